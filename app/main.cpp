@@ -1,0 +1,35 @@
+// quorvan: builds the real platform, runs the visit, and turns its end into the exit code.
+#include <string>
+#include <vector>
+
+#include "door/session.h"
+#include "door/session_end.h"
+#include "game/main_flow.h"
+#include "platform/clock.h"
+#include "platform/console_factory.h"
+#include "platform/environment.h"
+#include "platform/signals.h"
+#include "serial/serial_factory.h"
+
+int main(int argc, char** argv) {
+  using namespace quorvan;
+  installHangupHandlers();
+  std::vector<std::string> words(argv + 1, argv + argc);
+  bool inherited = false;
+  for (const auto& word : words) {
+    std::string w = word;
+    for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (w == "/FD") inherited = true;
+  }
+  ProcessEnvironment environment;
+  SystemClock clock;
+  auto console = makeConsole(inherited, environment);
+  auto serial = makeSerialLine(environment);
+  try {
+    Session session(Platform{clock, *console, *serial, environment});
+    runVisit(session, words);
+  } catch (const SessionEnd& end) {
+    return end.exitCode;
+  }
+  return 0;
+}

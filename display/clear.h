@@ -1,0 +1,18 @@
+#pragma once
+// Clearing both screens, clearing one line to its end, and saving the local screen.
+#include "platform/local_screen.h"
+
+namespace quorvan {
+
+struct Session;
+
+// Clears both screens to `background` (brought into 0-7 in the caller's variable), puts
+// the cursor at row 1, column 1 and redraws the status line.
+void CLEARSCR(Session& session, int& background);
+// Clears `row` from `column` to its end on both screens; rows outside 1-23 and columns
+// outside 1-80 do nothing.
+void CLREOL(Session& session, int row, int column, int background);
+// Copies the 2000 cells of the local screen.
+void SCRSAVE(const Session& session, ScreenImage& buffer, int page, int fast);
+
+}  // namespace quorvan

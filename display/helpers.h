@@ -1,0 +1,26 @@
+#pragma once
+// Small routines close to the machine: whole-second delays, banner letters on the local
+// screen, the local backspace, the file test and the operating-system version.
+#include <string>
+
+namespace quorvan {
+
+struct Session;
+
+// Waits seconds x 18 ticks of 1/18.2065 s; nothing else is looked at meanwhile.
+void DELAY(Session& session, int seconds);
+// Like DELAY, but a key on the local keyboard ends the wait early.
+void delayOrLocalKey(Session& session, int seconds);
+// Draws `text` in 8x8 letters of `drawingCharacter` (full block when empty) on the local
+// screen alone, top left at row, column, in `attribute`; clear pixels keep the cell.
+void BIGTEXT(Session& session, const std::string& text, const std::string& drawingCharacter,
+             int row, int column, int attribute);
+// Steps the local cursor one cell back (to column 80 of the row above from column 1),
+// blanks that cell and returns its row and column.
+void LOCALBS(Session& session, int& row, int& column);
+// -1 when the file can be opened for reading, else 0; never prompts.
+int FILEEXISTS(const std::string& name);
+// The operating system's version as a major and minor number; on Linux the check passes.
+void DOSVERSION(int& major, int& minor);
+
+}  // namespace quorvan

@@ -1,0 +1,16 @@
+#pragma once
+// The sysop's rows 24-25 of the local screen: the status line with the caller's details
+// and the visit's time figures, or the help lines with the sysop keys. Never sent to the
+// caller.
+
+namespace quorvan {
+
+struct Session;
+
+// Recomputes MinuteNow, MinutesInDoor, MinutesOn and MinutesLeft, then redraws rows 24-25
+// when the local display is on.
+void STATUSLINE(Session& session);
+// Switches rows 24-25 between the help lines and the status line.
+void HELPLINE(Session& session);
+
+}  // namespace quorvan

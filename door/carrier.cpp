@@ -1,0 +1,48 @@
+#include "door/carrier.h"
+
+#include "display/clear.h"
+#include "display/display.h"
+#include "door/door_end.h"
+#include "door/session.h"
+#include "platform/signals.h"
+
+namespace quorvan {
+
+void armCarrierEvent(Session& session) {
+  session.CarrierEventArmed = true;
+  session.CarrierEventOn = true;
+}
+
+void setCarrierEvent(Session& session, bool on) { session.CarrierEventOn = on; }
+
+void checkPoint(Session& session) {
+  if (!session.CarrierEventArmed || !session.CarrierEventOn || session.CarrierHandlerRunning) {
+    return;
+  }
+  if (session.caller.LocalMode != 0) return;
+  if (session.platform.serial.carrierLossRaised() || hangupSignalled()) {
+    CHECKCARRIER(session);
+  }
+}
+
+void CHECKCARRIER(Session& session) {
+  // The handler runs at most once: output below may find the line dead again.
+  session.CarrierHandlerRunning = true;
+  if (session.caller.LocalDisplay == kOn) {
+    // The caller is gone: this goes to the local screen only.
+    std::int16_t savedLocalMode = session.caller.LocalMode;
+    session.caller.LocalMode = 1;
+    int black = 0;
+    CLEARSCR(session, black);
+    DisplayArgs lost{.text = "Carrier lost ...", .foreground = 12, .row = 10, .column = 20};
+    DISPLAY(session, lost);
+    DisplayArgs loading{.text = " Loading ", .foreground = 11};
+    DISPLAY(session, loading);
+    DisplayArgs bbs{.text = session.BbsName, .foreground = 11, .lineEnd = 1};
+    DISPLAY(session, bbs);
+    session.caller.LocalMode = savedLocalMode;
+  }
+  DOOREND(session, "N");
+}
+
+}  // namespace quorvan

@@ -1,0 +1,19 @@
+#pragma once
+// The carrier watch. The serial line raises its carrier-loss event when it finds the
+// carrier gone, and a hang-up signal raises it too; checkPoint runs the handler,
+// CHECKCARRIER, at the next check point (every send, GETKEY, every GETINPUT pass, every
+// delay unit), at most once.
+
+namespace quorvan {
+
+struct Session;
+
+// Arms the event with CHECKCARRIER as its handler and switches it on.
+void armCarrierEvent(Session& session);
+void setCarrierEvent(Session& session, bool on);
+// Runs CHECKCARRIER if the event is raised, armed and on, and not already running.
+void checkPoint(Session& session);
+// Shows the local carrier message and ends the session with DOOREND "N".
+[[noreturn]] void CHECKCARRIER(Session& session);
+
+}  // namespace quorvan

@@ -1,0 +1,90 @@
+#include "door/door_end.h"
+
+#include <cctype>
+
+#include "display/display.h"
+#include "door/session.h"
+#include "door/session_end.h"
+#include "dropfiles/select.h"
+
+namespace quorvan {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+  auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  auto last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// One goodbye line: centred by DISPLAY on an ANSI terminal, padded with blanks otherwise.
+void goodbyeLine(Session& session, const std::string& text, const std::string& measured,
+                 int foreground, int lineEnd) {
+  DisplayArgs args{.foreground = foreground, .lineEnd = lineEnd, .markers = 1};
+  if (session.caller.AnsiOn == -1) {
+    args.text = text;
+    args.centre = 1;
+  } else {
+    args.text = std::string(static_cast<std::size_t>(goodbyePadding(measured)), ' ') + text;
+  }
+  DISPLAY(session, args);
+}
+
+}  // namespace
+
+int goodbyePadding(const std::string& text) {
+  int length = static_cast<int>(std::min<std::size_t>(text.size(), 78));
+  int room = 80 - length;
+  int half = room / 2;
+  // An odd room leaves half + 0.5: rounded to the even one of half and half + 1.
+  if (room % 2 != 0 && half % 2 != 0) ++half;
+  return half;
+}
+
+void DOOREND(Session& session, const std::string& mode) {
+  session.Ending = true;
+  // 1. Open files are closed.
+  session.ConfigOpen = false;
+
+  if (session.StartedLocal) {
+    // 2. A local start: nothing goes back to a BBS.
+    NEWLINE(session, 1);
+    DisplayArgs back{.text = "Returning you to DOS", .foreground = 7, .lineEnd = 1};
+    DISPLAY(session, back);
+  } else {
+    // 3. Goodbye lines.
+    if (upper(mode) == "Y") {
+      NEWLINE(session, 1);
+      goodbyeLine(session, "Thank you for using ^" + session.GameTitle + "^",
+                  "THANK YOU FOR USING " + session.GameTitle, 14, 1);
+      NEWLINE(session, 1);
+      std::string bbs = trimmed(session.BbsName);
+      goodbyeLine(session, "Please wait while |" + bbs + "| reloads.",
+                  "PLEASE WAIT WHILE " + bbs + " RELOADS.", 11, 0);
+      DisplayArgs blank{.text = " ", .foreground = 15, .lineEnd = 1};
+      DISPLAY(session, blank);
+    }
+    // 4. The drop file goes back to the BBS, once.
+    if (!session.WrittenBack) {
+      session.WrittenBack = true;
+      WRITEBACK(session);
+    }
+  }
+
+  // 5. The line is closed without hanging the caller up.
+  if (session.caller.LocalMode == 0 && session.platform.serial.isOpen()) {
+    session.CarrierEventOn = false;
+    session.platform.serial.close();
+  }
+  session.platform.console.present(session.local);
+  // 6. The program ends.
+  throw SessionEnd{0};
+}
+
+}  // namespace quorvan

@@ -1,0 +1,191 @@
+#include "door/door_start.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "display/clear.h"
+#include "display/colour.h"
+#include "display/display.h"
+#include "display/helpers.h"
+#include "display/status_line.h"
+#include "door/carrier.h"
+#include "door/check_time.h"
+#include "door/door_end.h"
+#include "door/session.h"
+#include "door/session_end.h"
+#include "dropfiles/select.h"
+
+namespace quorvan {
+
+namespace {
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The numeric value of a text as far as it forms a number, rounded to a whole number;
+// 0 when it starts with a non-digit.
+int leadingNumber(const std::string& text) {
+  const char* start = text.c_str();
+  char* end = nullptr;
+  double value = std::strtod(start, &end);
+  if (end == start || !std::isfinite(value)) return 0;
+  value = std::nearbyint(value);
+  return static_cast<int>(std::clamp(value, -32768.0, 32767.0));
+}
+
+bool isDigits(const std::string& text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string parseCommandLine(Session& session, const std::vector<std::string>& words) {
+  session.CommandWords = words;
+  session.CommandTail.clear();
+  for (const auto& word : words) {
+    if (!session.CommandTail.empty()) session.CommandTail += ' ';
+    session.CommandTail += upper(word);
+  }
+  std::string configName;
+  for (const auto& word : words) {
+    std::string w = upper(word);
+    if (w == "LOCAL") {
+      session.StartedLocal = true;
+    } else if (w == "/FD") {
+      session.UseFossil = 1;
+    } else if ((w.starts_with("/") || w.starts_with("*")) &&
+               w.find("%IRQ%") != std::string::npos) {
+      session.IrqNumber = static_cast<std::int16_t>(
+          leadingNumber(session.platform.environment.get("IRQ").value_or("")));
+    } else if (w.starts_with("/") && w.size() <= 3 && isDigits(w.substr(1))) {
+      session.IrqNumber = static_cast<std::int16_t>(leadingNumber(w.substr(1, 2)));
+    } else if (w.starts_with("*") && w.size() <= 3 && (w.size() == 1 || isDigits(w.substr(1)))) {
+      session.IrqNumber = static_cast<std::int16_t>(leadingNumber(w.substr(1)));
+    } else if (configName.empty()) {
+      configName = word;
+    }
+  }
+  return configName;
+}
+
+void setUpLocalSession(Session& session) {
+  auto& c = session.caller;
+  WallTime now = session.platform.clock.wallNow();
+  std::string clock = clockText(now);
+  std::string date = dateText(now);
+  c.UserName = "SysOp";
+  c.FirstName = "SysOp";
+  c.MinutesAllowed = 999;
+  c.TimesOn = 1;
+  session.BbsName = "Local";
+  c.ComPort = 1;
+  c.LocalMode = 1;
+  c.NodeNumber = 1;
+  c.LocalDisplay = kOn;
+  c.LogonTime = clock.substr(0, 5);
+  c.LogonMinute = static_cast<std::int16_t>(std::atoi(clock.substr(0, 2).c_str()) * 60 +
+                                            std::atoi(clock.substr(3, 2).c_str()));
+  c.LastCallDate = date.substr(0, 2) + date.substr(3, 2) + date.substr(8, 2);
+  c.ConnectSpeed = "LOCAL";
+  c.PortSpeed = "LOCAL";
+  c.AnsiOn = kOn;
+  c.ColourOn = kOn;
+}
+
+namespace {
+
+// No configuration file named: a banner on the local screen, then the program ends
+// without touching the drop file or the line.
+[[noreturn]] void noConfigurationFile(Session& session) {
+  session.local.clearRows(1, 25, 0x07);
+  session.platform.console.beep();
+  BIGTEXT(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
+  const std::string message = "No Configuration file has been specified!";
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    session.local.putCell(20, 20 + static_cast<int>(i), static_cast<std::uint8_t>(message[i]),
+                          0x0F);
+  }
+  session.platform.console.present(session.local);
+  DELAY(session, 3);
+  throw SessionEnd{0};
+}
+
+void openSerialLine(Session& session) {
+  SerialOpenOptions options{.comPort = session.caller.ComPort,
+                            .irqNumber = session.IrqNumber,
+                            .useFossil = session.UseFossil == 1,
+                            .flowControl = 3};
+  if (session.UseFossil == 1) {
+    session.FossilStatus = session.platform.serial.open(options);
+    if (session.FossilStatus != kFossilPresent) {
+      int black = 0;
+      CLEARSCR(session, black);
+      DisplayArgs message{.text = "Fossil driver not initialized!", .foreground = 12,
+                          .blink = 1, .row = 10, .lineEnd = 1, .centre = 1};
+      DISPLAY(session, message);
+      DELAY(session, 5);
+      DOOREND(session, "Y");
+    }
+  } else {
+    session.platform.serial.open(options);
+  }
+}
+
+}  // namespace
+
+void DOORSTART(Session& session, const std::vector<std::string>& words) {
+  // 1. The operating system's version.
+  int major = 0, minor = 0;
+  DOSVERSION(major, minor);
+  if (major == 0) major = 1;
+  if (major < 3) {
+    session.platform.console.beep();
+    session.local.clearRows(1, 23, 0x07);
+    session.local.setCursor(1, 1);
+    session.local.write("\r\nThis program requires the use of DOS 3.x and above!!");
+    session.platform.console.beep();
+    DELAY(session, 3);
+    DOOREND(session, "N");
+  }
+
+  // 2. Constants and clocks.
+  WallTime now = session.platform.clock.wallNow();
+  session.SysopAdjust = 0;
+  session.DoorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
+  session.LastKeyTime = SECONDSOFDAY(session);
+  session.CursorRow = 1;
+  session.CursorColumn = 1;
+
+  // 3-5. The command line.
+  std::string configName = parseCommandLine(session, words);
+
+  // 6-8. Local set-up, or the configuration file and the drop file.
+  if (session.StartedLocal) {
+    setUpLocalSession(session);
+  } else {
+    if (configName.empty()) noConfigurationFile(session);
+    readConfigurationFile(session, configName);
+    SELECTDROPFILE(session);
+  }
+
+  // 9. Completion of the caller record.
+  completeCallerRecord(session);
+
+  // 10. The status line; 11. the cursor follows the local one.
+  STATUSLINE(session);
+  session.CursorRow = static_cast<std::int16_t>(std::clamp(session.local.cursorRow(), 1, 23));
+  session.CursorColumn = static_cast<std::int16_t>(session.local.cursorColumn());
+
+  // 12. The line to the caller, and the carrier watch.
+  if (session.caller.LocalMode == 0) {
+    openSerialLine(session);
+    armCarrierEvent(session);
+  }
+}
+
+}  // namespace quorvan

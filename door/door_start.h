@@ -1,0 +1,19 @@
+#pragma once
+// DOORSTART: the session's start from the command line, the configuration file and the
+// drop file, up to an open line to the caller with the carrier watch armed.
+#include <string>
+#include <vector>
+
+namespace quorvan {
+
+struct Session;
+
+// Parses the command words into CommandTail, StartedLocal, IrqNumber and UseFossil; the
+// switches count only as separate words (a path such as /usr/local/... is no switch).
+// Returns the configuration file name (the first word that is not a switch), or "".
+std::string parseCommandLine(Session& session, const std::vector<std::string>& words);
+void DOORSTART(Session& session, const std::vector<std::string>& words);
+// The local set-up: the caller record of a session started with LOCAL.
+void setUpLocalSession(Session& session);
+
+}  // namespace quorvan

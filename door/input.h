@@ -1,0 +1,45 @@
+#pragma once
+// Reading what the caller and the sysop type: GETKEY for the game's frame loop (one key
+// or nothing, at once), GETINPUT for every prompt (the framework's main wait loop), and
+// PAUSE, the continue prompt built on it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvan {
+
+struct Session;
+
+struct InputArgs {
+  int maxLength = 0;       // 0 or less = no limit
+  std::int32_t timeout = 0;  // seconds; 0 = none; negative acts as its absolute value
+  int echoForeground = 7;
+  int echoBackground = 0;
+  int autoEnter = 0;       // 1 = the entry ends when it reaches maxLength
+  std::string prompt;
+  int promptForeground = 7;
+  int promptBackground = 0;
+  int promptRow = 0;
+  int promptColumn = 0;
+  int echo = 1;
+};
+
+// The entry being typed in one GETINPUT call. A shell or chat started from the sysop
+// keys saves it and puts it back when it returns.
+struct InputEntry {
+  std::string text;
+  std::vector<std::string> wrappedLines;  // at most 20
+  int wrappedLength = 0;
+  int entryColumn = 1;
+};
+
+// KeyCode := first byte + 256 x second byte of the key padded with NULs.
+void SCANKEY(Session& session, const std::string& key);
+void GETKEY(Session& session);
+void GETINPUT(Session& session, InputArgs& args);
+void PAUSE(Session& session);
+
+// The entry of the innermost running GETINPUT, or null when none runs.
+InputEntry* activeEntry(Session& session);
+
+}  // namespace quorvan

@@ -1,0 +1,117 @@
+#pragma once
+// The door framework's state for one visit: the platform it talks through, the caller
+// record, the program settings, the configuration values, clocks, the cursor model and
+// the input result. Owned by main() (or a test) and passed to every routine; nothing of
+// it is global, so a test can run a whole visit in-process, twice.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dropfiles/caller_record.h"
+#include "dropfiles/pass_through.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/local_screen.h"
+#include "platform/serial_line.h"
+
+namespace quorvan {
+
+struct Platform {
+  Clock& clock;
+  Console& console;
+  SerialLine& serial;
+  const Environment& environment;
+};
+
+struct Session {
+  explicit Session(Platform platform) : platform(platform) {}
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Platform platform;
+
+  // The sysop's screen, and a second grid that follows everything the door shows even
+  // while the sysop has switched the local display off (the game's hit test reads it).
+  LocalScreen local;
+  LocalScreen shadow;
+
+  CallerRecord caller;
+  DropFilePassThrough drop;
+
+  // Program settings, set by the game before DOORSTART.
+  std::string GameTitle;
+  std::string TitleSuffix;
+  std::int16_t InactivityLimit = 300;
+  std::int16_t RipProbe = 0;
+
+  // The command line: the words after the program name as given, and the command tail
+  // (the words joined by blanks, upper-cased).
+  std::vector<std::string> CommandWords;
+  std::string CommandTail;
+  bool StartedLocal = false;  // "LOCAL" was one of the words
+
+  // Configuration values (lines 1-4) and the lines that follow them, which the game reads
+  // in turn with nextConfigLine (the file stays "open" until the game closes it).
+  std::string ConfigPath;
+  std::string DropFilePath;
+  std::string BbsName;
+  std::string SysopFirstName;
+  std::string SysopLastName;
+  std::string SysopName;
+  std::vector<std::string> ConfigLines;  // every line of the file
+  std::size_t ConfigNext = 0;            // index of the next unread line
+  bool ConfigOpen = false;
+
+  // Where JAMBRL.ERR, VESKAR.PLR and the like are written: the current directory.
+  std::string WorkDirectory = ".";
+
+  // Constant strings.
+  const std::string CrLf = "\r\n";
+  const std::string Esc = "\x1b";
+  const std::string Space = " ";
+  const std::string Backspace = "\b";
+
+  // Clocks and time.
+  std::int16_t DoorStartMinute = 0;
+  std::int32_t LastKeyTime = 0;
+  std::int16_t SysopAdjust = 0;
+  std::int32_t LastStatusSecond = -1;  // the half-minute second the status line was drawn
+
+  // Serial options.
+  std::int16_t IrqNumber = 0;
+  std::int16_t UseFossil = 0;
+  std::uint16_t FossilStatus = 0;
+
+  // Cursor model: where the next output goes (rows 1-23, columns 1-80).
+  std::int16_t CursorRow = 1;
+  std::int16_t CursorColumn = 1;
+  std::int16_t SuppressMarkers = 0;  // one-shot: the next DISPLAY translates no markers
+
+  // Input.
+  std::string InputResult;
+  std::int16_t KeyCode = 0;
+  std::int16_t SkipFinalNewline = 0;
+
+  // Sysop console state.
+  std::int16_t HelpShown = 0;
+  std::int16_t ChatActive = 0;
+  std::string RipReply;
+
+  // The carrier-loss event and the end of the session.
+  bool CarrierEventArmed = false;
+  bool CarrierEventOn = false;
+  bool CarrierHandlerRunning = false;
+  bool WrittenBack = false;
+  bool Ending = false;
+
+  // Reads the next configuration line, or nothing at the end of the file.
+  std::optional<std::string> nextConfigLine() {
+    if (!ConfigOpen || ConfigNext >= ConfigLines.size()) return std::nullopt;
+    return ConfigLines[ConfigNext++];
+  }
+  std::string workPath(const std::string& name) const { return WorkDirectory + "/" + name; }
+};
+
+}  // namespace quorvan

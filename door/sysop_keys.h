@@ -1,0 +1,17 @@
+#pragma once
+// The sysop's keys from the local keyboard while GETINPUT waits: time and security
+// adjustments, the help lines, console toggles, shell, chat, local display, back to the
+// BBS, and the PCBoard sysop-next marks.
+#include "platform/local_screen.h"
+
+namespace quorvan {
+
+struct Session;
+
+// Applies the sysop-key table to session.KeyCode (set from a local key). Returns true
+// when GETINPUT must return at once (ESC ending a chat).
+bool applySysopKey(Session& session);
+// Repaints rows 1-23 of both screens from a saved screen image.
+void REDRAWSCREEN(Session& session, const ScreenImage& image);
+
+}  // namespace quorvan

@@ -1,0 +1,70 @@
+#include <poll.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace quorvan {
+
+std::string clockText(const WallTime& t) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", t.hour % 100, t.minute % 100,
+                t.second % 100);
+  return buffer;
+}
+
+std::string dateText(const WallTime& t) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", t.month % 100, t.day % 100,
+                t.year % 10000);
+  return buffer;
+}
+
+std::int32_t secondsOfDay(const WallTime& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
+
+int minuteOfDay(const WallTime& t) { return t.hour * 60 + t.minute; }
+
+WallTime SystemClock::wallNow() {
+  time_t now = time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  return WallTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                  local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+MonoTime SystemClock::monoNow() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+void SystemClock::sleepUntil(MonoTime deadline) {
+  struct timespec ts {};
+  auto secs = std::chrono::duration_cast<std::chrono::seconds>(deadline);
+  ts.tv_sec = secs.count();
+  ts.tv_nsec = (deadline - secs).count();
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    // A signal (a hang-up, say) interrupted the sleep; finish it, the check point
+    // after the wait deals with the signal.
+  }
+}
+
+void SystemClock::waitReadable(std::span<const int> fds, MonoTime deadline) {
+  std::vector<pollfd> polled;
+  for (int fd : fds) {
+    if (fd >= 0) polled.push_back(pollfd{fd, POLLIN, 0});
+  }
+  MonoTime left = deadline - monoNow();
+  if (left <= MonoTime::zero()) return;
+  struct timespec ts {};
+  auto secs = std::chrono::duration_cast<std::chrono::seconds>(left);
+  ts.tv_sec = secs.count();
+  ts.tv_nsec = (left - secs).count();
+  // A signal ends the wait early (EINTR); the caller re-checks and waits again.
+  ppoll(polled.data(), polled.size(), &ts, nullptr);
+}
+
+}  // namespace quorvan

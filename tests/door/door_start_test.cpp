@@ -1,0 +1,61 @@
+#include "door/door_start.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/rig.h"
+
+namespace quorvan {
+namespace {
+
+struct CommandCase {
+  std::vector<std::string> words;
+  std::string config;
+  bool local;
+  int fossil;
+  int irq;
+};
+
+TEST(CommandLine, SwitchesCountOnlyAsSeparateWords) {
+  const CommandCase cases[] = {
+      {{"LOCAL"}, "", true, 0, 0},
+      {{"local"}, "", true, 0, 0},
+      {{"DOOR.CFG", "/5"}, "DOOR.CFG", false, 0, 5},
+      {{"DOOR.CFG", "/fd"}, "DOOR.CFG", false, 1, 0},
+      {{"/usr/local/bbs/door.cfg"}, "/usr/local/bbs/door.cfg", false, 0, 0},
+      {{"/home/fd/door.cfg", "/FD"}, "/home/fd/door.cfg", false, 1, 0},
+      {{"/bbs/LOCAL/door.cfg", "/12"}, "/bbs/LOCAL/door.cfg", false, 0, 12},
+      {{"door.cfg", "/%IRQ%"}, "door.cfg", false, 0, 7},
+      {{"door.cfg", "*"}, "door.cfg", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    testing::Rig rig;
+    rig.environment.values["IRQ"] = "7";
+    std::string config = parseCommandLine(rig.s(), c.words);
+    EXPECT_EQ(config, c.config) << c.words[0];
+    EXPECT_EQ(rig.s().StartedLocal, c.local) << c.words[0];
+    EXPECT_EQ(rig.s().UseFossil, c.fossil) << c.words[0];
+    EXPECT_EQ(rig.s().IrqNumber, c.irq) << c.words[0];
+  }
+}
+
+TEST(CommandLine, TailIsUpperCasedWords) {
+  testing::Rig rig;
+  parseCommandLine(rig.s(), {"door.cfg", "/fd"});
+  EXPECT_EQ(rig.s().CommandTail, "DOOR.CFG /FD");
+}
+
+TEST(LocalSetUp, FillsTheCallerRecord) {
+  testing::Rig rig(WallTime{1994, 12, 13, 9, 7, 30});
+  rig.localSession();
+  const auto& c = rig.caller();
+  EXPECT_EQ(c.UserName, "SysOp");
+  EXPECT_EQ(c.MinutesAllowed, 999);
+  EXPECT_EQ(c.LogonTime, "09:07");
+  EXPECT_EQ(c.LogonMinute, 547);
+  EXPECT_EQ(c.LastCallDate, "121394");
+  EXPECT_EQ(c.ConnectSpeed, "LOCAL");
+  EXPECT_EQ(rig.s().BbsName, "Local");
+}
+
+}  // namespace
+}  // namespace quorvan

@@ -1,0 +1,74 @@
+#include "tests/support/rig.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "door/door_start.h"
+
+namespace quorvan::testing {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quorvan-test-XXXXXX").string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = name.data();
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDir::write(const std::string& name, const std::string& contents) const {
+  std::ofstream out(file(name), std::ios::binary);
+  out << contents;
+}
+
+std::string TempDir::read(const std::string& name) const {
+  std::ifstream in(file(name), std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+bool TempDir::exists(const std::string& name) const {
+  return std::filesystem::exists(file(name));
+}
+
+Rig::Rig(WallTime start) : clock(start) {
+  session = std::make_unique<Session>(Platform{clock, console, serial, environment});
+  session->WorkDirectory = dir.path();
+  session->GameTitle = "Quorvan V1.1a";
+  session->InactivityLimit = 300;
+}
+
+void Rig::remoteCaller(bool ansi, bool colour) {
+  auto& c = session->caller;
+  c.UserName = "JOHN DOE";
+  c.FirstName = "JOHN";
+  c.ConnectSpeed = "2400";
+  c.ComPort = 1;
+  c.NodeNumber = 1;
+  c.MinutesAllowed = 60;
+  c.LocalMode = 0;
+  c.LocalDisplay = kOn;
+  c.AnsiOn = ansi ? kOn : kOff;
+  c.ColourOn = colour ? kOn : kOff;
+  session->BbsName = "Test BBS";
+  serial.open(SerialOpenOptions{.comPort = 1});
+}
+
+void Rig::localSession() { setUpLocalSession(*session); }
+
+LocalScreen& Rig::callerScreen() {
+  const std::string& sent = serial.sent();
+  if (sent.size() < replayed_) replayed_ = 0;
+  callerScreen_.write(std::string_view(sent).substr(replayed_));
+  replayed_ = sent.size();
+  return callerScreen_;
+}
+
+}  // namespace quorvan::testing

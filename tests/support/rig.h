@@ -1,0 +1,59 @@
+#pragma once
+// The in-process test rig: a door on a fake clock, a scripted caller line, a scripted
+// sysop console and a temporary working directory. `callerScreen()` replays everything
+// sent to the caller through a second ANSI screen, so a test can assert what the caller
+// sees.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "door/session.h"
+#include "platform/environment.h"
+#include "platform/fake_clock.h"
+#include "platform/fake_console.h"
+#include "platform/fake_serial_line.h"
+
+namespace quorvan::testing {
+
+// A fresh temporary directory, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& contents) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+struct Rig {
+  explicit Rig(WallTime start = WallTime{1994, 12, 13, 10, 0, 0});
+
+  FakeClock clock;
+  FakeConsole console;
+  FakeSerialLine serial;
+  FakeEnvironment environment;
+  TempDir dir;
+  std::unique_ptr<Session> session;
+
+  Session& s() { return *session; }
+  CallerRecord& caller() { return session->caller; }
+  // A remote caller on an open line with ANSI and colour, as most tests want it.
+  void remoteCaller(bool ansi = true, bool colour = true);
+  // A local session as DOORSTART sets one up for LOCAL.
+  void localSession();
+  // What the caller's terminal shows after everything sent so far.
+  LocalScreen& callerScreen();
+
+ private:
+  LocalScreen callerScreen_;
+  std::size_t replayed_ = 0;
+};
+
+}  // namespace quorvan::testing
