@@ -16,6 +16,7 @@ struct WallTime {
   int hour = 0;
   int minute = 0;
   int second = 0;
+  int millisecond = 0;  // 0-999, for waits to the next whole second
 };
 
 // Monotonic time since an arbitrary origin.

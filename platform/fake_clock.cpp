@@ -26,6 +26,8 @@ WallTime FakeClock::wallNow() {
   t.hour = static_cast<int>(rest / 3600);
   t.minute = static_cast<int>(rest / 60 % 60);
   t.second = static_cast<int>(rest % 60);
+  t.millisecond = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now_).count() % 1000);
   for (; days > 0; --days) {
     if (++t.day > daysInMonth(t.year, t.month)) {
       t.day = 1;

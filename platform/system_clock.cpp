@@ -28,11 +28,13 @@ std::int32_t secondsOfDay(const WallTime& t) { return t.hour * 3600 + t.minute *
 int minuteOfDay(const WallTime& t) { return t.hour * 60 + t.minute; }
 
 WallTime SystemClock::wallNow() {
-  time_t now = time(nullptr);
+  struct timespec ts {};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  time_t now = ts.tv_sec;
   struct tm local {};
   localtime_r(&now, &local);
-  return WallTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                  local.tm_hour,        local.tm_min,     local.tm_sec};
+  return WallTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min,         local.tm_sec,     static_cast<int>(ts.tv_nsec / 1000000)};
 }
 
 MonoTime SystemClock::monoNow() {
