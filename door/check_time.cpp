@@ -1,16 +1,105 @@
-// Placeholder until the time checks are written.
 #include "door/check_time.h"
 
+#include "display/clear.h"
+#include "display/display.h"
+#include "display/helpers.h"
+#include "display/output.h"
+#include "door/carrier.h"
+#include "door/door_end.h"
 #include "door/session.h"
 
 namespace quorvan {
+
+namespace {
+
+constexpr std::int32_t kSecondsPerDay = 86400;
+
+void centredWarning(Session& session, const std::string& text) {
+  DisplayArgs warning{
+      .text = text, .foreground = 12, .background = 0, .bell = 1, .lineEnd = 1, .centre = 1};
+  DISPLAY(session, warning);
+}
+
+bool inRefreshWindow(std::int32_t idle) {
+  return (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
+}
+
+// Closes the line and opens it again the way the start-up opened it; some modems and
+// drivers lose track of an idle line, and a fresh open puts them right.
+void refreshPort(Session& session) {
+  auto& serial = session.platform.serial;
+  setCarrierEvent(session, false);
+  serial.close();
+  DELAY(session, 2);
+
+  SerialOpenOptions options{.comPort = session.caller.ComPort,
+                            .irqNumber = session.IrqNumber,
+                            .useFossil = session.UseFossil == 1,
+                            .flowControl = 3};
+  if (session.UseFossil == 1) {
+    session.FossilStatus = serial.open(options);
+    if (session.FossilStatus != kFossilPresent) {
+      int black = 0;
+      CLEARSCR(session, black);
+      DisplayArgs message{.text = "Fossil driver not initialized!",
+                          .foreground = 12,
+                          .blink = 1,
+                          .row = 10,
+                          .lineEnd = 1,
+                          .centre = 1};
+      DISPLAY(session, message);
+      DELAY(session, 5);
+      DOOREND(session, "Y");
+    }
+  } else {
+    serial.open(options);
+  }
+
+  if (serial.noCarrier())
+    CHECKCARRIER(session);
+  armCarrierEvent(session);
+  session.caller.LocalMode = 0;
+}
+
+}  // namespace
 
 std::int32_t SECONDSOFDAY(Session& session) {
   return secondsOfDay(session.platform.clock.wallNow());
 }
 
-void CHECKTIME(Session&, std::int32_t&) {}
+std::string keyboardTimeoutText(int limitSeconds) {
+  int minutes = limitSeconds / 60;
+  int hundredths = limitSeconds % 60 * 100 / 60;
+  std::string whole = (minutes >= 0 ? " " : "") + std::to_string(minutes);
+  return "Keyboard timeout after" + whole + "." + std::to_string(hundredths) + " minutes . . .";
+}
 
-std::string keyboardTimeoutText(int) { return ""; }
+void CHECKTIME(Session& session, std::int32_t& lastKeyTime) {
+  if (lastKeyTime < 1)
+    lastKeyTime = SECONDSOFDAY(session);
+  // Seconds since the last key; an interval that passes midnight is counted in full.
+  std::int32_t idle = SECONDSOFDAY(session) - lastKeyTime;
+  if (idle < 0)
+    idle += kSecondsPerDay;
+  if (session.InactivityLimit < 60)
+    session.InactivityLimit = 300;
+
+  if (idle > session.InactivityLimit) {
+    NEWLINE(session, 2);
+    centredWarning(session, keyboardTimeoutText(session.InactivityLimit));
+    DELAY(session, 3);
+    DOOREND(session, "Y");
+  }
+  if (session.caller.MinutesLeft < 2) {
+    NEWLINE(session, 1);
+    centredWarning(session, "Sorry, but your time has expired!");
+    DOOREND(session, "Y");
+  }
+
+  placeLocalCursor(session, session.CursorRow, session.CursorColumn);
+  // Only a line with a caller on it is refreshed.
+  if (session.caller.LocalMode == 0 && inRefreshWindow(idle))
+    refreshPort(session);
+}
 
 }  // namespace quorvan

@@ -1,11 +1,200 @@
-// Placeholder until the input routines are written: waits for a line without editing.
 #include "door/input.h"
 
+#include <array>
+#include <chrono>
+#include <cstdlib>
+
+#include "display/clear.h"
 #include "display/display.h"
+#include "display/helpers.h"
+#include "display/output.h"
+#include "display/status_line.h"
 #include "door/carrier.h"
+#include "door/check_time.h"
 #include "door/session.h"
+#include "door/sysop_keys.h"
 
 namespace quorvan {
+
+namespace {
+
+constexpr std::size_t kMaxWrappedLines = 20;
+// Without a maximum length an entry that never breaks still stops growing here.
+constexpr int kLongestEntry = (kMaxWrappedLines + 1) * 80;
+
+constexpr char kBackspaceKey = 8;
+constexpr char kDeleteKey = 127;  // what most terminals send for their backspace key
+constexpr char kEnterKey = 13;
+
+// Makes `entry` the active entry for the duration of one GETINPUT call; the outer
+// call's entry comes back when this one ends, however it ends.
+class ActiveEntryScope {
+ public:
+  ActiveEntryScope(Session& session, InputEntry& entry)
+      : session_(session), outer_(session.ActiveEntry) {
+    session_.ActiveEntry = &entry;
+  }
+  ~ActiveEntryScope() { session_.ActiveEntry = outer_; }
+  ActiveEntryScope(const ActiveEntryScope&) = delete;
+  ActiveEntryScope& operator=(const ActiveEntryScope&) = delete;
+
+ private:
+  Session& session_;
+  InputEntry* outer_;
+};
+
+// One byte from the caller as a key: "" when none waits, NUL counts as none, and the
+// FOSSIL path drops "*" (its drivers use it to signal the caller's line).
+std::string readRemoteKey(Session& session) {
+  if (session.platform.serial.noCarrier())
+    CHECKCARRIER(session);
+  checkPoint(session);
+  std::uint8_t byte = session.platform.serial.read();
+  if (byte == 0)
+    return "";
+  std::string key(1, static_cast<char>(byte));
+  if (session.UseFossil == 1 && key == "*")
+    return "";
+  SCANKEY(session, key);
+  return key;
+}
+
+bool isKey(const std::string& key, char c) {
+  return key.size() == 1 && key[0] == c;
+}
+
+// The key as the entry sees it: a terminal's DEL is its backspace key.
+bool isBackspace(const std::string& key) {
+  return isKey(key, kBackspaceKey) || isKey(key, kDeleteKey);
+}
+
+// A printable character: a single byte from blank up to 126 (DEL is the backspace).
+bool isPrintable(const std::string& key) {
+  if (key.size() != 1)
+    return false;
+  auto byte = static_cast<std::uint8_t>(key[0]);
+  return byte > 31 && byte < 127;
+}
+
+bool isHighCharacter(const std::string& key) {
+  return !key.empty() && static_cast<std::uint8_t>(key[0]) > 127;
+}
+
+int totalLength(const InputEntry& entry) {
+  return entry.wrappedLength + static_cast<int>(entry.text.size());
+}
+
+// Seconds from `from` to `to` on the seconds-of-day clock, across midnight.
+std::int32_t secondsBetween(std::int32_t from, std::int32_t to) {
+  std::int32_t difference = to - from;
+  return difference < 0 ? difference + 86400 : difference;
+}
+
+void moveBothCursors(Session& session, const InputArgs& args) {
+  DisplayArgs move{.text = "",
+                   .foreground = args.echoForeground,
+                   .background = args.echoBackground,
+                   .row = session.CursorRow,
+                   .column = session.CursorColumn};
+  DISPLAY(session, move);
+}
+
+void eraseLastCharacter(Session& session, InputEntry& entry, const InputArgs& args) {
+  if (!entry.text.empty()) {
+    // Only what was shown is wiped; an unseen entry leaves the screen alone.
+    if (args.echo == 1) {
+      if (session.caller.LocalDisplay == kOn) {
+        int row = 0, column = 0;
+        LOCALBS(session, row, column);
+      }
+      sendToCaller(session, session.Backspace + session.Space + session.Backspace);
+      if (session.CursorColumn > 1) {
+        --session.CursorColumn;
+      } else if (session.CursorRow > 1) {
+        --session.CursorRow;
+        session.CursorColumn = 80;
+      }
+    }
+    entry.text.pop_back();
+    placeLocalCursor(session, session.CursorRow, session.CursorColumn);
+  }
+  if (entry.text.empty() && !entry.wrappedLines.empty()) {
+    // Back onto the line above: its text is the entry again.
+    entry.text = entry.wrappedLines.back();
+    entry.wrappedLines.pop_back();
+    entry.wrappedLength -= static_cast<int>(entry.text.size());
+    int length = static_cast<int>(entry.text.size());
+    session.CursorColumn = static_cast<std::int16_t>(
+        std::min(80, length + (entry.wrappedLines.empty() ? entry.entryColumn : 1)));
+    if (session.CursorRow > 1)
+      --session.CursorRow;
+    moveBothCursors(session, args);
+  }
+}
+
+void echoText(Session& session, const InputArgs& args, const std::string& text) {
+  session.SuppressMarkers = 1;
+  DisplayArgs shown{
+      .text = text, .foreground = args.echoForeground, .background = args.echoBackground};
+  DISPLAY(session, shown);
+}
+
+// The line has reached column 80: the entry breaks after its last blank and the part
+// behind it moves to the next row. Returns false when the store of wrapped lines is
+// full, which ends the entry.
+bool wrapAtLastBlank(Session& session, InputEntry& entry, const InputArgs& args) {
+  auto blank = entry.text.rfind(' ');
+  if (blank == std::string::npos)
+    return true;  // no blank: the entry stays at column 80
+  if (entry.wrappedLines.size() >= kMaxWrappedLines)
+    return false;
+  std::string tail = entry.text.substr(blank + 1);
+  std::string line = entry.text.substr(0, blank + 1);
+  entry.wrappedLines.push_back(line);
+  entry.wrappedLength += static_cast<int>(line.size());
+  int tailLength = static_cast<int>(tail.size());
+  session.CursorColumn = static_cast<std::int16_t>(std::max(1, session.CursorColumn - tailLength));
+  DisplayArgs wipe{.text = std::string(tail.size(), ' '),
+                   .foreground = args.echoForeground,
+                   .background = args.echoBackground,
+                   .lineEnd = 1};
+  DISPLAY(session, wipe);
+  if (!tail.empty())
+    echoText(session, args, tail);
+  entry.text = tail;
+  return true;
+}
+
+void endEntry(Session& session, InputEntry& entry) {
+  session.InputResult = entry.text;
+  if (session.SkipFinalNewline == 1) {
+    session.SkipFinalNewline = 0;
+  } else {
+    NEWLINE(session, 1);
+  }
+  std::string result;
+  for (const auto& line : entry.wrappedLines)
+    result += line;
+  session.InputResult = result + entry.text;
+}
+
+// Blocks until a key may have arrived on either side or the next whole second of the
+// wall clock begins, so the once-a-second duties run on time and an idle door uses no CPU.
+void waitForKeyOrNextSecond(Session& session) {
+  auto& platform = session.platform;
+  bool remote = session.caller.LocalMode == 0;
+  if (platform.console.keyPending())
+    return;
+  if (remote && platform.serial.waiting())
+    return;
+  platform.console.present(session.local);
+  WallTime wall = platform.clock.wallNow();
+  MonoTime deadline = platform.clock.monoNow() + std::chrono::milliseconds(1000 - wall.millisecond);
+  std::array<int, 2> fds{platform.console.pollFd(), remote ? platform.serial.pollFd() : -1};
+  platform.clock.waitReadable(fds, deadline);
+}
+
+}  // namespace
 
 void SCANKEY(Session& session, const std::string& key) {
   std::string padded = key + std::string(2, '\0');
@@ -15,51 +204,164 @@ void SCANKEY(Session& session, const std::string& key) {
 
 void GETKEY(Session& session) {
   session.InputResult.clear();
+  std::string key;
   if (session.caller.LocalMode == 0) {
-    std::uint8_t byte = session.platform.serial.read();
-    if (byte != 0) session.InputResult = std::string(1, static_cast<char>(byte));
-    checkPoint(session);
-    return;
+    key = readRemoteKey(session);
+  } else {
+    key = session.platform.console.readKey();
+    if (key == std::string(1, '\0'))
+      key.clear();
   }
-  session.InputResult = session.platform.console.readKey();
+  session.InputResult = key;
 }
 
 void GETINPUT(Session& session, InputArgs& args) {
+  auto& platform = session.platform;
   session.InputResult.clear();
-  DisplayArgs prompt{.text = args.prompt, .foreground = args.promptForeground,
-                     .background = args.promptBackground, .row = args.promptRow,
-                     .column = args.promptColumn, .markers = 1};
+  session.LastKeyTime = SECONDSOFDAY(session);
+  const std::int32_t startTime = session.LastKeyTime;
+  const std::int64_t timeLimit = std::llabs(static_cast<long long>(args.timeout));
+
+  InputEntry entry;
+  entry.entryColumn = session.CursorColumn;
+  ActiveEntryScope scope(session, entry);
+
+  DisplayArgs prompt{.text = args.prompt,
+                     .foreground = args.promptForeground,
+                     .background = args.promptBackground,
+                     .row = args.promptRow,
+                     .column = args.promptColumn,
+                     .markers = 1};
   DISPLAY(session, prompt);
-  auto& clock = session.platform.clock;
+
   for (;;) {
-    session.platform.console.present(session.local);
-    std::string key = session.platform.console.readKey();
-    if (key.empty() && session.caller.LocalMode == 0 && session.platform.serial.waiting()) {
-      key = std::string(1, static_cast<char>(session.platform.serial.read()));
-    }
-    checkPoint(session);
-    if (key == "\r") break;
-    if (key.size() == 1 && key[0] > 31) {
-      session.InputResult += key;
-      if (args.maxLength > 0 && args.autoEnter == 1 &&
-          static_cast<int>(session.InputResult.size()) >= args.maxLength) {
-        break;
+    // 1. The caller's time and the inactivity limit.
+    CHECKTIME(session, session.LastKeyTime);
+
+    // 2. The status line at every half minute, once in that second.
+    std::int32_t now = SECONDSOFDAY(session);
+    if (now % 30 == 0) {
+      if (session.LastStatusSecond != now) {
+        session.LastStatusSecond = now;
+        STATUSLINE(session);
       }
-      continue;
+    } else {
+      session.LastStatusSecond = -1;
     }
-    if (!key.empty()) continue;
-    int fds[2] = {session.platform.console.pollFd(), session.platform.serial.pollFd()};
-    clock.waitReadable(fds, clock.monoNow() + std::chrono::seconds(1));
+
+    // 3-4. One key from each side.
+    std::string remoteKey;
+    if (session.caller.LocalMode == 0)
+      remoteKey = readRemoteKey(session);
+    std::string localKey = platform.console.readKey();
+
+    bool sawKey = !remoteKey.empty() || !localKey.empty();
+    bool ended = false;
+    if (isBackspace(localKey) || isBackspace(remoteKey)) {
+      // 5. Backspace.
+      eraseLastCharacter(session, entry, args);
+    } else if (isKey(localKey, kEnterKey) || isKey(remoteKey, kEnterKey)) {
+      // 6. Enter.
+      ended = true;
+    } else if (isPrintable(localKey) || isPrintable(remoteKey) || isHighCharacter(localKey) ||
+               isHighCharacter(remoteKey)) {
+      // 7. A printable character; anything above 127 on either side spoils the pass.
+      if (!isHighCharacter(localKey) && !isHighCharacter(remoteKey)) {
+        session.LastKeyTime = SECONDSOFDAY(session);
+        int total = totalLength(entry);
+        bool full = (args.maxLength > 0 && total >= args.maxLength && args.autoEnter != 1) ||
+                    total >= kLongestEntry;
+        if (full) {
+          DisplayArgs beep{.text = "",
+                           .foreground = args.echoForeground,
+                           .background = args.echoBackground,
+                           .bell = 1};
+          DISPLAY(session, beep);
+        } else {
+          // The local key wins a pass in which both sides typed.
+          const std::string& key = isPrintable(localKey) ? localKey : remoteKey;
+          if (args.echo == 1)
+            echoText(session, args, key);
+          session.SuppressMarkers = 0;
+          entry.text += key;
+          if (session.CursorColumn >= 80 && !wrapAtLastBlank(session, entry, args)) {
+            ended = true;
+          }
+          if (args.maxLength > 0 && totalLength(entry) >= args.maxLength && args.autoEnter == 1) {
+            ended = true;
+          }
+        }
+      }
+    }
+    // Other control characters (line feed, ESC from the caller ...) are ignored.
+    if (ended) {
+      endEntry(session, entry);
+      return;
+    }
+
+    // 9. The sysop's keys, from the local keyboard only.
+    if (!localKey.empty()) {
+      session.LastKeyTime = SECONDSOFDAY(session);
+      SCANKEY(session, localKey);
+      if (applySysopKey(session))
+        return;
+    }
+
+    // 10. The prompt's time-out.
+    if (timeLimit != 0 && secondsBetween(startTime, SECONDSOFDAY(session)) > timeLimit) {
+      session.InputResult = "-1";
+      return;
+    }
+
+    if (!sawKey)
+      waitForKeyOrNextSecond(session);
   }
-  NEWLINE(session, 1);
 }
 
 void PAUSE(Session& session) {
-  InputArgs args{.maxLength = 80, .echoForeground = 0, .prompt = " Press (ENTER) to Continue ",
-                 .promptForeground = 15, .echo = 0};
-  GETINPUT(session, args);
+  const bool ansi = session.caller.AnsiOn == kOn;
+  if (session.CursorRow == 23)
+    NEWLINE(session, 1);
+  std::int16_t savedRow = session.CursorRow;
+  std::int16_t savedColumn = session.CursorColumn;
+  if (ansi) {
+    CLREOL(session, 23, 1, 0);
+    DisplayArgs prompt{.text = " Press (%}ENTER}) to Continue ",
+                       .foreground = 12,
+                       .row = 23,
+                       .column = 1,
+                       .centre = 1,
+                       .markers = 1};
+    DISPLAY(session, prompt);
+  } else {
+    if (session.CursorRow < 23)
+      NEWLINE(session, 1);
+    DisplayArgs prompt{.text = std::string(27, ' ') + " Press (ENTER) to Continue ",
+                       .foreground = 15};
+    DISPLAY(session, prompt);
+  }
+  session.SkipFinalNewline = 1;
+  InputArgs wait{.maxLength = 80,
+                 .timeout = 0,
+                 .echoForeground = 0,
+                 .echoBackground = 0,
+                 .autoEnter = 0,
+                 .prompt = "",
+                 .promptForeground = 11,
+                 .promptBackground = 0,
+                 .promptRow = 0,
+                 .promptColumn = 0,
+                 .echo = 0};
+  GETINPUT(session, wait);
+  if (ansi) {
+    CLREOL(session, 23, 1, 0);
+    session.CursorRow = savedRow;
+    session.CursorColumn = savedColumn;
+  }
 }
 
-InputEntry* activeEntry(Session&) { return nullptr; }
+InputEntry* activeEntry(Session& session) {
+  return session.ActiveEntry;
+}
 
 }  // namespace quorvan

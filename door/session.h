@@ -18,6 +18,8 @@
 
 namespace quorvan {
 
+struct InputEntry;
+
 struct Platform {
   Clock& clock;
   Console& console;
@@ -93,6 +95,7 @@ struct Session {
   std::string InputResult;
   std::int16_t KeyCode = 0;
   std::int16_t SkipFinalNewline = 0;
+  InputEntry* ActiveEntry = nullptr;  // the entry of the innermost running GETINPUT
 
   // Sysop console state.
   std::int16_t HelpShown = 0;
@@ -105,6 +108,7 @@ struct Session {
   bool CarrierHandlerRunning = false;
   bool WrittenBack = false;
   bool Ending = false;
+  bool InErrorTrap = false;  // ERRORTRAP is running: a fault inside it ends at once
 
   // Reads the next configuration line, or nothing at the end of the file.
   std::optional<std::string> nextConfigLine() {

@@ -1,12 +1,156 @@
-// Placeholder until the sysop keys are written.
 #include "door/sysop_keys.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "display/status_line.h"
+#include "door/chat.h"
+#include "door/door_end.h"
 #include "door/session.h"
+#include "door/shell.h"
+#include "platform/console.h"
 
 namespace quorvan {
 
-bool applySysopKey(Session&) { return false; }
+namespace {
 
-void REDRAWSCREEN(Session&, const ScreenImage&) {}
+constexpr int extended(int scanCode) {
+  return scanCode * 256;
+}
+
+constexpr int kUpArrow = extended(scan::kUp);
+constexpr int kDownArrow = extended(scan::kDown);
+constexpr int kLeftArrow = extended(scan::kLeft);
+constexpr int kRightArrow = extended(scan::kRight);
+constexpr int kHomeKey = extended(scan::kHome);
+constexpr int kF3Key = extended(scan::kF3);
+constexpr int kF4Key = extended(scan::kF4);
+constexpr int kF5Key = extended(scan::kF5);
+constexpr int kF7Key = extended(scan::kF7);
+constexpr int kF8Key = extended(scan::kF8);
+constexpr int kF9Key = extended(scan::kF9);
+constexpr int kF10Key = extended(scan::kF10);
+constexpr int kEscKey = 27;
+constexpr int kAltX = extended(scan::kAltLetters['x' - 'a']);
+constexpr int kAltN = extended(scan::kAltLetters['n' - 'a']);
+
+void toggle(std::int16_t& flag) {
+  flag = flag == kOn ? kOff : kOn;
+}
+
+// The sysop's minutes never run past what the 16-bit figure holds.
+void adjustMinutes(Session& session, int by) {
+  int adjusted = std::clamp(session.SysopAdjust + by,
+                            static_cast<int>(std::numeric_limits<std::int16_t>::min()),
+                            static_cast<int>(std::numeric_limits<std::int16_t>::max()));
+  session.SysopAdjust = static_cast<std::int16_t>(adjusted);
+  STATUSLINE(session);
+}
+
+void adjustSecurity(Session& session, int by) {
+  std::int32_t& level = session.caller.SecurityLevel;
+  if (by > 0 && level < std::numeric_limits<std::int32_t>::max())
+    ++level;
+  if (by < 0 && level > std::numeric_limits<std::int32_t>::min())
+    --level;
+  STATUSLINE(session);
+}
+
+// A help-line toggle: the help lines come up showing the new mark.
+void toggleMark(Session& session, std::int16_t& flag) {
+  toggle(flag);
+  session.HelpShown = 0;
+  HELPLINE(session);
+}
+
+// The PCBoard after-call request: pressing the same key again takes it back.
+void markSysopNext(Session& session, const std::string& mark) {
+  auto type = session.caller.DropType;
+  if (type != 1 && type != 2)
+    return;
+  session.caller.SysopNext = session.caller.SysopNext == mark ? " " : mark;
+  if (session.caller.LocalDisplay == kOn)
+    STATUSLINE(session);
+}
+
+}  // namespace
+
+void switchLocalDisplay(Session& session) {
+  LocalScreen& local = session.local;
+  if (session.caller.LocalDisplay == kOff) {
+    session.caller.LocalDisplay = kOn;
+    local.setTextArea(1, 25);
+    local.clearRows(24, 25, 0x70);
+    local.setAttribute(0x07);
+    local.setTextArea(1, 23);
+    local.setCursor(1, 1);
+    local.setCursorVisible(true);
+    STATUSLINE(session);
+  } else {
+    session.caller.LocalDisplay = kOff;
+    local.setTextArea(1, 25);
+    local.setAttribute(0x07);
+    local.setCursor(1, 1);
+    local.setCursorVisible(false);
+    local.clearRows(1, 25, 0x07);
+  }
+}
+
+bool applySysopKey(Session& session) {
+  auto& c = session.caller;
+  switch (session.KeyCode) {
+    case kUpArrow:
+      adjustMinutes(session, -5);
+      break;
+    case kDownArrow:
+      adjustMinutes(session, 5);
+      break;
+    case kLeftArrow:
+      adjustSecurity(session, -1);
+      break;
+    case kRightArrow:
+      adjustSecurity(session, 1);
+      break;
+    case kHomeKey:
+      HELPLINE(session);
+      break;
+    case kF3Key:
+      toggleMark(session, c.PrinterOn);
+      break;
+    case kF4Key:
+      toggleMark(session, c.PageBell);
+      break;
+    case kF5Key:
+      sysopShell(session);
+      break;
+    case kF7Key:
+      toggleMark(session, c.CallerAlarm);
+      break;
+    case kF8Key:
+      DOOREND(session, "Y");
+    case kF9Key:
+      switchLocalDisplay(session);
+      break;
+    case kF10Key:
+      if (session.ChatActive == 0)
+        sysopChat(session);
+      break;
+    case kEscKey:
+      if (session.ChatActive == 1) {
+        session.InputResult = session.Esc;
+        return true;
+      }
+      break;
+    case kAltX:
+      markSysopNext(session, "X");
+      break;
+    case kAltN:
+      markSysopNext(session, "N");
+      break;
+    default:
+      break;
+  }
+  return false;
+}
 
 }  // namespace quorvan

@@ -9,9 +9,11 @@ namespace quorvan {
 struct Session;
 
 // Applies the sysop-key table to session.KeyCode (set from a local key). Returns true
-// when GETINPUT must return at once (ESC ending a chat).
+// when GETINPUT must return at once (ESC ending a chat; the input result is then ESC).
 bool applySysopKey(Session& session);
 // Repaints rows 1-23 of both screens from a saved screen image.
 void REDRAWSCREEN(Session& session, const ScreenImage& image);
+// F9: switches the local display off (blank screen) or back on (status line redrawn).
+void switchLocalDisplay(Session& session);
 
 }  // namespace quorvan

@@ -1,0 +1,105 @@
+#include "door/chat.h"
+
+#include "display/clear.h"
+#include "display/display.h"
+#include "display/output.h"
+#include "display/status_line.h"
+#include "door/input.h"
+#include "door/redraw_screen.h"
+#include "door/session.h"
+
+namespace quorvan {
+
+namespace {
+
+std::string hoursAndMinutes(Session& session) {
+  return clockText(session.platform.clock.wallNow()).substr(0, 5);
+}
+
+// The sysop sees the chat even with the local display off; it goes off again after.
+class ChatDisplay {
+ public:
+  explicit ChatDisplay(Session& session) : session_(session), saved_(session.caller.LocalDisplay) {
+    if (saved_ != kOn) {
+      session_.caller.LocalDisplay = kOn;
+      session_.local.setTextArea(1, 23);
+      session_.local.setCursorVisible(true);
+    }
+  }
+  ChatDisplay(const ChatDisplay&) = delete;
+  ChatDisplay& operator=(const ChatDisplay&) = delete;
+
+  void restore() {
+    session_.caller.LocalDisplay = saved_;
+    if (saved_ == kOff) {
+      LocalScreen& local = session_.local;
+      local.setAttribute(0x07);
+      local.setTextArea(1, 25);
+      local.setCursor(1, 1);
+      local.setCursorVisible(false);
+      local.clearRows(1, 25, 0x07);
+    }
+  }
+
+ private:
+  Session& session_;
+  std::int16_t saved_;
+};
+
+}  // namespace
+
+int chatMinutes(int startMinute, int endMinute) {
+  int minutes = endMinute - startMinute;
+  return minutes < 0 ? minutes + 1440 : minutes;
+}
+
+void sysopChat(Session& session) {
+  ChatDisplay display(session);
+  SavedView view = saveView(session);
+
+  int black = 0;
+  CLEARSCR(session, black);
+  DisplayArgs active{
+      .text = "Sysop CHAT active at " + hoursAndMinutes(session), .foreground = 15, .lineEnd = 1};
+  DISPLAY(session, active);
+  int startMinute = minuteOfDay(session.platform.clock.wallNow());
+
+  session.ChatActive = 1;
+  session.CursorRow = 3;
+  session.CursorColumn = 1;
+  session.InputResult.clear();
+  for (;;) {
+    placeLocalCursor(session, session.CursorRow, session.CursorColumn);
+    if (session.InputResult == session.Esc)
+      break;
+    InputArgs line{.maxLength = 0,
+                   .timeout = 0,
+                   .echoForeground = 10,
+                   .echoBackground = 0,
+                   .autoEnter = 1,
+                   .prompt = "",
+                   .promptForeground = 11,
+                   .promptBackground = 0,
+                   .promptRow = 0,
+                   .promptColumn = 0,
+                   .echo = 1};
+    GETINPUT(session, line);
+  }
+
+  session.InputResult.clear();
+  NEWLINE(session, 2);
+  DisplayArgs ended{
+      .text = "Sysop CHAT ended at " + hoursAndMinutes(session), .foreground = 15, .lineEnd = 1};
+  DISPLAY(session, ended);
+  int endMinute = minuteOfDay(session.platform.clock.wallNow());
+  session.SysopAdjust =
+      static_cast<std::int16_t>(session.SysopAdjust - chatMinutes(startMinute, endMinute));
+  STATUSLINE(session);
+
+  session.ChatActive = 0;
+  display.restore();
+  PAUSE(session);
+  restoreView(session, view);
+}
+
+}  // namespace quorvan

@@ -1,0 +1,15 @@
+#pragma once
+// The sysop's chat (F10): both screens cleared, sysop and caller typing into the same
+// line until the sysop presses ESC; the minutes spent chatting are given back.
+
+namespace quorvan {
+
+struct Session;
+
+// Runs a chat inside the GETINPUT that saw F10 and returns to it with its entry and both
+// screens as they were.
+void sysopChat(Session& session);
+// Minutes between two minutes-of-day; a chat that passes midnight counts on from 1440.
+int chatMinutes(int startMinute, int endMinute);
+
+}  // namespace quorvan

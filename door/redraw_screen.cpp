@@ -1,0 +1,85 @@
+#include "door/redraw_screen.h"
+
+#include <string>
+
+#include "display/clear.h"
+#include "display/colour.h"
+#include "display/display.h"
+#include "door/session.h"
+#include "door/sysop_keys.h"
+
+namespace quorvan {
+
+namespace {
+
+struct CellColours {
+  int foreground = 7;  // 0-15, + 16 when the cell blinks
+  int background = 0;
+  bool operator==(const CellColours&) const = default;
+};
+
+CellColours coloursOf(const Cell& cell) {
+  CellColours colours;
+  SPLITATTR(colours.foreground, colours.background, cell.attr);
+  return colours;
+}
+
+// Shows a text in the colours of a screen cell; no colour markers, a typed "@" is a "@".
+void show(Session& session, const std::string& text, const CellColours& colours) {
+  DisplayArgs args{.text = text,
+                   .foreground = colours.foreground & 15,
+                   .background = colours.background,
+                   .blink = colours.foreground > 15 ? 1 : 0};
+  DISPLAY(session, args);
+}
+
+}  // namespace
+
+void REDRAWSCREEN(Session& session, const ScreenImage& image) {
+  int black = 0;
+  CLEARSCR(session, black);
+  std::string run;
+  CellColours previous = coloursOf(image[0]);
+  CellColours current = previous;
+  for (int row = 0; row < 23; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const Cell& cell = image[static_cast<std::size_t>(row * 80 + column)];
+      current = coloursOf(cell);
+      char ch = static_cast<char>(cell.ch);
+      if (current == previous) {
+        run += ch;
+      } else {
+        show(session, run, previous);
+        show(session, std::string(1, ch), current);
+        run.clear();
+      }
+      previous = current;
+    }
+    show(session, run, current);
+    if (row < 22)
+      NEWLINE(session, 1);
+    run.clear();
+  }
+}
+
+SavedView saveView(Session& session) {
+  SavedView view;
+  SCRSAVE(session, view.image, 0, 1);
+  view.cursorRow = session.CursorRow;
+  view.cursorColumn = session.CursorColumn;
+  if (session.ActiveEntry != nullptr)
+    view.entry = *session.ActiveEntry;
+  return view;
+}
+
+void restoreView(Session& session, const SavedView& view) {
+  REDRAWSCREEN(session, view.image);
+  session.CursorRow = view.cursorRow;
+  session.CursorColumn = view.cursorColumn;
+  DisplayArgs move{.text = "", .row = view.cursorRow, .column = view.cursorColumn};
+  DISPLAY(session, move);
+  if (view.entry && session.ActiveEntry != nullptr)
+    *session.ActiveEntry = *view.entry;
+}
+
+}  // namespace quorvan

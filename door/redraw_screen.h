@@ -1,0 +1,27 @@
+#pragma once
+// What a shell or a chat saves before it takes over both screens, and puts back after:
+// the local screen's cells, the cursor model and the entry being typed.
+#include <cstdint>
+#include <optional>
+
+#include "door/input.h"
+#include "platform/local_screen.h"
+
+namespace quorvan {
+
+struct Session;
+
+struct SavedView {
+  ScreenImage image{};
+  std::int16_t cursorRow = 1;
+  std::int16_t cursorColumn = 1;
+  std::optional<InputEntry> entry;  // none when no GETINPUT runs
+};
+
+// Takes the local screen (as SCRSAVE does), the cursor row and column and the entry.
+SavedView saveView(Session& session);
+// Repaints rows 1-23 of both screens from the image, moves both cursors back and puts
+// the entry back into the running GETINPUT.
+void restoreView(Session& session, const SavedView& view);
+
+}  // namespace quorvan

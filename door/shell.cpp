@@ -1,0 +1,44 @@
+#include "door/shell.h"
+
+#include "display/clear.h"
+#include "display/display.h"
+#include "door/check_time.h"
+#include "door/input.h"
+#include "door/redraw_screen.h"
+#include "door/session.h"
+
+namespace quorvan {
+
+void sysopShell(Session& session) {
+  auto& console = session.platform.console;
+  if (!console.hasTerminal())
+    return;
+
+  SavedView view = saveView(session);
+  NEWLINE(session, 1);
+  DisplayArgs leaving{.text = "Sysop has exited to DOS ...", .foreground = 12, .lineEnd = 1};
+  DISPLAY(session, leaving);
+  NEWLINE(session, 1);
+
+  // The sysop's terminal belongs to the shell until it exits; the caller waits.
+  LocalScreen& local = session.local;
+  local.setTextArea(1, 25);
+  local.clearRows(1, 25, 0x07);
+  local.setCursor(1, 1);
+  console.present(local);
+  console.runShell();  // what the shell exits with is of no interest
+
+  local.clearRows(1, 25, 0x07);
+  local.setTextArea(1, 23);
+  session.LastKeyTime = SECONDSOFDAY(session);
+  int black = 0;
+  CLEARSCR(session, black);
+  NEWLINE(session, 2);
+  DisplayArgs back{
+      .text = "I'm back. Thanks for waiting!", .foreground = 11, .lineEnd = 1, .centre = 1};
+  DISPLAY(session, back);
+  PAUSE(session);
+  restoreView(session, view);
+}
+
+}  // namespace quorvan

@@ -1,0 +1,12 @@
+#pragma once
+// The sysop's shell (F5): the caller is told, the sysop gets a shell on the terminal,
+// and both screens come back as they were when it exits.
+
+namespace quorvan {
+
+struct Session;
+
+// Does nothing at all when the console has no terminal to run a shell on.
+void sysopShell(Session& session);
+
+}  // namespace quorvan
