@@ -36,6 +36,11 @@ class LocalScreen {
   // the current attribute, inside the text area. Understood: ESC[r;cf and ESC[r;cH,
   // SGR (0, 1, 5, 7, 30-37, 40-47), ESC[2J, ESC[K and ESC[0K, CR, LF, BS, form feed
   // (clears the text area); BEL is ignored. Sequences may be split across calls.
+  // Also understood, as the PC's ANSI console driver does: ESC[nA/B/C/D (cursor moves),
+  // ESC[s and ESC[u (save and restore the cursor), ESC[0J/1J and ESC[1K/2K. Everything
+  // else is swallowed whole. A character written in column 80 leaves the cursor there;
+  // only the next printed character wraps to the next row (so the last cell of the text
+  // area can be written without scrolling).
   void write(std::string_view bytes);
 
   // Direct cell access (1-based row and column); out-of-range positions are ignored.
@@ -45,7 +50,11 @@ class LocalScreen {
   void setCursor(int row, int column);  // clamped to the screen
   int cursorRow() const { return cursorRow_; }
   int cursorColumn() const { return cursorColumn_; }
-  void setCursorVisible(bool visible) { cursorVisible_ = visible; }
+  void setCursorVisible(bool visible) {
+    if (visible != cursorVisible_)
+      dirty_ = true;
+    cursorVisible_ = visible;
+  }
   bool cursorVisible() const { return cursorVisible_; }
 
   // Rows that console output scrolls in; 1-23 normally, 1-25 while rows 24-25 are drawn.
@@ -54,7 +63,10 @@ class LocalScreen {
   int textBottom() const { return textBottom_; }
 
   // The attribute console output is written in (changed by SGR sequences too).
-  void setAttribute(std::uint8_t attr) { attr_ = attr; }
+  void setAttribute(std::uint8_t attr) {
+    attr_ = attr;
+    reverse_ = false;
+  }
   std::uint8_t attribute() const { return attr_; }
 
   // Fills rows top..bottom with blanks in `attr`.
@@ -71,12 +83,20 @@ class LocalScreen {
   bool dirty() const { return dirty_; }
   void clearDirty() { dirty_ = false; }
 
+  // True after a character was written in column 80: the next printed character goes to
+  // column 1 of the next row.
+  bool wrapPending() const { return wrapPending_; }
+
  private:
   friend class AnsiParser;
-  // Writes one character at the cursor and advances it, wrapping at column 80 and
-  // scrolling the text area at its bottom row.
+  class Interpreter;  // carries out what the parser recognises (local_screen.cpp)
+
+  // Writes one character at the cursor and advances it; at column 80 the wrap is deferred
+  // to the next printed character, which scrolls the text area at its bottom row.
   void printCharacter(std::uint8_t ch);
+  // Moves the cursor down one row, scrolling the text area when it is on its bottom row.
   void lineFeed();
+  void moveCursor(int row, int column);  // clamped, cancels a pending wrap, no dirty flag
 
   ScreenImage cells_{};
   int cursorRow_ = 1;
@@ -86,6 +106,10 @@ class LocalScreen {
   int textBottom_ = 23;
   std::uint8_t attr_ = 0x07;
   bool dirty_ = true;
+  bool wrapPending_ = false;
+  bool reverse_ = false;  // SGR 7: attr_ holds the colours swapped
+  int savedRow_ = 1;      // ESC[s / ESC[u
+  int savedColumn_ = 1;
   std::unique_ptr<AnsiParser> parser_;
 };
 

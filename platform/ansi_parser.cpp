@@ -1,0 +1,104 @@
+#include "platform/ansi_parser.h"
+
+namespace quorvan {
+
+void AnsiParser::reset() {
+  state_ = State::Ground;
+  sequence_ = ControlSequence{};
+}
+
+void AnsiParser::feedGround(std::uint8_t byte, AnsiSink& sink) {
+  if (byte == kEsc) {
+    state_ = State::Escape;
+  } else if (isControl(byte)) {
+    sink.control(byte);
+  } else {
+    sink.print(byte);
+  }
+}
+
+void AnsiParser::startControlSequence() {
+  state_ = State::Csi;
+  sequence_ = ControlSequence{};
+}
+
+void AnsiParser::openParameter() {
+  // Parameters beyond the last slot are dropped; count stops one past the last slot so
+  // that their digits go nowhere.
+  if (sequence_.count < ControlSequence::kMaxParameters) {
+    sequence_.parameters[static_cast<std::size_t>(sequence_.count)] = -1;
+    ++sequence_.count;
+  } else {
+    sequence_.count = ControlSequence::kMaxParameters + 1;
+  }
+}
+
+void AnsiParser::feed(std::uint8_t byte, AnsiSink& sink) {
+  if (state_ == State::Ground) {
+    feedGround(byte, sink);
+    return;
+  }
+  // Inside a sequence.
+  if (byte == kEsc) {
+    state_ = State::Escape;
+    return;
+  }
+  if (isControl(byte)) {
+    sink.control(byte);
+    return;
+  }
+  if (byte < 0x20 || byte > 0x7E) {
+    reset();
+    sink.print(byte);
+    return;
+  }
+  switch (state_) {
+    case State::Escape:
+      if (byte == '[') {
+        startControlSequence();
+      } else if (byte <= 0x2F) {
+        state_ = State::EscapeIntermediate;  // ESC ( B and the like
+      } else {
+        state_ = State::Ground;  // a two-byte escape: swallowed
+      }
+      return;
+    case State::EscapeIntermediate:
+      if (byte >= 0x30)
+        state_ = State::Ground;
+      return;
+    case State::Csi:
+      if (byte >= '0' && byte <= '9') {
+        if (sequence_.count == 0)
+          openParameter();
+        if (sequence_.count <= ControlSequence::kMaxParameters) {
+          int& value = sequence_.parameters[static_cast<std::size_t>(sequence_.count - 1)];
+          value = value < 0 ? 0 : value;
+          value = value * 10 + (byte - '0');
+          if (value > ControlSequence::kMaxValue)
+            value = ControlSequence::kMaxValue;
+        }
+      } else if (byte == ';') {
+        if (sequence_.count == 0)
+          openParameter();  // an empty first parameter
+        openParameter();
+      } else if (byte >= 0x40) {
+        if (sequence_.count > ControlSequence::kMaxParameters) {
+          sequence_.count = ControlSequence::kMaxParameters;
+        }
+        sequence_.finalByte = static_cast<char>(byte);
+        state_ = State::Ground;
+        sink.controlSequence(sequence_);
+      } else {
+        state_ = State::CsiIgnore;  // private marker, intermediate byte or ':'
+      }
+      return;
+    case State::CsiIgnore:
+      if (byte >= 0x40)
+        state_ = State::Ground;
+      return;
+    case State::Ground:
+      return;
+  }
+}
+
+}  // namespace quorvan
