@@ -1,6 +1,8 @@
-// Placeholder until the clearing routines are written.
+// Clearing both screens, clearing one line to its end, and the local screen save.
 #include "display/clear.h"
 
+#include "display/colour.h"
+#include "display/display.h"
 #include "display/output.h"
 #include "display/status_line.h"
 #include "door/session.h"
@@ -8,19 +10,72 @@
 namespace quorvan {
 
 void CLEARSCR(Session& session, int& background) {
+  const CallerRecord& caller = session.caller;
+
   session.CursorRow = 1;
   session.CursorColumn = 1;
-  if (background > 31 || background < 0) background = 0;
-  background %= 8;
-  sendToCaller(session, "\x1b[2J");
+
+  // Blinking and bright colour numbers name the same background as their dim form.
+  if (background > 31) {
+    background = 0;
+  } else if (background >= 24) {
+    background -= 24;
+  } else if (background >= 16) {
+    background -= 16;
+  } else if (background >= 8) {
+    background -= 8;
+  }
+
+  const std::string clear = colourSequence(session, 15, background) + "\x1b[2J";
+  if (caller.LocalMode == 0)
+    sendToCaller(session, caller.AnsiOn != 0 ? clear : "\x0c");
+
+  // The local console device clears the whole screen in the background colour; without
+  // ANSI the text area is cleared directly. The shadow grid follows either way.
   placeLocalCursor(session, 1, 1);
-  writeLocal(session, "\x1b[2J");
-  if (session.caller.LocalDisplay == -1) STATUSLINE(session);
+  if (caller.AnsiOn != 0) {
+    writeLocal(session, clear);
+  } else {
+    const int paper = background >= 0 && background <= 7 ? background : 0;
+    const std::uint8_t attribute = makeAttr(15, paper);
+    session.shadow.clearRows(1, 23, attribute);
+    session.shadow.setAttribute(attribute);
+    if (caller.LocalDisplay == -1) {
+      session.local.clearRows(1, 23, attribute);
+      session.local.setAttribute(attribute);
+    }
+  }
+  if (caller.LocalDisplay == -1)
+    STATUSLINE(session);
 }
 
-void CLREOL(Session&, int, int, int) {}
+void CLREOL(Session& session, int row, int column, int background) {
+  if (row < 1 || row > 23 || column < 1 || column > 80)
+    return;
+  const CallerRecord& caller = session.caller;
 
-void SCRSAVE(const Session& session, ScreenImage& buffer, int, int) {
+  const std::string erase = colourSequence(session, 15, background) + "\x1b[0K";
+  placeLocalCursor(session, row, column);
+  writeLocal(session, erase);
+
+  if (caller.LocalMode == 0) {
+    DisplayArgs move{.text = "", .foreground = 0, .background = 0, .row = row, .column = column};
+    DISPLAY(session, move);
+    sendToCaller(session, erase);
+  }
+
+  // The position goes out once more to both sides.
+  DisplayArgs again{.text = "",
+                    .foreground = 0,
+                    .background = 0,
+                    .row = session.CursorRow,
+                    .column = session.CursorColumn};
+  DISPLAY(session, again);
+  placeLocalCursor(session, session.CursorRow, session.CursorColumn);
+}
+
+void SCRSAVE(const Session& session, ScreenImage& buffer, int /*page*/, int /*fast*/) {
+  // The virtual screen is the only page, and copying it never disturbs the display.
   buffer = session.local.save();
 }
 

@@ -4,8 +4,8 @@
 
 namespace quorvan {
 
-void SETCOLOR(const Session& session, int foreground, int background,
-              std::string& foregroundHalf, std::string& backgroundHalf) {
+void SETCOLOR(const Session& session, int foreground, int background, std::string& foregroundHalf,
+              std::string& backgroundHalf) {
   // PC colour order (blue first) against ANSI order (red first).
   static const char* const kForeground[16] = {
       "[0;30;", "[0;34;", "[0;32;", "[0;36;", "[0;31;", "[0;35;", "[0;33;", "[0;37;",
@@ -33,9 +33,8 @@ void MAKEATTR(int foreground, int background, int& attribute) {
 }
 
 std::uint8_t makeAttr(int foreground, int background) {
-  return static_cast<std::uint8_t>(((foreground & 16) * 8 + (background & 15) * 16 +
-                                    (foreground & 15)) &
-                                   0xFF);
+  return static_cast<std::uint8_t>(
+      ((foreground & 16) * 8 + (background & 15) * 16 + (foreground & 15)) & 0xFF);
 }
 
 void SPLITATTR(int& foreground, int& background, int attribute) {

@@ -10,8 +10,8 @@ struct Session;
 
 // Sets `foregroundHalf` (ESC "[i;3c;") and `backgroundHalf` ("4cm") for the pair. When the
 // caller takes no colour (ColourOn 0) the halves are always those of white on black.
-void SETCOLOR(const Session& session, int foreground, int background,
-              std::string& foregroundHalf, std::string& backgroundHalf);
+void SETCOLOR(const Session& session, int foreground, int background, std::string& foregroundHalf,
+              std::string& backgroundHalf);
 // The two halves joined.
 std::string colourSequence(const Session& session, int foreground, int background);
 

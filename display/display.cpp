@@ -1,35 +1,240 @@
-// Placeholder until DISPLAY is written: shows the text as plain characters.
+// DISPLAY and NEWLINE: the one road every line of output takes.
+//
+// Positions below are counted the way the marker language was first written down: the
+// scan of the coloured form resumes just behind the opening marker of the run it last
+// replaced, so the text of a run is scanned again (runs nest), and the plain form loses
+// the first remaining pair of the run's marker character, whichever pair that is.
 #include "display/display.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include "display/colour.h"
 #include "display/output.h"
 #include "door/session.h"
 
 namespace quorvan {
 
-MarkedText translateMarkers(const Session&, const std::string& text, int, int, bool, bool,
-                            bool) {
-  return {text, text};
+namespace {
+
+constexpr std::string_view kMarkers = "@^|{}~`";
+constexpr std::string_view kReset = "\x1b[0m";
+
+bool isMarker(char c) {
+  return kMarkers.find(c) != std::string_view::npos;
+}
+bool isPrefix(char c) {
+  return c == '*' || c == '%';
+}
+bool isDoublePrefix(char first, char second) {
+  return (first == '%' && second == '*') || (first == '*' && second == '%');
+}
+
+int markerColour(char marker) {
+  switch (marker) {
+    case '@':
+      return 11;  // light cyan
+    case '^':
+      return 12;  // light red
+    case '|':
+      return 13;  // light magenta
+    case '{':
+      return 14;  // yellow
+    case '}':
+      return 15;  // white
+    case '~':
+      return 9;  // light blue
+    default:
+      return 10;  // the grave accent: light green
+  }
+}
+
+// Makes the leading colour sequence of `form` blink. A dim colour (0-7) has its intensity
+// digit replaced; a bright one gets its own sequence once more in front, and the digit of
+// that second copy becomes the blink, so the first copy keeps the bold.
+void blinkSubstitution(const Session& session, std::string& form, int colour, int background) {
+  if (colour > 7) {
+    form = colourSequence(session, colour, background) + form;
+    form[12] = '5';
+  } else {
+    form[2] = '5';
+  }
+}
+
+// Prefix removal in the plain form: a "*", "%", "%*" or "*%" standing before a marker
+// character goes, and that marker with it, partner or not. The positions walked are
+// those of the form before editing, while the form itself shrinks.
+void removePrefixes(std::string& plain) {
+  if (plain.find_first_of("*%") == std::string::npos)
+    return;
+  const std::size_t walk = plain.size();
+  for (std::size_t d = 0; d < walk; ++d) {
+    if (d + 2 < plain.size() && isDoublePrefix(plain[d], plain[d + 1]) && isMarker(plain[d + 2])) {
+      plain.erase(d, 3);
+    }
+    if (d + 1 < plain.size() && isPrefix(plain[d]) && isMarker(plain[d + 1])) {
+      plain.erase(d, 2);
+    }
+  }
+}
+
+void eraseFirst(std::string& text, char c) {
+  auto at = text.find(c);
+  if (at != std::string::npos)
+    text.erase(at, 1);
+}
+
+}  // namespace
+
+MarkedText translateMarkers(const Session& session, const std::string& text, int foreground,
+                            int background, bool blink, bool markers, bool suppressed) {
+  MarkedText out;
+  out.coloured = colourSequence(session, foreground, background) + text;
+  if (blink)
+    blinkSubstitution(session, out.coloured, foreground, background);
+  out.plain = text;
+  if (!markers)
+    return out;
+
+  removePrefixes(out.plain);
+  if (suppressed)
+    return out;
+
+  std::string& coloured = out.coloured;
+  std::size_t from = 0;  // index where the search for the next opening marker starts
+  for (;;) {
+    const std::size_t open = coloured.find_first_of(kMarkers, from);
+    if (open == std::string::npos)
+      break;
+    const char marker = coloured[open];
+    const std::size_t close = coloured.find(marker, open + 1);
+    from = open + 1;
+    if (close == std::string::npos)
+      continue;  // no partner: an ordinary character
+
+    int colour = markerColour(marker);
+    eraseFirst(out.plain, marker);
+    eraseFirst(out.plain, marker);
+
+    bool blinkingRun = false;
+    std::size_t keep = open;  // characters of the form kept before the run
+    if (open >= 2 && isDoublePrefix(coloured[open - 2], coloured[open - 1])) {
+      keep = open - 2;
+      blinkingRun = true;
+      colour -= 8;
+    } else if (open >= 1 && coloured[open - 1] == '*') {
+      keep = open - 1;
+      colour -= 8;
+    } else if (open >= 1 && coloured[open - 1] == '%') {
+      keep = open - 1;
+      blinkingRun = true;
+    }
+
+    std::string before = coloured.substr(0, keep);
+    std::string inner =
+        colourSequence(session, colour, background) + coloured.substr(open + 1, close - open - 1);
+    std::string after =
+        colourSequence(session, foreground, background) + coloured.substr(close + 1);
+    if (blink)
+      blinkSubstitution(session, after, foreground, background);
+    if (blinkingRun)
+      blinkSubstitution(session, inner, colour, background);
+    coloured = before;
+    coloured += kReset;
+    coloured += inner;
+    coloured += kReset;
+    coloured += after;
+  }
+  return out;
 }
 
 void DISPLAY(Session& session, DisplayArgs& args) {
-  if (args.row != 0) session.CursorRow = static_cast<std::int16_t>(args.row);
-  if (args.column != 0) session.CursorColumn = static_cast<std::int16_t>(args.column);
-  placeLocalCursor(session, session.CursorRow, session.CursorColumn);
-  writeLocal(session, args.text);
-  sendToCaller(session, args.text);
+  const CallerRecord& caller = session.caller;
+
+  // 1. Row and column (0 keeps the cursor's).
+  int row = args.row != 0 ? args.row : session.CursorRow;
+  int column = args.column != 0 ? args.column : session.CursorColumn;
+
+  // 2. Case, in the caller's own variable.
+  if (args.textCase == 1 || args.textCase == -1) {
+    for (char& c : args.text) {
+      if (args.textCase == 1 && c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 'a' + 'A');
+      if (args.textCase == -1 && c >= 'A' && c <= 'Z')
+        c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+
+  // 3-6. The coloured and the plain form.
+  MarkedText forms =
+      translateMarkers(session, args.text, args.foreground, args.background, args.blink != 0,
+                       args.markers != 0, session.SuppressMarkers != 0);
+
+  // 7. Rows 24 and 25 belong to the sysop; nothing wraps by itself.
+  row = std::clamp(row, 1, 23);
+  column = std::clamp(column, 1, 80);
+
+  // 8. Centring on the 80 columns.
+  if (args.centre == 1 && forms.plain.size() <= 80) {
+    int pad = 80 - static_cast<int>(forms.plain.size());
+    column = pad > 1 ? pad / 2 : 1;
+  }
+  session.CursorRow = static_cast<std::int16_t>(row);
+  session.CursorColumn = static_cast<std::int16_t>(column);
+
+  // 9. The output string.
+  std::string output;
+  if (caller.AnsiOn != 0) {
+    output = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f";
+    output += caller.ColourOn == -1 ? forms.coloured : forms.plain;
+    output += kReset;
+  } else {
+    output = forms.plain;
+  }
+
+  // 10. The local screen (and the shadow grid, which follows every output).
+  placeLocalCursor(session, row, column);
+  writeLocal(session, output);
+
+  // 11. The caller; the bell goes to the caller only.
+  if (caller.LocalMode == 0) {
+    if (args.bell != 0)
+      output += '\x07';
+    sendToCaller(session, output);
+  }
+
+  // 12. The column moves past the text, never beyond 80.
   session.CursorColumn = static_cast<std::int16_t>(
-      std::min<int>(80, session.CursorColumn + static_cast<int>(args.text.size())));
-  if (args.lineEnd != 0) NEWLINE(session, 1);
+      std::min<std::size_t>(80, static_cast<std::size_t>(column) + forms.plain.size()));
+
+  // 13. Line end.
+  if (args.lineEnd != 0)
+    NEWLINE(session, 1);
+
+  // 14. Local output that does not come through here is white on black.
+  session.local.setAttribute(0x0F);
+  session.shadow.setAttribute(0x0F);
+
+  // 15. The marker suppression holds for one call only.
   session.SuppressMarkers = 0;
 }
 
 void NEWLINE(Session& session, int count) {
+  if (count < 1)
+    return;
   for (int i = 0; i < count; ++i) {
     sendToCaller(session, session.CrLf);
-    writeLocal(session, "\r\n");
-    if (++session.CursorRow > 23) session.CursorRow = 23;
+    writeLocal(session, session.CrLf);
+    if (session.CursorRow + 1 > 23) {
+      // The caller's screen scrolls one more line here, except right after a bare ENTER.
+      if (session.InputResult != "\r")
+        sendToCaller(session, session.CrLf);
+      session.CursorRow = 23;
+    } else {
+      ++session.CursorRow;
+    }
   }
-  if (count > 0) session.CursorColumn = 1;
+  session.CursorColumn = 1;
 }
 
 }  // namespace quorvan

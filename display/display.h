@@ -10,16 +10,16 @@ namespace quorvan {
 struct Session;
 
 struct DisplayArgs {
-  std::string text;
+  std::string text = "";
   int foreground = 7;
   int background = 0;
   int blink = 0;
   int bell = 0;
-  int row = 0;      // 0 = stay on the cursor row
-  int column = 0;   // 0 = stay at the cursor column
+  int row = 0;     // 0 = stay on the cursor row
+  int column = 0;  // 0 = stay at the cursor column
   int lineEnd = 0;
-  int centre = 0;   // exactly 1 = centred on the 80 columns
-  int textCase = 0; // 1 upper, -1 lower, else as is
+  int centre = 0;    // exactly 1 = centred on the 80 columns
+  int textCase = 0;  // 1 upper, -1 lower, else as is
   int markers = 0;
 };
 

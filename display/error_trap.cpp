@@ -1,24 +1,128 @@
-// Placeholder until the error trap is written.
+// The end of the line for faults: the error screen on the sysop's side, one line in
+// JAMBRL.ERR, and the end of the program without a write-back. The caller sees nothing.
+//
+// The two-second pause wakes for a local key and for a hang-up signal: a BBS front end
+// that hangs up kills the door shortly after, and the log line must be written first.
+// The carrier handler is not run from here (it would write the drop file back).
 #include "display/error_trap.h"
 
+#include <array>
+#include <cstdint>
+
+#include "display/colour.h"
+#include "display/helpers.h"
 #include "door/session.h"
 #include "door/session_end.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 
 namespace quorvan {
 
-std::string errorText(int) { return "Undefined error"; }
+namespace {
 
-std::string errorLogLine(int code, int location, const std::string& date,
-                         const std::string& time) {
-  return "Jambrel: ERROR # " + std::to_string(code) + " in Line " + std::to_string(location) +
-         " ON " + date + " AT " + time;
+struct CodeText {
+  int code;
+  const char* text;
+};
+
+constexpr CodeText kCodeTexts[] = {
+    {1, "NEXT without FOR"},    {2, "Syntax Error"},           {3, "RETURN without GOSUB"},
+    {4, "Out of DATA"},         {5, "Illegal Function Call"},  {6, "Overflow"},
+    {7, "Out of Memory"},       {9, "Subscript out of range"}, {10, "Duplicate Definition"},
+    {11, "Division by Zero"},   {13, "Type Mismatch"},         {14, "Out of String Space"},
+    {24, "Device Timeout"},     {26, "FOR without NEXT"},      {29, "WHILE without WEND"},
+    {30, "WEND without WHILE"}, {50, "FIELD overflow"},        {52, "Bad File Number"},
+    {53, "File not found"},     {54, "Bad File Mode"},         {55, "File already OPEN"},
+    {57, "Device I/O Error"},   {58, "File Already Exists"},   {61, "Disk Full"},
+    {62, "Input Past End"},     {63, "Bad record number"},     {64, "Bad file name"},
+    {68, "Device unavailable"}, {70, "Permission denied"},     {75, "Path/File access error"},
+    {76, "Path not found"},
+};
+
+// A number as the log writes it: the sign place (blank or "-"), the digits, a blank.
+std::string logNumber(int value) {
+  std::string digits = std::to_string(value < 0 ? -static_cast<long>(value) : value);
+  return (value < 0 ? "-" : " ") + digits + " ";
+}
+
+// Text at a row and column of the local screen, written cell by cell; returns the column
+// behind it.
+int putText(LocalScreen& screen, int row, int column, const std::string& text,
+            std::uint8_t attribute) {
+  for (char c : text)
+    screen.putCell(row, column++, static_cast<std::uint8_t>(c), attribute);
+  return column;
+}
+
+void showFault(Session& session, const std::string& text) {
+  LocalScreen& screen = session.local;
+  screen.clearRows(screen.textTop(), screen.textBottom(), 0x0F);
+  session.platform.console.beep();
+  BIGTEXT(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
+  int column = putText(screen, 20, 20, text, makeAttr(28, 0));
+  putText(screen, 20, column, "  Aborting.......", 0x0F);
+  screen.setAttribute(0x0F);
+  screen.setCursor(21, 1);
+}
+
+// Two seconds for the sysop to read the screen; a local key or a hang-up ends it early.
+void pauseForSysop(Session& session) {
+  Clock& clock = session.platform.clock;
+  Console& console = session.platform.console;
+  const MonoTime deadline = clock.monoNow() + delayDuration(2);
+  console.present(session.local);
+  const std::array<int, 1> fds{console.pollFd()};
+  while (clock.monoNow() < deadline) {
+    if (console.keyPending()) {
+      console.readKey();
+      return;
+    }
+    if (hangupSignalled())
+      return;
+    clock.waitReadable(fds, deadline);
+  }
+}
+
+}  // namespace
+
+std::string errorText(int code) {
+  for (const CodeText& entry : kCodeTexts) {
+    if (entry.code == code)
+      return entry.text;
+  }
+  return "Undefined error";
+}
+
+std::string errorLogLine(int code, int location, const std::string& date, const std::string& time) {
+  return "Jambrel: ERROR # " + logNumber(code) + " in Line" + logNumber(location) + " ON " + date +
+         " AT " + time;
 }
 
 void ERRORTRAP(Session& session, int code, int location) {
-  WallTime now = session.platform.clock.wallNow();
-  appendToFile(session.workPath("JAMBRL.ERR"),
-               errorLogLine(code, location, dateText(now), clockText(now)) + "\r\n");
+  // A fault while the trap itself runs is not trapped again.
+  if (session.InErrorTrap)
+    throw SessionEnd{0};
+  session.InErrorTrap = true;
+
+  // Each step is attempted on its own, so that a failing screen still leaves the log
+  // line, and a failing log still ends the program.
+  try {
+    showFault(session, errorText(code));
+    pauseForSysop(session);
+  } catch (...) {
+  }
+  try {
+    const WallTime now = session.platform.clock.wallNow();
+    appendToFile(session.workPath("JAMBRL.ERR"),
+                 errorLogLine(code, location, dateText(now), clockText(now)) + "\r\n");
+  } catch (...) {
+  }
+  // The line goes back to the BBS as it was found; the caller stays connected.
+  try {
+    if (session.platform.serial.isOpen())
+      session.platform.serial.close();
+  } catch (...) {
+  }
   throw SessionEnd{0};
 }
 

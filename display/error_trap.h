@@ -32,8 +32,7 @@ constexpr int kPathNotFound = 76;
 // The table's text for `code`, or "Undefined error".
 std::string errorText(int code);
 // The JAMBRL.ERR line for a fault, without its line end.
-std::string errorLogLine(int code, int location, const std::string& date,
-                         const std::string& time);
+std::string errorLogLine(int code, int location, const std::string& date, const std::string& time);
 [[noreturn]] void ERRORTRAP(Session& session, int code, int location);
 
 }  // namespace quorvan

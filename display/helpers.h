@@ -3,13 +3,20 @@
 // screen, the local backspace, the file test and the operating-system version.
 #include <string>
 
+#include "platform/clock.h"
+
 namespace quorvan {
 
 struct Session;
 
-// Waits seconds x 18 ticks of 1/18.2065 s; nothing else is looked at meanwhile.
+// The length of a delay of `seconds` units: seconds x 18 ticks of 1/18.2065 s (0 for 0 or
+// less).
+MonoTime delayDuration(int seconds);
+// Waits seconds x 18 ticks of 1/18.2065 s, showing the local screen first. Keys are not
+// looked at; the carrier check point runs at every wake, so a hang-up ends the session
+// during the wait.
 void DELAY(Session& session, int seconds);
-// Like DELAY, but a key on the local keyboard ends the wait early.
+// Like DELAY, but a key on the local keyboard ends the wait early (the key is consumed).
 void delayOrLocalKey(Session& session, int seconds);
 // Draws `text` in 8x8 letters of `drawingCharacter` (full block when empty) on the local
 // screen alone, top left at row, column, in `attribute`; clear pixels keep the cell.

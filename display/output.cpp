@@ -6,19 +6,22 @@
 namespace quorvan {
 
 void sendToCaller(Session& session, std::string_view bytes) {
-  if (session.caller.LocalMode != 0) return;
+  if (session.caller.LocalMode != 0)
+    return;
   session.platform.serial.send(bytes);
   checkPoint(session);
 }
 
 void writeLocal(Session& session, std::string_view bytes) {
   session.shadow.write(bytes);
-  if (session.caller.LocalDisplay == -1) session.local.write(bytes);
+  if (session.caller.LocalDisplay == -1)
+    session.local.write(bytes);
 }
 
 void placeLocalCursor(Session& session, int row, int column) {
   session.shadow.setCursor(row, column);
-  if (session.caller.LocalDisplay == -1) session.local.setCursor(row, column);
+  if (session.caller.LocalDisplay == -1)
+    session.local.setCursor(row, column);
 }
 
 }  // namespace quorvan

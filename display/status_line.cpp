@@ -1,23 +1,200 @@
-// Placeholder until the status line is written: computes the time figures only.
+// The sysop's rows 24 and 25: the status line and the help lines. Both are drawn cell by
+// cell on the local screen only; the caller never sees them.
 #include "display/status_line.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "door/session.h"
 
 namespace quorvan {
 
-void STATUSLINE(Session& session) {
-  auto& c = session.caller;
-  int now = minuteOfDay(session.platform.clock.wallNow());
-  if (now < session.DoorStartMinute) now += 1440;
-  c.MinuteNow = static_cast<std::int16_t>(now);
-  c.MinutesInDoor = static_cast<std::int16_t>(now - session.DoorStartMinute);
-  int on = now - c.LogonMinute;
-  if (on < 0) on += 1440;
-  c.MinutesOn = static_cast<std::int16_t>(on);
-  int left = c.MinutesAllowed - session.SysopAdjust - c.MinutesInDoor;
-  c.MinutesLeft = static_cast<std::int16_t>(left < 1 ? 0 : left);
+namespace {
+
+constexpr std::uint8_t kBar = 0x70;         // black on light grey
+constexpr std::uint8_t kBarBlink = 0xF0;    // blinking black on light grey
+constexpr std::uint8_t kNodeColour = 0x4E;  // yellow on red
+constexpr std::uint8_t kAfterwards = 0x0F;  // white on black
+
+// Writes `text` from `column` on, dropping what would pass column 80; returns the column
+// behind the text.
+int put(LocalScreen& screen, int row, int column, const std::string& text, std::uint8_t attribute) {
+  for (char c : text) {
+    if (column >= 1 && column <= LocalScreen::kColumns) {
+      screen.putCell(row, column, static_cast<std::uint8_t>(c), attribute);
+    }
+    ++column;
+  }
+  return column;
 }
 
-void HELPLINE(Session&) {}
+// A number right-aligned in `width` places; one that does not fit is shown whole behind
+// a "%", as a formatted print does.
+std::string inPlaces(long value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() > width)
+    return "%" + digits;
+  return std::string(width - digits.size(), ' ') + digits;
+}
+
+// A minute figure: four places at column 70 above 999, else three at column 71.
+void putMinutes(LocalScreen& screen, int row, int value) {
+  if (value > 999) {
+    put(screen, row, 70, inPlaces(value, 4), kBar);
+  } else {
+    put(screen, row, 71, inPlaces(value, 3), kBar);
+  }
+}
+
+// "##,###", "#,###", "###" or "##"; below 10 a blank, the number and a blank.
+std::string timesOnText(int timesOn) {
+  if (timesOn < 10)
+    return " " + std::to_string(timesOn) + " ";
+  std::string digits = std::to_string(timesOn);
+  if (timesOn > 999)
+    digits.insert(digits.size() - 3, ",");
+  return digits;
+}
+
+std::string twoDigits(int value) {
+  return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
+         static_cast<char>('0' + value % 10);
+}
+
+// The node number in yellow on red, with a blank behind one digit; returns the column
+// behind it.
+int putNode(LocalScreen& screen, std::int16_t node) {
+  std::string text = std::to_string(node);
+  if (node < 10)
+    text += ' ';
+  return put(screen, 24, 1, text, kNodeColour);
+}
+
+bool isPcBoard(const CallerRecord& caller) {
+  return caller.DropType == 1 || caller.DropType == 2;
+}
+
+void beginDrawing(Session& session) {
+  LocalScreen& screen = session.local;
+  screen.setCursorVisible(false);
+  screen.setTextArea(1, 25);
+  screen.clearRows(24, 25, kBar);
+}
+
+void endDrawing(Session& session) {
+  LocalScreen& screen = session.local;
+  screen.setTextArea(1, 23);
+  screen.setAttribute(kAfterwards);
+  screen.setCursor(session.CursorRow, session.CursorColumn);
+  screen.setCursorVisible(true);
+}
+
+void computeTimeFigures(Session& session) {
+  CallerRecord& caller = session.caller;
+  int minuteNow = minuteOfDay(session.platform.clock.wallNow());
+  if (minuteNow < session.DoorStartMinute)
+    minuteNow += 1440;  // past midnight
+  const int inDoor = minuteNow - session.DoorStartMinute;
+  int on = minuteNow - caller.LogonMinute;
+  if (on < 0)
+    on += 1440;
+  int left = caller.MinutesAllowed - session.SysopAdjust - inDoor;
+  if (left < 1)
+    left = 0;
+  // The figures are 16-bit; a drop file's extreme values must not wrap them round.
+  auto figure = [](int value) {
+    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
+  };
+  caller.MinuteNow = figure(minuteNow);
+  caller.MinutesInDoor = figure(inDoor);
+  caller.MinutesOn = figure(on);
+  caller.MinutesLeft = figure(left);
+}
+
+void drawStatus(Session& session) {
+  const CallerRecord& caller = session.caller;
+  LocalScreen& screen = session.local;
+  session.HelpShown = 0;
+  beginDrawing(session);
+
+  // Row 24: node, speed, name, title, minutes on, next-call request, logon time.
+  int column = putNode(screen, caller.NodeNumber);
+  std::string speed = "(" + caller.ConnectSpeed;
+  if (caller.LocalMode == 0 && caller.ErrorCorrecting != 0)
+    speed += "E";
+  column = put(screen, 24, column, speed + ") " + caller.UserName, kBar);
+  const std::string title = session.GameTitle + session.TitleSuffix;
+  int titleColumn = (79 - static_cast<int>(title.size())) / 2;
+  if (column > titleColumn)
+    titleColumn = column + 2;
+  put(screen, 24, titleColumn, title, kBar);
+  putMinutes(screen, 24, caller.MinutesOn);
+  if (isPcBoard(caller))
+    put(screen, 24, 74, caller.SysopNext, kBarBlink);
+  put(screen, 24, 75, caller.LogonTime, kBar);
+
+  // Row 25: terminal, last call, security, calls, transfers, help key, minutes left, clock.
+  put(screen, 25, 1, caller.AnsiOn != 0 ? "G" : "A", kBar);
+  put(screen, 25, 3, "(" + caller.LastCallDate + ")  ", kBar);
+  put(screen, 25, 15, "Sec(0)=" + std::to_string(caller.SecurityLevel), kBar);
+  column = put(screen, 25, 27, "Times On=" + timesOnText(caller.TimesOn), kBar);
+  put(screen, 25, column,
+      "  Up:Dn=" + std::to_string(caller.Uploads) + ":" + std::to_string(caller.Downloads), kBar);
+  put(screen, 25, 60, "HOME=Help", kBar);
+  putMinutes(screen, 25, caller.MinutesLeft);
+  const WallTime now = session.platform.clock.wallNow();
+  put(screen, 25, 75, twoDigits(now.hour) + ":" + twoDigits(now.minute), kBar);
+
+  endDrawing(session);
+}
+
+void drawHelp(Session& session) {
+  const CallerRecord& caller = session.caller;
+  LocalScreen& screen = session.local;
+  beginDrawing(session);
+
+  int column = putNode(screen, caller.NodeNumber);
+  std::string keys;
+  if (isPcBoard(caller)) {
+    keys =
+        "ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1a = Level+   "
+        "\x1b = Level-";
+  } else {
+    keys =
+        " \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     "
+        "\x1b = Subtract Level ";
+  }
+  put(screen, 24, column, keys, kBar);
+
+  put(screen, 25, 1,
+      "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat", kBar);
+  auto mark = [](std::int16_t flag) { return std::string(flag == -1 ? "Y" : "N"); };
+  put(screen, 25, 12, mark(caller.PrinterOn), kBar);
+  put(screen, 25, 24, mark(caller.PageBell), kBar);
+  put(screen, 25, 47, mark(caller.CallerAlarm), kBar);
+
+  endDrawing(session);
+}
+
+}  // namespace
+
+void STATUSLINE(Session& session) {
+  computeTimeFigures(session);
+  if (session.caller.LocalDisplay == -1)
+    drawStatus(session);
+}
+
+void HELPLINE(Session& session) {
+  if (session.HelpShown == 0) {
+    session.HelpShown = 1;
+    if (session.caller.LocalDisplay == -1)
+      drawHelp(session);
+  } else if (session.HelpShown == 1) {
+    session.HelpShown = 0;
+    if (session.caller.LocalDisplay == -1)
+      STATUSLINE(session);
+  }
+}
 
 }  // namespace quorvan
