@@ -1,36 +1,46 @@
-// The visit's states with placeholder screens; the game proper replaces them.
+// The entry of a visit: the program settings, the session's start, the game's own
+// configuration lines, terminal detection, then the visit and the session's end.
 #include "game/main_flow.h"
 
 #include <cctype>
 
-#include "display/clear.h"
-#include "display/display.h"
+#include "display/helpers.h"
 #include "door/door_end.h"
 #include "door/door_start.h"
-#include "door/input.h"
 #include "door/session.h"
 #include "door/term_detect.h"
+#include "game/game.h"
+#include "game/visit.h"
 
 namespace quorvan {
 
 namespace {
 
-void show(Session& session, const std::string& text, int row) {
-  DisplayArgs args{.text = text, .foreground = 15, .row = row, .column = 1, .lineEnd = 1,
-                   .centre = 1, .markers = 1};
-  DISPLAY(session, args);
+std::string trimTrailingBlanks(std::string text) {
+  while (!text.empty() && text.back() == ' ')
+    text.pop_back();
+  return text;
 }
 
-std::string ask(Session& session, const std::string& question, int column) {
-  for (;;) {
-    InputArgs args{.maxLength = 1, .timeout = 300, .echoForeground = 11, .echoBackground = 0,
-                   .autoEnter = 1, .prompt = question, .promptForeground = 15,
-                   .promptBackground = 0, .promptRow = 8, .promptColumn = column, .echo = 1};
-    GETINPUT(session, args);
-    std::string answer = session.InputResult;
-    for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (answer == "Y" || answer == "N") return answer;
+std::string upper(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The support BBS's telephone number: QUORVAN_SUPPORT_PHONE when the sysop sets it.
+// Control characters are dropped and the number is cut to 30 characters.
+std::string supportPhone(const Session& session) {
+  auto configured = session.platform.environment.get("QUORVAN_SUPPORT_PHONE");
+  if (!configured)
+    return kDefaultSupportPhone;
+  std::string phone;
+  for (char c : *configured) {
+    if (static_cast<unsigned char>(c) >= 32 && c != 127)
+      phone += c;
   }
+  phone = trimTrailingBlanks(phone.substr(0, 30));
+  return phone.empty() ? kDefaultSupportPhone : phone;
 }
 
 }  // namespace
@@ -41,29 +51,20 @@ void runVisit(Session& session, const std::vector<std::string>& words) {
   session.InactivityLimit = 300;
   session.RipProbe = 1;
   DOORSTART(session, words);
-  session.nextConfigLine();
-  session.nextConfigLine();
+
+  Game game(session);
+  // The two lines after the start-up lines name the bulletins; a local session has no
+  // configuration file, so its paths stay empty and no bulletin is written.
+  game.settings.AnsiBulletinPath = trimTrailingBlanks(session.nextConfigLine().value_or(""));
+  game.settings.PlainBulletinPath = trimTrailingBlanks(session.nextConfigLine().value_or(""));
   session.ConfigOpen = false;
+  game.settings.SupportPhone = supportPhone(session);
   TERMDETECT(session);
-  int black = 0;
-  CLEARSCR(session, black);
-  show(session, "QUORVAN (title screen)", 5);
-  PAUSE(session);
-  show(session, "Calibrating Screen Speed...", 21);
-  CLEARSCR(session, black);
-  show(session, "Instructions", 5);
-  PAUSE(session);
-  for (;;) {
-    CLEARSCR(session, black);
-    show(session, "Level 1 (placeholder)", 5);
-    PAUSE(session);
-    if (ask(session, "Accept Another Mission Y/n: ", 25) == "N") break;
-  }
-  if (ask(session, "Would You Like To See The High Scores: ", 30) == "Y") {
-    CLEARSCR(session, black);
-    PAUSE(session);
-  }
-  show(session, "Thanks for playing", 20);
+  session.caller.UserName = trimTrailingBlanks(upper(session.caller.UserName));
+  session.BbsName = upper(session.BbsName);
+
+  playVisit(game);
+  DELAY(session, 4);
   DOOREND(session, "N");
 }
 

@@ -1,0 +1,77 @@
+#include "game/calibration.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+#include "display/display.h"
+#include "door/session.h"
+#include "game/game.h"
+
+namespace quorvan {
+
+namespace {
+
+constexpr std::int32_t kCountStep = 5000;
+const std::string kMessage = "Calibrating Screen Speed...";
+
+void showMessage(Session& session, const std::string& text) {
+  DisplayArgs args{.text = text,
+                   .foreground = 12,
+                   .background = 0,
+                   .blink = 1,
+                   .bell = 1,
+                   .row = 21,
+                   .column = 1,
+                   .lineEnd = 1,
+                   .centre = 1,
+                   .textCase = 0,
+                   .markers = 0};
+  DISPLAY(session, args);
+}
+
+int secondsOf(const std::string& clock) {
+  return std::atoi(clock.substr(clock.size() >= 2 ? clock.size() - 2 : 0).c_str());
+}
+
+// Waits on the clock until the time of day has passed its next whole second.
+void waitForNextSecond(Session& session) {
+  Clock& clock = session.platform.clock;
+  WallTime now = clock.wallNow();
+  auto rest = std::chrono::milliseconds(1000 - now.millisecond);
+  clock.sleepUntil(clock.monoNow() + rest + std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+std::int32_t delayCountFrom(std::int32_t count, const std::string& start, const std::string& end) {
+  int s1 = secondsOf(start);
+  int s2 = secondsOf(end);
+  if (s1 > s2)
+    s2 += 60;
+  if (s1 == s2)
+    return 0;
+  return static_cast<std::int32_t>(std::floor(static_cast<double>(count) / (s2 - s1) * 6));
+}
+
+void calibrate(Game& game) {
+  Session& session = game.session;
+  showMessage(session, kMessage);
+  game.DelayCount = kCountStep;
+  game.out.foreground = 15;
+  game.out.background = 0;
+  for (;;) {
+    std::string start = clockText(session.platform.clock.wallNow());
+    waitForNextSecond(session);
+    std::string end = clockText(session.platform.clock.wallNow());
+    std::int32_t measured = delayCountFrom(game.DelayCount, start, end);
+    if (measured != 0) {
+      game.DelayCount = measured;
+      break;
+    }
+    game.DelayCount += kCountStep;
+  }
+  showMessage(session, std::string(kMessage.size(), ' '));
+}
+
+}  // namespace quorvan

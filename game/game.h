@@ -1,0 +1,44 @@
+#pragma once
+// Everything one visit's game keeps between screens: the session it plays on, the
+// pending display block, the game state, the random generator, the frame pacer, the
+// calibration figure and the game's own settings.
+#include <cstdint>
+#include <string>
+
+#include "game/game_state.h"
+#include "game/output_helpers.h"
+#include "game/pacing.h"
+#include "game/random.h"
+
+namespace quorvan {
+
+struct Session;
+
+// Used when the sysop sets no telephone number of the support BBS.
+inline constexpr const char* kDefaultSupportPhone = "(555) 555-0142";
+
+struct GameSettings {
+  // Read from the configuration file after its start-up lines; empty = no bulletin.
+  std::string AnsiBulletinPath;
+  std::string PlainBulletinPath;
+  // Shown on the closing lines.
+  std::string SupportPhone = kDefaultSupportPhone;
+};
+
+struct Game {
+  explicit Game(Session& s) : session(s) {}
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  Session& session;
+  PendingDisplay out;
+  GameState state;
+  UniformRandom random;
+  FramePacer pacer;
+  // The calibration's figure of loop turns per delay unit; measured once per visit and
+  // kept for its record: play is paced by the clock (see pacing.h).
+  std::int32_t DelayCount = 5000;
+  GameSettings settings;
+};
+
+}  // namespace quorvan

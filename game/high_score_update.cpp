@@ -1,0 +1,58 @@
+#include "game/high_score_update.h"
+
+#include <cerrno>
+#include <cmath>
+
+#include "display/error_trap.h"
+#include "door/session.h"
+#include "game/game.h"
+#include "game/high_score_file.h"
+
+namespace quorvan {
+
+namespace {
+
+// Location numbers of the high-score update in the error log.
+constexpr int kLocationBase = 100;
+
+int errorCodeFor(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return error_code::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return error_code::kPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return error_code::kDiskFull;
+    default:
+      return error_code::kPathFileAccessError;
+  }
+}
+
+}  // namespace
+
+std::string bulletinPath(const Session& session, const std::string& configured) {
+  if (configured.empty() || configured.front() == '/')
+    return configured;
+  return session.workPath(configured);
+}
+
+void recordHighScore(Game& game) {
+  Session& session = game.session;
+  HighScoreUpdate update{
+      .directory = session.WorkDirectory,
+      .name = session.caller.UserName,
+      .score = std::llround(game.state.Score),
+      .ansiBulletinPath = bulletinPath(session, game.settings.AnsiBulletinPath),
+      .plainBulletinPath = bulletinPath(session, game.settings.PlainBulletinPath)};
+  UpdateResult result = updateHighScores(update);
+  if (!result.ok()) {
+    ERRORTRAP(session, errorCodeFor(result.error),
+              kLocationBase + static_cast<int>(result.failedStep));
+  }
+}
+
+}  // namespace quorvan

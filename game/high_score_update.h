@@ -1,0 +1,16 @@
+#pragma once
+// The game's side of the high-score update: the finished game's score and the caller's
+// name go into the table; a file fault is reported through the error trap.
+#include <string>
+
+namespace quorvan {
+
+struct Game;
+struct Session;
+
+void recordHighScore(Game& game);
+// A configured bulletin path as the update uses it: "" stays "", an absolute path as
+// written, a relative one relative to the door's working directory.
+std::string bulletinPath(const Session& session, const std::string& configured);
+
+}  // namespace quorvan

@@ -1,0 +1,59 @@
+#include "game/output_helpers.h"
+
+#include "display/display.h"
+
+namespace quorvan {
+
+namespace {
+
+enum class KeepPlace { kNo, kYes };
+
+void show(Session& session, PendingDisplay& out, int lineEnd, KeepPlace keepPlace) {
+  DisplayArgs args{.text = out.text,
+                   .foreground = out.foreground,
+                   .background = out.background,
+                   .blink = out.blink,
+                   .bell = out.bell,
+                   .row = out.row,
+                   .column = out.column,
+                   .lineEnd = lineEnd,
+                   .centre = out.centre,
+                   .textCase = out.textCase,
+                   .markers = out.markers};
+  DISPLAY(session, args);
+  out.text.clear();
+  out.blink = 0;
+  out.bell = 0;
+  out.lineEnd = 0;
+  out.centre = 0;
+  out.textCase = 0;
+  if (keepPlace == KeepPlace::kNo) {
+    out.row = 0;
+    out.column = 0;
+  }
+}
+
+}  // namespace
+
+void SHOWLINE(Session& session, PendingDisplay& out) {
+  show(session, out, 1, KeepPlace::kNo);
+}
+
+void SHOWTEXT(Session& session, PendingDisplay& out) {
+  show(session, out, 0, KeepPlace::kNo);
+}
+
+void SHOWHERE(Session& session, PendingDisplay& out) {
+  show(session, out, 0, KeepPlace::kYes);
+}
+
+void BLANKLINE(Session& session, PendingDisplay& out) {
+  out.text.clear();
+  SHOWLINE(session, out);
+}
+
+std::string numberText(long long value) {
+  return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
+}
+
+}  // namespace quorvan

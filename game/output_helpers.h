@@ -1,0 +1,40 @@
+#pragma once
+// The game's output helpers. Every game output is made from one pending display block:
+// the caller of a helper sets text, colours, markers and (where wanted) row and column,
+// then calls the helper, which hands the block to DISPLAY and resets the one-shot fields.
+// Foreground, background and markers keep their values between calls.
+#include <string>
+
+namespace quorvan {
+
+struct Session;
+
+struct PendingDisplay {
+  std::string text;
+  int foreground = 7;
+  int background = 0;
+  int blink = 0;
+  int bell = 0;
+  int row = 0;     // 0 = stay on the cursor row
+  int column = 0;  // 0 = stay at the cursor column
+  int lineEnd = 0;
+  int centre = 0;
+  int textCase = 0;
+  int markers = 0;
+};
+
+// The text with one line end; afterwards text, blink, bell, line end, centre, case, row
+// and column are cleared.
+void SHOWLINE(Session& session, PendingDisplay& out);
+// As SHOWLINE without the line end.
+void SHOWTEXT(Session& session, PendingDisplay& out);
+// The text without a line end; row and column keep their values, so the next SHOWHERE
+// writes at the same place.
+void SHOWHERE(Session& session, PendingDisplay& out);
+// An empty line.
+void BLANKLINE(Session& session, PendingDisplay& out);
+
+// The game's number text: a leading blank for values of 0 or more, then the digits.
+std::string numberText(long long value);
+
+}  // namespace quorvan

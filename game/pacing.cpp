@@ -1,0 +1,24 @@
+#include "game/pacing.h"
+
+#include "door/carrier.h"
+#include "door/session.h"
+
+namespace quorvan {
+
+MonoTime FramePacer::nextDeadline(MonoTime now) {
+  MonoTime candidate = deadline_ + kFramePeriod;
+  if (!anchored_ || now > candidate + kFramePeriod)
+    candidate = now + kFramePeriod;
+  deadline_ = candidate;
+  anchored_ = true;
+  return deadline_;
+}
+
+void DELAYUNIT(Session& session, FramePacer& pacer) {
+  session.platform.console.present(session.local);
+  Clock& clock = session.platform.clock;
+  clock.sleepUntil(pacer.nextDeadline(clock.monoNow()));
+  checkPoint(session);
+}
+
+}  // namespace quorvan

@@ -1,0 +1,34 @@
+#pragma once
+// Pacing of play. One delay unit is one frame of 75 ms. Instead of counting loop turns
+// the unit waits on the clock for the next frame deadline; deadlines advance by exactly
+// 75 ms from the previous one, so the time a frame spends on output counts inside the
+// frame and play runs at the same speed on every machine and line.
+#include <chrono>
+
+#include "platform/clock.h"
+
+namespace quorvan {
+
+struct Session;
+
+inline constexpr MonoTime kFramePeriod = std::chrono::milliseconds(75);
+
+class FramePacer {
+ public:
+  // The deadline of the frame that starts now: the previous deadline + 75 ms, or, when
+  // there was none or it lies more than one frame behind (a pause, a prompt, a slow
+  // line), now + 75 ms.
+  MonoTime nextDeadline(MonoTime now);
+  // Forgets the previous deadline; the next frame is measured from its own start.
+  void reset() { anchored_ = false; }
+
+ private:
+  MonoTime deadline_{};
+  bool anchored_ = false;
+};
+
+// DELAYUNIT: shows the local screen, waits for the next frame deadline, then runs the
+// carrier check point (a lost carrier or a hang-up during play ends the session here).
+void DELAYUNIT(Session& session, FramePacer& pacer);
+
+}  // namespace quorvan

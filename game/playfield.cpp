@@ -1,0 +1,151 @@
+#include "game/playfield.h"
+
+#include <cmath>
+
+#include "door/input.h"
+#include "game/game.h"
+
+namespace quorvan {
+
+namespace {
+
+std::string repeat(char c, int count) {
+  return std::string(static_cast<std::size_t>(count), c);
+}
+
+std::string turret(const std::string& gun) {
+  const std::string ground = "}" + repeat(glyph::kLowerHalf, 4) + "}";
+  return ground + "\xDD" + gun + "\xDE" + ground;
+}
+
+// The bar on row 3 is 60 columns wide.
+const std::string kTitleBarText = "          QUORVAN  -  AN ARCADE DOOR FROM NARWENDE BBS      ";
+static_assert(sizeof("          QUORVAN  -  AN ARCADE DOOR FROM NARWENDE BBS      ") - 1 == 60);
+
+void show(Game& game, int row, int column, int foreground, const std::string& text) {
+  game.out.foreground = foreground;
+  game.out.row = row;
+  game.out.column = column;
+  game.out.text = text;
+  SHOWLINE(game.session, game.out);
+}
+
+long long whole(float value) {
+  return static_cast<long long>(std::floor(value));
+}
+
+}  // namespace
+
+const std::string& armedTurret() {
+  static const std::string glyph = turret("^\xCE^");
+  return glyph;
+}
+
+const std::string& emptyTurret() {
+  static const std::string glyph = turret(" ");
+  return glyph;
+}
+
+std::string torpedoGlyph() {
+  return std::string(1, glyph::kTorpedo);
+}
+
+const std::string& vesselGlyph(int type, int heading) {
+  static const std::string glyphs[3][2] = {
+      {"|\xAE\xAE\xAE|", "|\xAF\xAF\xAF|"},
+      {"`\xCD\xCF\xCD\xCD\xCD`", "`\xCD\xCD\xCF\xCD`"},
+      {"~\xCD\xD0\xD0\xD0\xCD\xCD\xCD\xCD~", "~\xCD\xCD\xCD\xCD\xD0\xD0\xD0\xCD~"},
+  };
+  return glyphs[type - 1][heading == kHeadingRight ? 1 : 0];
+}
+
+const std::string& vesselBlank(int type) {
+  static const std::string blanks[3] = {repeat(' ', 3), repeat(' ', 5), repeat(' ', 8)};
+  return blanks[type - 1];
+}
+
+int explosionWidth(int type) {
+  return static_cast<int>(vesselGlyph(type, kHeadingLeft).size());
+}
+
+void drawTitleBar(Game& game) {
+  game.out.background = 4;
+  show(game, 3, 1, 14, "  * * * * ");
+  game.out.background = 3;
+  show(game, 3, 11, 0, kTitleBarText);
+  game.out.background = 4;
+  show(game, 3, 70, 14, " * * * *  ");
+  game.out.background = 0;
+}
+
+void drawStatusArea(Game& game) {
+  game.out.background = 0;
+  show(game, 1, 3, 11, "Score:");
+  show(game, 1, 16, 12, "Torpedos:");
+  showTorpedoes(game);
+  show(game, 1, 30, 6, "Time:");
+  show(game, 1, 45, 5, repeat(glyph::kRightGuillemet, 3));
+  show(game, 1, 55, 10, "\xCD\xCD\xCF\xCD");
+  show(game, 1, 67, 9, "\xCD\xCD\xCD\xCD\xD0\xD0\xD0\xCD");
+  for (int type = 1; type <= 3; ++type)
+    showQuota(game, type);
+}
+
+void drawGroundLine(Game& game) {
+  game.out.foreground = 15;
+  game.out.row = 23;
+  game.out.column = 1;
+  game.out.text = repeat(glyph::kLowerHalf, 79);
+  SHOWTEXT(game.session, game.out);
+}
+
+void showScore(Game& game) {
+  show(game, 1, 9, 14, numberText(std::llround(game.state.Score)));
+}
+
+void showTorpedoes(Game& game) {
+  show(game, 1, 25, 15, numberText(game.state.TorpedoesLeft) + " ");
+}
+
+void showQuota(Game& game, int type) {
+  show(game, 2, kVesselKinds[static_cast<std::size_t>(type - 1)].quotaColumn, 15,
+       numberText(game.state.Quota[static_cast<std::size_t>(type - 1)]));
+}
+
+void showTimer(Game& game) {
+  int foreground = game.state.TimeLeft < 11.0f ? 4 : 15;
+  show(game, 1, 35, foreground, numberText(whole(game.state.TimeLeft)) + " ");
+  game.out.foreground = 15;
+}
+
+void showExplosion(Game& game, int row, int column, int width) {
+  game.out.foreground = 4;
+  game.out.row = row;
+  game.out.column = column;
+  for (char c :
+       {glyph::kFullBlock, glyph::kDarkShade, glyph::kMediumShade, glyph::kLightShade, ' '}) {
+    game.out.text = repeat(c, width);
+    SHOWHERE(game.session, game.out);
+    DELAYUNIT(game.session, game.pacer);
+  }
+}
+
+void showLevelSummary(Game& game) {
+  GameState& s = game.state;
+  show(game, 7, 35, 6, "SCORE:{" + numberText(std::llround(s.Score)) + "{");
+  long long time = whole(s.TimeLeft);
+  show(game, 8, 35, 6, " TIME:  {" + numberText(time) + "{");
+  s.Score += static_cast<float>(time);
+  long long torpedoes = static_cast<long long>(s.TorpedoesLeft) * 10;
+  show(game, 9, 32, 6, "TORPEDOS:  {" + numberText(torpedoes) + "{");
+  s.Score += static_cast<float>(torpedoes);
+  show(game, 10, 31, 6, "================");
+  show(game, 11, 31, 6, "NEW SCORE:{" + numberText(std::llround(s.Score)) + "{");
+  PAUSE(game.session);
+}
+
+void showFinalScore(Game& game) {
+  show(game, 7, 35, 6, "FINAL SCORE:{" + numberText(std::llround(game.state.Score)) + "{");
+}
+
+}  // namespace quorvan

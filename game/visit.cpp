@@ -1,0 +1,80 @@
+#include "game/visit.h"
+
+#include <cctype>
+
+#include "display/clear.h"
+#include "door/input.h"
+#include "door/session.h"
+#include "game/calibration.h"
+#include "game/game.h"
+#include "game/high_score_update.h"
+#include "game/round.h"
+#include "game/screens.h"
+#include "platform/files.h"
+
+namespace quorvan {
+
+std::string askYesNo(Game& game, const std::string& question, int column) {
+  for (;;) {
+    InputArgs args{.maxLength = 1,
+                   .timeout = 300,
+                   .echoForeground = 11,
+                   .echoBackground = 0,
+                   .autoEnter = 1,
+                   .prompt = question,
+                   .promptForeground = 15,
+                   .promptBackground = 0,
+                   .promptRow = 8,
+                   .promptColumn = column,
+                   .echo = 1};
+    GETINPUT(game.session, args);
+    std::string answer = game.session.InputResult;
+    for (char& c : answer)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (answer == "Y" || answer == "N")
+      return answer;
+  }
+}
+
+void showBulletin(Game& game) {
+  Session& session = game.session;
+  game.out.background = 0;
+  CLEARSCR(session, game.out.background);
+  game.out.foreground = 6;
+  game.out.row = 1;
+  game.out.column = 1;
+  // The bulletin's own escape sequences colour it; marker characters in callers' names
+  // are shown as they are.
+  game.out.markers = 0;
+  std::string path = bulletinPath(session, game.settings.AnsiBulletinPath);
+  if (!path.empty()) {
+    if (auto contents = readWholeFile(path)) {
+      for (const std::string& line : splitLines(*contents)) {
+        game.out.text = line;
+        SHOWLINE(session, game.out);
+      }
+    }
+  }
+  game.out.markers = 1;
+  PAUSE(session);
+}
+
+void playVisit(Game& game) {
+  showTitleScreen(game);
+  startNewGame(game);
+  calibrate(game);
+  game.out.background = 0;
+  CLEARSCR(game.session, game.out.background);
+  showInstructions(game);
+  for (;;) {
+    playGame(game);
+    if (askYesNo(game, kAnotherGameQuestion, kAnotherGameColumn) == "N")
+      break;
+    startNewGame(game);
+  }
+  if (askYesNo(game, kHighScoreQuestion, kHighScoreColumn) == "Y")
+    showBulletin(game);
+  showClosingLines(game);
+}
+
+}  // namespace quorvan
