@@ -1,28 +1,218 @@
-// Placeholder until the configuration file and the drop files are read.
+// The configuration file, the choice of the drop-file format, the completion of the
+// caller record and the write-back dispatch.
+//
+// On Linux the configured drop-file path is opened as written: blanks are trimmed and the
+// %PCBDRIVE%, %PCBDIR%, %PCBNODE% and %WCNODEID% tokens (in any case) substituted, but the
+// path is not upper-cased, since the file system tells case apart. The format is chosen
+// on an upper-cased copy, so door.sys and DOOR.SYS both select the DOOR.SYS reader.
 #include "dropfiles/select.h"
 
+#include "display/colour.h"
 #include "display/error_trap.h"
+#include "display/helpers.h"
 #include "door/session.h"
+#include "door/session_end.h"
+#include "dropfiles/callinfo.h"
+#include "dropfiles/door_sys.h"
+#include "dropfiles/dorinfo.h"
+#include "dropfiles/gtuser.h"
+#include "dropfiles/locations.h"
+#include "dropfiles/pcboard_sys.h"
+#include "dropfiles/sfdoors.h"
+#include "dropfiles/text_reader.h"
+#include "dropfiles/tribbs.h"
+#include "dropfiles/userinfo.h"
+#include "dropfiles/users_sys.h"
+#include "platform/files.h"
 
 namespace quorvan {
 
-void readConfigurationFile(Session& session, const std::string&) {
-  ERRORTRAP(session, 53, 10);
+namespace {
+
+// The configuration file holds the four lines, two more for GTUSER.BBS and the game's
+// two; more than this many lines are never looked at.
+constexpr std::size_t kConfigLinesKept = 256;
+
+// Writes `text` on the local screen alone, cell by cell, from row, column.
+void putLocalText(Session& session, int row, int column, const std::string& text,
+                  std::uint8_t attribute) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    session.local.putCell(row, column + static_cast<int>(i), static_cast<std::uint8_t>(text[i]),
+                          attribute);
+  }
 }
 
-void SELECTDROPFILE(Session&) {}
+// No format matches the configured name: the list of the names the door knows, on the
+// local screen only, then the end, with nothing written back.
+[[noreturn]] void configurationError(Session& session) {
+  session.platform.console.beep();
+  session.local.write(
+      "\r\n"
+      "Configuration error!  You must specify the path to one of the following:\r\n"
+      "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
+      "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
+  session.platform.console.present(session.local);
+  DELAY(session, 3);
+  throw SessionEnd{0};
+}
+
+// Replaces the first occurrence of each token, found whatever its case; the value is
+// inserted as the environment gives it.
+std::string substituteTokens(Session& session, std::string path) {
+  static constexpr const char* kTokens[][2] = {{"%PCBDRIVE%", "PCBDRIVE"},
+                                               {"%PCBDIR%", "PCBDIR"},
+                                               {"%PCBNODE%", "PCBNODE"},
+                                               {"%WCNODEID%", "WCNODEID"}};
+  for (const auto& token : kTokens) {
+    std::string name = token[0];
+    auto at = upperCase(path).find(name);
+    if (at == std::string::npos)
+      continue;
+    path.replace(at, name.size(), session.platform.environment.get(token[1]).value_or(""));
+  }
+  return path;
+}
+
+// USERINFO.DAT comes with the DOOR.SYS of its directory, which is read first.
+void readUserInfo(Session& session) {
+  std::string userInfo = session.DropFilePath;
+  session.DropFilePath = findCaseInsensitive(userInfo.substr(0, userInfo.size() - 12) + "DOOR.SYS");
+  GETDOORSYS(session);
+  session.DropFilePath = userInfo;
+  GETUSERINFO(session);
+}
+
+// GTUSER.BBS names no port or node: configuration lines 5 and 6 give them, when present.
+void readGtUser(Session& session) {
+  auto& c = session.caller;
+  if (auto port = session.nextConfigLine()) {
+    c.ComPort = number16(session, *port, location::kConfigNumber);
+  }
+  if (auto node = session.nextConfigLine()) {
+    c.NodeNumber = number16(session, *node, location::kConfigNumber);
+  }
+  if (c.ComPort < 1)
+    c.ComPort = 1;
+  if (c.NodeNumber < 1)
+    c.NodeNumber = 1;
+  GETGTUSER(session);
+}
+
+}  // namespace
+
+// Faults: a file that cannot be opened ends in the error trap with code 53 at location 10;
+// one that opens but cannot be read (a directory) with 57 at 12, a line longer than a
+// line can be with 14 at 12; fewer than four lines with 62 (Input Past End) at 11.
+void readConfigurationFile(Session& session, const std::string& name) {
+  session.ConfigPath = trimBlanks(name);
+  if (!canOpenForReading(session.ConfigPath)) {
+    ERRORTRAP(session, error_code::kFileNotFound, location::kConfigMissing);
+  }
+  if (!readWholeFile(session.ConfigPath)) {
+    ERRORTRAP(session, error_code::kDeviceIoError, location::kConfigUnreadable);
+  }
+  std::size_t present = 0;
+  auto lines = readTextLines(session, session.ConfigPath, kConfigLinesKept, Trim::None,
+                             location::kConfigUnreadable, &present);
+  lines.resize(present);
+  if (present < 4)
+    ERRORTRAP(session, error_code::kInputPastEnd, location::kConfigShort);
+
+  session.DropFilePath = substituteTokens(session, trimBlanks(lines[0]));
+  session.BbsName = trimBlanks(lines[1]);
+  session.SysopFirstName = trimBlanks(lines[2]);
+  session.SysopLastName = trimBlanks(lines[3]);
+  session.SysopName = session.SysopFirstName + " " + session.SysopLastName;
+  session.ConfigLines = std::move(lines);
+  session.ConfigNext = 4;
+  session.ConfigOpen = true;
+}
+
+void SELECTDROPFILE(Session& session) {
+  const std::string name = upperCase(session.DropFilePath);
+  if (name.ends_with("PCBOARD.SYS")) {
+    GETPCBSYS(session);
+  } else if (name.ends_with("USERS.SYS")) {
+    GETUSERSSYS(session);
+  } else if (name.ends_with("DOOR.SYS")) {
+    GETDOORSYS(session);
+  } else if (name.ends_with("CALLINFO.BBS")) {
+    GETCALLINFO(session);
+  } else if (right(name, 12).find("DORINFO") != std::string::npos) {
+    GETDORINFO(session);
+  } else if (name.ends_with("SFDOORS.DAT")) {
+    GETSFDOORS(session);
+  } else if (name.ends_with("USERINFO.DAT")) {
+    readUserInfo(session);
+  } else if (name.ends_with("GTUSER.BBS")) {
+    readGtUser(session);
+  } else if (name.ends_with("TRIBBS.SYS")) {
+    GETTRIBBS(session);
+  } else {
+    configurationError(session);
+  }
+}
 
 void completeCallerRecord(Session& session) {
   auto& c = session.caller;
   if (c.FirstName.empty()) {
     auto blank = c.UserName.find(' ');
-    if (blank != std::string::npos) c.FirstName = c.UserName.substr(0, blank);
+    if (blank != std::string::npos)
+      c.FirstName = c.UserName.substr(0, blank);
   }
   c.LocalMode = c.ConnectSpeed == "LOCAL" ? 1 : 0;
 }
 
-void SYSFILECHECK(Session&, const std::string&, int) {}
+void SYSFILECHECK(Session& session, const std::string& path, int location) {
+  if (FILEEXISTS(path) != 0)
+    return;
+  session.local.clearRows(1, LocalScreen::kRows, 0x07);
+  session.platform.console.beep();
+  putLocalText(session, 19, 20, "Error reading System File!!", makeAttr(12, 0));
+  session.platform.console.present(session.local);
+  delayOrLocalKey(session, 4);
+  ERRORTRAP(session, error_code::kFileNotFound, location);
+}
 
-void WRITEBACK(Session&) {}
+void WRITEBACK(Session& session) {
+  switch (session.caller.DropType) {
+    case 1:
+      PUTPCBSYS(session);
+      return;
+    case 2:
+      PUTUSERSSYS(session);
+      return;
+    case 3:
+      PUTDOORSYS(session);
+      return;
+    case 4:
+      PUTCALLINFO(session);
+      return;
+    case 5:  // not assigned
+    case 9:  // GTUSER.BBS is read only
+      return;
+    case 6:
+      PUTDORINFO(session);
+      return;
+    case 7:
+      PUTSFDOORS(session);
+      return;
+    case 8:
+      PUTUSERINFO(session);
+      return;
+    case 10:
+      PUTTRIBBS(session);
+      return;
+    default:
+      break;
+  }
+  // No drop file was read (or a type without a write-back): say so, and go on ending.
+  session.platform.console.beep();
+  session.local.clearRows(1, LocalScreen::kRows, 0x07);
+  BIGTEXT(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
+  putLocalText(session, 20, 20, "Error writing System File!!", 0x0F);
+  session.platform.console.present(session.local);
+  DELAY(session, 4);
+}
 
 }  // namespace quorvan

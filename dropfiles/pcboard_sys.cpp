@@ -1,0 +1,207 @@
+#include "dropfiles/pcboard_sys.h"
+
+#include "display/error_trap.h"
+#include "door/session.h"
+#include "door/session_end.h"
+#include "dropfiles/locations.h"
+#include "dropfiles/select.h"
+#include "dropfiles/text_reader.h"
+#include "platform/files.h"
+
+namespace quorvan {
+
+namespace {
+
+constexpr std::size_t kPcbDatLines = 119;
+
+std::int16_t onOff(const std::string& record, std::size_t offset) {
+  return binary::text(record, {offset, 2}) == "-1" ? kOn : kOff;
+}
+
+// A flag as a signed number in two characters: "-1", or " 0" for 0.
+void putOnOff(std::string& record, std::size_t offset, std::int16_t flag) {
+  binary::putText(record, {offset, 2}, decimalWithSign(flag));
+}
+
+}  // namespace
+
+void takePcbSysFields(Session& session, PcbSysNames names) {
+  auto& c = session.caller;
+  const std::string& r = session.drop.record;
+  c.ConnectSpeed = upperCase(trimBlanks(binary::text(r, pcbsys::kConnectSpeed)));
+  c.PortSpeed = trimBlanks(binary::text(r, pcbsys::kPortSpeed));
+  // No connect speed: the BBS handed over no caller; the door ends without a word.
+  if (c.ConnectSpeed.empty())
+    throw SessionEnd{0};
+  c.LocalDisplay = onOff(r, pcbsys::kLocalDisplay);
+  c.PrinterOn = onOff(r, pcbsys::kPrinterOn);
+  c.PageBell = onOff(r, pcbsys::kPageBell);
+  c.CallerAlarm = onOff(r, pcbsys::kCallerAlarm);
+  c.SysopNext = trimBlanks(binary::text(r, {pcbsys::kSysopNext, 1}));
+  c.ErrorCorrecting = binary::text(r, {pcbsys::kErrorCorrecting, 2}) == "-1" ? 1 : 0;
+  bool colour = r[pcbsys::kGraphics] == 'Y';
+  c.GraphicsMode = colour ? "Y" : "N";
+  c.ColourOn = colour ? kOn : kOff;
+  c.UserRecord = binary::int16At(r, pcbsys::kUserRecord);
+  c.FirstName = trimBlanks(binary::text(r, pcbsys::kFirstName));
+  if (names == PcbSysNames::Take)
+    c.Password = trimBlanks(binary::text(r, pcbsys::kPassword));
+  c.LogonMinute = binary::int16At(r, pcbsys::kLogonMinute);
+  c.LogonTime = binary::text(r, pcbsys::kLogonTime);
+  if (names == PcbSysNames::Take)
+    c.UserName = trimBlanks(binary::text(r, pcbsys::kUserName));
+  c.MinutesAllowed = binary::int16At(r, pcbsys::kMinutes);
+  c.NodeNumber = binary::byteAt(r, pcbsys::kNode);
+  char port = r[pcbsys::kComPort];
+  c.ComPort = static_cast<std::int16_t>(port >= '0' && port <= '9' ? port - '0' : 0);
+}
+
+void GETPCBSYS(Session& session) {
+  session.caller.DropType = 1;
+  SYSFILECHECK(session, session.DropFilePath, location::kPcbSysCheck);
+  auto record = readBytesAt(session.DropFilePath, 0, pcbsys::kRecordLength);
+  if (!record)
+    ERRORTRAP(session, error_code::kFileNotFound, location::kPcbSysRead);
+  if (record->size() < pcbsys::kRecordLength) {
+    ERRORTRAP(session, error_code::kInputPastEnd, location::kPcbSysRead);
+  }
+  session.drop.path = session.DropFilePath;
+  session.drop.PcbSysPath = session.DropFilePath;
+  session.drop.record = std::move(*record);
+  takePcbSysFields(session, PcbSysNames::Take);
+  GETPCBDAT(session);
+  readUsersRecord(session);
+
+  auto& c = session.caller;
+  const std::string& u = session.drop.usersRecord;
+  c.Location = trimBlanks(binary::text(u, users::kLocation));
+  c.DataPhone = trimBlanks(binary::text(u, users::kDataPhone));
+  c.HomePhone = trimBlanks(binary::text(u, users::kHomePhone));
+  takeLastCallDate(session);
+  c.ExpertMode = binary::text(u, users::kExpertMode);
+  c.Protocol = binary::text(u, users::kProtocol);
+  c.SecurityLevel = binary::byteAt(u, users::kSecurityLevel);
+  c.TimesOn = binary::int16At(u, users::kTimesOn);
+  c.PageLength = binary::byteAt(u, users::kPageLength);
+  c.Uploads = binary::int16At(u, users::kUploads);
+  c.Downloads = binary::int16At(u, users::kDownloads);
+}
+
+// PCBOARD.DAT is named by PCBDAT, else it lies beside the drop file; line 29 names the
+// users file and line 78 is -1 when the sysop asked to exit to DOS after this caller.
+void GETPCBDAT(Session& session) {
+  auto& d = session.drop;
+  std::string path = session.platform.environment.get("PCBDAT").value_or("");
+  if (path.empty()) {
+    std::string drop = trimBlanks(session.DropFilePath);
+    if (session.caller.DropType == 1) {
+      path = drop.substr(0, drop.size() - std::min<std::size_t>(3, drop.size())) + "DAT";
+    } else {
+      path = drop.substr(0, drop.size() - std::min<std::size_t>(9, drop.size())) + "PCBOARD.DAT";
+    }
+  }
+  d.PcbDatPath = findCaseInsensitive(path);
+  if (!canOpenForReading(d.PcbDatPath)) {
+    ERRORTRAP(session, error_code::kFileNotFound, location::kPcbDatRead);
+  }
+  std::size_t present = 0;
+  auto line = readTextLines(session, d.PcbDatPath, kPcbDatLines, Trim::None, location::kPcbDatRead,
+                            &present);
+  if (present < kPcbDatLines)
+    ERRORTRAP(session, error_code::kInputPastEnd, location::kPcbDatRead);
+  d.UsersFilePath = line[28];
+  std::int16_t exitFlag = number16(session, line[77], location::kPcbDatRead);
+  auto& next = session.caller.SysopNext;
+  if ((next.empty() || next == " ") && exitFlag == -1)
+    next = "X";
+}
+
+void readUsersRecord(Session& session) {
+  auto& d = session.drop;
+  std::string path = findCaseInsensitive(d.UsersFilePath);
+  if (!canOpenForReading(path)) {
+    ERRORTRAP(session, error_code::kFileNotFound, location::kUsersFileRead);
+  }
+  d.UsersFilePath = path;
+  std::int16_t number = session.caller.UserRecord;
+  if (number < 1)
+    ERRORTRAP(session, error_code::kBadRecordNumber, location::kUsersFileRead);
+  auto offset = static_cast<std::uint64_t>(number - 1) * users::kRecordLength;
+  auto record = readBytesAt(path, offset, users::kRecordLength);
+  if (!record)
+    ERRORTRAP(session, error_code::kFileNotFound, location::kUsersFileRead);
+  if (record->size() < users::kRecordLength) {
+    ERRORTRAP(session, error_code::kBadRecordNumber, location::kUsersFileRead);
+  }
+  d.usersRecord = std::move(*record);
+}
+
+void takeLastCallDate(Session& session) {
+  std::string date = trimBlanks(binary::text(session.drop.usersRecord, users::kLastCallDate));
+  session.caller.LastCallDate = mid(date, 3, 2) + "-" + mid(date, 5, 2) + "-" + mid(date, 1, 2);
+}
+
+void writeUsersRecord(Session& session, const std::string* comment) {
+  const auto& c = session.caller;
+  auto& d = session.drop;
+  if (c.SecurityLevel < 0 || c.SecurityLevel > 255) {
+    ERRORTRAP(session, error_code::kIllegalFunctionCall, location::kUsersSecurity);
+  }
+  if (c.PageLength < 0 || c.PageLength > 255) {
+    ERRORTRAP(session, error_code::kIllegalFunctionCall, location::kUsersPageLength);
+  }
+  std::string& u = d.usersRecord;
+  binary::putText(u, users::kLocation, c.Location);
+  binary::putText(u, users::kDataPhone, c.DataPhone);
+  binary::putText(u, users::kHomePhone, c.HomePhone);
+  // mm-dd-yy back to yymmdd.
+  const std::string& date = c.LastCallDate;
+  binary::putText(u, users::kLastCallDate, right(date, 2) + mid(date, 1, 2) + mid(date, 4, 2));
+  binary::putText(u, users::kExpertMode, c.ExpertMode);
+  binary::putText(u, users::kProtocol, c.Protocol);
+  binary::putByte(u, users::kSecurityLevel, static_cast<std::uint8_t>(c.SecurityLevel));
+  binary::putInt16(u, users::kTimesOn, static_cast<std::uint16_t>(c.TimesOn));
+  binary::putByte(u, users::kPageLength, static_cast<std::uint8_t>(c.PageLength));
+  binary::putInt16(u, users::kUploads, static_cast<std::uint16_t>(c.Uploads & 0xFFFF));
+  binary::putInt16(u, users::kDownloads, static_cast<std::uint16_t>(c.Downloads & 0xFFFF));
+  if (comment != nullptr)
+    binary::putText(u, users::kComment, *comment);
+  auto offset = static_cast<std::uint64_t>(c.UserRecord - 1) * users::kRecordLength;
+  if (!writeBytesAt(d.UsersFilePath, offset, u)) {
+    ERRORTRAP(session, error_code::kPathFileAccessError, location::kUsersFileWrite);
+  }
+}
+
+void storePcbSysFields(Session& session, bool keptText80) {
+  const auto& c = session.caller;
+  std::string& r = session.drop.record;
+  putOnOff(r, pcbsys::kLocalDisplay, c.LocalDisplay);
+  putOnOff(r, pcbsys::kPrinterOn, c.PrinterOn);
+  putOnOff(r, pcbsys::kPageBell, c.PageBell);
+  putOnOff(r, pcbsys::kCallerAlarm, c.CallerAlarm);
+  binary::putText(r, {pcbsys::kSysopNext, 1}, c.SysopNext);
+  binary::putText(r, {pcbsys::kGraphics, 1}, c.GraphicsMode);
+  binary::putInt16(r, pcbsys::kMinutesOn, static_cast<std::uint16_t>(c.MinutesOn));
+  if (keptText80) {
+    binary::putText(r, pcbsys::kKeptText80, trimBlanks(binary::text(r, pcbsys::kKeptText80)));
+  }
+  binary::putInt16(r, pcbsys::kMinutes, static_cast<std::uint16_t>(c.MinutesLeft));
+}
+
+void writeRecordOne(Session& session, const std::string& path, const std::string& record,
+                    int location) {
+  // Whatever follows record 1 in the file stays as it is now.
+  std::string contents = readWholeFile(path).value_or("");
+  if (contents.size() < record.size())
+    contents.resize(record.size());
+  contents.replace(0, record.size(), record);
+  replaceDropFile(session, path, contents, location);
+}
+
+void PUTPCBSYS(Session& session) {
+  writeUsersRecord(session, nullptr);
+  storePcbSysFields(session, true);
+  writeRecordOne(session, session.drop.PcbSysPath, session.drop.record, location::kPcbSysWrite);
+}
+
+}  // namespace quorvan

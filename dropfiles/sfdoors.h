@@ -1,0 +1,13 @@
+#pragma once
+// SFDOORS.DAT: a text drop file of up to 33 lines with the port and node as plain numbers,
+// "TRUE"/"FALSE" switches and the logon time in seconds since midnight. Drop type 7.
+namespace quorvan {
+
+struct Session;
+
+constexpr int kSfDoorsLines = 33;
+
+void GETSFDOORS(Session& session);
+void PUTSFDOORS(Session& session);
+
+}  // namespace quorvan

@@ -1,0 +1,208 @@
+#include "dropfiles/text_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <limits>
+
+#include "display/error_trap.h"
+#include "door/session.h"
+#include "platform/files.h"
+
+namespace quorvan {
+
+std::string trimBlanks(std::string_view text) {
+  return trimTrailing(trimLeading(text));
+}
+
+std::string trimLeading(std::string_view text) {
+  auto first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+}
+
+std::string trimTrailing(std::string_view text) {
+  auto last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+std::string upperCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return result;
+}
+
+std::string mid(std::string_view text, std::size_t first, std::size_t count) {
+  if (first < 1 || first > text.size())
+    return "";
+  return std::string(text.substr(first - 1, count));
+}
+
+std::string right(std::string_view text, std::size_t count) {
+  if (count >= text.size())
+    return std::string(text);
+  return std::string(text.substr(text.size() - count));
+}
+
+bool endsWith(std::string_view text, std::string_view tail) {
+  return text.ends_with(tail);
+}
+
+std::optional<std::int64_t> leadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ')
+    ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // Whole part; more than 18 significant digits fits no field.
+  std::int64_t whole = 0;
+  int significant = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (whole == 0 && text[i] == '0')
+      continue;
+    if (++significant > 18)
+      return std::nullopt;
+    whole = whole * 10 + (text[i] - '0');
+  }
+  // Decimal part: compared with one half digit by digit, so rounding is exact.
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+      ++i;
+    std::string_view fraction = text.substr(start, i - start);
+    if (!fraction.empty()) {
+      int versusHalf = 0;  // -1 below one half, 0 exactly, 1 above
+      if (fraction[0] < '5') {
+        versusHalf = -1;
+      } else if (fraction[0] > '5') {
+        versusHalf = 1;
+      } else {
+        bool rest =
+            std::any_of(fraction.begin() + 1, fraction.end(), [](char c) { return c != '0'; });
+        versusHalf = rest ? 1 : 0;
+      }
+      if (versusHalf > 0 || (versusHalf == 0 && whole % 2 != 0))
+        ++whole;
+    }
+  }
+  return negative ? -whole : whole;
+}
+
+namespace {
+
+template <typename Field>
+Field checkedNumber(Session& session, std::string_view text, int location) {
+  auto value = leadingNumber(text);
+  if (!value || *value < std::numeric_limits<Field>::min() ||
+      *value > std::numeric_limits<Field>::max()) {
+    ERRORTRAP(session, error_code::kOverflow, location);
+  }
+  return static_cast<Field>(*value);
+}
+
+// Reads from the start of the file until `count` lines are complete, the file ends or
+// `limit` bytes are in; nothing when the file cannot be opened or read.
+std::optional<std::string> readLeadingLines(const std::string& path, std::size_t count,
+                                            std::size_t limit) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return std::nullopt;
+  std::string contents;
+  std::size_t lineEnds = 0;
+  char buffer[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0)
+      break;
+    std::string_view chunk(buffer, static_cast<std::size_t>(n));
+    contents.append(chunk);
+    bool endMark = chunk.find('\x1a') != std::string_view::npos;
+    // A CR LF pair counts twice, so twice the count of line ends is always enough.
+    lineEnds += static_cast<std::size_t>(std::count(chunk.begin(), chunk.end(), '\n') +
+                                         std::count(chunk.begin(), chunk.end(), '\r'));
+    if (endMark || lineEnds > 2 * count || contents.size() >= limit)
+      break;
+  }
+  ::close(fd);
+  return contents;
+}
+
+}  // namespace
+
+std::int16_t number16(Session& session, std::string_view text, int location) {
+  return checkedNumber<std::int16_t>(session, text, location);
+}
+
+std::int32_t number32(Session& session, std::string_view text, int location) {
+  return checkedNumber<std::int32_t>(session, text, location);
+}
+
+std::vector<std::string> readTextLines(Session& session, const std::string& path, std::size_t count,
+                                       Trim trim, int location, std::size_t* linesInFile) {
+  // Lines no longer than the limit, each with its CR LF, all fit in this many bytes; if
+  // the file holds more before its `count`th line ends, one of its lines is too long.
+  const std::size_t limit = count * (kMaxLineLength + 2) + 1;
+  auto contents = readLeadingLines(path, count, limit);
+  if (!contents)
+    ERRORTRAP(session, error_code::kFileNotFound, location);
+  std::vector<std::string> lines = splitLines(*contents);
+  if (linesInFile != nullptr)
+    *linesInFile = std::min(lines.size(), count);
+  lines.resize(count);
+  for (auto& line : lines) {
+    if (line.size() > kMaxLineLength)
+      ERRORTRAP(session, 14, location);  // Out of String Space
+    if (trim == Trim::Blanks)
+      line = trimBlanks(line);
+  }
+  return lines;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& line : lines) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string decimal(std::int64_t value) {
+  return std::to_string(value);
+}
+
+std::string decimalWithSign(std::int64_t value) {
+  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+}
+
+std::string clockHourMinute(Session& session) {
+  return clockText(session.platform.clock.wallNow()).substr(0, 5);
+}
+
+std::int16_t minuteOfText(std::string_view hourMinute) {
+  auto hours = leadingNumber(mid(hourMinute, 1, 2)).value_or(0);
+  auto minutes = leadingNumber(right(hourMinute, 2)).value_or(0);
+  return static_cast<std::int16_t>(hours * 60 + minutes);
+}
+
+void replaceDropFile(Session& session, const std::string& path, const std::string& contents,
+                     int location) {
+  if (!replaceFileAtomically(path, contents)) {
+    ERRORTRAP(session, error_code::kPathFileAccessError, location);
+  }
+}
+
+}  // namespace quorvan

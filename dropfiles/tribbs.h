@@ -1,0 +1,13 @@
+#pragma once
+// TRIBBS.SYS: an 18-line text drop file that also names the BBS and its sysop. Its lines
+// are read as they stand; only some are trimmed. Drop type 10.
+namespace quorvan {
+
+struct Session;
+
+constexpr int kTriBbsLines = 18;
+
+void GETTRIBBS(Session& session);
+void PUTTRIBBS(Session& session);
+
+}  // namespace quorvan

@@ -1,0 +1,63 @@
+#include "dropfiles/userinfo.h"
+
+#include <vector>
+
+#include "door/session.h"
+#include "dropfiles/locations.h"
+#include "dropfiles/select.h"
+#include "dropfiles/text_reader.h"
+
+namespace quorvan {
+
+namespace {
+
+constexpr int kRead = location::kUserInfoRead;
+
+struct KeptNumber {
+  int line;
+  bool wide;  // 32-bit, else 16-bit
+};
+constexpr KeptNumber kKeptNumbers[] = {
+    {10, false}, {11, false}, {13, false}, {17, true}, {18, true}};
+
+}  // namespace
+
+void GETUSERINFO(Session& session) {
+  auto& c = session.caller;
+  c.DropType = 8;
+  SYSFILECHECK(session, session.DropFilePath, location::kUserInfoCheck);
+  auto line = readTextLines(session, session.DropFilePath, kUserInfoLines, Trim::Blanks, kRead);
+  auto at = [&](int n) -> std::string& { return line[static_cast<std::size_t>(n - 1)]; };
+
+  c.UserName = at(1);
+  c.ConnectSpeed = at(2);
+  c.ErrorCorrecting = at(5) == "Y" ? 1 : 0;
+  c.LogonTime = trimBlanks(mid(at(6), 1, 5));
+  c.LogonMinute = minuteOfText(c.LogonTime);
+  c.MinutesAllowed = number16(session, at(8), location::numberOnLine(kRead, 8));
+  for (const auto& kept : kKeptNumbers) {
+    int where = location::numberOnLine(kRead, kept.line);
+    at(kept.line) = decimal(kept.wide ? number32(session, at(kept.line), where)
+                                      : number16(session, at(kept.line), where));
+  }
+  c.Alias = at(15);
+
+  session.drop.path = session.DropFilePath;
+  session.drop.lines = std::move(line);
+}
+
+void PUTUSERINFO(Session& session) {
+  const auto& c = session.caller;
+  std::vector<std::string> line = session.drop.lines;
+  line.resize(kUserInfoLines);
+  auto at = [&](int n) -> std::string& { return line[static_cast<std::size_t>(n - 1)]; };
+  at(1) = c.UserName;
+  at(2) = c.ConnectSpeed;
+  at(5) = c.ErrorCorrecting == 1 ? "Y" : "N";
+  at(8) = decimal(c.MinutesLeft);
+  at(15) = c.Alias;
+  at(19) = trimBlanks(at(19));
+  replaceDropFile(session, session.drop.path, joinLines(line), location::kUserInfoWrite);
+}
+
+}  // namespace quorvan
