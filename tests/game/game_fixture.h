@@ -1,0 +1,19 @@
+#pragma once
+// A remote caller on the rig with the door's clocks started, as DOORSTART leaves them,
+// so prompts and pauses wait without the caller's time running out.
+#include "display/status_line.h"
+#include "door/session.h"
+#include "tests/support/rig.h"
+
+namespace quorvan::testing {
+
+inline void startRemoteVisit(Rig& rig) {
+  rig.remoteCaller();
+  WallTime now = rig.clock.wallNow();
+  rig.s().DoorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
+  rig.caller().LogonMinute = rig.s().DoorStartMinute;
+  rig.s().LastKeyTime = secondsOfDay(now);
+  STATUSLINE(rig.s());
+}
+
+}  // namespace quorvan::testing
