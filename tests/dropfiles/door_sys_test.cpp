@@ -1,0 +1,203 @@
+#include "dropfiles/door_sys.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "tests/dropfiles/drop_rig.h"
+
+namespace quorvan {
+namespace {
+
+using testing::crlf;
+using testing::DropRig;
+
+// A DOOR.SYS as a BBS writes it, all 52 lines.
+std::vector<std::string> fullDoorSys() {
+  return {"COM2:",           "2400",           "8",           "3",
+          "19200",           "Y",              "N",           "Y",
+          "y",               "John Smith",     "Springfield", "217-555-1212",
+          "217-555-1313",    "SECRET",         "100",         "42",
+          "01/15/1995",      "3600",           "60",          " gr ",
+          "24",              "Y",              "1,2,3",       "7",
+          "12/31/99",        "17",             "Z",           "5",
+          "12",              "01024",          "4096",        "",
+          "Doors 12",        "Msgs 3",         "Last new",    "Johnny",
+          "14:30",           "Y",              "N",           "Y",
+          "007",             "8",              "01/01/95",    "09:05",
+          "12:00",           "100",            "200",         "300",
+          "400",             "Comment line",   "10",          "5000"};
+}
+
+TEST(DoorSys, ReadsEveryFieldOfTheCallerRecord) {
+  DropRig rig;
+  rig.dir.write("DOOR.SYS", crlf(fullDoorSys()));
+  rig.configure("DOOR.SYS");
+  ASSERT_TRUE(rig.start());
+  const auto& c = rig.caller();
+  EXPECT_EQ(c.DropType, 3);
+  EXPECT_EQ(c.ComPort, 2);
+  EXPECT_EQ(c.ConnectSpeed, "2400");
+  EXPECT_EQ(c.NodeNumber, 3);
+  EXPECT_EQ(c.PortSpeed, "19200");
+  EXPECT_EQ(c.LocalDisplay, kOn);
+  EXPECT_EQ(c.PrinterOn, kOff);
+  EXPECT_EQ(c.PageBell, kOn);
+  EXPECT_EQ(c.CallerAlarm, kOff);  // "y" is not "Y"
+  EXPECT_EQ(c.UserName, "John Smith");
+  EXPECT_EQ(c.FirstName, "John");  // completion
+  EXPECT_EQ(c.Location, "Springfield");
+  EXPECT_EQ(c.HomePhone, "217-555-1212");
+  EXPECT_EQ(c.DataPhone, "217-555-1313");
+  EXPECT_EQ(c.Password, "SECRET");
+  EXPECT_EQ(c.SecurityLevel, 100);
+  EXPECT_EQ(c.TimesOn, 42);
+  EXPECT_EQ(c.LastCallDate, "01-15-95");
+  EXPECT_EQ(c.MinutesAllowed, 60);
+  EXPECT_EQ(c.GraphicsMode, "GR");
+  EXPECT_EQ(c.ColourOn, kOn);
+  EXPECT_EQ(c.PageLength, 24);
+  EXPECT_EQ(c.ExpertMode, "Y");
+  EXPECT_EQ(c.UserRecord, 17);
+  EXPECT_EQ(c.Protocol, "Z");
+  EXPECT_EQ(c.Uploads, 5);
+  EXPECT_EQ(c.Downloads, 12);
+  EXPECT_EQ(c.Alias, "Johnny");
+  EXPECT_EQ(c.ErrorCorrecting, 1);
+  EXPECT_EQ(c.LogonTime, "09:05");
+  EXPECT_EQ(c.LogonMinute, 545);
+  EXPECT_EQ(c.LocalMode, 0);
+}
+
+TEST(DoorSys, WriteBackCarriesTheSessionsChangesAndKeepsTheRest) {
+  DropRig rig;
+  rig.dir.write("DOOR.SYS", crlf(fullDoorSys()));
+  rig.configure("DOOR.SYS");
+  ASSERT_TRUE(rig.start());
+  auto& c = rig.caller();
+  c.UserName = "JOHN SMITH";  // the game upper-cases it
+  c.MinutesLeft = 50;         // 10 minutes in the door
+  c.SecurityLevel = 101;      // the sysop raised it
+  c.LocalDisplay = kOff;
+  c.PrinterOn = kOn;
+  ASSERT_TRUE(rig.writeBack());
+
+  auto expected = fullDoorSys();
+  expected[2] = "8";
+  expected[5] = "N";
+  expected[6] = "Y";
+  expected[8] = "N";
+  expected[9] = "JOHN SMITH";
+  expected[14] = "101";
+  expected[16] = "01-15-95";
+  expected[18] = "50";
+  expected[19] = "GR";
+  expected[29] = "1024";  // kept numbers come back normalised
+  expected[40] = "7";
+  EXPECT_EQ(rig.dir.read("DOOR.SYS"), crlf(expected));
+  EXPECT_EQ(rig.errorLog(), "");
+}
+
+TEST(DoorSys, PortLineDecidesALocalCall) {
+  struct Case {
+    const char* line1;
+    int comPort;
+    const char* speed;
+    const char* writtenBack;
+  };
+  const Case cases[] = {{"COM2:", 2, "9600", "COM2:"},   {"COM0:", 0, "LOCAL", "COM0:"},
+                        {"local", 0, "LOCAL", "COM0:"},  {"Local", 0, "LOCAL", "COM0:"},
+                        {"COM16", 0, "LOCAL", "COM16"},  {"COM15", 15, "9600", "COM15"},
+                        {"COM", 0, "LOCAL", "COM"}};
+  for (const auto& c : cases) {
+    DropRig rig;
+    rig.dir.write("door.sys", crlf({c.line1, "9600"}));
+    rig.configure("door.sys");
+    ASSERT_TRUE(rig.start()) << c.line1;
+    EXPECT_EQ(rig.caller().ComPort, c.comPort) << c.line1;
+    EXPECT_EQ(rig.caller().ConnectSpeed, c.speed) << c.line1;
+    EXPECT_EQ(rig.caller().LocalMode, std::string(c.speed) == "LOCAL" ? 1 : 0) << c.line1;
+    ASSERT_TRUE(rig.writeBack());
+    EXPECT_TRUE(rig.dir.read("door.sys").starts_with(std::string(c.writtenBack) +
+                                                      "\r\n9600\r\n0\r\n0\r\n"))
+        << c.line1;
+  }
+}
+
+TEST(DoorSys, GraphicsAndDisplayLines) {
+  struct Case {
+    const char* line20;
+    const char* mode;
+    int colour;
+  };
+  const Case cases[] = {{"gr", "GR", kOn}, {"NG", "NG", kOff}, {"  RIP  ", "RIP", kOn},
+                        {"", "", kOff}};
+  for (const auto& c : cases) {
+    DropRig rig;
+    std::vector<std::string> lines(20, "");
+    lines[0] = "COM1:";
+    lines[19] = c.line20;
+    rig.dir.write("DOOR.SYS", crlf(lines));
+    rig.configure("DOOR.SYS");
+    ASSERT_TRUE(rig.start());
+    EXPECT_EQ(rig.caller().GraphicsMode, c.mode);
+    EXPECT_EQ(rig.caller().ColourOn, c.colour);
+    EXPECT_EQ(rig.caller().LocalDisplay, kOff);  // line 6 empty
+  }
+}
+
+// 32 lines, 33 when the BBS gave line 33 but not 34, 52 when it gave both.
+TEST(DoorSys, WrittenBackWith32Or33Or52Lines) {
+  struct Case {
+    int linesRead;
+    const char* line33;
+    const char* line34;
+    int linesWritten;
+  };
+  const Case cases[] = {{31, "", "", 32},        {32, "", "", 32},       {33, "x", "", 33},
+                        {40, "x", "", 33},       {52, "x", "y", 52},     {52, "", "y", 32},
+                        {34, "x", "y", 52}};
+  for (const auto& c : cases) {
+    DropRig rig;
+    std::vector<std::string> lines(static_cast<std::size_t>(c.linesRead), "");
+    lines[0] = "COM1:";
+    if (c.linesRead >= 33) lines[32] = c.line33;
+    if (c.linesRead >= 34) lines[33] = c.line34;
+    rig.dir.write("DOOR.SYS", crlf(lines));
+    rig.configure("DOOR.SYS");
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.writeBack());
+    std::string back = rig.dir.read("DOOR.SYS");
+    EXPECT_EQ(std::count(back.begin(), back.end(), '\n'), c.linesWritten) << c.linesRead;
+  }
+}
+
+TEST(DoorSys, EmptyLogonTimeIsTheDoorsStart) {
+  DropRig rig(WallTime{1994, 12, 13, 21, 7, 30});
+  rig.dir.write("DOOR.SYS", crlf({"COM1:", "2400"}));
+  rig.configure("DOOR.SYS");
+  ASSERT_TRUE(rig.start());
+  EXPECT_EQ(rig.caller().LogonTime, "21:07");
+  EXPECT_EQ(rig.caller().LogonMinute, 21 * 60 + 7);
+  ASSERT_TRUE(rig.writeBack());
+  // Only 32 lines go back, so the logon time does not show; the date reshaping of an
+  // empty line gives "--".
+  std::string back = rig.dir.read("DOOR.SYS");
+  EXPECT_NE(back.find("\r\n--\r\n"), std::string::npos);
+}
+
+TEST(DoorSys, LogonTimeGoesBackInLine44OfAFullFile) {
+  DropRig rig(WallTime{1994, 12, 13, 21, 7, 30});
+  auto lines = fullDoorSys();
+  lines[43] = "";
+  rig.dir.write("DOOR.SYS", crlf(lines));
+  rig.configure("DOOR.SYS");
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.writeBack());
+  auto back = splitLines(rig.dir.read("DOOR.SYS"));
+  ASSERT_EQ(back.size(), 52u);
+  EXPECT_EQ(back[43], "21:07");
+  EXPECT_EQ(back[17], "3600");  // line 18 as read
+}
+
+}  // namespace
+}  // namespace quorvan

@@ -1,0 +1,190 @@
+#include "dropfiles/select.h"
+
+#include <gtest/gtest.h>
+
+#include "dropfiles/door_sys.h"
+#include "dropfiles/locations.h"
+#include "dropfiles/text_reader.h"
+#include "tests/dropfiles/drop_rig.h"
+
+namespace quorvan {
+namespace {
+
+using testing::crlf;
+using testing::DropRig;
+
+TEST(ConfigurationFile, LinesOneToFourAreTrimmedAndTheRestKeptForTheGame) {
+  DropRig rig;
+  rig.dir.write("door.sys", crlf({"COM1:", "2400"}));
+  rig.configure("door.sys", {"/bbs/bull.ans ", "/bbs/bull.asc", "third"});
+  ASSERT_TRUE(rig.start());
+  auto& s = rig.s();
+  EXPECT_EQ(s.DropFilePath, rig.dir.file("door.sys"));
+  EXPECT_EQ(s.BbsName, "Test BBS");
+  EXPECT_EQ(s.SysopFirstName, "Sam");
+  EXPECT_EQ(s.SysopLastName, "Sysop");
+  EXPECT_EQ(s.SysopName, "Sam Sysop");
+  EXPECT_TRUE(s.ConfigOpen);
+  EXPECT_EQ(s.ConfigNext, 4u);
+  EXPECT_EQ(s.nextConfigLine(), std::optional<std::string>("/bbs/bull.ans "));
+  EXPECT_EQ(s.nextConfigLine(), std::optional<std::string>("/bbs/bull.asc"));
+}
+
+TEST(ConfigurationFile, TokensAreSubstitutedAndThePathKeepsItsCase) {
+  struct Case {
+    std::string line;
+    std::map<std::string, std::string> environment;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"%PCBDRIVE%%PCBDIR%/PCBOARD.SYS", {{"PCBDRIVE", "/c"}, {"PCBDIR", "/pcb"}},
+       "/c/pcb/PCBOARD.SYS"},
+      {" /bbs/%pcbnode%/door.sys", {{"PCBNODE", "3"}}, "/bbs/3/door.sys"},
+      {"%PCBDIR%PCBOARD.SYS", {}, "PCBOARD.SYS"},
+      {"/wc/%WCNODEID%/CallInfo.bbs", {{"WCNODEID", "Node2"}}, "/wc/Node2/CallInfo.bbs"},
+      {"/a/%PCBNODE%/%PCBNODE%/door.sys", {{"PCBNODE", "7"}}, "/a/7/%PCBNODE%/door.sys"},
+  };
+  for (const auto& c : cases) {
+    DropRig rig;
+    rig.environment.values = c.environment;
+    rig.dir.write("door.cfg", crlf({c.line, "BBS", "A", "B"}));
+    readConfigurationFile(rig.s(), rig.dir.file("door.cfg"));
+    EXPECT_EQ(rig.s().DropFilePath, c.path) << c.line;
+  }
+}
+
+TEST(ConfigurationFile, MissingOrShortEndsInTheErrorTrap) {
+  struct Case {
+    const char* name;
+    const char* contents;  // nullptr: no file
+    int code;
+    int location;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, 53, location::kConfigMissing},
+      {"three lines", "a\r\nb\r\nc\r\n", 62, location::kConfigShort},
+      {"empty", "", 62, location::kConfigShort},
+  };
+  for (const auto& c : cases) {
+    DropRig rig;
+    if (c.contents != nullptr) rig.dir.write("door.cfg", c.contents);
+    EXPECT_FALSE(rig.start()) << c.name;
+    EXPECT_TRUE(rig.loggedOnce(c.code, c.location)) << c.name;
+    EXPECT_EQ(rig.caller().DropType, 0) << c.name;
+  }
+}
+
+TEST(ConfigurationFile, ADirectoryIsUnreadable) {
+  DropRig rig;
+  EXPECT_THROW(readConfigurationFile(rig.s(), rig.dir.path()), SessionEnd);
+  EXPECT_TRUE(rig.loggedOnce(57, location::kConfigUnreadable));
+}
+
+// The format is chosen by the end of the name, in a fixed order; the reader's SYSFILECHECK
+// then reports the missing file at the format's own location.
+TEST(SelectDropFile, TheEndOfTheNameChoosesTheReader) {
+  struct Case {
+    const char* name;
+    int dropType;
+    int location;
+  };
+  const Case cases[] = {
+      {"PCBOARD.SYS", 1, 50},  {"pcboard.sys", 1, 50},   {"USERS.SYS", 2, 60},
+      {"DOOR.SYS", 3, 30},     {"xdoor.sys", 3, 30},     {"CALLINFO.BBS", 4, 20},
+      {"DORINFO1.DEF", 6, 40}, {"dorinfo.def", 6, 40},   {"DORINFO1.TXT", 6, 40},
+      {"SFDOORS.DAT", 7, 120}, {"USERINFO.DAT", 3, 30},  {"GTUSER.BBS", 9, 45},
+      {"TRIBBS.SYS", 10, 73},
+  };
+  for (const auto& c : cases) {
+    DropRig rig;
+    rig.configure(c.name);
+    EXPECT_FALSE(rig.start()) << c.name;
+    EXPECT_EQ(rig.caller().DropType, c.dropType) << c.name;
+    EXPECT_TRUE(rig.loggedOnce(53, c.location)) << c.name;
+  }
+}
+
+TEST(SelectDropFile, AnUnknownNameShowsTheListAndEndsWithoutALogLine) {
+  for (const char* name : {"DOORINFO.DEF", "door.cfg2", "EXITINFO.BBS"}) {
+    DropRig rig;
+    rig.configure(name);
+    EXPECT_FALSE(rig.start()) << name;
+    EXPECT_EQ(rig.errorLog(), "") << name;
+    EXPECT_EQ(rig.console.beeps, 1) << name;
+    EXPECT_EQ(rig.caller().DropType, 0) << name;
+    auto& screen = rig.s().local;
+    int row = screen.cursorRow();
+    EXPECT_EQ(trimBlanks(screen.rowText(row - 3)),
+              "Configuration error!  You must specify the path to one of the following:");
+    EXPECT_EQ(trimBlanks(screen.rowText(row - 2)),
+              "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,");
+    EXPECT_EQ(trimBlanks(screen.rowText(row - 1)),
+              "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS");
+    EXPECT_GE(rig.clock.waited(), std::chrono::milliseconds(2900));  // 54 ticks
+  }
+}
+
+TEST(SysFileCheck, AMissingFileShowsTheErrorWaitsAndLogsCode53) {
+  DropRig rig;
+  rig.configure("door.sys");
+  EXPECT_FALSE(rig.start());
+  EXPECT_TRUE(rig.loggedOnce(53, 30));
+  EXPECT_GE(rig.console.beeps, 1);
+  EXPECT_GE(rig.clock.waited(), std::chrono::milliseconds(3900));  // 72 ticks
+}
+
+TEST(SysFileCheck, ALocalKeyCutsTheWaitShort) {
+  DropRig rig;
+  rig.console.press("x");
+  try {
+    SYSFILECHECK(rig.s(), rig.dir.file("nothing"), 45);
+  } catch (const SessionEnd&) {
+  }
+  EXPECT_TRUE(rig.loggedOnce(53, 45));
+}
+
+TEST(Completion, FirstNameFromTheUserNameAndLocalModeFromTheSpeed) {
+  struct Case {
+    std::string userName, firstName, speed;
+    std::string expectedFirst;
+    int localMode;
+  };
+  const Case cases[] = {{"JOHN SMITH", "", "2400", "JOHN", 0},
+                        {"JOHN SMITH", "JACK", "LOCAL", "JACK", 1},
+                        {"MONONYM", "", "local", "", 0},
+                        {"A B C", "", "LOCAL ", "A", 0}};
+  for (const auto& c : cases) {
+    DropRig rig;
+    rig.caller().UserName = c.userName;
+    rig.caller().FirstName = c.firstName;
+    rig.caller().ConnectSpeed = c.speed;
+    rig.caller().LocalMode = 1 - c.localMode;
+    completeCallerRecord(rig.s());
+    EXPECT_EQ(rig.caller().FirstName, c.expectedFirst) << c.userName;
+    EXPECT_EQ(rig.caller().LocalMode, c.localMode) << c.userName;
+  }
+}
+
+TEST(WriteBack, ATypeWithoutARoutineSaysSoAndGoesOn) {
+  for (int type : {0, 11, -1}) {
+    DropRig rig;
+    rig.caller().DropType = static_cast<std::int16_t>(type);
+    EXPECT_TRUE(rig.writeBack());
+    EXPECT_EQ(rig.s().local.rowText(20).substr(19, 27), "Error writing System File!!");
+    EXPECT_GE(rig.clock.waited(), std::chrono::milliseconds(3900));  // 72 ticks
+    EXPECT_EQ(rig.errorLog(), "");
+  }
+}
+
+TEST(WriteBack, TypesFiveAndNineWriteNothing) {
+  for (int type : {5, 9}) {
+    DropRig rig;
+    rig.caller().DropType = static_cast<std::int16_t>(type);
+    EXPECT_TRUE(rig.writeBack());
+    EXPECT_EQ(rig.clock.waited(), std::chrono::seconds(0));
+    EXPECT_EQ(rig.s().local.rowText(20).find("Error"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace quorvan
