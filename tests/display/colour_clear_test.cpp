@@ -1,0 +1,212 @@
+// SETCOLOR's table, attribute packing, and the clearing routines' bytes and screens.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "display/clear.h"
+#include "display/colour.h"
+#include "door/session.h"
+#include "tests/support/rig.h"
+
+namespace quorvan {
+namespace {
+
+const std::string E = "\x1b";
+
+TEST(SetColour, AllPairsJoinTheTwoTables) {
+  // PC colour numbers against the ANSI colour digits (blue and red trade places).
+  const char* const foregrounds[16] = {"0;30;", "0;34;", "0;32;", "0;36;", "0;31;", "0;35;",
+                                       "0;33;", "0;37;", "1;30;", "1;34;", "1;32;", "1;36;",
+                                       "1;31;", "1;35;", "1;33;", "1;37;"};
+  const char* const backgrounds[8] = {"40m", "44m", "42m", "46m", "41m", "45m", "43m", "47m"};
+  testing::Rig rig;
+  rig.remoteCaller();
+  for (int f = 0; f < 16; ++f) {
+    for (int b = 0; b < 8; ++b) {
+      std::string fore, back;
+      SETCOLOR(rig.s(), f, b, fore, back);
+      EXPECT_EQ(fore, E + "[" + foregrounds[f]) << f << "," << b;
+      EXPECT_EQ(back, backgrounds[b]) << f << "," << b;
+      EXPECT_EQ(colourSequence(rig.s(), f, b), fore + back);
+    }
+  }
+  EXPECT_EQ(colourSequence(rig.s(), 14, 1), E + "[1;33;44m");
+  // Out-of-range numbers fall back to white and black.
+  EXPECT_EQ(colourSequence(rig.s(), 16, 8), E + "[1;37;40m");
+  EXPECT_EQ(colourSequence(rig.s(), -1, -1), E + "[1;37;40m");
+  EXPECT_EQ(colourSequence(rig.s(), 28, 4), E + "[1;37;41m");
+}
+
+TEST(SetColour, NoColourCallerAlwaysGetsWhiteOnBlack) {
+  testing::Rig rig;
+  rig.remoteCaller(true, false);
+  for (int f = 0; f < 16; ++f) {
+    for (int b = 0; b < 8; ++b)
+      EXPECT_EQ(colourSequence(rig.s(), f, b), E + "[1;37;40m");
+  }
+}
+
+TEST(Attributes, PackAndSplit) {
+  struct Case {
+    int foreground, background, attribute;
+  };
+  const Case cases[] = {{31, 4, 207}, {14, 1, 30},  {28, 0, 140},
+                        {7, 0, 7},    {15, 7, 127}, {16, 0, 128}};
+  for (const Case& c : cases) {
+    int attribute = -1;
+    MAKEATTR(c.foreground, c.background, attribute);
+    EXPECT_EQ(attribute, c.attribute) << c.foreground << "," << c.background;
+    EXPECT_EQ(makeAttr(c.foreground, c.background), c.attribute);
+    int foreground = -1, background = -1;
+    SPLITATTR(foreground, background, c.attribute);
+    EXPECT_EQ(foreground, c.foreground);
+    EXPECT_EQ(background, c.background);
+  }
+  // Every colour pair survives the round trip.
+  for (int f = 0; f < 32; ++f) {
+    for (int b = 0; b < 8; ++b) {
+      int foreground = -1, background = -1;
+      SPLITATTR(foreground, background, makeAttr(f, b));
+      EXPECT_EQ(foreground, f);
+      EXPECT_EQ(background, b);
+    }
+  }
+}
+
+class ClearTest : public ::testing::Test {
+ protected:
+  ClearTest() {
+    rig.remoteCaller();
+    rig.s().DoorStartMinute = 600;
+  }
+  void fillLocal(char ch) {
+    for (int r = 1; r <= 25; ++r) {
+      for (int c = 1; c <= 80; ++c) {
+        rig.s().local.putCell(r, c, static_cast<std::uint8_t>(ch), 0x1E);
+        rig.s().shadow.putCell(r, c, static_cast<std::uint8_t>(ch), 0x1E);
+      }
+    }
+  }
+  testing::Rig rig;
+};
+
+TEST_F(ClearTest, BackgroundIsBroughtIntoRange) {
+  struct Case {
+    int given, normalised;
+  };
+  const Case cases[] = {{0, 0},  {7, 7},  {9, 1},  {15, 7}, {16, 0},
+                        {20, 4}, {27, 3}, {31, 7}, {32, 0}, {40, 0}};
+  const char* const backgrounds[8] = {"40m", "44m", "42m", "46m", "41m", "45m", "43m", "47m"};
+  for (const Case& c : cases) {
+    rig.s().CursorRow = 12;
+    rig.s().CursorColumn = 40;
+    int background = c.given;
+    rig.serial.takeSent();
+    CLEARSCR(rig.s(), background);
+    EXPECT_EQ(background, c.normalised) << c.given;
+    EXPECT_EQ(rig.serial.takeSent(), E + "[1;37;" + backgrounds[c.normalised] + E + "[2J");
+    EXPECT_EQ(rig.s().CursorRow, 1);
+    EXPECT_EQ(rig.s().CursorColumn, 1);
+  }
+}
+
+TEST_F(ClearTest, ClearToBlueClearsBothScreensAndRedrawsTheStatusLine) {
+  fillLocal('x');
+  int background = 9;
+  CLEARSCR(rig.s(), background);
+  EXPECT_EQ(rig.s().local.rowText(1), std::string(80, ' '));
+  EXPECT_EQ(rig.s().local.cell(10, 10).attr & 0x70, 0x10);  // blue paper
+  EXPECT_EQ(rig.s().shadow.rowText(23), std::string(80, ' '));
+  EXPECT_NE(rig.s().local.rowText(25).find("HOME=Help"), std::string::npos);
+  EXPECT_EQ(rig.callerScreen().rowText(1), std::string(80, ' '));
+}
+
+TEST_F(ClearTest, PlainCallerGetsAFormFeedAndTheLocalTextAreaIsCleared) {
+  rig.caller().AnsiOn = kOff;
+  fillLocal('x');
+  int background = 2;
+  rig.serial.takeSent();
+  CLEARSCR(rig.s(), background);
+  EXPECT_EQ(rig.serial.takeSent(), "\x0c");
+  for (int r = 1; r <= 23; ++r)
+    EXPECT_EQ(rig.s().local.rowText(r), std::string(80, ' ')) << r;
+  EXPECT_EQ(rig.s().local.cell(5, 5).attr, 0x2F);
+  EXPECT_EQ(rig.s().shadow.rowText(23), std::string(80, ' '));
+  EXPECT_NE(rig.s().local.rowText(25).find("HOME=Help"), std::string::npos);
+}
+
+TEST_F(ClearTest, LocalDisplayOffLeavesTheLocalScreenAlone) {
+  rig.caller().LocalDisplay = kOff;
+  fillLocal('x');
+  int background = 0;
+  CLEARSCR(rig.s(), background);
+  for (int r = 1; r <= 25; ++r)
+    EXPECT_EQ(rig.s().local.rowText(r), std::string(80, 'x')) << r;
+  // The shadow follows everything the caller is shown.
+  EXPECT_EQ(rig.s().shadow.rowText(1), std::string(80, ' '));
+  // Nothing else about the figures changed on screen; the caller still got the clear.
+  EXPECT_EQ(rig.serial.sent(), E + "[1;37;40m" + E + "[2J");
+
+  const int row = 23, column = 1;
+  CLREOL(rig.s(), row, column, 0);
+  EXPECT_EQ(rig.s().local.rowText(23), std::string(80, 'x'));
+}
+
+TEST_F(ClearTest, LocalModeClearsOnlyLocally) {
+  rig.caller().LocalMode = 1;
+  fillLocal('x');
+  int background = 0;
+  CLEARSCR(rig.s(), background);
+  CLREOL(rig.s(), 5, 5, 0);
+  EXPECT_EQ(rig.serial.sent(), "");
+  EXPECT_EQ(rig.s().local.rowText(1), std::string(80, ' '));
+}
+
+TEST_F(ClearTest, ClearToEndOfLineBytes) {
+  rig.serial.takeSent();
+  CLREOL(rig.s(), 23, 1, 0);
+  const std::string move = E + "[23;1f" + E + "[0;30;40m" + E + "[0m";
+  EXPECT_EQ(rig.serial.takeSent(), move + E + "[1;37;40m" + E + "[0K" + move);
+  EXPECT_EQ(rig.s().CursorRow, 23);
+  EXPECT_EQ(rig.s().CursorColumn, 1);
+}
+
+TEST_F(ClearTest, ClearToEndOfLineClearsFromTheColumn) {
+  fillLocal('x');
+  CLREOL(rig.s(), 7, 10, 4);
+  const std::string row = rig.s().local.rowText(7);
+  EXPECT_EQ(row, std::string(9, 'x') + std::string(71, ' '));
+  EXPECT_EQ(rig.s().local.cell(7, 50).attr & 0x70, 0x40);  // red paper
+  EXPECT_EQ(rig.s().local.rowText(8), std::string(80, 'x'));
+  EXPECT_EQ(rig.s().local.cursorRow(), 7);
+  EXPECT_EQ(rig.s().local.cursorColumn(), 10);
+}
+
+TEST_F(ClearTest, ClearToEndOfLineOutsideTheTextAreaDoesNothing) {
+  fillLocal('x');
+  rig.s().CursorRow = 4;
+  rig.s().CursorColumn = 9;
+  rig.serial.takeSent();
+  CLREOL(rig.s(), 24, 1, 0);
+  CLREOL(rig.s(), 0, 1, 0);
+  CLREOL(rig.s(), 10, 0, 0);
+  CLREOL(rig.s(), 10, 81, 0);
+  EXPECT_EQ(rig.serial.sent(), "");
+  EXPECT_EQ(rig.s().CursorRow, 4);
+  EXPECT_EQ(rig.s().CursorColumn, 9);
+  for (int r = 1; r <= 25; ++r)
+    EXPECT_EQ(rig.s().local.rowText(r), std::string(80, 'x')) << r;
+}
+
+TEST_F(ClearTest, ScreenSaveCopiesTheLocalCells) {
+  rig.s().local.putCell(1, 1, 'A', 0x1F);
+  rig.s().local.putCell(25, 80, 0xB2, 0x4E);
+  ScreenImage saved{};
+  SCRSAVE(rig.s(), saved, 0, 1);
+  EXPECT_EQ(saved, rig.s().local.save());
+  EXPECT_EQ(saved[0], (Cell{'A', 0x1F}));
+  EXPECT_EQ(saved[1999], (Cell{0xB2, 0x4E}));
+}
+
+}  // namespace
+}  // namespace quorvan

@@ -1,0 +1,214 @@
+// Delays on the fake clock, the banner letters, the local backspace, the file test.
+#include "display/helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "display/colour.h"
+#include "display/font8x8.h"
+#include "door/carrier.h"
+#include "door/session.h"
+#include "door/session_end.h"
+#include "platform/signals.h"
+#include "tests/support/rig.h"
+
+namespace quorvan {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+// 36 ticks of 1/18.2065 s.
+constexpr nanoseconds kTwoUnits{36LL * 1'000'000'000LL * 10'000LL / 182'065LL};
+
+class DelayTest : public ::testing::Test {
+ protected:
+  ~DelayTest() override { setHangupSignalled(false); }
+  testing::Rig rig;
+};
+
+TEST_F(DelayTest, ZeroReturnsAtOnce) {
+  DELAY(rig.s(), 0);
+  DELAY(rig.s(), -3);
+  delayOrLocalKey(rig.s(), 0);
+  EXPECT_EQ(rig.clock.monoNow(), nanoseconds{0});
+}
+
+TEST_F(DelayTest, TwoUnitsAre36Ticks) {
+  DELAY(rig.s(), 2);
+  EXPECT_EQ(rig.clock.monoNow(), kTwoUnits);
+  EXPECT_NEAR(static_cast<double>(kTwoUnits.count()) / 1e9, 1.977, 0.001);
+  EXPECT_EQ(delayDuration(2), kTwoUnits);
+  EXPECT_GE(rig.console.presents, 1);  // the sysop sees the screen during the pause
+}
+
+TEST_F(DelayTest, KeysDoNotEndAPlainDelay) {
+  rig.clock.after(milliseconds(300), [this] { rig.console.press("x"); });
+  DELAY(rig.s(), 2);
+  EXPECT_EQ(rig.clock.monoNow(), kTwoUnits);
+  EXPECT_EQ(rig.console.keys.size(), 1u);
+}
+
+TEST_F(DelayTest, HangUpDuringADelayEndsTheSession) {
+  rig.remoteCaller();
+  armCarrierEvent(rig.s());
+  rig.clock.after(milliseconds(500), [] { setHangupSignalled(true); });
+  EXPECT_THROW(DELAY(rig.s(), 30), SessionEnd);
+  EXPECT_TRUE(rig.s().CarrierHandlerRunning);
+  // The session end has pauses of its own, but the 30 units were cut short.
+  EXPECT_LT(rig.clock.monoNow(), delayDuration(10));
+}
+
+TEST_F(DelayTest, LocalKeyEndsTheWaitAndIsConsumed) {
+  rig.clock.after(milliseconds(500), [this] { rig.console.press("q"); });
+  delayOrLocalKey(rig.s(), 2);
+  EXPECT_EQ(rig.clock.monoNow(), milliseconds(500));
+  EXPECT_TRUE(rig.console.keys.empty());
+}
+
+TEST_F(DelayTest, WithoutAKeyTheWaitRunsItsLength) {
+  delayOrLocalKey(rig.s(), 2);
+  EXPECT_EQ(rig.clock.monoNow(), kTwoUnits);
+}
+
+TEST_F(DelayTest, PendingKeyEndsTheWaitAtOnce) {
+  rig.console.press("q");
+  delayOrLocalKey(rig.s(), 2);
+  EXPECT_EQ(rig.clock.monoNow(), nanoseconds{0});
+  EXPECT_TRUE(rig.console.keys.empty());
+}
+
+class BigTextTest : public ::testing::Test {
+ protected:
+  BigTextTest() {
+    for (int r = 1; r <= 25; ++r) {
+      for (int c = 1; c <= 80; ++c)
+        rig.s().local.putCell(r, c, '.', 0x01);
+    }
+  }
+  testing::Rig rig;
+};
+
+TEST_F(BigTextTest, ErrorBannerCoversRows8To15AndColumns20To67) {
+  const std::string text = "ERROR!";
+  BIGTEXT(rig.s(), text, "#", 8, 20, makeAttr(31, 4));
+  int drawn = 0;
+  int expected = 0;
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      const Cell cell = rig.s().local.cell(r, c);
+      bool pixel = false;
+      if (r >= 8 && r <= 15 && c >= 20 && c <= 67) {
+        const auto glyph = static_cast<std::size_t>(text[static_cast<std::size_t>((c - 20) / 8)]);
+        pixel = (kFont8x8[glyph][static_cast<std::size_t>(r - 8)] & (0x80 >> ((c - 20) % 8))) != 0;
+      }
+      if (pixel) {
+        ++expected;
+        EXPECT_EQ(cell, (Cell{'#', 207})) << r << "," << c;
+      } else {
+        EXPECT_EQ(cell, (Cell{'.', 0x01})) << r << "," << c;  // gaps keep what was there
+      }
+      if (cell.ch == '#')
+        ++drawn;
+    }
+  }
+  EXPECT_EQ(drawn, expected);
+  EXPECT_GT(drawn, 100);
+  EXPECT_EQ(rig.s().local.cell(8, 20).ch, '#');  // the E's top left corner
+  EXPECT_EQ(rig.serial.sent(), "");
+  EXPECT_EQ(rig.s().shadow.rowText(8), std::string(80, ' '));
+}
+
+TEST_F(BigTextTest, EmptyDrawingCharacterDrawsFullBlocks) {
+  BIGTEXT(rig.s(), "I", "", 2, 3, 0x0F);
+  std::set<std::uint8_t> seen;
+  for (int r = 2; r <= 9; ++r) {
+    for (int c = 3; c <= 10; ++c)
+      seen.insert(rig.s().local.cell(r, c).ch);
+  }
+  EXPECT_EQ(seen, (std::set<std::uint8_t>{'.', 0xDB}));
+}
+
+TEST_F(BigTextTest, EmptyTextAndHighCharactersDrawNothing) {
+  BIGTEXT(rig.s(), "", "#", 8, 20, 207);
+  BIGTEXT(rig.s(), "\xb0\xdb", "#", 8, 20, 207);
+  for (int r = 1; r <= 25; ++r)
+    EXPECT_EQ(rig.s().local.rowText(r), std::string(80, '.'));
+}
+
+TEST(Font, PrintableGlyphsAreDrawnAndDistinct) {
+  std::set<std::array<std::uint8_t, 8>> glyphs;
+  for (int code = 33; code <= 126; ++code) {
+    const auto& glyph = kFont8x8[static_cast<std::size_t>(code)];
+    int pixels = 0;
+    for (std::uint8_t row : glyph)
+      pixels += __builtin_popcount(row);
+    EXPECT_GE(pixels, 4) << static_cast<char>(code);
+    glyphs.insert(glyph);
+  }
+  EXPECT_EQ(glyphs.size(), 94u);
+  EXPECT_EQ(kFont8x8[' '], (std::array<std::uint8_t, 8>{}));
+  for (int arrow = 0x18; arrow <= 0x1B; ++arrow) {
+    EXPECT_NE(kFont8x8[static_cast<std::size_t>(arrow)], (std::array<std::uint8_t, 8>{}));
+  }
+  // Capitals stand on the seventh row, leaving the eighth for descenders.
+  for (int code = 'A'; code <= 'Z'; ++code)
+    EXPECT_EQ(kFont8x8[static_cast<std::size_t>(code)][7], 0);
+}
+
+TEST(LocalBackspace, StepsBackAndBlanks) {
+  struct Case {
+    int row, column, blankRow, blankColumn, cursorRow, cursorColumn;
+  };
+  const Case cases[] = {
+      {5, 1, 4, 80, 5, 1},  // from column 1 to the end of the row above
+      {7, 10, 7, 9, 7, 10},
+      {1, 1, 1, 1, 1, 2},  // the top left corner stays
+  };
+  for (const Case& c : cases) {
+    testing::Rig rig;
+    rig.s().local.putCell(c.blankRow, c.blankColumn, 'Z', 0x1E);
+    rig.s().local.setCursor(c.row, c.column);
+    int row = 0, column = 0;
+    LOCALBS(rig.s(), row, column);
+    EXPECT_EQ(row, c.blankRow);
+    EXPECT_EQ(column, c.blankColumn);
+    EXPECT_EQ(rig.s().local.cell(c.blankRow, c.blankColumn), (Cell{' ', 0x1E}));
+    EXPECT_EQ(rig.s().local.cursorRow(), c.cursorRow);
+    EXPECT_EQ(rig.s().local.cursorColumn(), c.cursorColumn);
+  }
+}
+
+TEST(FileExists, OpensForReadingOnly) {
+  testing::TempDir dir;
+  dir.write("DOOR.SYS", "x");
+  EXPECT_EQ(FILEEXISTS(dir.file("DOOR.SYS")), -1);
+  EXPECT_EQ(FILEEXISTS(dir.file("MISSING.SYS")), 0);
+  EXPECT_EQ(FILEEXISTS(""), 0);
+  EXPECT_EQ(FILEEXISTS("/nonexistent-drive/DOOR.SYS"), 0);
+  // The name ends at its first NUL.
+  EXPECT_EQ(FILEEXISTS(dir.file("DOOR.SYS") + std::string(1, '\0') + "junk"), -1);
+  EXPECT_EQ(FILEEXISTS(std::string(1, '\0') + dir.file("DOOR.SYS")), 0);
+}
+
+TEST(FileExists, NameIsCutAt79Characters) {
+  testing::TempDir dir;
+  const std::size_t room = 79 - dir.path().size() - 1;
+  ASSERT_GT(room, 3u);
+  const std::string name = std::string(room, 'a');
+  dir.write(name, "x");
+  EXPECT_EQ(FILEEXISTS(dir.file(name) + "bcd"), -1);
+  EXPECT_EQ(FILEEXISTS(dir.file(name.substr(1))), 0);
+}
+
+TEST(DosVersion, PassesTheStartUpCheck) {
+  int major = 0, minor = -1;
+  DOSVERSION(major, minor);
+  EXPECT_GE(major, 3);
+  EXPECT_GE(minor, 0);
+}
+
+}  // namespace
+}  // namespace quorvan

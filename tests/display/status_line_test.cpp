@@ -1,0 +1,255 @@
+// The sysop's rows 24 and 25: golden rows, colours, the time figures and the help toggle.
+#include "display/status_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/session.h"
+#include "tests/support/rig.h"
+
+namespace quorvan {
+namespace {
+
+struct StatusLineTest : ::testing::Test {
+  explicit StatusLineTest(WallTime now = WallTime{1994, 12, 13, 10, 0, 0}) : rig(now) {
+    rig.remoteCaller();
+    CallerRecord& c = rig.caller();
+    c.NodeNumber = 1;
+    c.ConnectSpeed = "2400";
+    c.ErrorCorrecting = 1;
+    c.UserName = "JOHN DOE";
+    c.DropType = 3;
+    c.LogonTime = "09:55";
+    c.LogonMinute = 9 * 60 + 55;
+    c.LastCallDate = "12-01-94";
+    c.SecurityLevel = 100;
+    c.TimesOn = 7;
+    c.Uploads = 3;
+    c.Downloads = 12;
+    c.MinutesAllowed = 60;
+    rig.s().DoorStartMinute = 600;
+    rig.s().CursorRow = 12;
+    rig.s().CursorColumn = 34;
+  }
+  std::string row(int r) { return rig.s().local.rowText(r); }
+  testing::Rig rig;
+};
+
+TEST_F(StatusLineTest, RemoteCallerGoldenRows) {
+  STATUSLINE(rig.s());
+  EXPECT_EQ(row(24),
+            "1 (2400E) JOHN DOE              Quorvan V1.1a                           5 09:55 ");
+  EXPECT_EQ(row(25),
+            "G (12-01-94)  Sec(0)=100  Times On= 7   Up:Dn=3:12         HOME=Help   60 10:00 ");
+  EXPECT_EQ(rig.serial.sent(), "");  // never for the caller
+}
+
+TEST_F(StatusLineTest, ColoursAndWhatIsLeftBehind) {
+  rig.s().HelpShown = 1;
+  STATUSLINE(rig.s());
+  LocalScreen& screen = rig.s().local;
+  EXPECT_EQ(screen.cell(24, 1).attr, 0x4E);  // node: yellow on red
+  EXPECT_EQ(screen.cell(24, 2).attr, 0x4E);  // and its blank
+  EXPECT_EQ(screen.cell(24, 3).attr, 0x70);
+  EXPECT_EQ(screen.cell(25, 80).attr, 0x70);
+  EXPECT_EQ(screen.cell(24, 74).attr, 0x70);  // no next-call mark outside PCBoard
+  EXPECT_EQ(rig.s().HelpShown, 0);
+  EXPECT_EQ(screen.textTop(), 1);
+  EXPECT_EQ(screen.textBottom(), 23);
+  EXPECT_EQ(screen.attribute(), 0x0F);
+  EXPECT_EQ(screen.cursorRow(), 12);
+  EXPECT_EQ(screen.cursorColumn(), 34);
+  EXPECT_TRUE(screen.cursorVisible());
+}
+
+TEST_F(StatusLineTest, PcBoardLocalCallerGoldenRows) {
+  CallerRecord& c = rig.caller();
+  c.DropType = 1;
+  c.SysopNext = "N";
+  c.NodeNumber = 12;
+  c.LocalMode = 1;  // no "E" in local mode, whatever the drop file said
+  c.ConnectSpeed = "LOCAL";
+  c.AnsiOn = kOff;
+  c.UserName = "ALEXANDRA QUINTESSENTIAL-VANDERBILT";
+  c.LogonTime = "17:20";
+  c.LogonMinute = 17 * 60 + 20;  // yesterday: 1000 minutes on
+  c.LastCallDate = "11-30-94";
+  c.SecurityLevel = 110;
+  c.TimesOn = 12345;
+  c.Uploads = 1024;
+  c.Downloads = 77777;
+  c.MinutesAllowed = 1300;
+  rig.s().SysopAdjust = 66;
+  STATUSLINE(rig.s());
+  EXPECT_EQ(row(24),
+            "12(LOCAL) ALEXANDRA QUINTESSENTIAL-VANDERBILT  Quorvan V1.1a         1000N17:20 ");
+  EXPECT_EQ(row(25),
+            "A (11-30-94)  Sec(0)=110  Times On=12,345  Up:Dn=1024:77777HOME=Help 1234 10:00 ");
+  EXPECT_EQ(rig.s().local.cell(24, 1).attr, 0x4E);
+  EXPECT_EQ(rig.s().local.cell(24, 2).attr, 0x4E);
+  EXPECT_EQ(rig.s().local.cell(24, 3).attr, 0x70);
+  EXPECT_EQ(rig.s().local.cell(24, 74).attr, 0xF0);  // blinking black on light grey
+  EXPECT_EQ(c.MinutesOn, 1000);
+  EXPECT_EQ(c.MinutesLeft, 1234);
+}
+
+TEST_F(StatusLineTest, TitleFollowsANameThatReachesTheCentre) {
+  // The name starts at column 10; the title's centred column is 33.
+  struct Case {
+    std::size_t nameLength;
+    int titleColumn;
+  };
+  for (const Case& c : {Case{20, 33}, Case{23, 33}, Case{24, 36}}) {
+    rig.caller().UserName = std::string(c.nameLength, 'N');
+    rig.caller().ErrorCorrecting = 0;
+    STATUSLINE(rig.s());
+    EXPECT_EQ(row(24).find("Quorvan"), static_cast<std::size_t>(c.titleColumn - 1)) << c.nameLength;
+  }
+  // A name filling exactly up to the centred column is followed by the title at once.
+  rig.caller().UserName = std::string(23, 'N');
+  STATUSLINE(rig.s());
+  EXPECT_EQ(row(24).substr(29, 6), "NNNQuo");
+}
+
+TEST_F(StatusLineTest, TitleSuffixIsCentredWithTheTitle) {
+  rig.s().TitleSuffix = " [reg]";
+  STATUSLINE(rig.s());
+  EXPECT_EQ(row(24).find("Quorvan V1.1a [reg]"), static_cast<std::size_t>((79 - 19) / 2 - 1));
+}
+
+TEST_F(StatusLineTest, MinutesOnForms) {
+  struct Case {
+    int logonMinute;
+    int minutesOn;
+    std::string columns70to73;
+  };
+  const Case cases[] = {
+      {1040, 1000, "1000"},
+      {1041, 999, " 999"},
+      {595, 5, "   5"},
+      {600, 0, "   0"},
+  };
+  for (const Case& c : cases) {
+    rig.caller().LogonMinute = static_cast<std::int16_t>(c.logonMinute);
+    STATUSLINE(rig.s());
+    EXPECT_EQ(rig.caller().MinutesOn, c.minutesOn);
+    EXPECT_EQ(row(24).substr(69, 4), c.columns70to73) << c.minutesOn;
+  }
+}
+
+TEST_F(StatusLineTest, TimesOnForms) {
+  struct Case {
+    int timesOn;
+    std::string shown;
+  };
+  const Case cases[] = {{7, "Times On= 7   Up:Dn="},        {12, "Times On=12  Up:Dn="},
+                        {123, "Times On=123  Up:Dn="},      {1234, "Times On=1,234  Up:Dn="},
+                        {12345, "Times On=12,345  Up:Dn="}, {0, "Times On= 0   Up:Dn="}};
+  for (const Case& c : cases) {
+    rig.caller().TimesOn = static_cast<std::int16_t>(c.timesOn);
+    STATUSLINE(rig.s());
+    EXPECT_EQ(row(25).substr(26, c.shown.size()), c.shown) << c.timesOn;
+  }
+}
+
+TEST_F(StatusLineTest, NodeNumbers) {
+  rig.caller().NodeNumber = 5;
+  STATUSLINE(rig.s());
+  EXPECT_EQ(row(24).substr(0, 3), "5 (");
+  rig.caller().NodeNumber = 12;
+  STATUSLINE(rig.s());
+  EXPECT_EQ(row(24).substr(0, 3), "12(");
+}
+
+TEST_F(StatusLineTest, MinutesLeftNeverBelowZero) {
+  rig.caller().MinutesAllowed = 30;
+  rig.s().SysopAdjust = -10;
+  rig.s().DoorStartMinute = 600 - 45;
+  STATUSLINE(rig.s());
+  EXPECT_EQ(rig.caller().MinutesInDoor, 45);
+  EXPECT_EQ(rig.caller().MinutesLeft, 0);
+  EXPECT_EQ(row(25).substr(69, 4), "   0");
+}
+
+TEST_F(StatusLineTest, SysopAdjustCountsAgainstTheCaller) {
+  rig.s().SysopAdjust = 15;
+  rig.clock.advance(std::chrono::minutes(7));
+  STATUSLINE(rig.s());
+  EXPECT_EQ(rig.caller().MinutesInDoor, 7);
+  EXPECT_EQ(rig.caller().MinutesLeft, 60 - 15 - 7);
+  EXPECT_EQ(row(25).substr(74, 5), "10:07");
+}
+
+TEST_F(StatusLineTest, LocalDisplayOffDrawsNothingButComputes) {
+  rig.caller().LocalDisplay = kOff;
+  rig.clock.advance(std::chrono::minutes(3));
+  STATUSLINE(rig.s());
+  EXPECT_EQ(row(24), std::string(80, ' '));
+  EXPECT_EQ(row(25), std::string(80, ' '));
+  EXPECT_EQ(rig.caller().MinuteNow, 603);
+  EXPECT_EQ(rig.caller().MinutesInDoor, 3);
+  EXPECT_EQ(rig.caller().MinutesOn, 8);
+  EXPECT_EQ(rig.caller().MinutesLeft, 57);
+}
+
+struct MidnightTest : StatusLineTest {
+  MidnightTest() : StatusLineTest(WallTime{1994, 12, 14, 0, 10, 0}) {}
+};
+
+TEST_F(MidnightTest, VisitPastMidnight) {
+  rig.s().DoorStartMinute = 1430;
+  rig.caller().LogonMinute = 1420;
+  rig.caller().LogonTime = "23:40";
+  STATUSLINE(rig.s());
+  EXPECT_EQ(rig.caller().MinuteNow, 1450);
+  EXPECT_EQ(rig.caller().MinutesInDoor, 20);
+  EXPECT_EQ(rig.caller().MinutesOn, 30);
+  EXPECT_EQ(rig.caller().MinutesLeft, 40);
+  EXPECT_EQ(row(25).substr(74, 5), "00:10");
+}
+
+TEST_F(StatusLineTest, HelpLinesForOtherTypesThenBack) {
+  rig.caller().PrinterOn = kOn;
+  rig.caller().PageBell = kOff;
+  rig.caller().CallerAlarm = kOn;
+  HELPLINE(rig.s());
+  EXPECT_EQ(rig.s().HelpShown, 1);
+  EXPECT_EQ(row(24),
+            "1  \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     "
+            "\x1b = Subtract Level  ");
+  EXPECT_EQ(row(25),
+            "  F3=Print[Y]  F4=Page[N]  F5=Shell  F7=Alarm[Y]  F8=Dump  F9=Display  F10=Chat ");
+  EXPECT_EQ(rig.s().local.cell(24, 1).attr, 0x4E);
+  EXPECT_EQ(rig.s().local.cell(24, 4).attr, 0x70);
+  EXPECT_EQ(rig.s().local.textBottom(), 23);
+  EXPECT_TRUE(rig.s().local.cursorVisible());
+
+  HELPLINE(rig.s());
+  EXPECT_EQ(rig.s().HelpShown, 0);
+  EXPECT_EQ(row(25).substr(59, 9), "HOME=Help");
+  EXPECT_EQ(rig.serial.sent(), "");
+}
+
+TEST_F(StatusLineTest, HelpLinesForPcBoard) {
+  rig.caller().DropType = 2;
+  rig.caller().NodeNumber = 12;
+  HELPLINE(rig.s());
+  EXPECT_EQ(row(24),
+            "12ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1a = Level+   "
+            "\x1b = Level- ");
+  EXPECT_EQ(row(25),
+            "  F3=Print[N]  F4=Page[N]  F5=Shell  F7=Alarm[N]  F8=Dump  F9=Display  F10=Chat ");
+}
+
+TEST_F(StatusLineTest, HelpToggleWithTheLocalDisplayOff) {
+  rig.caller().LocalDisplay = kOff;
+  HELPLINE(rig.s());
+  EXPECT_EQ(rig.s().HelpShown, 1);
+  HELPLINE(rig.s());
+  EXPECT_EQ(rig.s().HelpShown, 0);
+  EXPECT_EQ(row(24), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace quorvan
