@@ -1,0 +1,193 @@
+#include "door/check_time.h"
+
+#include <gtest/gtest.h>
+
+#include "door/carrier.h"
+#include "tests/door/door_fixture.h"
+
+namespace quorvan::testing {
+namespace {
+
+using CheckTimeTest = DoorTest;
+
+TEST(KeyboardTimeoutText, MinutesAndUnpaddedHundredths) {
+  const std::pair<int, const char*> cases[] = {
+      {300, "Keyboard timeout after 5.0 minutes . . ."},
+      {90, "Keyboard timeout after 1.50 minutes . . ."},
+      {65, "Keyboard timeout after 1.8 minutes . . ."},
+      {60, "Keyboard timeout after 1.0 minutes . . ."},
+      {119, "Keyboard timeout after 1.98 minutes . . ."},
+      {3600, "Keyboard timeout after 60.0 minutes . . ."},
+  };
+  for (const auto& [limit, text] : cases)
+    EXPECT_EQ(keyboardTimeoutText(limit), text) << limit;
+}
+
+TEST(SecondsOfDay, FromTheWallClock) {
+  Rig rig(WallTime{1994, 12, 13, 23, 59, 58});
+  EXPECT_EQ(SECONDSOFDAY(rig.s()), 86398);
+  rig.clock.advance(std::chrono::seconds(3));
+  EXPECT_EQ(SECONDSOFDAY(rig.s()), 1);
+}
+
+TEST_F(CheckTimeTest, ShortInactivityLimitIsRaisedTo300) {
+  s().InactivityLimit = 30;
+  std::int32_t last = SECONDSOFDAY(s()) - 100;
+  EXPECT_FALSE(ends([&] { CHECKTIME(s(), last); }));
+  EXPECT_EQ(s().InactivityLimit, 300);
+}
+
+TEST_F(CheckTimeTest, UnsetLastKeyTimeStartsNow) {
+  std::int32_t last = 0;
+  rig.clock.advance(seconds(1000));
+  EXPECT_FALSE(ends([&] { CHECKTIME(s(), last); }));
+  EXPECT_EQ(last, SECONDSOFDAY(s()));
+}
+
+TEST_F(CheckTimeTest, IdleEqualToTheLimitIsAllowed) {
+  std::int32_t last = SECONDSOFDAY(s()) - 300;
+  EXPECT_FALSE(ends([&] { CHECKTIME(s(), last); }));
+  EXPECT_TRUE(rig.serial.sent().empty());
+}
+
+TEST_F(CheckTimeTest, OneSecondMoreEndsWithTheTimeoutMessage) {
+  std::int32_t last = SECONDSOFDAY(s()) - 301;
+  s().CursorRow = 5;
+  auto goodbye = whenSent("Thank you for using", 10);
+  EXPECT_TRUE(ends([&] { CHECKTIME(s(), last); }));
+  const std::string& sent = rig.serial.sent();
+  const std::string text = "Keyboard timeout after 5.0 minutes . . .";
+  auto at = sent.find(text);
+  ASSERT_NE(at, std::string::npos) << sent;
+  // Two line ends before, the beep after it, and the goodbye lines after the pause.
+  EXPECT_TRUE(sent.substr(0, 4) == "\r\n\r\n") << sent;
+  auto bell = sent.find('\a', at);
+  EXPECT_NE(bell, std::string::npos);
+  EXPECT_LT(bell, sent.find("Thank you for using"));
+  EXPECT_GE(*goodbye, 2.9);  // after a pause of three seconds
+  EXPECT_LE(*goodbye, 3.25);
+  // Centred on row 7.
+  std::string row = rig.callerScreen().rowText(7);
+  EXPECT_EQ(row.find(text), (80 - text.size()) / 2 - 1) << row;
+}
+
+TEST_F(CheckTimeTest, IdleAcrossMidnightCountsInFull) {
+  Rig late(WallTime{1994, 12, 13, 23, 58, 0});
+  late.remoteCaller();
+  late.s().DoorStartMinute = 23 * 60 + 58;
+  STATUSLINE(late.s());
+  std::int32_t last = SECONDSOFDAY(late.s());
+  late.clock.advance(seconds(300));  // 00:03:00
+  EXPECT_FALSE(ends([&] { CHECKTIME(late.s(), last); }));
+  late.clock.advance(seconds(1));
+  EXPECT_TRUE(ends([&] { CHECKTIME(late.s(), last); }));
+  EXPECT_NE(late.serial.sent().find("Keyboard timeout"), std::string::npos);
+}
+
+TEST_F(CheckTimeTest, TimeExpiresWithLessThanTwoMinutesLeft) {
+  std::int32_t last = SECONDSOFDAY(s());
+  rig.caller().MinutesLeft = 2;
+  EXPECT_FALSE(ends([&] { CHECKTIME(s(), last); }));
+  rig.caller().MinutesLeft = 1;
+  auto goodbye = whenSent("Thank you for using", 10);
+  EXPECT_TRUE(ends([&] { CHECKTIME(s(), last); }));
+  const std::string& sent = rig.serial.sent();
+  auto at = sent.find("Sorry, but your time has expired!");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(sent.find('\a', at), std::string::npos);
+  EXPECT_EQ(*goodbye, 0.0);  // no pause before the goodbye
+}
+
+TEST_F(CheckTimeTest, MinutesAllowed999NeverExpiresWithinADay) {
+  rig.caller().MinutesAllowed = 999;
+  for (int hour = 1; hour <= 16; ++hour) {
+    rig.clock.advance(seconds(3600));
+    STATUSLINE(s());
+    std::int32_t last = SECONDSOFDAY(s());
+    EXPECT_FALSE(ends([&] { CHECKTIME(s(), last); })) << hour;
+  }
+}
+
+TEST_F(CheckTimeTest, TimeRunsOutWhileThePromptWaits) {
+  rig.caller().MinutesAllowed = 3;
+  STATUSLINE(s());
+  // The status line at 10:01:00 and 10:01:30 leaves two minutes; at 10:02:00 one.
+  auto expired = whenSent("Sorry, but your time has expired!", 130);
+  for (int i = 1; i <= 150; ++i)
+    at(milliseconds(i * 1000 + 500), [&] { rig.serial.type("a"); });
+  EXPECT_TRUE(ends([&] {
+    InputArgs args = question();
+    args.maxLength = 0;
+    args.timeout = 0;
+    input(args);
+  }));
+  EXPECT_GE(*expired, 120.0);
+  EXPECT_LE(*expired, 121.0);
+}
+
+// Counts the opens of the line at chosen moments of an idle prompt.
+struct RefreshTally {
+  int before50 = -1, after55 = -1, before110 = -1, after115 = -1, atEnd = -1;
+};
+
+RefreshTally idleFor130Seconds(DoorTest& test, Rig& rig) {
+  RefreshTally tally;
+  int base = rig.serial.opens;
+  rig.clock.at(milliseconds(49'500), [&] { tally.before50 = rig.serial.opens - base; });
+  rig.clock.at(milliseconds(56'500), [&] { tally.after55 = rig.serial.opens - base; });
+  rig.clock.at(milliseconds(109'500), [&] { tally.before110 = rig.serial.opens - base; });
+  rig.clock.at(milliseconds(116'500), [&] { tally.after115 = rig.serial.opens - base; });
+  InputArgs args = DoorTest::question();
+  args.timeout = 130;
+  GETINPUT(rig.s(), args);
+  EXPECT_EQ(rig.s().InputResult, "-1");
+  tally.atEnd = rig.serial.opens - base;
+  (void)test;
+  return tally;
+}
+
+TEST_F(CheckTimeTest, IdleRemoteLineIsReopenedInTwoWindows) {
+  RefreshTally tally = idleFor130Seconds(*this, rig);
+  EXPECT_EQ(tally.before50, 0);
+  EXPECT_GE(tally.after55, 2);
+  EXPECT_LE(tally.after55, 3);
+  EXPECT_EQ(tally.before110, tally.after55);
+  EXPECT_GE(tally.after115 - tally.before110, 2);
+  EXPECT_LE(tally.after115 - tally.before110, 3);
+  EXPECT_EQ(tally.atEnd, tally.after115);
+  EXPECT_EQ(rig.serial.closes, rig.serial.opens - 1);
+  // Reopened as the start-up opened it, with the carrier watch back on.
+  EXPECT_EQ(rig.serial.lastOptions.comPort, 1);
+  EXPECT_EQ(rig.serial.lastOptions.flowControl, 3);
+  EXPECT_TRUE(s().CarrierEventOn);
+  EXPECT_EQ(rig.caller().LocalMode, 0);
+}
+
+TEST_F(CheckTimeTest, LocalSessionIsNeverRefreshed) {
+  local();
+  int opens = rig.serial.opens;
+  idleFor130Seconds(*this, rig);
+  EXPECT_EQ(rig.serial.opens, opens);
+  EXPECT_EQ(rig.caller().LocalMode, 1);
+}
+
+TEST_F(CheckTimeTest, FossilGoneAtARefreshEndsTheSession) {
+  s().UseFossil = 1;
+  at(milliseconds(45'000), [&] { rig.serial.openStatus = 0; });
+  auto failed = whenSent("Fossil driver not initialized!", 70);
+  EXPECT_TRUE(ends([&] { idleFor130Seconds(*this, rig); }));
+  EXPECT_GE(*failed, 51.5);  // the first refresh at 50 idle seconds, then 2 seconds closed
+  EXPECT_LE(*failed, 53.0);
+}
+
+TEST_F(CheckTimeTest, CarrierGoneAtARefreshEndsTheSession) {
+  std::int32_t last = SECONDSOFDAY(s()) - 50;
+  armCarrierEvent(s());
+  rig.serial.dropCarrier();
+  EXPECT_TRUE(ends([&] { CHECKTIME(s(), last); }));
+  EXPECT_EQ(rig.serial.opens, 2);  // the rig's open and the refresh
+  EXPECT_EQ(rig.serial.sent().find("Thank you"), std::string::npos);  // no goodbye lines
+}
+
+}  // namespace
+}  // namespace quorvan::testing

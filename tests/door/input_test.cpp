@@ -1,0 +1,354 @@
+#include "door/input.h"
+
+#include <gtest/gtest.h>
+
+#include "door/check_time.h"
+#include "tests/door/door_fixture.h"
+
+namespace quorvan::testing {
+namespace {
+
+using InputTest = DoorTest;
+
+TEST(ScanKey, PlainAndExtendedKeys) {
+  Rig rig;
+  SCANKEY(rig.s(), "A");
+  EXPECT_EQ(rig.s().KeyCode, 65);
+  SCANKEY(rig.s(), extendedKey(scan::kUp));
+  EXPECT_EQ(rig.s().KeyCode, 0x4800);
+  SCANKEY(rig.s(), extendedKey(scan::kF5));
+  EXPECT_EQ(rig.s().KeyCode, 0x3F00);
+  SCANKEY(rig.s(), "");
+  EXPECT_EQ(rig.s().KeyCode, 0);
+}
+
+// What the caller types (all at once, one byte taken per pass) and what the entry ends as.
+struct TypedCase {
+  const char* name;
+  std::string typed;
+  int maxLength;
+  int autoEnter;
+  std::int16_t useFossil;
+  std::string result;
+};
+
+TEST_F(InputTest, EditsWhatTheCallerTypes) {
+  const TypedCase cases[] = {
+      {"enter on an empty entry", "\r", 0, 0, 0, ""},
+      {"backspace on an empty entry", "\b\bab\r", 0, 0, 0, "ab"},
+      {"backspace erases the last character", "abc\b\bd\r", 0, 0, 0, "ad"},
+      {"a terminal's DEL is its backspace",
+       "abc\x7f"
+       "d\r",
+       0, 0, 0, "abd"},
+      {"characters above 127 are refused",
+       "a\xe9\xff"
+       "b\r",
+       0, 0, 0, "ab"},
+      {"control characters are ignored", "a\x01\n\x1b[b\r", 0, 0, 0, "a[b"},
+      {"a NUL is no key", std::string("a\0b\r", 4), 0, 0, 0, "ab"},
+      {"the UART path takes a star", "a*b\r", 0, 0, 0, "a*b"},
+      {"the FOSSIL path drops a star", "a*b\r", 0, 0, 1, "ab"},
+      {"maxLength refuses more and waits for Enter", "abcd\r", 3, 0, 0, "abc"},
+      {"auto-enter ends at maxLength", "abcd", 3, 1, 0, "abc"},
+      {"markers are typed as they are", "@x@\r", 0, 0, 0, "@x@"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.serial.takeSent();
+    s().UseFossil = c.useFossil;
+    s().InputResult = "stale";
+    rig.serial.type(c.typed);
+    InputArgs args = question();
+    args.maxLength = c.maxLength;
+    args.autoEnter = c.autoEnter;
+    EXPECT_EQ(input(args), c.result);
+    while (rig.serial.hasInput())
+      rig.serial.read();
+  }
+}
+
+TEST_F(InputTest, MaxLengthOneWithAutoEnterReturnsOnTheFirstKey) {
+  rig.serial.type("yn");
+  EXPECT_EQ(input(question()), "y");
+  EXPECT_TRUE(rig.serial.sent().ends_with("\r\n"));  // the line is ended
+  EXPECT_TRUE(rig.serial.hasInput());                // "n" is left for the next prompt
+  EXPECT_EQ(elapsed(), 0.0);
+}
+
+TEST_F(InputTest, FullEntryBeepsAtTheCallerOnly) {
+  rig.serial.type("abc\r");
+  InputArgs args = question();
+  args.maxLength = 2;
+  args.autoEnter = 0;
+  EXPECT_EQ(input(args), "ab");
+  EXPECT_NE(rig.serial.sent().find('\a'), std::string::npos);
+  EXPECT_EQ(rig.console.beeps, 0);
+  EXPECT_EQ(rig.callerScreen().rowText(1).substr(0, 3), "ab ");
+}
+
+TEST_F(InputTest, SkipFinalNewlineEndsWithoutLineEnd) {
+  s().SkipFinalNewline = 1;
+  rig.serial.type("a\r");
+  EXPECT_EQ(input(question()), "a");
+  EXPECT_FALSE(rig.serial.sent().ends_with("\r\n"));
+  EXPECT_EQ(s().SkipFinalNewline, 0);
+}
+
+TEST_F(InputTest, LocalKeyWinsAPassWithKeysFromBothSides) {
+  rig.console.press("L");
+  rig.serial.type("R");
+  InputArgs args = question();
+  args.maxLength = 0;
+  at(milliseconds(1500), [&] { rig.console.press("\r"); });
+  EXPECT_EQ(input(args), "L");
+}
+
+TEST_F(InputTest, LocalEnterEndsTheEntryToo) {
+  rig.serial.type("ok");
+  at(milliseconds(1500), [&] { rig.console.press("\r"); });
+  InputArgs args = question();
+  args.maxLength = 0;
+  EXPECT_EQ(input(args), "ok");
+}
+
+TEST_F(InputTest, KeysFromTheCallerNeverActAsSysopKeys) {
+  // An arrow key from the caller's terminal, and the two bytes of a PC extended key.
+  rig.serial.type("\x1b[A");
+  rig.serial.type(std::string("\0H", 2));
+  rig.serial.type("\r");
+  InputArgs args = question();
+  args.maxLength = 0;
+  EXPECT_EQ(input(args), "[AH");
+  EXPECT_EQ(s().SysopAdjust, 0);
+}
+
+TEST_F(InputTest, EchoAndEraseReachTheCallerWithLocalDisplayOff) {
+  rig.caller().LocalDisplay = kOff;
+  rig.serial.type("ab\b\r");
+  InputArgs args = question();
+  args.maxLength = 0;
+  EXPECT_EQ(input(args), "a");
+  const std::string& sent = rig.serial.sent();
+  EXPECT_NE(sent.find("b"), std::string::npos);
+  EXPECT_NE(sent.find("\b \b"), std::string::npos);
+  EXPECT_EQ(rig.callerScreen().rowText(1).substr(0, 2), "a ");
+  for (int row = 1; row <= 23; ++row) {
+    EXPECT_EQ(s().local.rowText(row), std::string(80, ' ')) << row;
+  }
+}
+
+TEST_F(InputTest, UnseenEntryIsNotWipedOffTheScreen) {
+  InputArgs args = question();
+  args.maxLength = 0;
+  args.echo = 0;
+  rig.serial.type("ab\b\r");
+  EXPECT_EQ(input(args), "a");
+  EXPECT_EQ(rig.serial.sent().find('\b'), std::string::npos);
+}
+
+TEST_F(InputTest, LongChatLineWrapsAtTheLastBlankBeforeColumn80) {
+  std::string line;
+  while (line.size() < 100)
+    line += "word" + std::to_string(line.size() % 7) + " ";
+  line.resize(100);
+  rig.serial.type(line + "\r");
+  s().CursorRow = 3;
+  s().CursorColumn = 1;
+  EXPECT_EQ(input(chatLine()), line);
+
+  // The first row ends with the last blank before column 80, the rest is on the next.
+  auto blank = line.rfind(' ', 78);
+  std::string first = line.substr(0, blank + 1);
+  std::string rest = line.substr(blank + 1);
+  LocalScreen& caller = rig.callerScreen();
+  EXPECT_EQ(caller.rowText(3), first + std::string(80 - first.size(), ' '));
+  EXPECT_EQ(caller.rowText(4).substr(0, rest.size()), rest);
+  EXPECT_EQ(s().local.rowText(3), caller.rowText(3));
+  EXPECT_EQ(s().CursorRow, 5);
+}
+
+TEST_F(InputTest, LineWithoutBlanksStaysAtColumn80) {
+  std::string line(90, 'x');
+  rig.serial.type(line + "\r");
+  EXPECT_EQ(input(chatLine()), line);
+}
+
+TEST_F(InputTest, BackspaceCrossesBackOntoTheWrappedLine) {
+  std::string head = std::string(70, 'a') + " " + std::string(7, 'b') + " ";  // 79 characters
+  rig.serial.type(head + "cd");
+  // The blank at column 79 is the break: "cd" is alone on the next row.
+  rig.serial.type("\b\b\b");  // c, d and then the blank that ended the first line
+  rig.serial.type("x\r");
+  s().CursorRow = 5;
+  s().CursorColumn = 1;
+  EXPECT_EQ(input(chatLine()), head.substr(0, 78) + "x");
+  // Back on row 5 the "x" lands in column 79, which breaks the line again after the "a"s.
+  LocalScreen& caller = rig.callerScreen();
+  EXPECT_EQ(caller.rowText(5), std::string(70, 'a') + std::string(10, ' '));
+  EXPECT_EQ(caller.rowText(6).substr(0, 9), "bbbbbbbx ");
+}
+
+TEST_F(InputTest, TimesOutWithMinusOneAfterTheGivenSeconds) {
+  for (std::int32_t timeout : {5, -5}) {
+    InputArgs args = question();
+    args.timeout = timeout;
+    double before = elapsed();
+    EXPECT_EQ(input(args), "-1");
+    EXPECT_EQ(elapsed() - before, 6.0) << timeout;  // more than 5 seconds have passed
+    EXPECT_FALSE(rig.serial.sent().ends_with("\r\n"));
+  }
+}
+
+TEST_F(InputTest, TypingDoesNotPostponeThePromptsTimeOut) {
+  InputArgs args = question();
+  args.maxLength = 0;
+  args.timeout = 10;
+  for (int i = 1; i <= 20; ++i) {
+    at(milliseconds(i * 700), [&] { rig.serial.type("a"); });
+  }
+  EXPECT_EQ(input(args), "-1");
+  EXPECT_LE(elapsed(), 11.0);
+}
+
+TEST_F(InputTest, WaitsBlockUntilTheNextWholeSecond) {
+  InputArgs args = question();
+  args.timeout = 120;
+  input(args);
+  // One pass a second (plus the few a port refresh adds), never a spin.
+  EXPECT_LE(rig.console.presents, 125);
+  EXPECT_GE(rig.console.presents, 100);
+  EXPECT_EQ(rig.clock.waited(), rig.clock.monoNow());
+}
+
+TEST_F(InputTest, StatusLineIsRedrawnOnceAtEachHalfMinute) {
+  std::int16_t left = rig.caller().MinutesLeft;
+  // A change of the figures shows only when the status line is drawn again.
+  at(milliseconds(10'000), [&] { s().SysopAdjust = -10; });
+  at(milliseconds(29'900), [&] { EXPECT_EQ(rig.caller().MinutesLeft, left); });
+  // Half way through second 30, after its redraw: a second pass in the same second
+  // (a key arrives) does not draw again.
+  at(milliseconds(30'400), [&] {
+    EXPECT_EQ(rig.caller().MinutesLeft, left + 10);
+    s().SysopAdjust = -20;
+    rig.serial.type("a");
+  });
+  at(milliseconds(30'900), [&] { EXPECT_EQ(rig.caller().MinutesLeft, left + 10); });
+  at(milliseconds(59'900), [&] { EXPECT_EQ(rig.caller().MinutesLeft, left + 10); });
+  at(milliseconds(60'100), [&] {
+    EXPECT_EQ(rig.caller().MinutesLeft, left + 20 - 1);  // a minute in the door
+    rig.serial.type("\r");
+  });
+  InputArgs args = question();
+  args.maxLength = 0;
+  EXPECT_EQ(input(args), "a");
+}
+
+TEST_F(InputTest, CarrierLossEndsTheWait) {
+  at(milliseconds(2500), [&] { rig.serial.dropCarrier(); });
+  auto lost = whenTrue(
+      [&] { return s().shadow.rowText(10).find("Carrier lost ...") != std::string::npos; }, 10);
+  EXPECT_TRUE(ends([&] { input(question()); }));
+  EXPECT_GE(*lost, 2.5);
+  EXPECT_LE(*lost, 2.75);
+}
+
+TEST_F(InputTest, GetKeyReadsOnlyTheCallerInARemoteSession) {
+  rig.console.press("L");
+  GETKEY(s());
+  EXPECT_EQ(s().InputResult, "");
+  rig.serial.type("R");
+  GETKEY(s());
+  EXPECT_EQ(s().InputResult, "R");
+  EXPECT_EQ(s().KeyCode, 'R');
+  s().UseFossil = 1;
+  rig.serial.type("*");
+  GETKEY(s());
+  EXPECT_EQ(s().InputResult, "");
+  rig.serial.dropCarrier();
+  EXPECT_TRUE(ends([&] { GETKEY(s()); }));
+}
+
+TEST_F(InputTest, GetKeyReadsOnlyTheLocalKeyboardInALocalSession) {
+  local();
+  rig.serial.type("R");
+  rig.console.press("L");
+  GETKEY(s());
+  EXPECT_EQ(s().InputResult, "L");
+  GETKEY(s());
+  EXPECT_EQ(s().InputResult, "");
+}
+
+TEST_F(InputTest, LocalSessionNeverAsksTheLine) {
+  local();
+  rig.serial.type("R");
+  rig.serial.dropCarrier();
+  at(milliseconds(500), [&] { rig.console.press("\r"); });
+  InputArgs args = question();
+  args.maxLength = 0;
+  EXPECT_EQ(input(args), "");
+  EXPECT_TRUE(rig.serial.hasInput());
+}
+
+TEST_F(InputTest, ActiveEntryIsTheInnermostCallsAndGoneAfter) {
+  EXPECT_EQ(activeEntry(s()), nullptr);
+  at(milliseconds(1500), [&] {
+    ASSERT_NE(activeEntry(s()), nullptr);
+    EXPECT_EQ(activeEntry(s())->text, "ab");
+    rig.serial.type("\r");
+  });
+  rig.serial.type("ab");
+  InputArgs args = question();
+  args.maxLength = 0;
+  input(args);
+  EXPECT_EQ(activeEntry(s()), nullptr);
+}
+
+// The continue prompt.
+TEST_F(InputTest, PausePlainPrintsOnANewLineAndErasesNothing) {
+  remote(false);
+  s().CursorRow = 10;
+  s().CursorColumn = 5;
+  rig.serial.takeSent();
+  rig.serial.type("x\r");
+  PAUSE(s());
+  EXPECT_EQ(rig.serial.sent(), "\r\n" + std::string(27, ' ') + " Press (ENTER) to Continue ");
+  EXPECT_EQ(s().InputResult, "x");
+}
+
+TEST_F(InputTest, PauseAnsiShowsThePromptOnRow23AndWipesIt) {
+  s().CursorRow = 10;
+  s().CursorColumn = 7;
+  at(milliseconds(1500), [&] {
+    std::string row = rig.callerScreen().rowText(23);
+    EXPECT_NE(row.find(" Press (ENTER) to Continue "), std::string::npos) << row;
+    EXPECT_EQ(row.find('%'), std::string::npos);
+    EXPECT_NE(s().local.rowText(23).find("Press (ENTER)"), std::string::npos);
+    rig.console.press("\r");  // the sysop's Enter continues as well
+  });
+  PAUSE(s());
+  EXPECT_EQ(rig.callerScreen().rowText(23), std::string(80, ' '));
+  EXPECT_EQ(s().CursorRow, 10);
+  EXPECT_EQ(s().CursorColumn, 7);
+  EXPECT_EQ(s().SkipFinalNewline, 0);
+}
+
+TEST_F(InputTest, PauseOnRow23MovesOnALineFirst) {
+  remote(false);
+  s().CursorRow = 23;
+  rig.serial.takeSent();
+  rig.serial.type("\r");
+  PAUSE(s());
+  // The line end on row 23 scrolls the caller's screen with one more CR LF.
+  EXPECT_TRUE(rig.serial.sent().starts_with("\r\n\r\n" + std::string(27, ' ') + " Press"));
+}
+
+TEST_F(InputTest, IdleCallerAtAPauseIsPutOut) {
+  auto timeout = whenSent("Keyboard timeout after 5.0 minutes . . .", 310);
+  EXPECT_TRUE(ends([&] { PAUSE(s()); }));
+  EXPECT_GE(*timeout, 301.0);
+  EXPECT_LE(*timeout, 302.0);
+}
+
+}  // namespace
+}  // namespace quorvan::testing

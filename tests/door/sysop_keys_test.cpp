@@ -1,0 +1,314 @@
+#include "door/sysop_keys.h"
+
+#include <gtest/gtest.h>
+
+#include "door/chat.h"
+#include "door/check_time.h"
+#include "tests/door/door_fixture.h"
+
+namespace quorvan::testing {
+namespace {
+
+class SysopKeysTest : public DoorTest {
+ protected:
+  // Presses the keys one a second from 0.5 s on, then ends the entry with the caller's
+  // Enter; returns the entry.
+  std::string pressThenEnter(const std::vector<std::string>& keys, int enterAfter = 0) {
+    int i = 0;
+    for (const auto& key : keys) {
+      at(milliseconds(500 + 1000 * i++), [this, key] { rig.console.press(key); });
+    }
+    int enterAt = std::max(enterAfter, i);
+    at(milliseconds(500 + 1000 * enterAt), [this] { rig.serial.type("\r"); });
+    InputArgs args = question();
+    args.maxLength = 0;
+    args.timeout = 0;
+    return input(args);
+  }
+  static std::string key(int scanCode) { return extendedKey(scanCode); }
+  static std::string alt(char letter) { return extendedKey(scan::kAltLetters[letter - 'a']); }
+};
+
+TEST_F(SysopKeysTest, ArrowsChangeMinutesAndSecurity) {
+  rig.caller().SecurityLevel = 50;
+  std::int16_t left = rig.caller().MinutesLeft;
+  pressThenEnter({key(scan::kUp), key(scan::kUp), key(scan::kUp), key(scan::kRight),
+                  key(scan::kRight), key(scan::kLeft)});
+  EXPECT_EQ(s().SysopAdjust, -15);
+  EXPECT_EQ(rig.caller().MinutesLeft, left + 15);
+  EXPECT_EQ(rig.caller().SecurityLevel, 51);
+  pressThenEnter({key(scan::kDown)});
+  EXPECT_EQ(s().SysopAdjust, -10);
+  EXPECT_EQ(rig.caller().MinutesLeft, left + 10);
+}
+
+TEST_F(SysopKeysTest, DownArrowToNothingLeftEndsAtTheNextCheck) {
+  rig.caller().MinutesAllowed = 10;
+  STATUSLINE(s());
+  std::vector<std::string> downs(2, key(scan::kDown));
+  auto expired = whenSent("Sorry, but your time has expired!", 10);
+  EXPECT_TRUE(ends([&] { pressThenEnter(downs, 5); }));
+  EXPECT_EQ(rig.caller().MinutesLeft, 0);
+  EXPECT_GE(*expired, 1.5);  // the pass after the second press
+  EXPECT_LE(*expired, 1.75);
+}
+
+TEST_F(SysopKeysTest, SysopKeysResetTheIdleTime) {
+  // A sysop key every 200 seconds keeps a silent caller in for longer than 300.
+  for (int i = 1; i <= 3; ++i) {
+    at(milliseconds(200'000 * i), [this] { rig.console.press(extendedKey(scan::kHome)); });
+  }
+  at(milliseconds(650'000), [this] { rig.serial.type("\r"); });
+  InputArgs args = question();
+  args.maxLength = 0;
+  args.timeout = 0;
+  EXPECT_FALSE(ends([&] { input(args); }));
+}
+
+TEST_F(SysopKeysTest, SysopNextMarksOnlyForPcBoardDropFiles) {
+  struct Case {
+    int dropType;
+    std::vector<std::string> keys;
+    std::string mark;
+  };
+  const Case cases[] = {
+      {3, {alt('x')}, " "},
+      {0, {alt('n')}, " "},
+      {1, {alt('x')}, "X"},
+      {1, {alt('x'), alt('n')}, "N"},
+      {2, {alt('x'), alt('n'), alt('n')}, " "},
+      {1, {alt('x'), alt('x')}, " "},
+  };
+  for (const auto& c : cases) {
+    rig.caller().DropType = static_cast<std::int16_t>(c.dropType);
+    rig.caller().SysopNext = " ";
+    pressThenEnter(c.keys);
+    EXPECT_EQ(rig.caller().SysopNext, c.mark) << c.dropType << " " << c.keys.size();
+  }
+}
+
+TEST_F(SysopKeysTest, ToggleKeysFlipTheirMarksAndShowTheHelpLines) {
+  auto& c = rig.caller();
+  c.PrinterOn = kOff;
+  c.PageBell = kOn;
+  c.CallerAlarm = kOff;
+  pressThenEnter({key(scan::kF3), key(scan::kF4), key(scan::kF7)});
+  EXPECT_EQ(c.PrinterOn, kOn);
+  EXPECT_EQ(c.PageBell, kOff);
+  EXPECT_EQ(c.CallerAlarm, kOn);
+  EXPECT_EQ(s().HelpShown, 1);
+  pressThenEnter({key(scan::kF3)});
+  EXPECT_EQ(c.PrinterOn, kOff);
+  EXPECT_EQ(s().HelpShown, 1);
+  EXPECT_EQ(s().local.cell(25, 12).ch, 'N');
+}
+
+TEST_F(SysopKeysTest, HomeSwitchesBetweenHelpAndStatusLines) {
+  pressThenEnter({key(scan::kHome)});
+  EXPECT_EQ(s().HelpShown, 1);
+  pressThenEnter({key(scan::kHome)});
+  EXPECT_EQ(s().HelpShown, 0);
+}
+
+TEST_F(SysopKeysTest, EscapeOutsideAChatIsNoKey) {
+  EXPECT_EQ(pressThenEnter({"\x1b", "a"}), "a");
+}
+
+TEST_F(SysopKeysTest, F8SendsTheCallerBackWithTheGoodbyeLines) {
+  auto goodbye = whenSent("Thank you for using", 10);
+  EXPECT_TRUE(ends([&] { pressThenEnter({key(scan::kF8)}, 10); }));
+  EXPECT_GE(*goodbye, 0.5);
+  EXPECT_LE(*goodbye, 0.75);
+}
+
+TEST_F(SysopKeysTest, F9SwitchesTheLocalDisplayOffAndOn) {
+  s().CursorRow = 4;
+  at(milliseconds(500), [this] { rig.console.press(key(scan::kF9)); });
+  at(milliseconds(1500), [this] {
+    EXPECT_EQ(rig.caller().LocalDisplay, kOff);
+    rig.serial.type("hid");
+  });
+  at(milliseconds(5500), [this] {
+    EXPECT_EQ(s().local.rowText(4), std::string(80, ' '));
+    EXPECT_EQ(s().local.rowText(24), std::string(80, ' '));
+    EXPECT_EQ(rig.callerScreen().rowText(4).substr(0, 3), "hid");
+    rig.console.press(key(scan::kF9));
+  });
+  at(milliseconds(6500), [this] { rig.serial.type("\r"); });
+  InputArgs args = question();
+  args.maxLength = 0;
+  EXPECT_EQ(input(args), "hid");
+  EXPECT_EQ(rig.caller().LocalDisplay, kOn);
+  EXPECT_EQ(s().local.textBottom(), 23);
+  EXPECT_EQ(s().local.cell(25, 1).attr & 0x70, 0x70);     // the status line is back
+  EXPECT_EQ(s().local.rowText(4), std::string(80, ' '));  // the past is not repainted
+}
+
+TEST(ChatMinutes, DifferenceAcrossMidnight) {
+  EXPECT_EQ(chatMinutes(600, 603), 3);
+  EXPECT_EQ(chatMinutes(600, 600), 0);
+  EXPECT_EQ(chatMinutes(1439, 1), 2);
+}
+
+class ChatTest : public SysopKeysTest {
+ protected:
+  // The caller has typed "abc" at a prompt on row 10 when the sysop presses F10; the
+  // chat runs; afterwards the caller ends the prompt with "d" and Enter.
+  std::string chatDuring(const std::function<void()>& script) {
+    s().CursorRow = 10;
+    s().CursorColumn = 1;
+    rig.serial.type("abc");
+    at(milliseconds(3500), [this] { rig.console.press(extendedKey(scan::kF10)); });
+    script();
+    InputArgs args = chatLine();
+    return input(args);
+  }
+  // Both sides type a line, the sysop ends the chat, either side continues.
+  void usualChat(int escAtSecond = 20) {
+    at(milliseconds(5500), [this] { rig.serial.type("hello sysop\r"); });
+    at(milliseconds(8500), [this] {
+      for (char c : std::string("hi there"))
+        rig.console.press(std::string(1, c));
+      rig.console.press("\r");
+    });
+    at(milliseconds(escAtSecond * 1000 + 500), [this] { rig.console.press("\x1b"); });
+    at(milliseconds(escAtSecond * 1000 + 2500), [this] { rig.serial.type("\r"); });  // PAUSE
+    at(milliseconds(escAtSecond * 1000 + 4500), [this] { rig.serial.type("d\r"); });
+  }
+};
+
+TEST_F(ChatTest, BothSidesTypeAndThePromptResumesAsItWas) {
+  std::string before;
+  at(milliseconds(3000), [&] { before = rig.callerScreen().rowText(10); });
+  at(milliseconds(12'000), [&] {
+    EXPECT_EQ(s().ChatActive, 1);
+    LocalScreen& caller = rig.callerScreen();
+    EXPECT_EQ(caller.rowText(1).substr(0, 26), "Sysop CHAT active at 10:00");
+    EXPECT_EQ(caller.rowText(3).substr(0, 11), "hello sysop");
+    EXPECT_EQ(caller.rowText(4).substr(0, 8), "hi there");
+    EXPECT_EQ(s().local.rowText(4).substr(0, 8), "hi there");
+  });
+  at(milliseconds(21'500), [&] {
+    std::string sent = rig.serial.sent();
+    EXPECT_NE(sent.find("Sysop CHAT ended at 10:00"), std::string::npos);
+    EXPECT_NE(sent.find("to Continue"), std::string::npos);
+  });
+  usualChat();
+  EXPECT_EQ(chatDuring([] {}), "abcd");
+  EXPECT_EQ(s().ChatActive, 0);
+  // The prompt's row is repainted on the caller's screen.
+  EXPECT_EQ(rig.callerScreen().rowText(10).substr(0, 4), "abcd");
+  EXPECT_EQ(before.substr(0, 3), "abc");
+}
+
+TEST_F(ChatTest, ChatMinutesAreGivenBack) {
+  std::int16_t left = rig.caller().MinutesLeft;
+  usualChat(200);  // 10:03:20
+  chatDuring([] {});
+  EXPECT_EQ(s().SysopAdjust, -3);
+  EXPECT_EQ(rig.caller().MinutesLeft, left);
+}
+
+TEST_F(ChatTest, SecondF10DuringAChatDoesNothing) {
+  at(milliseconds(6500), [this] { rig.console.press(extendedKey(scan::kF10)); });
+  usualChat();
+  EXPECT_EQ(chatDuring([] {}), "abcd");
+  std::string sent = rig.serial.sent();
+  auto first = sent.find("Sysop CHAT active");
+  EXPECT_EQ(sent.find("Sysop CHAT active", first + 1), std::string::npos);
+}
+
+TEST_F(ChatTest, ChatWithTheLocalDisplayOffIsShownAndSwitchedOffAfter) {
+  rig.caller().LocalDisplay = kOff;
+  at(milliseconds(12'000), [&] {
+    EXPECT_EQ(rig.caller().LocalDisplay, kOn);
+    EXPECT_EQ(s().local.rowText(1).substr(0, 26), "Sysop CHAT active at 10:00");
+  });
+  usualChat();
+  EXPECT_EQ(chatDuring([] {}), "abcd");
+  EXPECT_EQ(rig.caller().LocalDisplay, kOff);
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(s().local.rowText(row), std::string(80, ' ')) << row;
+  }
+}
+
+TEST_F(ChatTest, F8DuringAChatEndsTheSession) {
+  at(milliseconds(6500), [this] { rig.console.press(extendedKey(scan::kF8)); });
+  EXPECT_TRUE(ends([&] { chatDuring([] {}); }));
+  EXPECT_NE(rig.serial.sent().find("Thank you for using"), std::string::npos);
+}
+
+TEST_F(ChatTest, ChatLongerThanTheTimeLeftEndsTheSession) {
+  rig.caller().MinutesAllowed = 4;
+  STATUSLINE(s());
+  // The caller keeps typing so the inactivity limit stays out of it.
+  for (int i = 5; i < 400; i += 10) {
+    at(milliseconds(i * 1000 + 700), [this] { rig.serial.type("x"); });
+  }
+  EXPECT_TRUE(ends([&] { chatDuring([] {}); }));
+  EXPECT_NE(rig.serial.sent().find("Sorry, but your time has expired!"), std::string::npos);
+  EXPECT_EQ(s().ChatActive, 1);
+}
+
+TEST_F(SysopKeysTest, RepaintSendsEachCellInItsColours) {
+  ScreenImage image;
+  image.fill(Cell{' ', 0x07});
+  image[0] = Cell{'A', 0x1E};             // yellow on blue
+  image[1] = Cell{'B', 0x8C};             // blinking light red on black
+  image[2] = Cell{0, 0x07};               // character 0
+  image[22 * 80 + 79] = Cell{'Z', 0x4F};  // the last cell of row 23
+  rig.serial.takeSent();
+  REDRAWSCREEN(s(), image);
+  const std::string sent = rig.serial.sent();
+  EXPECT_NE(sent.find("\x1b[1;33;44mA"), std::string::npos);
+  auto blink = sent.find("B");
+  ASSERT_NE(blink, std::string::npos);
+  EXPECT_NE(sent.rfind("\x1b[5;31;40m", blink), std::string::npos);
+  EXPECT_NE(sent.find(std::string(1, '\0')), std::string::npos);
+  EXPECT_TRUE(sent.ends_with("Z\x1b[0m") || sent.find("Z") != std::string::npos);
+  LocalScreen& caller = rig.callerScreen();
+  EXPECT_EQ(caller.cell(1, 1).ch, 'A');
+  EXPECT_EQ(caller.cell(1, 1).attr, 0x1E);
+  EXPECT_EQ(caller.cell(1, 2).ch, 'B');
+  EXPECT_EQ(caller.cell(1, 2).attr, 0x8C);
+  EXPECT_EQ(caller.cell(23, 80).ch, 'Z');
+  EXPECT_EQ(s().local.cell(1, 2).attr, 0x8C);
+  EXPECT_EQ(s().local.cell(23, 80).ch, 'Z');
+  EXPECT_EQ(s().CursorRow, 23);
+}
+
+class ShellTest : public SysopKeysTest {};
+
+TEST_F(ShellTest, ShellOnTheSysopsTerminalAndBack) {
+  s().CursorRow = 6;
+  rig.serial.type("ab");
+  at(milliseconds(2500), [this] { rig.console.press(extendedKey(scan::kF5)); });
+  at(milliseconds(3500), [this] {
+    const std::string sent = rig.serial.sent();
+    auto exited = sent.find("Sysop has exited to DOS ...");
+    ASSERT_NE(exited, std::string::npos);
+    EXPECT_NE(sent.find("I'm back. Thanks for waiting!", exited), std::string::npos);
+    EXPECT_EQ(rig.console.shells, 1);
+    rig.console.press("\r");  // the continue prompt
+  });
+  at(milliseconds(5500), [this] { rig.serial.type("c\r"); });
+  InputArgs args = question();
+  args.maxLength = 0;
+  args.timeout = 0;
+  EXPECT_EQ(input(args), "abc");
+  EXPECT_EQ(rig.callerScreen().rowText(6).substr(0, 3), "abc");
+}
+
+TEST_F(ShellTest, WithoutATerminalF5DoesNothing) {
+  rig.console.terminal = false;
+  rig.serial.takeSent();
+  EXPECT_EQ(pressThenEnter({key(scan::kF5)}), "");
+  EXPECT_EQ(rig.console.shells, 0);
+  const std::string& sent = rig.serial.sent();
+  EXPECT_EQ(sent.find("DOS"), std::string::npos);
+  EXPECT_EQ(sent.find("back"), std::string::npos);
+  EXPECT_TRUE(sent.ends_with("\x1b[0m\r\n")) << sent;  // the prompt, then the line end
+}
+
+}  // namespace
+}  // namespace quorvan::testing
