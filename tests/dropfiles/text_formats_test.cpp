@@ -1,0 +1,466 @@
+// CALLINFO.BBS, DORINFOx.DEF, SFDOORS.DAT, USERINFO.DAT, GTUSER.BBS and TRIBBS.SYS: a BBS's
+// file read into the caller record, then written back after the session's changes.
+#include <gtest/gtest.h>
+
+#include "dropfiles/callinfo.h"
+#include "dropfiles/gtuser.h"
+#include "platform/files.h"
+#include "tests/dropfiles/drop_rig.h"
+
+namespace quorvan {
+namespace {
+
+using testing::crlf;
+using testing::DropRig;
+
+// ---- CALLINFO.BBS ----
+
+std::vector<std::string> callInfo() {
+  return {"JOHN SMITH", "0",         "Springfield", "50",   "45",       "COLOR",
+          "SECRET",     "17",        "99",          "x10",  "20:15 ok", "x12",
+          "013",        "14",        "15",          "16",   "555-1212", "01/15/95 more",
+          "Y",          "Z",         "x21",         "42",   "24",       "x24",
+          "5",          "12",        "x27",         "",     "COM2",     "x30",
+          "19200",      "x32",       "V.42/MNP",    "x34",  "3",        "x36"};
+}
+
+TEST(CallInfo, ReadsAndWritesBackAll36Lines) {
+  DropRig rig;
+  rig.dir.write("CALLINFO.BBS", crlf(callInfo()));
+  rig.configure("CALLINFO.BBS");
+  ASSERT_TRUE(rig.start());
+  auto& c = rig.caller();
+  EXPECT_EQ(c.DropType, 4);
+  EXPECT_EQ(c.UserName, "JOHN SMITH");
+  EXPECT_EQ(c.ConnectSpeed, "2400");
+  EXPECT_EQ(c.Location, "Springfield");
+  EXPECT_EQ(c.SecurityLevel, 50);
+  EXPECT_EQ(c.MinutesAllowed, 45);
+  EXPECT_EQ(c.ColourOn, kOn);
+  EXPECT_EQ(c.Password, "SECRET");
+  EXPECT_EQ(c.UserRecord, 17);
+  EXPECT_EQ(c.LogonTime, "20:15");
+  EXPECT_EQ(c.LogonMinute, 20 * 60 + 15);
+  EXPECT_EQ(c.HomePhone, "555-1212");
+  EXPECT_EQ(c.LastCallDate, "01-15-95");
+  EXPECT_EQ(c.ExpertMode, "Y");
+  EXPECT_EQ(c.Protocol, "Z");
+  EXPECT_EQ(c.TimesOn, 42);
+  EXPECT_EQ(c.PageLength, 24);
+  EXPECT_EQ(c.Uploads, 5);
+  EXPECT_EQ(c.Downloads, 12);
+  EXPECT_EQ(c.ComPort, 2);
+  EXPECT_EQ(c.PortSpeed, "19200");
+  EXPECT_EQ(c.ErrorCorrecting, -1);
+  EXPECT_EQ(c.NodeNumber, 3);
+  EXPECT_EQ(c.LocalDisplay, kOn);
+  EXPECT_EQ(c.LocalMode, 0);
+
+  c.MinutesLeft = 30;
+  c.MinutesOn = 20;
+  c.SecurityLevel = 49;
+  ASSERT_TRUE(rig.writeBack());
+  auto expected = callInfo();
+  expected[3] = "49";
+  expected[4] = "30";
+  expected[8] = "20";
+  expected[12] = "13";
+  EXPECT_EQ(rig.dir.read("CALLINFO.BBS"), crlf(expected));
+}
+
+TEST(CallInfo, SpeedCodesBothWays) {
+  struct Case {
+    const char* code;
+    const char* line28;
+    const char* speed;
+    const char* writtenBack;
+  };
+  const Case cases[] = {{"0", "", "2400", "0"},      {"1", "", "300", "1"},
+                        {"2", "", "1200", "2"},      {"3", "", "9600", "3"},
+                        {"4", "", "19200", "4"},     {"5", "", "LOCAL", "5"},
+                        {"6", "", "6", "6"},         {"3", " local ", "LOCAL", "5"},
+                        {"", "", "", ""}};
+  for (const auto& c : cases) {
+    DropRig rig;
+    auto lines = callInfo();
+    lines[1] = c.code;
+    lines[27] = c.line28;
+    rig.dir.write("CALLINFO.BBS", crlf(lines));
+    rig.configure("CALLINFO.BBS");
+    ASSERT_TRUE(rig.start()) << c.code;
+    EXPECT_EQ(rig.caller().ConnectSpeed, c.speed) << c.code;
+    ASSERT_TRUE(rig.writeBack());
+    EXPECT_EQ(splitLines(rig.dir.read("CALLINFO.BBS"))[1], c.writtenBack) << c.code;
+  }
+  EXPECT_EQ(codeOfSpeed("14400"), "14400");
+}
+
+TEST(CallInfo, PortNodeAndShortFiles) {
+  DropRig rig;
+  auto lines = callInfo();
+  lines.resize(30);
+  lines[28] = "COM0";
+  lines[5] = "MONO";
+  rig.dir.write("CALLINFO.BBS", crlf(lines));
+  rig.configure("CALLINFO.BBS");
+  ASSERT_TRUE(rig.start());
+  EXPECT_EQ(rig.caller().ComPort, 0);
+  EXPECT_EQ(rig.caller().LocalMode, 1);
+  EXPECT_EQ(rig.caller().ColourOn, kOff);
+  EXPECT_EQ(rig.caller().NodeNumber, 1);
+  ASSERT_TRUE(rig.writeBack());
+  auto back = splitLines(rig.dir.read("CALLINFO.BBS"));
+  ASSERT_EQ(back.size(), 36u);
+  EXPECT_EQ(back[1], "5");
+  for (int n : {31, 32, 33, 34, 36}) EXPECT_EQ(back[static_cast<std::size_t>(n - 1)], "") << n;
+  EXPECT_EQ(back[34], "1");
+}
+
+// ---- DORINFOx.DEF ----
+
+std::vector<std::string> dorInfo() {
+  return {"  Test BBS ", "Sam",    "Sysop", "COM2",      "9600 BAUD,N,8,1", "0",
+          "JOHN",        "SMITH", "Springfield",  "1", "20",     "45", "x13"};
+}
+
+TEST(DorInfo, ReadsAndWritesBack) {
+  DropRig rig;
+  rig.dir.write("DORINFO3.DEF", crlf(dorInfo()));
+  rig.configure("DORINFO3.DEF");
+  ASSERT_TRUE(rig.start());
+  auto& c = rig.caller();
+  EXPECT_EQ(c.DropType, 6);
+  EXPECT_EQ(c.ComPort, 2);
+  EXPECT_EQ(c.ConnectSpeed, "9600");
+  EXPECT_EQ(c.PortSpeed, "9600");
+  EXPECT_EQ(c.FirstName, "JOHN");
+  EXPECT_EQ(c.LastName, "SMITH");
+  EXPECT_EQ(c.UserName, "JOHN SMITH");
+  EXPECT_EQ(c.Location, "Springfield");
+  EXPECT_EQ(c.ColourOn, kOn);
+  EXPECT_EQ(c.SecurityLevel, 20);
+  EXPECT_EQ(c.MinutesAllowed, 45);
+  EXPECT_EQ(c.NodeNumber, 3);
+  EXPECT_EQ(c.LocalDisplay, kOn);
+  EXPECT_EQ(c.TimesOn, 1);
+  EXPECT_EQ(c.LastCallDate, "01-01-80");
+  EXPECT_EQ(c.LogonTime, "10:00");
+
+  c.MinutesLeft = 30;
+  ASSERT_TRUE(rig.writeBack());
+  auto expected = dorInfo();
+  expected[0] = "Test BBS";
+  expected[10] = " 20";
+  expected[11] = " 30";
+  EXPECT_EQ(rig.dir.read("DORINFO3.DEF"), crlf(expected));
+}
+
+TEST(DorInfo, PortSpeedColourAndNodeEdges) {
+  struct Case {
+    const char* file;
+    const char* line4;
+    const char* line5;
+    const char* line10;
+    int port;
+    const char* speed;
+    int colour;
+    int node;
+  };
+  const Case cases[] = {
+      {"DORINFO1.DEF", "COM0", "9600 BAUD", "2", 0, "LOCAL", kOn, 1},
+      {"DORINFO.DEF", "COM1", "2400", "", 1, "", kOn, 1},
+      {"dorinfo7.def", "COM4", "14400 BAUD", " 0", 4, "14400", kOff, 7},
+  };
+  for (const auto& c : cases) {
+    DropRig rig;
+    rig.dir.write(c.file, crlf({"BBS", "A", "B", c.line4, c.line5, "0", "X", "Y", "Z", c.line10,
+                                "-5", "10"}));
+    rig.configure(c.file);
+    ASSERT_TRUE(rig.start()) << c.file;
+    EXPECT_EQ(rig.caller().ComPort, c.port) << c.file;
+    EXPECT_EQ(rig.caller().ConnectSpeed, c.speed) << c.file;
+    EXPECT_EQ(rig.caller().ColourOn, c.colour) << c.file;
+    EXPECT_EQ(rig.caller().NodeNumber, c.node) << c.file;
+    rig.caller().MinutesLeft = 0;
+    ASSERT_TRUE(rig.writeBack());
+    auto back = splitLines(rig.dir.read(c.file));
+    ASSERT_EQ(back.size(), 12u) << c.file;  // no line 13
+    EXPECT_EQ(back[3], c.port == 0 ? "COM0" : c.line4) << c.file;
+    EXPECT_EQ(back[10], "-5") << c.file;
+    EXPECT_EQ(back[11], " 0") << c.file;
+  }
+}
+
+// ---- SFDOORS.DAT ----
+
+std::vector<std::string> sfDoors() {
+  return {"17",     "JOHN SMITH", "SECRET", "JOHN",   "14400", "2",   "45",  "08",  "x9",
+          "true",   "50",         "5",      "12",     "14",    "75600", "30", "x17", "x18",
+          "x19",    "x20",        "TRUE",   "x22",    "x23",   "3",     "25",  "26",  "27",
+          "28",     "29",         "30",     "555-1212", "Springfield", "x33"};
+}
+
+TEST(SfDoors, ReadsAndWritesBack) {
+  DropRig rig(WallTime{1995, 3, 7, 21, 30, 0});
+  rig.dir.write("SFDOORS.DAT", crlf(sfDoors()));
+  rig.configure("SFDOORS.DAT");
+  ASSERT_TRUE(rig.start());
+  auto& c = rig.caller();
+  EXPECT_EQ(c.DropType, 7);
+  EXPECT_EQ(c.UserRecord, 17);
+  EXPECT_EQ(c.UserName, "JOHN SMITH");
+  EXPECT_EQ(c.Password, "SECRET");
+  EXPECT_EQ(c.FirstName, "JOHN");
+  EXPECT_EQ(c.ConnectSpeed, "14400");
+  EXPECT_EQ(c.ComPort, 2);
+  EXPECT_EQ(c.MinutesAllowed, 45);
+  EXPECT_EQ(c.AnsiOn, kOn);
+  EXPECT_EQ(c.ColourOn, kOn);
+  EXPECT_EQ(c.SecurityLevel, 50);
+  EXPECT_EQ(c.Uploads, 5);
+  EXPECT_EQ(c.Downloads, 12);
+  EXPECT_EQ(c.LogonTime, "21:0");
+  EXPECT_EQ(c.LogonMinute, 21 * 60 + 30);  // the door's start
+  EXPECT_EQ(c.ErrorCorrecting, 1);
+  EXPECT_EQ(c.NodeNumber, 3);
+  EXPECT_EQ(c.HomePhone, "555-1212");
+  EXPECT_EQ(c.Location, "Springfield");
+  EXPECT_EQ(c.LastCallDate, "03-07-95");
+  EXPECT_EQ(c.TimesOn, 1);
+
+  c.MinutesLeft = 40;
+  c.ErrorCorrecting = 0;
+  ASSERT_TRUE(rig.writeBack());
+  auto expected = sfDoors();
+  expected[6] = "40";
+  expected[7] = "8";
+  expected[9] = "true";
+  expected[20] = "FALSE";
+  EXPECT_EQ(rig.dir.read("SFDOORS.DAT"), crlf(expected));
+}
+
+TEST(SfDoors, LocalSpeedLogonTimeAndLineCount) {
+  struct Case {
+    const char* speed;
+    const char* seconds;
+    const char* line10;
+    const char* logon;
+    const char* speedBack;
+    int ansi;
+  };
+  const Case cases[] = {{"0", "3661", "FALSE", "1:1", "0", kOff},
+                        {"", "0", "TrUe", "0:0", "0", kOn},
+                        {"2400", "86399", "", "23:59", "2400", kOff}};
+  for (const auto& c : cases) {
+    DropRig rig;
+    auto lines = sfDoors();
+    lines.resize(32);
+    lines[4] = c.speed;
+    lines[14] = c.seconds;
+    lines[9] = c.line10;
+    rig.dir.write("SFDOORS.DAT", crlf(lines));
+    rig.configure("SFDOORS.DAT");
+    ASSERT_TRUE(rig.start()) << c.speed;
+    EXPECT_EQ(rig.caller().LogonTime, c.logon) << c.speed;
+    EXPECT_EQ(rig.caller().AnsiOn, c.ansi) << c.speed;
+    EXPECT_EQ(rig.caller().LocalMode, std::string(c.speedBack) == "0" ? 1 : 0) << c.speed;
+    ASSERT_TRUE(rig.writeBack());
+    auto back = splitLines(rig.dir.read("SFDOORS.DAT"));
+    ASSERT_EQ(back.size(), 32u) << c.speed;
+    EXPECT_EQ(back[4], c.speedBack) << c.speed;
+    EXPECT_EQ(back[15], "30") << c.speed;  // line 16 comes back as read
+  }
+}
+
+// ---- USERINFO.DAT with its DOOR.SYS ----
+
+TEST(UserInfo, ReadsDoorSysFirstAndWritesBackOnlyUserInfo) {
+  DropRig rig;
+  std::vector<std::string> doorSys(52, "");
+  doorSys[0] = "COM0:";
+  doorSys[1] = "2400";
+  doorSys[3] = "4";
+  doorSys[9] = "DOORSYS NAME";
+  doorSys[14] = "80";
+  doorSys[19] = "GR";
+  doorSys[35] = "DoorAlias";
+  const std::string doorSysText = crlf(doorSys);
+  rig.dir.write("door.sys", doorSysText);  // found whatever its case
+  std::vector<std::string> userInfo = {"JOHN SMITH", "9600", "x3",   "x4", "Y",
+                                       "20:15:33",   "x7",   "60",   "x9", "010"};
+  rig.dir.write("USERINFO.DAT", crlf(userInfo));
+  rig.configure("USERINFO.DAT");
+  ASSERT_TRUE(rig.start());
+  auto& c = rig.caller();
+  EXPECT_EQ(c.DropType, 8);
+  EXPECT_EQ(c.UserName, "JOHN SMITH");
+  EXPECT_EQ(c.FirstName, "JOHN");
+  EXPECT_EQ(c.ConnectSpeed, "9600");  // replaces DOOR.SYS's LOCAL
+  EXPECT_EQ(c.ComPort, 0);
+  EXPECT_EQ(c.LocalMode, 0);
+  EXPECT_EQ(c.NodeNumber, 4);
+  EXPECT_EQ(c.SecurityLevel, 80);
+  EXPECT_EQ(c.ColourOn, kOn);
+  EXPECT_EQ(c.ErrorCorrecting, 1);
+  EXPECT_EQ(c.LogonTime, "20:15");
+  EXPECT_EQ(c.LogonMinute, 20 * 60 + 15);
+  EXPECT_EQ(c.MinutesAllowed, 60);
+  EXPECT_EQ(c.Alias, "");  // USERINFO.DAT line 15 is empty and replaces DOOR.SYS's
+
+  c.MinutesLeft = 55;
+  ASSERT_TRUE(rig.writeBack());
+  EXPECT_EQ(rig.dir.read("door.sys"), doorSysText);
+  auto expected = userInfo;
+  expected.resize(19);
+  expected[7] = "55";
+  expected[9] = "10";
+  for (int n : {11, 13, 17, 18}) expected[static_cast<std::size_t>(n - 1)] = "0";
+  EXPECT_EQ(rig.dir.read("USERINFO.DAT"), crlf(expected));
+}
+
+TEST(UserInfo, MissingDoorSysIsReportedAtItsLocation) {
+  DropRig rig;
+  rig.dir.write("USERINFO.DAT", crlf({"JOHN"}));
+  rig.configure("USERINFO.DAT");
+  EXPECT_FALSE(rig.start());
+  EXPECT_TRUE(rig.loggedOnce(53, 30));
+}
+
+// ---- GTUSER.BBS ----
+
+TEST(GtUser, SecurityFromTheFirstCharacter) {
+  struct Case {
+    int character;
+    int level;
+  };
+  const Case cases[] = {{'0', 62}, {'9', 53}, {'A', 52}, {'Z', 27},
+                        {'a', 26}, {'z', 1},  {'#', 63}, {-1, 63}};
+  for (const auto& c : cases) EXPECT_EQ(gtUserSecurity(c.character), c.level) << c.character;
+}
+
+TEST(GtUser, FieldsPortNodeAndMinutes) {
+  struct Case {
+    std::vector<std::string> more;  // configuration lines after line 4
+    std::string line;
+    WallTime now;
+    int port, node;
+    std::string first, user, portSpeed, connectSpeed;
+    int colour;
+    int minutes;
+    std::size_t configNext;
+  };
+  const Case cases[] = {
+      {{"2", "5", "/bull.ans"},
+       "A JOHN SMITH x 19200,2400 ANSI 12-01-94 90 60 20:00",
+       {1994, 12, 13, 20, 15, 0}, 2, 5, "JOHN", "JOHN SMITH", "19200", "2400", kOn, 45, 6},
+      {{},
+       "0 MARY ; x 2400 MONO 12-01-94 90 120 23:50",
+       {1994, 12, 13, 0, 10, 0}, 1, 1, "MARY", "MARY  ", "", "2400", kOff, 70, 4},
+      {{"0"},
+       "z BOB BROWN x LOCAL ANSI 12-01-94 30 30 10:00",
+       {1994, 12, 13, 10, 0, 0}, 1, 1, "BOB", "BOB BROWN", "", "LOCAL", kOn, 30, 5},
+  };
+  for (const auto& c : cases) {
+    DropRig rig(c.now);
+    rig.dir.write("GTUSER.BBS", c.line + "\r\n");
+    rig.configure("GTUSER.BBS", c.more);
+    ASSERT_TRUE(rig.start()) << c.line;
+    const auto& r = rig.caller();
+    EXPECT_EQ(r.DropType, 9);
+    EXPECT_EQ(r.ComPort, c.port) << c.line;
+    EXPECT_EQ(r.NodeNumber, c.node) << c.line;
+    EXPECT_EQ(r.FirstName, c.first) << c.line;
+    EXPECT_EQ(r.UserName, c.user) << c.line;
+    EXPECT_EQ(r.PortSpeed, c.portSpeed) << c.line;
+    EXPECT_EQ(r.ConnectSpeed, c.connectSpeed) << c.line;
+    EXPECT_EQ(r.ColourOn, c.colour) << c.line;
+    EXPECT_EQ(r.LastCallDate, "12-01-94") << c.line;
+    EXPECT_EQ(r.MinutesAllowed, c.minutes) << c.line;
+    EXPECT_EQ(r.LocalDisplay, kOn) << c.line;
+    EXPECT_EQ(rig.s().ConfigNext, c.configNext) << c.line;
+    // Nothing is written back for this format.
+    ASSERT_TRUE(rig.writeBack());
+    EXPECT_EQ(rig.dir.read("GTUSER.BBS"), c.line + "\r\n");
+  }
+}
+
+// ---- TRIBBS.SYS ----
+
+std::vector<std::string> triBbs() {
+  return {"17",       "JOHN SMITH", "SECRET", "100",    " Y ",     " Y",
+          "60",       "555-1212",   "Springfield", " x10 ", "3",   "2",
+          "2400",     "19200",      "x15",    "Y",      "Test BBS", " Sam  Sysop "};
+}
+
+TEST(TriBbs, ReadsAndWritesBack) {
+  DropRig rig;
+  rig.dir.write("TRIBBS.SYS", crlf(triBbs()));
+  rig.configure("TRIBBS.SYS");
+  ASSERT_TRUE(rig.start());
+  auto& c = rig.caller();
+  auto& s = rig.s();
+  EXPECT_EQ(c.DropType, 10);
+  EXPECT_EQ(c.UserRecord, 17);
+  EXPECT_EQ(c.UserName, "JOHN SMITH");
+  EXPECT_EQ(c.FirstName, "JOHN");
+  EXPECT_EQ(c.SecurityLevel, 100);
+  EXPECT_EQ(c.ExpertMode, "Y");
+  EXPECT_EQ(c.AnsiOn, kOn);
+  EXPECT_EQ(c.ColourOn, kOff);
+  EXPECT_EQ(c.MinutesAllowed, 60);
+  EXPECT_EQ(c.NodeNumber, 3);
+  EXPECT_EQ(c.ComPort, 2);
+  EXPECT_EQ(c.ConnectSpeed, "2400");
+  EXPECT_EQ(c.PortSpeed, "19200");
+  EXPECT_EQ(c.ErrorCorrecting, -1);
+  EXPECT_EQ(s.SysopName, "Sam  Sysop");
+  EXPECT_EQ(s.SysopFirstName, "Sam");
+  EXPECT_EQ(s.SysopLastName, " Sysop");
+  EXPECT_EQ(c.LastCallDate, "01-01-80");
+
+  c.MinutesLeft = 42;
+  ASSERT_TRUE(rig.writeBack());
+  auto expected = triBbs();
+  expected[4] = "Y";
+  expected[5] = "Y";
+  expected[6] = "42";
+  expected[17] = "Sam  Sysop";
+  EXPECT_EQ(rig.dir.read("TRIBBS.SYS"), crlf(expected));
+}
+
+TEST(TriBbs, OnlyAnExactZeroIsLocal) {
+  struct Case {
+    const char* line13;
+    const char* line14;
+    const char* connect;
+    const char* port;
+    int local;
+    const char* line18;
+    const char* sysopFirst;
+  };
+  const Case cases[] = {{"0", "0", "LOCAL", "LOCAL", 1, "Boss", "Sam"},
+                        {"0 ", "0", "0 ", "0 ", 0, "Boss", "Sam"},
+                        {"2400", "0", "2400", "2400", 0, "Boss", "Sam"}};
+  for (const auto& c : cases) {
+    DropRig rig;
+    auto lines = triBbs();
+    lines[12] = c.line13;
+    lines[13] = c.line14;
+    lines[17] = c.line18;
+    rig.dir.write("TRIBBS.SYS", crlf(lines));
+    rig.configure("TRIBBS.SYS");
+    ASSERT_TRUE(rig.start());
+    EXPECT_EQ(rig.caller().ConnectSpeed, c.connect);
+    EXPECT_EQ(rig.caller().PortSpeed, c.port);
+    EXPECT_EQ(rig.caller().LocalMode, c.local);
+    EXPECT_EQ(rig.s().SysopName, "Boss");
+    EXPECT_EQ(rig.s().SysopFirstName, c.sysopFirst);  // one word: only SysopName changes
+    ASSERT_TRUE(rig.writeBack());
+    auto back = splitLines(rig.dir.read("TRIBBS.SYS"));
+    EXPECT_EQ(back[12], c.local ? "0" : c.connect);
+    EXPECT_EQ(back[13], c.local ? "0" : c.port);
+  }
+}
+
+}  // namespace
+}  // namespace quorvan
