@@ -317,8 +317,9 @@ TEST(HighScoreFile, TwentyConcurrentWritersLoseNothing) {
   bool gap = false;
   for (int i = kWriters - 1; i >= 0; --i) {
     bool here = names.count("WRITER " + std::to_string(i)) > 0;
-    if (i >= kWriters - 17)
+    if (i >= kWriters - 17) {
       EXPECT_TRUE(here) << i;
+    }
     EXPECT_FALSE(here && gap) << i;
     gap = gap || !here;
   }
