@@ -1,0 +1,427 @@
+// PCBOARD.SYS with PCBOARD.DAT and the users file, and USERS.SYS: binary records built
+// byte by byte here, read into the caller record, and written back with only the fields
+// the door sets changed.
+#include <gtest/gtest.h>
+
+#include "dropfiles/locations.h"
+#include "tests/dropfiles/drop_rig.h"
+
+namespace quorvan {
+namespace {
+
+using testing::crlf;
+using testing::DropRig;
+
+void poke(std::string& record, std::size_t offset, const std::string& bytes) {
+  record.replace(offset, bytes.size(), bytes);
+}
+std::string bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+std::string pcbSysRecord() {
+  std::string r(128, '\xee');  // bytes the door never touches
+  poke(r, 0, "-1");
+  poke(r, 2, " 0");
+  poke(r, 4, "-1");
+  poke(r, 6, " 0");
+  poke(r, 8, " ");
+  poke(r, 9, "-1");
+  poke(r, 11, "Y");
+  poke(r, 13, "19200");
+  poke(r, 18, "2400 ");
+  poke(r, 23, bytes({2, 0}));
+  poke(r, 25, "JOHN           ");
+  poke(r, 40, "SECRET      ");
+  poke(r, 52, bytes({0xBF, 0x04}));  // 1215 = 20:15
+  poke(r, 54, bytes({0, 0}));
+  poke(r, 56, "20:15");
+  poke(r, 80, " ab ");
+  poke(r, 84, "JOHN SMITH               ");
+  poke(r, 109, bytes({45, 0}));
+  poke(r, 111, bytes({3}));
+  poke(r, 125, "2");
+  return r;
+}
+
+std::string usersRecord() {
+  std::string r(400, '\x7f');
+  poke(r, 25, "Springfield             ");
+  poke(r, 61, "217-555-1313 ");
+  poke(r, 74, "217-555-1212 ");
+  poke(r, 87, "950115");
+  poke(r, 98, "Y");
+  poke(r, 99, "Z");
+  poke(r, 101, "KEPT01");
+  poke(r, 107, bytes({100}));
+  poke(r, 108, bytes({42, 0}));
+  poke(r, 110, bytes({24}));
+  poke(r, 111, bytes({5, 0}));
+  poke(r, 113, bytes({0x2C, 0x01}));  // 300
+  poke(r, 123, "Hello there                   ");
+  poke(r, 185, "991231");
+  return r;
+}
+
+std::string usersFile(const std::string& second) {
+  return std::string(400, 'A') + second + std::string(400, 'C');
+}
+
+std::vector<std::string> pcbDat(const std::string& usersPath, const std::string& line78) {
+  std::vector<std::string> lines(125);
+  for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = "setting " + std::to_string(i + 1);
+  lines[28] = usersPath;
+  lines[77] = line78;
+  return lines;
+}
+
+struct PcbRig : DropRig {
+  PcbRig() {
+    dir.write("PCBOARD.SYS", pcbSysRecord());
+    dir.write("pcboard.dat", crlf(pcbDat(dir.file("USERS"), "0")));
+    dir.write("users", usersFile(usersRecord()));
+    configure("PCBOARD.SYS");
+  }
+};
+
+TEST(PcbSys, ReadsThePcbSysRecordPcbDatAndTheUsersFile) {
+  PcbRig rig;
+  ASSERT_TRUE(rig.start());
+  const auto& c = rig.caller();
+  EXPECT_EQ(c.DropType, 1);
+  EXPECT_EQ(c.LocalDisplay, kOn);
+  EXPECT_EQ(c.PrinterOn, kOff);
+  EXPECT_EQ(c.PageBell, kOn);
+  EXPECT_EQ(c.CallerAlarm, kOff);
+  EXPECT_EQ(c.SysopNext, "");
+  EXPECT_EQ(c.ErrorCorrecting, 1);
+  EXPECT_EQ(c.GraphicsMode, "Y");
+  EXPECT_EQ(c.ColourOn, kOn);
+  EXPECT_EQ(c.PortSpeed, "19200");
+  EXPECT_EQ(c.ConnectSpeed, "2400");
+  EXPECT_EQ(c.UserRecord, 2);
+  EXPECT_EQ(c.FirstName, "JOHN");
+  EXPECT_EQ(c.Password, "SECRET");
+  EXPECT_EQ(c.LogonMinute, 1215);
+  EXPECT_EQ(c.LogonTime, "20:15");
+  EXPECT_EQ(c.UserName, "JOHN SMITH");
+  EXPECT_EQ(c.MinutesAllowed, 45);
+  EXPECT_EQ(c.NodeNumber, 3);
+  EXPECT_EQ(c.ComPort, 2);
+  EXPECT_EQ(c.Location, "Springfield");
+  EXPECT_EQ(c.DataPhone, "217-555-1313");
+  EXPECT_EQ(c.HomePhone, "217-555-1212");
+  EXPECT_EQ(c.LastCallDate, "01-15-95");
+  EXPECT_EQ(c.ExpertMode, "Y");
+  EXPECT_EQ(c.Protocol, "Z");
+  EXPECT_EQ(c.SecurityLevel, 100);
+  EXPECT_EQ(c.TimesOn, 42);
+  EXPECT_EQ(c.PageLength, 24);
+  EXPECT_EQ(c.Uploads, 5);
+  EXPECT_EQ(c.Downloads, 300);
+  EXPECT_EQ(c.LocalMode, 0);
+}
+
+TEST(PcbSys, WriteBackChangesOnlyTheDoorsFields) {
+  PcbRig rig;
+  ASSERT_TRUE(rig.start());
+  auto& c = rig.caller();
+  c.UserName = "JOHN SMITH";
+  c.MinutesLeft = 30;  // 45 allowed, 15 in the door
+  c.MinutesOn = 40;
+  c.SecurityLevel = 101;
+  c.PrinterOn = kOn;
+  c.LocalDisplay = kOff;
+  c.SysopNext = "N";
+  ASSERT_TRUE(rig.writeBack());
+
+  std::string pcb = pcbSysRecord();
+  poke(pcb, 0, " 0");
+  poke(pcb, 2, "-1");
+  poke(pcb, 8, "N");
+  poke(pcb, 54, bytes({40, 0}));
+  poke(pcb, 80, "ab  ");
+  poke(pcb, 109, bytes({30, 0}));
+  EXPECT_EQ(rig.dir.read("PCBOARD.SYS"), pcb);
+
+  std::string user = usersRecord();
+  poke(user, 107, bytes({101}));
+  EXPECT_EQ(rig.dir.read("users"), usersFile(user));
+}
+
+TEST(PcbSys, SysopFlagGraphicsAndNodeEdges) {
+  struct Case {
+    char sysopByte;
+    const char* line78;
+    const char* sysopNext;
+    char graphicsByte;
+    int colour;
+    int nodeByte;
+  };
+  const Case cases[] = {{'N', "-1", "N", '7', kOff, 3},
+                        {' ', "-1", "X", 'Y', kOn, ' '},
+                        {' ', "0", "", 'N', kOff, 0}};
+  for (const auto& c : cases) {
+    PcbRig rig;
+    std::string pcb = pcbSysRecord();
+    pcb[8] = c.sysopByte;
+    pcb[11] = c.graphicsByte;
+    pcb[111] = static_cast<char>(c.nodeByte);
+    rig.dir.write("PCBOARD.SYS", pcb);
+    rig.dir.write("pcboard.dat", crlf(pcbDat(rig.dir.file("users"), c.line78)));
+    ASSERT_TRUE(rig.start());
+    EXPECT_EQ(rig.caller().SysopNext, c.sysopNext);
+    EXPECT_EQ(rig.caller().ColourOn, c.colour);
+    EXPECT_EQ(rig.caller().NodeNumber, c.nodeByte);
+    ASSERT_TRUE(rig.writeBack());
+    std::string back = rig.dir.read("PCBOARD.SYS");
+    EXPECT_EQ(back[8], std::string(c.sysopNext).empty() ? ' ' : c.sysopNext[0]);
+    EXPECT_EQ(back[11], c.colour == kOn ? 'Y' : 'N');
+  }
+}
+
+TEST(PcbSys, PcbDatFromTheEnvironment) {
+  PcbRig rig;
+  rig.dir.write("elsewhere.dat", crlf(pcbDat(rig.dir.file("users"), "-1")));
+  rig.environment.values["PCBDAT"] = rig.dir.file("elsewhere.dat");
+  ASSERT_TRUE(rig.start());
+  EXPECT_EQ(rig.s().drop.PcbDatPath, rig.dir.file("elsewhere.dat"));
+  EXPECT_EQ(rig.caller().SysopNext, "X");
+}
+
+TEST(PcbSys, AnEmptyConnectSpeedEndsSilently) {
+  PcbRig rig;
+  std::string pcb = pcbSysRecord();
+  poke(pcb, 18, "     ");
+  rig.dir.write("PCBOARD.SYS", pcb);
+  EXPECT_FALSE(rig.start());
+  EXPECT_EQ(rig.errorLog(), "");
+  EXPECT_EQ(rig.dir.read("PCBOARD.SYS"), pcb);
+}
+
+TEST(PcbSys, FaultsEndInTheErrorTrapWithNothingWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(PcbRig&)> damage;
+    int code;
+    int location;
+  };
+  const Case cases[] = {
+      {"short PCBOARD.SYS", [](PcbRig& r) { r.dir.write("PCBOARD.SYS", pcbSysRecord().substr(0, 127)); },
+       62, location::kPcbSysRead},
+      {"no PCBOARD.DAT", [](PcbRig& r) { std::remove(r.dir.file("pcboard.dat").c_str()); }, 53,
+       location::kPcbDatRead},
+      {"short PCBOARD.DAT",
+       [](PcbRig& r) {
+         auto lines = pcbDat(r.dir.file("users"), "0");
+         lines.resize(118);
+         r.dir.write("pcboard.dat", crlf(lines));
+       },
+       62, location::kPcbDatRead},
+      {"no users file", [](PcbRig& r) { std::remove(r.dir.file("users").c_str()); }, 53,
+       location::kUsersFileRead},
+      {"record 0",
+       [](PcbRig& r) {
+         std::string pcb = pcbSysRecord();
+         poke(pcb, 23, bytes({0, 0}));
+         r.dir.write("PCBOARD.SYS", pcb);
+       },
+       63, location::kUsersFileRead},
+      {"record past the end",
+       [](PcbRig& r) {
+         std::string pcb = pcbSysRecord();
+         poke(pcb, 23, bytes({4, 0}));
+         r.dir.write("PCBOARD.SYS", pcb);
+       },
+       63, location::kUsersFileRead},
+  };
+  for (const auto& c : cases) {
+    PcbRig rig;
+    c.damage(rig);
+    EXPECT_FALSE(rig.start()) << c.name;
+    EXPECT_TRUE(rig.loggedOnce(c.code, c.location)) << c.name;
+  }
+}
+
+TEST(PcbSys, OutOfRangeAtWriteBackLeavesBothFilesAlone) {
+  struct Case {
+    std::int32_t security;
+    std::int16_t pageLength;
+    int location;
+  };
+  const Case cases[] = {{256, 24, location::kUsersSecurity},
+                        {-1, 24, location::kUsersSecurity},
+                        {255, 256, location::kUsersPageLength}};
+  for (const auto& c : cases) {
+    PcbRig rig;
+    ASSERT_TRUE(rig.start());
+    rig.caller().SecurityLevel = c.security;
+    rig.caller().PageLength = c.pageLength;
+    EXPECT_FALSE(rig.writeBack());
+    EXPECT_TRUE(rig.loggedOnce(5, c.location));
+    EXPECT_EQ(rig.dir.read("PCBOARD.SYS"), pcbSysRecord());
+    EXPECT_EQ(rig.dir.read("users"), usersFile(usersRecord()));
+  }
+}
+
+// ---- USERS.SYS ----
+
+std::string usersSysRecord(std::int16_t version, bool alias) {
+  std::size_t length = version >= 1500 ? 285 : 258;
+  std::string r(length, '\x55');
+  poke(r, 0, bytes({version & 0xFF, (version >> 8) & 0xFF}));
+  poke(r, 39, bytes({0}));
+  poke(r, 40, std::string("JOHN SMITH") + std::string(16, '\0'));
+  poke(r, 66, std::string("Springfield") + std::string(14, '\0'));
+  poke(r, 91, std::string("SECRET") + std::string(7, '\0'));
+  poke(r, 104, std::string("217-555-1313\0\0", 14));
+  poke(r, 118, "217-555-1212  ");
+  poke(r, 134, "      ");
+  poke(r, 140, bytes({1}));
+  poke(r, 141, "G");
+  poke(r, 145, bytes({80, 0}));
+  poke(r, 147, bytes({42, 0}));
+  poke(r, 149, bytes({23}));
+  poke(r, 150, bytes({7, 0}));
+  poke(r, 152, bytes({9, 0}));
+  poke(r, 158, std::string("Nice caller") + std::string(20, '\0'));
+  poke(r, 220, bytes({30, 0}));
+  poke(r, 222, bytes({0, 0}));
+  if (length == 285) {
+    poke(r, 258, alias ? "1" : "0");
+    poke(r, 259, std::string("Johnny") + std::string(20, ' '));
+  }
+  return r;
+}
+
+struct UsersSysRig : DropRig {
+  explicit UsersSysRig(std::int16_t version, bool alias = true) {
+    dir.write("pcboard.sys", pcbSysRecord());
+    dir.write("Pcboard.Dat", crlf(pcbDat(dir.file("users"), "0")));
+    dir.write("users", usersFile(usersRecord()));
+    dir.write("USERS.SYS", usersSysRecord(version, alias) + "trailing records");
+    configure("USERS.SYS");
+  }
+};
+
+TEST(UsersSys, ReadsBothRecordVersions) {
+  struct Case {
+    std::int16_t version;
+    bool alias;
+    const char* expectedAlias;
+  };
+  const Case cases[] = {{1499, true, ""}, {1500, true, "Johnny"}, {1500, false, ""}};
+  for (const auto& v : cases) {
+    UsersSysRig rig(v.version, v.alias);
+    ASSERT_TRUE(rig.start()) << v.version;
+    const auto& c = rig.caller();
+    EXPECT_EQ(c.DropType, 2);
+    EXPECT_EQ(rig.s().drop.UsersSysVersion, v.version);
+    EXPECT_EQ(c.UserName, "JOHN SMITH");
+    EXPECT_EQ(c.FirstName, "JOHN");  // from PCBOARD.SYS
+    EXPECT_EQ(c.Location, "Springfield");
+    EXPECT_EQ(c.Password, "SECRET");
+    EXPECT_EQ(c.DataPhone, std::string("217-555-1313\0\0", 14));  // NULs kept
+    EXPECT_EQ(c.HomePhone, "217-555-1212");
+    EXPECT_EQ(c.ExpertMode, "Y");
+    EXPECT_EQ(c.Protocol, "G");
+    EXPECT_EQ(c.SecurityLevel, 80);
+    EXPECT_EQ(c.TimesOn, 42);
+    EXPECT_EQ(c.PageLength, 23);
+    EXPECT_EQ(c.Uploads, 7);
+    EXPECT_EQ(c.Downloads, 9);
+    EXPECT_EQ(c.UsedToday, 30);
+    EXPECT_EQ(rig.s().drop.comment, "Nice caller");
+    EXPECT_EQ(c.LastCallDate, "01-15-95");  // from the users file
+    EXPECT_EQ(c.ConnectSpeed, "2400");
+    EXPECT_EQ(c.MinutesAllowed, 45);
+    EXPECT_EQ(c.Alias, v.expectedAlias);
+  }
+}
+
+TEST(UsersSys, WriteBackUpdatesUsersFilePcbSysAndUsersSys) {
+  for (std::int16_t version : {1499, 1500}) {
+    UsersSysRig rig(version);
+    ASSERT_TRUE(rig.start());
+    auto& c = rig.caller();
+    c.SecurityLevel = 81;
+    c.MinutesLeft = 30;
+    c.MinutesOn = 40;
+    c.CallerAlarm = kOn;
+    rig.s().SysopAdjust = -5;
+    ASSERT_TRUE(rig.writeBack()) << version;
+
+    std::string user = usersRecord();
+    poke(user, 61, std::string("217-555-1313\0", 13));
+    poke(user, 99, "G");
+    poke(user, 107, bytes({81}));
+    poke(user, 110, bytes({23}));
+    poke(user, 111, bytes({7, 0}));
+    poke(user, 113, bytes({9, 0}));
+    poke(user, 123, "Nice caller                   ");
+    EXPECT_EQ(rig.dir.read("users"), usersFile(user)) << version;
+
+    std::string pcb = pcbSysRecord();
+    poke(pcb, 6, "-1");
+    poke(pcb, 54, bytes({40, 0}));
+    poke(pcb, 109, bytes({30, 0}));
+    EXPECT_EQ(rig.dir.read("pcboard.sys"), pcb) << version;  // offset 80 untouched
+
+    std::string expected = usersSysRecord(version, true);
+    poke(expected, 39, bytes({1}));
+    poke(expected, 134, "10:00 ");
+    poke(expected, 145, bytes({81, 0}));
+    poke(expected, 220, bytes({25, 0}));
+    poke(expected, 222, bytes({0xAC, 0x8E}));  // 36524: 31 December 1999
+    EXPECT_EQ(rig.dir.read("USERS.SYS"), expected + "trailing records") << version;
+  }
+}
+
+TEST(UsersSys, NoAliasWritesBlanks) {
+  UsersSysRig rig(1500, false);
+  ASSERT_TRUE(rig.start());
+  ASSERT_TRUE(rig.writeBack());
+  EXPECT_EQ(rig.dir.read("USERS.SYS").substr(259, 26), std::string(26, ' '));
+}
+
+TEST(UsersSys, AShortPcbSysShowsItsMessageAndLogsNothing) {
+  UsersSysRig rig(1499);
+  rig.dir.write("pcboard.sys", pcbSysRecord().substr(0, 100));
+  EXPECT_FALSE(rig.start());
+  EXPECT_EQ(rig.errorLog(), "");
+  EXPECT_NE(rig.s().local.rowText(rig.s().local.cursorRow()).find("Error reading PCBOARD.SYS"),
+            std::string::npos);
+  EXPECT_GE(rig.clock.waited(), std::chrono::milliseconds(3900));
+}
+
+TEST(UsersSys, FaultsEndInTheErrorTrap) {
+  struct Case {
+    const char* name;
+    std::function<void(UsersSysRig&)> damage;
+    int code;
+    int location;
+  };
+  const Case cases[] = {
+      {"no PCBOARD.SYS", [](UsersSysRig& r) { std::remove(r.dir.file("pcboard.sys").c_str()); },
+       53, location::kUsersSysPcbSys},
+      {"short USERS.SYS",
+       [](UsersSysRig& r) { r.dir.write("USERS.SYS", usersSysRecord(1499, false).substr(0, 257)); },
+       62, location::kUsersSysRead},
+      {"short long record",
+       [](UsersSysRig& r) { r.dir.write("USERS.SYS", usersSysRecord(1500, true).substr(0, 280)); },
+       62, location::kUsersSysRead},
+      {"no PCBOARD.DAT", [](UsersSysRig& r) { std::remove(r.dir.file("Pcboard.Dat").c_str()); },
+       53, location::kPcbDatRead},
+  };
+  for (const auto& c : cases) {
+    UsersSysRig rig(1499);
+    c.damage(rig);
+    EXPECT_FALSE(rig.start()) << c.name;
+    EXPECT_TRUE(rig.loggedOnce(c.code, c.location)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quorvan
