@@ -1,0 +1,129 @@
+// The visit: the yes/no questions, a whole local visit in-process, a remote game whose
+// high scores end in the bulletins that the caller is then shown.
+#include "game/visit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/session_end.h"
+#include "game/calibration.h"
+#include "game/game.h"
+#include "game/high_scores.h"
+#include "game/main_flow.h"
+#include "game/round.h"
+#include "tests/game/game_fixture.h"
+#include "tests/support/rig.h"
+
+namespace quorvan {
+namespace {
+
+class VisitTest : public ::testing::Test {
+ protected:
+  VisitTest() { testing::startRemoteVisit(rig); }
+  testing::Rig rig;
+  Game game{rig.s()};
+};
+
+TEST_F(VisitTest, YesNoQuestionRepeatsOnAnyOtherAnswer) {
+  rig.serial.type("x \rn");
+  EXPECT_EQ(askYesNo(game, kAnotherGameQuestion, kAnotherGameColumn), "N");
+  rig.serial.type("y");
+  EXPECT_EQ(askYesNo(game, kAnotherGameQuestion, kAnotherGameColumn), "Y");
+  const std::string& sent = rig.serial.sent();
+  std::size_t asked = 0;
+  for (std::size_t at = 0;
+       (at = sent.find("Accept Another Mission Y/n: ", at)) != std::string::npos; ++at) {
+    ++asked;
+  }
+  EXPECT_EQ(asked, 5u);  // "x", " ", ENTER alone, then "n"; then "y"
+  EXPECT_EQ(rig.callerScreen().rowText(8).substr(29, 28), "Accept Another Mission Y/n: ");
+}
+
+TEST_F(VisitTest, UnansweredQuestionAsksAgainAfterItsTimeOut) {
+  // 300 seconds of silence give "-1"; the question is asked again and then answered.
+  rig.clock.after(std::chrono::seconds(310), [this] { rig.serial.type("N"); });
+  rig.s().InactivityLimit = 1000;  // the framework's own idle limit stays out of this test
+  EXPECT_EQ(askYesNo(game, kHighScoreQuestion, kHighScoreColumn), "N");
+  EXPECT_GE(rig.clock.monoNow(), std::chrono::seconds(310));
+  EXPECT_EQ(rig.callerScreen().rowText(8).substr(24, 39), kHighScoreQuestion);
+}
+
+TEST_F(VisitTest, CalibrationShowsItsMessageAndErasesIt) {
+  rig.serial.takeSent();
+  calibrate(game);
+  const std::string sent = rig.serial.sent();
+  EXPECT_NE(sent.find("Calibrating Screen Speed..."), std::string::npos);
+  EXPECT_NE(sent.find(std::string(27, ' ')), std::string::npos);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), '\a'), 2);  // the bell with both
+  EXPECT_EQ(rig.callerScreen().rowText(21), std::string(80, ' '));
+  EXPECT_EQ(game.DelayCount, 30000);  // one second boundary: 5000 / 1 x 6
+}
+
+TEST(Calibration, DelayCountFromTheSecondsCrossed) {
+  EXPECT_EQ(delayCountFrom(5000, "10:00:59", "10:01:00"), 30000);  // 59 -> 60
+  EXPECT_EQ(delayCountFrom(5000, "10:00:10", "10:00:12"), 15000);
+  EXPECT_EQ(delayCountFrom(5000, "10:00:10", "10:00:13"), 10000);
+  EXPECT_EQ(delayCountFrom(10000, "10:00:10", "10:00:10"), 0);  // measure again
+}
+
+TEST_F(VisitTest, GameOverRecordsTheScoreAndTheCallerSeesTheBulletin) {
+  game.settings.AnsiBulletinPath = "TOPSCORE.ANS";  // relative to the working directory
+  game.settings.PlainBulletinPath = "TOPSCORE.TXT";
+  startNewGame(game);
+  rig.serial.type("Q");
+  playGame(game);
+  EXPECT_EQ(rig.callerScreen().rowText(7).substr(34, 15), "FINAL SCORE: 0 ");
+  EXPECT_EQ(rig.dir.read("VESKAR.PLR"), "JOHN DOE\r\n0\r\nNOBODY YET\r\n0\r\n");
+  auto places = bulletinPlaces(rig.dir.read("VESKAR.PLR"));
+  EXPECT_EQ(rig.dir.read("TOPSCORE.ANS"), ansiBulletin(places));
+  EXPECT_EQ(rig.dir.read("TOPSCORE.TXT"), plainBulletin(places));
+
+  rig.serial.type("\r");
+  showBulletin(game);
+  LocalScreen& screen = rig.callerScreen();
+  EXPECT_EQ(screen.rowText(3).substr(21, 31), "QUORVAN - TOP SCORING MAURADERS");
+  EXPECT_EQ(screen.rowText(5).substr(2, 28), "  [1]      0 JOHN DOE       ");
+  // A score of 0 ends the table where it stands: the filler follows it.
+  EXPECT_EQ(screen.rowText(6).substr(4, 20), "[2]   0000 VASKORIN ");
+}
+
+TEST_F(VisitTest, ASecondGameStartsAtLevelOneWithNoScoreAndNoTorpedoInFlight) {
+  startNewGame(game);
+  rig.serial.type(" ");  // fire, then quit while the torpedo flies
+  setUpLevel(game);
+  playFrame(game);
+  playFrame(game);
+  game.state.Score = 700.0f;
+  EXPECT_EQ(game.state.TorpedoInFlight, 1);
+  startNewGame(game);
+  setUpLevel(game);
+  EXPECT_EQ(game.state.Level, 1);
+  EXPECT_EQ(game.state.Score, 0.0f);
+  EXPECT_EQ(game.state.TorpedoInFlight, 0);
+}
+
+// A whole local visit: title, control keys, calibration, instructions, a game ended with
+// Q, "no more missions", the high-score offer and the closing lines, then the end.
+TEST(LocalVisit, RunsFromTitleToClosingLines) {
+  testing::Rig rig;
+  rig.environment.values["QUORVAN_SUPPORT_PHONE"] = "(555) 010-2400";
+  for (const char* key : {"\r", "\r", "\r", "Q", "x", "n", "y", "\r"})
+    rig.console.press(key);
+  EXPECT_THROW(runVisit(rig.s(), {"LOCAL"}), SessionEnd);
+  EXPECT_EQ(rig.s().caller.UserName, "SYSOP");
+  EXPECT_EQ(rig.dir.read("VESKAR.PLR"), "SYSOP\r\n0\r\nNOBODY YET\r\n0\r\n");
+  LocalScreen& screen = rig.s().local;
+  // The session's goodbye may scroll the screen after the closing lines: find them.
+  int row = 1;
+  while (row < 23 && screen.rowText(row).find("Closing") == std::string::npos)
+    ++row;
+  EXPECT_EQ(screen.rowText(row).substr(0, 53),
+            "\xAE Closing Quorvan V1.1a and Returning You To: LOCAL \xAF");
+  EXPECT_EQ(screen.rowText(row + 1).substr(0, 69),
+            "\xAE For Support Call NARWENDE BBS: (555) 010-2400 2400-14.4k 24 Hours \xAF");
+  EXPECT_TRUE(rig.console.keys.empty());
+}
+
+}  // namespace
+}  // namespace quorvan
