@@ -1,0 +1,81 @@
+// A damaged drop file of any format ends in the error trap: one line in JAMBRL.ERR, the
+// program's end (exit code 0), and the file left as the BBS wrote it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dropfiles/locations.h"
+#include "tests/dropfiles/drop_rig.h"
+
+namespace quorvan {
+namespace {
+
+using testing::crlf;
+using testing::DropRig;
+
+std::vector<std::string> lines(std::size_t count, std::size_t index, const std::string& value,
+                               const std::string& fill = "COM1") {
+  std::vector<std::string> out(count, fill);
+  out[index - 1] = value;
+  return out;
+}
+
+TEST(DamagedDropFiles, OneLogLineAndTheFileUntouched) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    int code;
+    int location;
+  };
+  const std::string tooLong(40000, 'x');
+  const Case cases[] = {
+      {"DOOR.SYS", crlf(lines(52, 19, "99999")), 6, 3119},
+      {"DOOR.SYS", crlf(lines(52, 15, "3000000000")), 6, 3115},
+      {"DOOR.SYS", crlf(lines(52, 1, "CO")), 5, location::kDoorSysRead},
+      {"DOOR.SYS", crlf({"COM99999"}), 6, 3101},
+      {"DOOR.SYS", crlf(lines(52, 41, "-32769")), 6, 3141},
+      {"DOOR.SYS", crlf(lines(52, 10, tooLong)), 14, location::kDoorSysRead},
+      {"CALLINFO.BBS", crlf(lines(36, 29, "C")), 5, location::kCallInfoRead},
+      {"CALLINFO.BBS", crlf(lines(28, 1, "JOHN")), 5, location::kCallInfoRead},
+      {"CALLINFO.BBS", crlf(lines(36, 5, "40000")), 6, 2105},
+      {"DORINFO1.DEF", crlf(lines(13, 4, "")), 5, location::kDorInfoRead},
+      {"DORINFO1.DEF", crlf(lines(13, 12, "99999999999999999999")), 6, 4112},
+      {"SFDOORS.DAT", crlf(lines(33, 7, "32768")), 6, 12107},
+      {"SFDOORS.DAT", crlf(lines(33, 15, "99999999999")), 6, 12115},
+      {"USERINFO.DAT", crlf(lines(19, 8, "70000")), 6, 7608},
+      {"GTUSER.BBS", "A JOHN SMITH x 2400 ANSI 12-01-94 90 60:00\r\n", 5,
+       location::kGtUserRead},
+      {"GTUSER.BBS", "", 5, location::kGtUserRead},
+      {"GTUSER.BBS", "A JOHN SMITH x 2400 ANSI 12-01-94 99999 60 20:00\r\n", 6, 4608},
+      {"TRIBBS.SYS", crlf(lines(18, 7, "123456")), 6, 7107},
+      {"TRIBBS.SYS", crlf(lines(18, 4, "9999999999")), 6, 7104},
+  };
+  for (const auto& c : cases) {
+    DropRig rig;
+    rig.dir.write(c.name, c.contents);
+    if (std::string(c.name) == "USERINFO.DAT") rig.dir.write("DOOR.SYS", crlf({"COM1:"}));
+    rig.configure(c.name);
+    EXPECT_FALSE(rig.start()) << c.name << " " << c.location;
+    EXPECT_TRUE(rig.loggedOnce(c.code, c.location)) << c.name << " " << c.location;
+    EXPECT_EQ(rig.dir.read(c.name), c.contents) << c.name;
+  }
+}
+
+TEST(DamagedDropFiles, NoTemporaryFileIsLeftBehind) {
+  DropRig rig;
+  rig.dir.write("DOOR.SYS", crlf({"COM1:", "2400"}));
+  rig.configure("DOOR.SYS");
+  ASSERT_TRUE(rig.start());
+  // A write-back that cannot replace the file (its directory is gone) ends in the trap.
+  rig.s().drop.path = rig.dir.file("gone/DOOR.SYS");
+  EXPECT_FALSE(rig.writeBack());
+  EXPECT_TRUE(rig.loggedOnce(75, location::kDoorSysWrite));
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(rig.dir.path())) {
+    ++files;
+  }
+  EXPECT_EQ(files, 3u);  // door.cfg, DOOR.SYS, JAMBRL.ERR
+}
+
+}  // namespace
+}  // namespace quorvan
