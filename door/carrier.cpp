@@ -13,13 +13,26 @@ void armCarrierEvent(Session& session) {
   session.CarrierEventOn = true;
 }
 
-void setCarrierEvent(Session& session, bool on) { session.CarrierEventOn = on; }
+void setCarrierEvent(Session& session, bool on) {
+  session.CarrierEventOn = on;
+}
 
 void checkPoint(Session& session) {
-  if (!session.CarrierEventArmed || !session.CarrierEventOn || session.CarrierHandlerRunning) {
+  // The handler runs at most once, and not at all once the drop file is being written
+  // back: the program is ending then anyway, and the write-back must not be cut short.
+  if (session.CarrierHandlerRunning || session.WrittenBack)
+    return;
+  if (session.caller.LocalMode != 0) {
+    // No carrier to watch. A hang-up or terminate signal still ends the program, through
+    // the session end, instead of leaving it running on a terminal that is gone.
+    if (hangupSignalled()) {
+      session.CarrierHandlerRunning = true;
+      DOOREND(session, "N");
+    }
     return;
   }
-  if (session.caller.LocalMode != 0) return;
+  if (!session.CarrierEventArmed || !session.CarrierEventOn)
+    return;
   if (session.platform.serial.carrierLossRaised() || hangupSignalled()) {
     CHECKCARRIER(session);
   }

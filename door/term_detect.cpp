@@ -1,12 +1,66 @@
-// Placeholder until terminal detection is written.
+// TERMDETECT: asks the caller's terminal what it is. A RIPscrip terminal answers ESC [!
+// with its name and version; an ANSI terminal answers the cursor-position request ESC [6n
+// with ESC [row;column R. Everything the terminal (or the caller) sends meanwhile is
+// consumed here: none of it reaches the game as keys.
 #include "door/term_detect.h"
 
+#include <cctype>
+
+#include "display/helpers.h"
+#include "display/output.h"
+#include "door/carrier.h"
 #include "door/session.h"
 
 namespace quorvan {
 
+namespace {
+
+constexpr int kRipWaitSeconds = 1;
+constexpr int kAnsiWaitSeconds = 2;
+constexpr int kAnsiAttempts = 2;
+
+bool mentionsRip(const std::string& reply) {
+  std::string upper = reply;
+  for (char& c : upper)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper.find("RIP") != std::string::npos;
+}
+
+}  // namespace
+
 void TERMDETECT(Session& session) {
-  if (session.caller.LocalMode == 1) session.caller.AnsiOn = -1;
+  if (session.caller.LocalMode == 1) {
+    session.caller.AnsiOn = kOn;
+    return;
+  }
+  SerialLine& line = session.platform.serial;
+
+  if (session.RipProbe != 0) {
+    line.purge();
+    session.RipReply.clear();
+    sendToCaller(session, session.Esc + "[!");
+    DELAY(session, kRipWaitSeconds);
+    while (line.waiting())
+      session.RipReply += static_cast<char>(line.read());
+    checkPoint(session);
+    if (mentionsRip(session.RipReply))
+      session.caller.RipOn = 1;
+  }
+
+  for (int attempt = 0; attempt < kAnsiAttempts; ++attempt) {
+    line.purge();
+    sendToCaller(session, session.Esc + "[6n");
+    DELAY(session, kAnsiWaitSeconds);
+    while (line.waiting()) {
+      if (line.read() == '[') {
+        session.caller.AnsiOn = kOn;
+        line.purge();  // the row, the column and the final R
+        checkPoint(session);
+        return;
+      }
+    }
+    checkPoint(session);
+  }
 }
 
 }  // namespace quorvan

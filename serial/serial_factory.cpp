@@ -1,12 +1,57 @@
-// Placeholder until the real transports are written: a line that is never open.
+// The real line: which transport serves it is decided each time the door opens it, by
+// the FOSSIL switch: the inherited connection on standard input and output for /FD, the
+// tty device of the COM port otherwise.
 #include "serial/serial_factory.h"
 
-#include "platform/fake_serial_line.h"
+#include "serial/stdio_serial_line.h"
+#include "serial/tty_serial_line.h"
 
 namespace quorvan {
 
-std::unique_ptr<SerialLine> makeSerialLine(const Environment&) {
-  return std::make_unique<FakeSerialLine>();
+namespace {
+
+class RealSerialLine final : public SerialLine {
+ public:
+  explicit RealSerialLine(const Environment& environment) : environment_(environment) {}
+
+  std::uint16_t open(const SerialOpenOptions& options) override {
+    if (line_)
+      line_->close();
+    if (options.useFossil) {
+      line_ = std::make_unique<StdioSerialLine>();
+    } else {
+      line_ = std::make_unique<TtySerialLine>(environment_);
+    }
+    return line_->open(options);
+  }
+  void close() override {
+    if (line_)
+      line_->close();
+  }
+  bool isOpen() const override { return line_ && line_->isOpen(); }
+  void purge() override {
+    if (line_)
+      line_->purge();
+  }
+  bool waiting() override { return line_ && line_->waiting(); }
+  std::uint8_t read() override { return line_ ? line_->read() : 0; }
+  bool noCarrier() override { return line_ && line_->noCarrier(); }
+  void send(std::string_view bytes) override {
+    if (line_)
+      line_->send(bytes);
+  }
+  bool carrierLossRaised() const override { return line_ && line_->carrierLossRaised(); }
+  int pollFd() const override { return line_ ? line_->pollFd() : -1; }
+
+ private:
+  const Environment& environment_;
+  std::unique_ptr<SerialLine> line_;
+};
+
+}  // namespace
+
+std::unique_ptr<SerialLine> makeSerialLine(const Environment& environment) {
+  return std::make_unique<RealSerialLine>(environment);
 }
 
 }  // namespace quorvan

@@ -1,0 +1,214 @@
+#include "serial/stream_line.h"
+
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/signals.h"
+
+namespace quorvan {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 512;
+constexpr std::size_t kWriteChunk = 1024;
+// fill() reads at most this many chunks per call, so a flood cannot hold the door.
+constexpr int kMaxReadsPerFill = 16;
+
+}  // namespace
+
+StreamSerialLine::~StreamSerialLine() {
+  if (epollFd_ >= 0)
+    ::close(epollFd_);
+}
+
+bool StreamSerialLine::attach(const Endpoints& endpoints) {
+  detach();
+  epollFd_ = epoll_create1(EPOLL_CLOEXEC);
+  if (epollFd_ < 0)
+    return false;
+  epoll_event event{};
+  event.events = EPOLLIN;
+  event.data.fd = endpoints.in;
+  if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, endpoints.in, &event) != 0) {
+    // A regular file or /dev/null: nothing we could wait on.
+    ::close(epollFd_);
+    epollFd_ = -1;
+    return false;
+  }
+  if (int wake = hangupWakeFd(); wake >= 0) {
+    event.data.fd = wake;
+    epoll_ctl(epollFd_, EPOLL_CTL_ADD, wake, &event);
+  }
+  endpoints_ = endpoints;
+  buffer_.reset();
+  open_ = true;
+  lost_ = false;
+  raised_ = false;
+  return true;
+}
+
+void StreamSerialLine::detach() {
+  if (epollFd_ >= 0)
+    ::close(epollFd_);
+  epollFd_ = -1;
+  endpoints_ = Endpoints{};
+  buffer_.reset();
+  open_ = false;
+}
+
+std::size_t StreamSerialLine::fill() {
+  if (!open_ || lost_)
+    return 0;
+  std::size_t total = 0;
+  char chunk[kReadChunk];
+  for (int reads = 0; reads < kMaxReadsPerFill; ++reads) {
+    // While the buffer is full the kernel keeps the bytes (and holds the caller back);
+    // while XOFF holds our sending we must read on to find the XON.
+    if (buffer_.full() && !buffer_.sendingHeld()) {
+      if (hungUp())
+        markCarrierLost();
+      return total;
+    }
+    ssize_t n = endpoints_.inIsSocket ? ::recv(endpoints_.in, chunk, sizeof chunk, MSG_DONTWAIT)
+                                      : ::read(endpoints_.in, chunk, sizeof chunk);
+    if (n > 0) {
+      buffer_.take(std::string_view(chunk, static_cast<std::size_t>(n)));
+      total += static_cast<std::size_t>(n);
+      if (static_cast<std::size_t>(n) < sizeof chunk)
+        return total;
+      continue;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+      return total;
+    // End of file, or EIO (a pty whose other side closed), ECONNRESET and the like.
+    markCarrierLost();
+    return total;
+  }
+  return total;
+}
+
+bool StreamSerialLine::hungUp() {
+  pollfd fds[2] = {{endpoints_.in, 0, 0}, {endpoints_.out, 0, 0}};
+  nfds_t count = endpoints_.out == endpoints_.in ? 1 : 2;
+  if (::poll(fds, count, 0) <= 0)
+    return false;
+  constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
+  return (fds[0].revents & kGone) != 0 || (count == 2 && (fds[1].revents & kGone) != 0);
+}
+
+void StreamSerialLine::purge() {
+  buffer_.clear();
+  if (!open_ || lost_)
+    return;
+  flushKernelInput();
+  // Whatever has arrived so far goes too; XON and XOFF among it still count.
+  for (int round = 0; round < kMaxReadsPerFill && fill() > 0; ++round)
+    buffer_.clear();
+  buffer_.clear();
+}
+
+bool StreamSerialLine::waiting() {
+  if (!open_)
+    return false;
+  if (!lost_ && modemCarrierLost())
+    markCarrierLost();
+  if (!lost_ && buffer_.empty())
+    fill();
+  if (lost_) {
+    raised_ = true;
+    return false;
+  }
+  return !buffer_.empty();
+}
+
+std::uint8_t StreamSerialLine::read() {
+  if (!open_)
+    return 0;
+  if (buffer_.empty())
+    fill();
+  return buffer_.pop();
+}
+
+bool StreamSerialLine::noCarrier() {
+  if (!open_)
+    return false;
+  if (!lost_ && modemCarrierLost())
+    markCarrierLost();
+  if (!lost_)
+    fill();
+  if (!lost_ && hungUp())
+    markCarrierLost();
+  return lost_;
+}
+
+void StreamSerialLine::send(std::string_view bytes) {
+  if (!open_ || bytes.empty())
+    return;
+  if (!lost_ && modemCarrierLost())
+    markCarrierLost();
+  if (lost_) {
+    raised_ = true;
+    return;
+  }
+  using std::chrono::steady_clock;
+  auto deadline = steady_clock::now() + limits_.sendStall;
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    fill();  // an XOFF, an XON or the end of the connection may have come in
+    if (lost_)
+      return;
+    if (!buffer_.sendingHeld()) {
+      std::size_t chunk = std::min(bytes.size() - sent, kWriteChunk);
+      const char* data = bytes.data() + sent;
+      ssize_t n = endpoints_.outIsSocket
+                      ? ::send(endpoints_.out, data, chunk, MSG_DONTWAIT | MSG_NOSIGNAL)
+                      : ::write(endpoints_.out, data, chunk);
+      if (n > 0) {
+        sent += static_cast<std::size_t>(n);
+        deadline = steady_clock::now() + limits_.sendStall;
+        continue;
+      }
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+        markCarrierLost();  // EPIPE, ECONNRESET, EIO: the rest of the text is dropped
+        return;
+      }
+    }
+    // Held by XOFF, or the connection takes nothing now: wait, but not forever. A
+    // hang-up signal ends the wait at once; the check point after this send ends the
+    // session.
+    if (hangupSignalled())
+      return;
+    if (steady_clock::now() >= deadline) {
+      markCarrierLost();
+      return;
+    }
+    waitForLine(!buffer_.sendingHeld(), deadline);
+  }
+}
+
+void StreamSerialLine::waitForLine(bool wantWrite, std::chrono::steady_clock::time_point deadline) {
+  pollfd fds[3];
+  nfds_t count = 0;
+  if (wantWrite)
+    fds[count++] = pollfd{endpoints_.out, POLLOUT, 0};
+  // Input matters while it can be read: for the XON, or for the end of the connection.
+  if (!buffer_.full() || buffer_.sendingHeld())
+    fds[count++] = pollfd{endpoints_.in, POLLIN, 0};
+  if (int wake = hangupWakeFd(); wake >= 0)
+    fds[count++] = pollfd{wake, POLLIN, 0};
+  auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  int timeout = static_cast<int>(std::clamp<long long>(left.count(), 0, 60'000));
+  ::poll(fds, count, timeout);
+}
+
+}  // namespace quorvan

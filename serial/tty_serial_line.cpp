@@ -1,0 +1,117 @@
+#include "serial/tty_serial_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace quorvan {
+
+namespace {
+
+// How long closing waits for the output to drain before it drops the rest.
+constexpr auto kDrainLimit = std::chrono::seconds(2);
+
+}  // namespace
+
+std::string comDevicePath(int comPort, const Environment& environment) {
+  if (auto named = environment.get("QUORVAN_COM" + std::to_string(comPort));
+      named && !named->empty()) {
+    return *named;
+  }
+  return "/dev/ttyS" + std::to_string(comPort - 1);
+}
+
+TtySerialLine::~TtySerialLine() {
+  if (isOpen())
+    close();
+}
+
+std::uint16_t TtySerialLine::open(const SerialOpenOptions& options) {
+  if (isOpen())
+    close();
+  if (options.comPort <= 0)
+    return 0;
+  std::string path = comDevicePath(options.comPort, environment_);
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return 0;
+  termios settings{};
+  if (tcgetattr(fd, &settings) != 0) {
+    ::close(fd);
+    return 0;
+  }
+  saved_ = settings;
+  // Raw: no echo, no line editing, no signals from the caller's keys, no translation of
+  // what either side sends; 8-bit clean. Speed, character size, parity and stop bits stay
+  // as found.
+  settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                             ICRNL | IXANY | IUCLC | IMAXBEL);
+  settings.c_iflag |= IXON | IXOFF;
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  settings.c_cflag |= CREAD | CRTSCTS;
+  settings.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  if (tcsetattr(fd, TCSANOW, &settings) != 0) {
+    ::close(fd);
+    return 0;
+  }
+  int lines = 0;
+  modemLines_ = ioctl(fd, TIOCMGET, &lines) == 0;
+  if (modemLines_) {
+    int raise = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd, TIOCMBIS, &raise);
+  }
+  fd_ = fd;
+  if (!attach(Endpoints{fd, fd, false, false})) {
+    close();
+    return 0;
+  }
+  return kFossilPresent;
+}
+
+void TtySerialLine::close() {
+  if (fd_ < 0) {
+    detach();
+    return;
+  }
+  // Let the last lines reach the caller, but a stopped or dead line must not hold us
+  // (the kernel would wait for it when the device is closed).
+  int pending = 0;
+  if (!carrierLost()) {
+    auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
+    while (ioctl(fd_, TIOCOUTQ, &pending) == 0 && pending > 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+      pollfd none{};
+      ::poll(&none, 0, 20);
+    }
+  }
+  if (carrierLost() || pending > 0)
+    tcflush(fd_, TCOFLUSH);
+  termios restored = saved_;
+  restored.c_cflag &= ~static_cast<tcflag_t>(HUPCL);  // closing must not drop DTR
+  tcsetattr(fd_, TCSANOW, &restored);
+  detach();
+  ::close(fd_);
+  fd_ = -1;
+}
+
+bool TtySerialLine::modemCarrierLost() {
+  if (!modemLines_ || fd_ < 0)
+    return false;
+  int lines = 0;
+  if (ioctl(fd_, TIOCMGET, &lines) != 0)
+    return false;
+  return (lines & TIOCM_CD) == 0;
+}
+
+void TtySerialLine::flushKernelInput() {
+  if (fd_ >= 0)
+    tcflush(fd_, TCIFLUSH);
+}
+
+}  // namespace quorvan

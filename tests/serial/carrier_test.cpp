@@ -1,0 +1,122 @@
+// The carrier watch: how a lost carrier or a hang-up signal ends the session.
+#include "door/carrier.h"
+
+#include <gtest/gtest.h>
+
+#include "display/display.h"
+#include "door/door_end.h"
+#include "door/session_end.h"
+#include "platform/signals.h"
+#include "tests/support/rig.h"
+
+namespace quorvan {
+namespace {
+
+class CarrierWatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setHangupSignalled(false);
+    rig.remoteCaller();
+    // A DOOR.SYS session, so that the write-back leaves a file to look at.
+    rig.s().DropFilePath = rig.dir.file("DOOR.SYS");
+    rig.s().drop.path = rig.dir.file("DOOR.SYS");
+    rig.caller().DropType = 3;
+    armCarrierEvent(rig.s());
+  }
+  void TearDown() override { setHangupSignalled(false); }
+
+  // Runs `body`; true when it ended the session with exit code 0.
+  template <typename Body>
+  bool endsSession(Body body) {
+    try {
+      body();
+    } catch (const SessionEnd& end) {
+      return end.exitCode == 0;
+    }
+    return false;
+  }
+  void show(const std::string& text) {
+    DisplayArgs args{.text = text, .row = 3, .column = 1};
+    DISPLAY(rig.s(), args);
+  }
+  std::string localRow(int row) { return rig.s().local.rowText(row); }
+
+  testing::Rig rig;
+};
+
+TEST_F(CarrierWatch, LossFoundWhileDrawingEndsTheSessionAtTheNextCheckPoint) {
+  rig.serial.dropCarrierAfter(4);
+  EXPECT_TRUE(endsSession([&] {
+    show("a frame of play");
+    ADD_FAILURE() << "the session went on after the carrier was lost";
+  }));
+  EXPECT_TRUE(rig.s().WrittenBack);
+  EXPECT_TRUE(rig.dir.exists("DOOR.SYS"));
+  EXPECT_EQ(localRow(10).substr(19, 30), "Carrier lost ... Loading Test ");
+  EXPECT_FALSE(rig.serial.isOpen());  // closed, not hung up
+  EXPECT_EQ(rig.serial.closes, 1);
+  // Nothing of the local message went to the caller.
+  EXPECT_EQ(rig.serial.sent().find("Carrier"), std::string::npos);
+}
+
+TEST_F(CarrierWatch, WithTheLocalDisplayOffNothingIsShownButTheSessionStillEnds) {
+  rig.caller().LocalDisplay = kOff;
+  rig.serial.dropCarrier();
+  rig.serial.waiting();  // the poll that finds the carrier gone raises the event
+  EXPECT_TRUE(endsSession([&] { checkPoint(rig.s()); }));
+  EXPECT_TRUE(rig.dir.exists("DOOR.SYS"));
+  EXPECT_EQ(localRow(10).find("Carrier"), std::string::npos);
+}
+
+TEST_F(CarrierWatch, HangupSignalEndsTheSessionLikeALostCarrier) {
+  setHangupSignalled(true);
+  EXPECT_TRUE(endsSession([&] { checkPoint(rig.s()); }));
+  EXPECT_TRUE(rig.dir.exists("DOOR.SYS"));
+  EXPECT_NE(localRow(10).find("Carrier lost ..."), std::string::npos);
+}
+
+TEST_F(CarrierWatch, SwitchedOffTheEventWaitsUntilItIsOnAgain) {
+  setCarrierEvent(rig.s(), false);
+  setHangupSignalled(true);
+  EXPECT_FALSE(endsSession([&] { checkPoint(rig.s()); }));
+  setCarrierEvent(rig.s(), true);
+  EXPECT_TRUE(endsSession([&] { checkPoint(rig.s()); }));
+}
+
+TEST_F(CarrierWatch, LossDuringTheGoodbyeLinesEndsThroughASecondSessionEnd) {
+  rig.serial.dropCarrierAfter(10);
+  EXPECT_TRUE(endsSession([&] { DOOREND(rig.s(), "Y"); }));
+  EXPECT_TRUE(rig.dir.exists("DOOR.SYS"));
+  EXPECT_TRUE(rig.s().CarrierHandlerRunning);
+  EXPECT_EQ(rig.serial.sent().find("reloads"), std::string::npos);  // cut short
+  EXPECT_NE(localRow(10).find("Carrier lost ..."), std::string::npos);
+  EXPECT_EQ(rig.serial.closes, 1);
+}
+
+TEST_F(CarrierWatch, OnceTheWriteBackHasBegunNothingInterruptsIt) {
+  rig.s().WrittenBack = true;
+  setHangupSignalled(true);
+  rig.serial.dropCarrier();
+  rig.serial.waiting();
+  EXPECT_FALSE(endsSession([&] { checkPoint(rig.s()); }));
+}
+
+TEST_F(CarrierWatch, LocalSessionHasNoCarrierWatchButHonoursAHangupSignal) {
+  testing::Rig local;
+  local.localSession();
+  local.serial.dropCarrier();
+  local.serial.waiting();
+  EXPECT_FALSE(endsSession([&] { checkPoint(local.s()); }));
+  setHangupSignalled(true);
+  bool ended = false;
+  try {
+    checkPoint(local.s());
+  } catch (const SessionEnd& end) {
+    ended = end.exitCode == 0;
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(local.s().local.rowText(10).find("Carrier"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvan

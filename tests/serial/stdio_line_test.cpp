@@ -1,0 +1,293 @@
+// The inherited connection, driven over real socket pairs, ptys and pipes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <termios.h>
+
+#include <thread>
+
+#include "platform/signals.h"
+#include "serial/stdio_serial_line.h"
+#include "tests/serial/line_test_support.h"
+
+namespace quorvan {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Fd;
+using testing::Pty;
+using testing::readSome;
+using testing::SocketPair;
+using testing::writeAll;
+
+const SerialOpenOptions kFossil{.comPort = 1, .useFossil = true};
+
+class StdioLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    installHangupHandlers();
+    setHangupSignalled(false);
+  }
+  void TearDown() override { setHangupSignalled(false); }
+
+  // Takes the waiting bytes as the door's polls do.
+  static std::string receive(SerialLine& line) {
+    std::string got;
+    for (int tries = 0; tries < 200 && got.size() < 64; ++tries) {
+      while (line.waiting())
+        got += static_cast<char>(line.read());
+      pollfd p{line.pollFd(), POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0)
+        break;
+    }
+    return got;
+  }
+};
+
+TEST_F(StdioLine, CarriesBytesBothWaysOverASocket) {
+  SocketPair pair;
+  StdioSerialLine line({}, pair.door.get(), pair.door.get());
+  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  EXPECT_TRUE(line.isOpen());
+  EXPECT_FALSE(line.waiting());
+  EXPECT_EQ(line.read(), 0);
+
+  line.send("\x1b[2J\x1b[1;1fHello");
+  EXPECT_EQ(readSome(pair.peer.get(), 15), "\x1b[2J\x1b[1;1fHello");
+
+  writeAll(pair.peer.get(), "y\x13\x11\r");
+  EXPECT_EQ(receive(line), "y\r");  // XON and XOFF are the line's, not keys
+  EXPECT_FALSE(line.noCarrier());
+  EXPECT_FALSE(line.carrierLossRaised());
+}
+
+TEST_F(StdioLine, BytesArrivingBetweenPollsAreKeptInOrder) {
+  SocketPair pair;
+  StdioSerialLine line({}, pair.door.get(), pair.door.get());
+  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  std::string typed;
+  for (int i = 0; i < 3000; ++i)
+    typed += static_cast<char>('a' + i % 26);
+  writeAll(pair.peer.get(), typed);
+  std::string got;
+  for (int tries = 0; tries < 100 && got.size() < typed.size(); ++tries) {
+    while (line.waiting())
+      got += static_cast<char>(line.read());
+  }
+  EXPECT_EQ(got, typed);
+  EXPECT_EQ(line.droppedBytes(), 0u);
+}
+
+TEST_F(StdioLine, PeerClosingIsCarrierLossForEveryOperation) {
+  enum class Probe { kWaiting, kNoCarrier, kSend };
+  for (Probe probe : {Probe::kWaiting, Probe::kNoCarrier, Probe::kSend}) {
+    SocketPair pair;
+    StdioSerialLine line({}, pair.door.get(), pair.door.get());
+    ASSERT_EQ(line.open(kFossil), kFossilPresent);
+    pair.peer.reset();
+    switch (probe) {
+      case Probe::kWaiting:
+        EXPECT_FALSE(line.waiting());
+        break;
+      case Probe::kNoCarrier:
+        EXPECT_TRUE(line.noCarrier());
+        break;
+      case Probe::kSend:
+        line.send("goodbye");  // EPIPE, not a SIGPIPE that kills us
+        break;
+    }
+    EXPECT_TRUE(line.carrierLossRaised()) << static_cast<int>(probe);
+    EXPECT_TRUE(line.noCarrier());
+    EXPECT_FALSE(line.waiting());
+    line.send("more");  // dropped at once
+  }
+}
+
+TEST_F(StdioLine, SendToAPeerThatResetTheConnectionIsCarrierLoss) {
+  SocketPair pair;
+  StdioSerialLine line({}, pair.door.get(), pair.door.get());
+  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  // Unread data at close makes the peer's close a reset on a stream socket.
+  line.send("unread");
+  pair.peer.reset();
+  line.send(std::string(100000, 'x'));
+  EXPECT_TRUE(line.carrierLossRaised());
+}
+
+TEST_F(StdioLine, AStalledPeerDoesNotHoldTheSenderForever) {
+  SocketPair pair;
+  int small = 4096;
+  setsockopt(pair.door.get(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  StdioSerialLine line({.sendStall = 200ms}, pair.door.get(), pair.door.get());
+  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  line.send(std::string(1 << 20, 'x'));  // the peer reads nothing
+  EXPECT_TRUE(line.carrierLossRaised());
+  EXPECT_TRUE(line.noCarrier());
+}
+
+TEST_F(StdioLine, XoffHoldsSendingUntilXon) {
+  SocketPair pair;
+  StdioSerialLine line({.sendStall = 10s}, pair.door.get(), pair.door.get());
+  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  writeAll(pair.peer.get(), "\x13");
+  std::thread release([&] {
+    std::this_thread::sleep_for(100ms);
+    writeAll(pair.peer.get(), "k\x11");
+  });
+  line.send("after xon");
+  release.join();
+  EXPECT_FALSE(line.carrierLossRaised());
+  EXPECT_EQ(readSome(pair.peer.get(), 9), "after xon");
+  EXPECT_EQ(line.read(), 'k');
+}
+
+TEST_F(StdioLine, XoffNeverReleasedCountsAsADeadLine) {
+  SocketPair pair;
+  StdioSerialLine line({.sendStall = 200ms}, pair.door.get(), pair.door.get());
+  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  writeAll(pair.peer.get(), "\x13");
+  line.send("held");
+  EXPECT_TRUE(line.carrierLossRaised());
+  EXPECT_EQ(readSome(pair.peer.get(), 4, 100ms), "");  // nothing went out while held
+}
+
+TEST_F(StdioLine, AHangupSignalEndsABlockedSendAtOnce) {
+  SocketPair pair;
+  int small = 4096;
+  setsockopt(pair.door.get(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  StdioSerialLine line({.sendStall = 60s}, pair.door.get(), pair.door.get());
+  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  std::thread hangup([] {
+    std::this_thread::sleep_for(100ms);
+    kill(getpid(), SIGTERM);
+  });
+  auto start = std::chrono::steady_clock::now();
+  line.send(std::string(1 << 20, 'x'));
+  hangup.join();
+  EXPECT_TRUE(hangupSignalled());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);  // not the stall limit
+}
+
+TEST_F(StdioLine, PollFdWakesForBytesAndForAHangupSignal) {
+  SocketPair pair;
+  StdioSerialLine line({}, pair.door.get(), pair.door.get());
+  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  pollfd p{line.pollFd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 0), 0);
+  writeAll(pair.peer.get(), "x");
+  EXPECT_EQ(::poll(&p, 1, 2000), 1);
+  EXPECT_EQ(line.read(), 'x');
+  EXPECT_EQ(::poll(&p, 1, 0), 0);
+  setHangupSignalled(true);
+  EXPECT_EQ(::poll(&p, 1, 2000), 1);
+}
+
+TEST_F(StdioLine, PurgeDropsEverythingReceivedSoFar) {
+  SocketPair pair;
+  StdioSerialLine line({}, pair.door.get(), pair.door.get());
+  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  writeAll(pair.peer.get(), "abc");
+  EXPECT_TRUE(line.waiting());
+  writeAll(pair.peer.get(), "def");  // still in the kernel
+  line.purge();
+  EXPECT_FALSE(line.waiting());
+  writeAll(pair.peer.get(), "g");
+  EXPECT_EQ(receive(line), "g");
+}
+
+TEST_F(StdioLine, UnusableStandardStreamsAreRefused) {
+  Fd file(::open("/proc/self/exe", O_RDONLY | O_CLOEXEC));
+  Fd null(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  SocketPair pair;
+  int pipeFds[2];
+  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+  Fd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
+  struct Case {
+    const char* what;
+    int in;
+    int out;
+    std::uint16_t status;
+  };
+  const Case cases[] = {
+      {"closed input", 1000, pair.door.get(), 0},
+      {"closed output", pair.door.get(), 1001, 0},
+      {"a regular file", file.get(), pair.door.get(), 0},
+      {"/dev/null", null.get(), null.get(), 0},
+      {"output only for reading", pair.door.get(), readEnd.get(), 0},
+      {"input only for writing", writeEnd.get(), pair.door.get(), 0},
+      {"a pair of pipes", readEnd.get(), writeEnd.get(), kFossilPresent},
+  };
+  for (const auto& c : cases) {
+    StdioSerialLine line({}, c.in, c.out);
+    EXPECT_EQ(line.open(kFossil), c.status) << c.what;
+    EXPECT_EQ(line.isOpen(), c.status == kFossilPresent) << c.what;
+    line.send("nothing happens when closed");
+    EXPECT_FALSE(line.noCarrier()) << c.what;
+  }
+}
+
+TEST_F(StdioLine, OnAPtyRawWhileOpenAndRestoredOnClose) {
+  Pty pty;
+  ASSERT_GE(pty.slave.get(), 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty.slave.get(), &before), 0);
+  ASSERT_TRUE(before.c_lflag & ECHO);
+  int flagsBefore = fcntl(pty.slave.get(), F_GETFL);
+  {
+    StdioSerialLine line({}, pty.slave.get(), pty.slave.get());
+    ASSERT_EQ(line.open(kFossil), kFossilPresent);
+    termios during{};
+    tcgetattr(pty.slave.get(), &during);
+    EXPECT_FALSE(during.c_lflag & (ECHO | ICANON | ISIG));
+    EXPECT_FALSE(during.c_oflag & OPOST);
+    // A key arrives at once, unechoed and untranslated; Ctrl-C is a key, not a signal.
+    writeAll(pty.master.get(), "\r\x03");
+    EXPECT_EQ(receive(line), "\r\x03");
+    line.send("\r\n");
+    EXPECT_EQ(readSome(pty.master.get(), 2), "\r\n");
+    line.close();
+    EXPECT_FALSE(line.isOpen());
+  }
+  termios after{};
+  tcgetattr(pty.slave.get(), &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(fcntl(pty.slave.get(), F_GETFL), flagsBefore);
+}
+
+TEST_F(StdioLine, PtyWhoseOtherSideGoesAwayLosesCarrier) {
+  Pty pty;
+  ASSERT_GE(pty.slave.get(), 0);
+  StdioSerialLine line({}, pty.slave.get(), pty.slave.get());
+  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  pollfd p{line.pollFd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 0), 0);
+  pty.master.reset();
+  EXPECT_EQ(::poll(&p, 1, 2000), 1);  // an idle door wakes for the hang-up
+  EXPECT_TRUE(line.noCarrier());
+  EXPECT_TRUE(line.carrierLossRaised());
+  line.send("x");  // EIO: dropped
+}
+
+TEST_F(StdioLine, SocketFlagsAreNotTouchedAndPipeFlagsAreRestored) {
+  SocketPair pair;
+  int socketFlags = fcntl(pair.door.get(), F_GETFL);
+  int pipeFds[2];
+  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+  Fd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
+  int readFlags = fcntl(readEnd.get(), F_GETFL);
+  {
+    StdioSerialLine socketLine({}, pair.door.get(), pair.door.get());
+    ASSERT_EQ(socketLine.open(kFossil), kFossilPresent);
+    EXPECT_EQ(fcntl(pair.door.get(), F_GETFL), socketFlags);
+    StdioSerialLine pipeLine({}, readEnd.get(), pair.door.get());
+    ASSERT_EQ(pipeLine.open(kFossil), kFossilPresent);
+    EXPECT_TRUE(fcntl(readEnd.get(), F_GETFL) & O_NONBLOCK);
+  }  // destroyed while open: closes itself
+  EXPECT_EQ(fcntl(readEnd.get(), F_GETFL), readFlags);
+}
+
+}  // namespace
+}  // namespace quorvan

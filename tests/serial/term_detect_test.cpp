@@ -1,0 +1,137 @@
+// Terminal detection against a scripted terminal on the fake line and clock.
+#include "door/term_detect.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/rig.h"
+
+namespace quorvan {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kRipQuery = "\x1b[!";
+constexpr const char* kAnsiQuery = "\x1b[6n";
+
+// A terminal that answers each query a moment after it was sent.
+struct Terminal {
+  std::string ripAnswer{};     // "" = ignores the RIP query
+  std::string ansiAnswer{};    // "" = ignores the cursor-position request
+  int ansiAnswerFrom = 1;      // the first attempt it answers (1 or 2)
+  std::string typedAtStart{};  // what the caller types while detection runs
+};
+
+struct Outcome {
+  std::int16_t ansiOn;
+  std::int16_t ripOn;
+  std::string sent;
+  double seconds;
+  bool inputLeft;
+};
+
+Outcome detect(const Terminal& terminal, std::int16_t ansiFromDropFile, std::int16_t ripProbe) {
+  testing::Rig rig;
+  rig.remoteCaller(ansiFromDropFile == kOn);
+  rig.s().RipProbe = ripProbe;
+  rig.serial.type("stale");  // typed before detection: flushed first
+  // Answer each query 300 ms after it goes out, as the caller's terminal would.
+  std::size_t seen = 0;
+  int ansiQueries = 0;
+  std::function<void()> watch = [&] {
+    const std::string& sent = rig.serial.sent();
+    for (; seen < sent.size(); ++seen) {
+      std::string_view rest = std::string_view(sent).substr(seen);
+      if (rest.starts_with(kRipQuery) && !terminal.ripAnswer.empty()) {
+        rig.clock.after(300ms, [&] { rig.serial.type(terminal.ripAnswer); });
+      } else if (rest.starts_with(kAnsiQuery)) {
+        if (++ansiQueries >= terminal.ansiAnswerFrom && !terminal.ansiAnswer.empty()) {
+          rig.clock.after(300ms, [&] { rig.serial.type(terminal.ansiAnswer); });
+        }
+      }
+    }
+    rig.clock.after(10ms, watch);
+  };
+  rig.clock.after(1ms, [&] {
+    rig.serial.type(terminal.typedAtStart);
+    watch();
+  });
+  MonoTime start = rig.clock.monoNow();
+  TERMDETECT(rig.s());
+  std::chrono::duration<double> took = rig.clock.monoNow() - start;
+  return Outcome{rig.caller().AnsiOn, rig.caller().RipOn, rig.serial.sent(), took.count(),
+                 rig.serial.hasInput()};
+}
+
+TEST(TermDetect, AnsiTerminalIsRecognisedOnTheFirstAttemptAndItsAnswerConsumed) {
+  Outcome out = detect({.ansiAnswer = "\x1b[24;80R"}, kOff, 1);
+  EXPECT_EQ(out.ansiOn, kOn);
+  EXPECT_EQ(out.ripOn, 0);
+  EXPECT_EQ(out.sent, std::string(kRipQuery) + kAnsiQuery);
+  EXPECT_FALSE(out.inputLeft);         // "24;80R" does not reach the game as keys
+  EXPECT_NEAR(out.seconds, 3.0, 0.1);  // 1 s for RIP, 2 s for one ANSI attempt
+}
+
+TEST(TermDetect, SilentTerminalCostsTheFullTimeAndKeepsTheDropFilesChoice) {
+  for (std::int16_t fromDropFile : {kOff, kOn}) {
+    Outcome out = detect({}, fromDropFile, 1);
+    EXPECT_EQ(out.ansiOn, fromDropFile);  // never taken back, never switched on
+    EXPECT_EQ(out.ripOn, 0);
+    EXPECT_EQ(out.sent, std::string(kRipQuery) + kAnsiQuery + kAnsiQuery);
+    EXPECT_NEAR(out.seconds, 5.0, 0.1);
+  }
+}
+
+TEST(TermDetect, RipTerminalIsMarkedAndTheAnsiQueryStillRuns) {
+  Outcome out = detect({.ripAnswer = "RIPSCRIP015400", .ansiAnswer = "\x1b[1;1R"}, kOff, 1);
+  EXPECT_EQ(out.ripOn, 1);
+  EXPECT_EQ(out.ansiOn, kOn);
+  EXPECT_EQ(out.sent, std::string(kRipQuery) + kAnsiQuery);
+}
+
+TEST(TermDetect, RipAnswerIsMatchedInAnyCase) {
+  testing::Rig rig;
+  rig.remoteCaller(false);
+  rig.s().RipProbe = 1;
+  rig.clock.after(200ms, [&] { rig.serial.type("ripScrip"); });
+  TERMDETECT(rig.s());
+  EXPECT_EQ(rig.caller().RipOn, 1);
+  EXPECT_EQ(rig.s().RipReply, "ripScrip");
+}
+
+TEST(TermDetect, WithoutTheRipProbeOnlyTheAnsiQueryIsSent) {
+  Outcome out = detect({.ripAnswer = "RIPSCRIP", .ansiAnswer = "\x1b[24;80R"}, kOff, 0);
+  EXPECT_EQ(out.sent, kAnsiQuery);
+  EXPECT_EQ(out.ripOn, 0);
+  EXPECT_EQ(out.ansiOn, kOn);
+  EXPECT_NEAR(out.seconds, 2.0, 0.1);
+}
+
+TEST(TermDetect, AnswerToTheSecondAttemptCounts) {
+  Outcome out = detect({.ansiAnswer = "\x1b[5;5R", .ansiAnswerFrom = 2}, kOff, 0);
+  EXPECT_EQ(out.ansiOn, kOn);
+  EXPECT_EQ(out.sent, std::string(kAnsiQuery) + kAnsiQuery);
+  EXPECT_FALSE(out.inputLeft);
+}
+
+TEST(TermDetect, KeysTypedMeanwhileAreConsumedAndABracketCountsAsAnAnswer) {
+  Outcome plain = detect({.typedAtStart = "yes"}, kOff, 1);
+  EXPECT_EQ(plain.ansiOn, kOff);
+  EXPECT_FALSE(plain.inputLeft);
+  Outcome bracket = detect({.typedAtStart = "a[b"}, kOff, 0);
+  EXPECT_EQ(bracket.ansiOn, kOn);
+  EXPECT_FALSE(bracket.inputLeft);
+}
+
+TEST(TermDetect, LocalSessionSendsNothingAndTurnsAnsiOn) {
+  testing::Rig rig;
+  rig.localSession();
+  rig.caller().AnsiOn = kOff;
+  rig.s().RipProbe = 1;
+  TERMDETECT(rig.s());
+  EXPECT_EQ(rig.caller().AnsiOn, kOn);
+  EXPECT_EQ(rig.serial.sent(), "");
+  EXPECT_EQ(rig.clock.monoNow(), MonoTime{});
+}
+
+}  // namespace
+}  // namespace quorvan
