@@ -189,6 +189,30 @@ TEST_F(InputTest, BackspaceCrossesBackOntoTheWrappedLine) {
   EXPECT_EQ(caller.rowText(6).substr(0, 9), "bbbbbbbx ");
 }
 
+TEST_F(InputTest, TwentyFirstWrapEndsTheEntry) {
+  std::string typed;
+  while (typed.size() < 2000)
+    typed += "abcd ";
+  rig.serial.type(typed);
+  s().CursorColumn = 1;
+  // Each row breaks after 15 words (75 characters) with "abcd" carried on; the row that
+  // would need a 21st stored line ends the entry with everything typed so far.
+  std::string result = input(chatLine());
+  EXPECT_EQ(result, typed.substr(0, 20 * 75 + 79));
+  EXPECT_TRUE(rig.serial.hasInput());
+}
+
+TEST(InputMidnight, PromptTimesOutAcrossMidnight) {
+  Rig rig(WallTime{1994, 12, 13, 23, 59, 58});
+  rig.remoteCaller();
+  rig.s().DoorStartMinute = 23 * 60 + 59;
+  STATUSLINE(rig.s());
+  InputArgs args{.maxLength = 1, .timeout = 5, .prompt = ""};
+  GETINPUT(rig.s(), args);
+  EXPECT_EQ(rig.s().InputResult, "-1");
+  EXPECT_EQ(rig.clock.monoNow(), std::chrono::seconds(6));
+}
+
 TEST_F(InputTest, TimesOutWithMinusOneAfterTheGivenSeconds) {
   for (std::int32_t timeout : {5, -5}) {
     InputArgs args = question();
