@@ -84,6 +84,9 @@ TEST_F(SysopKeysTest, SysopNextMarksOnlyForPcBoardDropFiles) {
     rig.caller().SysopNext = " ";
     pressThenEnter(c.keys);
     EXPECT_EQ(rig.caller().SysopNext, c.mark) << c.dropType << " " << c.keys.size();
+    if (c.dropType == 1 || c.dropType == 2) {
+      EXPECT_EQ(s().local.cell(24, 74).ch, c.mark[0]);  // shown on the status line
+    }
   }
 }
 
@@ -260,12 +263,15 @@ TEST_F(SysopKeysTest, RepaintSendsEachCellInItsColours) {
   rig.serial.takeSent();
   REDRAWSCREEN(s(), image);
   const std::string sent = rig.serial.sent();
-  EXPECT_NE(sent.find("\x1b[1;33;44mA"), std::string::npos);
-  auto blink = sent.find("B");
-  ASSERT_NE(blink, std::string::npos);
-  EXPECT_NE(sent.rfind("\x1b[5;31;40m", blink), std::string::npos);
-  EXPECT_NE(sent.find(std::string(1, '\0')), std::string::npos);
-  EXPECT_TRUE(sent.ends_with("Z\x1b[0m") || sent.find("Z") != std::string::npos);
+  // Row 1: the run "A", then "B" alone (blinking), the empty run in B's colours, the
+  // character 0 alone as that byte.
+  const std::string row1 = std::string("\x1b[1;1f\x1b[1;33;44mA\x1b[0m") +
+                           "\x1b[1;2f\x1b[1;31;40m\x1b[5;31;40mB\x1b[0m" +
+                           "\x1b[1;3f\x1b[1;31;40m\x1b[5;31;40m\x1b[0m" + "\x1b[1;3f\x1b[0;37;40m" +
+                           std::string(1, '\0') + "\x1b[0m";
+  EXPECT_NE(sent.find(row1), std::string::npos);
+  // Row 23 ends with "Z" alone and the empty run in its colours, without a line end.
+  EXPECT_TRUE(sent.ends_with("\x1b[23;80f\x1b[1;37;41mZ\x1b[0m\x1b[23;80f\x1b[1;37;41m\x1b[0m"));
   LocalScreen& caller = rig.callerScreen();
   EXPECT_EQ(caller.cell(1, 1).ch, 'A');
   EXPECT_EQ(caller.cell(1, 1).attr, 0x1E);
