@@ -4,6 +4,7 @@
 
 #include "door/chat.h"
 #include "door/check_time.h"
+#include "platform/headless_console.h"
 #include "tests/door/door_fixture.h"
 
 namespace quorvan::testing {
@@ -314,6 +315,34 @@ TEST_F(ShellTest, WithoutATerminalF5DoesNothing) {
   EXPECT_EQ(sent.find("DOS"), std::string::npos);
   EXPECT_EQ(sent.find("back"), std::string::npos);
   EXPECT_TRUE(sent.ends_with("\x1b[0m\r\n")) << sent;  // the prompt, then the line end
+}
+
+}  // namespace
+}  // namespace quorvan::testing
+
+namespace quorvan::testing {
+namespace {
+
+TEST(HeadlessConsole, PromptsWorkWithoutASysopTerminal) {
+  FakeClock clock;
+  HeadlessConsole console;
+  FakeSerialLine serial;
+  FakeEnvironment environment;
+  Session session(Platform{clock, console, serial, environment});
+  session.GameTitle = "Quorvan V1.1a";
+  session.caller.LocalMode = 0;
+  session.caller.LocalDisplay = kOn;
+  session.caller.AnsiOn = kOn;
+  session.caller.ComPort = 1;
+  session.caller.MinutesAllowed = 60;
+  session.DoorStartMinute = 600;
+  serial.open(SerialOpenOptions{.comPort = 1});
+  STATUSLINE(session);
+  clock.after(std::chrono::milliseconds(2500), [&] { serial.type("yes\r"); });
+  InputArgs args{.maxLength = 0, .timeout = 60, .prompt = "Well? "};
+  GETINPUT(session, args);
+  EXPECT_EQ(session.InputResult, "yes");
+  EXPECT_EQ(clock.waited(), clock.monoNow());  // it waited, it did not spin
 }
 
 }  // namespace
