@@ -43,8 +43,7 @@ TEST(DamagedDropFiles, OneLogLineAndTheFileUntouched) {
       {"SFDOORS.DAT", crlf(lines(33, 7, "32768")), 6, 12107},
       {"SFDOORS.DAT", crlf(lines(33, 15, "99999999999")), 6, 12115},
       {"USERINFO.DAT", crlf(lines(19, 8, "70000")), 6, 7608},
-      {"GTUSER.BBS", "A JOHN SMITH x 2400 ANSI 12-01-94 90 60:00\r\n", 5,
-       location::kGtUserRead},
+      {"GTUSER.BBS", "A JOHN SMITH x 2400 ANSI 12-01-94 90 60:00\r\n", 5, location::kGtUserRead},
       {"GTUSER.BBS", "", 5, location::kGtUserRead},
       {"GTUSER.BBS", "A JOHN SMITH x 2400 ANSI 12-01-94 99999 60 20:00\r\n", 6, 4608},
       {"TRIBBS.SYS", crlf(lines(18, 7, "123456")), 6, 7107},
@@ -53,7 +52,8 @@ TEST(DamagedDropFiles, OneLogLineAndTheFileUntouched) {
   for (const auto& c : cases) {
     DropRig rig;
     rig.dir.write(c.name, c.contents);
-    if (std::string(c.name) == "USERINFO.DAT") rig.dir.write("DOOR.SYS", crlf({"COM1:"}));
+    if (std::string(c.name) == "USERINFO.DAT")
+      rig.dir.write("DOOR.SYS", crlf({"COM1:"}));
     rig.configure(c.name);
     EXPECT_FALSE(rig.start()) << c.name << " " << c.location;
     EXPECT_TRUE(rig.loggedOnce(c.code, c.location)) << c.name << " " << c.location;

@@ -13,19 +13,58 @@ using testing::DropRig;
 
 // A DOOR.SYS as a BBS writes it, all 52 lines.
 std::vector<std::string> fullDoorSys() {
-  return {"COM2:",           "2400",           "8",           "3",
-          "19200",           "Y",              "N",           "Y",
-          "y",               "John Smith",     "Springfield", "217-555-1212",
-          "217-555-1313",    "SECRET",         "100",         "42",
-          "01/15/1995",      "3600",           "60",          " gr ",
-          "24",              "Y",              "1,2,3",       "7",
-          "12/31/99",        "17",             "Z",           "5",
-          "12",              "01024",          "4096",        "",
-          "Doors 12",        "Msgs 3",         "Last new",    "Johnny",
-          "14:30",           "Y",              "N",           "Y",
-          "007",             "8",              "01/01/95",    "09:05",
-          "12:00",           "100",            "200",         "300",
-          "400",             "Comment line",   "10",          "5000"};
+  return {"COM2:",
+          "2400",
+          "8",
+          "3",
+          "19200",
+          "Y",
+          "N",
+          "Y",
+          "y",
+          "John Smith",
+          "Springfield",
+          "217-555-1212",
+          "217-555-1313",
+          "SECRET",
+          "100",
+          "42",
+          "01/15/1995",
+          "3600",
+          "60",
+          " gr ",
+          "24",
+          "Y",
+          "1,2,3",
+          "7",
+          "12/31/99",
+          "17",
+          "Z",
+          "5",
+          "12",
+          "01024",
+          "4096",
+          "",
+          "Doors 12",
+          "Msgs 3",
+          "Last new",
+          "Johnny",
+          "14:30",
+          "Y",
+          "N",
+          "Y",
+          "007",
+          "8",
+          "01/01/95",
+          "09:05",
+          "12:00",
+          "100",
+          "200",
+          "300",
+          "400",
+          "Comment line",
+          "10",
+          "5000"};
 }
 
 TEST(DoorSys, ReadsEveryFieldOfTheCallerRecord) {
@@ -104,9 +143,9 @@ TEST(DoorSys, PortLineDecidesALocalCall) {
     const char* speed;
     const char* writtenBack;
   };
-  const Case cases[] = {{"COM2:", 2, "9600", "COM2:"},   {"COM0:", 0, "LOCAL", "COM0:"},
-                        {"local", 0, "LOCAL", "COM0:"},  {"Local", 0, "LOCAL", "COM0:"},
-                        {"COM16", 0, "LOCAL", "COM16"},  {"COM15", 15, "9600", "COM15"},
+  const Case cases[] = {{"COM2:", 2, "9600", "COM2:"},  {"COM0:", 0, "LOCAL", "COM0:"},
+                        {"local", 0, "LOCAL", "COM0:"}, {"Local", 0, "LOCAL", "COM0:"},
+                        {"COM16", 0, "LOCAL", "COM16"}, {"COM15", 15, "9600", "COM15"},
                         {"COM", 0, "LOCAL", "COM"}};
   for (const auto& c : cases) {
     DropRig rig;
@@ -117,8 +156,8 @@ TEST(DoorSys, PortLineDecidesALocalCall) {
     EXPECT_EQ(rig.caller().ConnectSpeed, c.speed) << c.line1;
     EXPECT_EQ(rig.caller().LocalMode, std::string(c.speed) == "LOCAL" ? 1 : 0) << c.line1;
     ASSERT_TRUE(rig.writeBack());
-    EXPECT_TRUE(rig.dir.read("door.sys").starts_with(std::string(c.writtenBack) +
-                                                      "\r\n9600\r\n0\r\n0\r\n"))
+    EXPECT_TRUE(
+        rig.dir.read("door.sys").starts_with(std::string(c.writtenBack) + "\r\n9600\r\n0\r\n0\r\n"))
         << c.line1;
   }
 }
@@ -129,8 +168,8 @@ TEST(DoorSys, GraphicsAndDisplayLines) {
     const char* mode;
     int colour;
   };
-  const Case cases[] = {{"gr", "GR", kOn}, {"NG", "NG", kOff}, {"  RIP  ", "RIP", kOn},
-                        {"", "", kOff}};
+  const Case cases[] = {
+      {"gr", "GR", kOn}, {"NG", "NG", kOff}, {"  RIP  ", "RIP", kOn}, {"", "", kOff}};
   for (const auto& c : cases) {
     DropRig rig;
     std::vector<std::string> lines(20, "");
@@ -153,15 +192,16 @@ TEST(DoorSys, WrittenBackWith32Or33Or52Lines) {
     const char* line34;
     int linesWritten;
   };
-  const Case cases[] = {{31, "", "", 32},        {32, "", "", 32},       {33, "x", "", 33},
-                        {40, "x", "", 33},       {52, "x", "y", 52},     {52, "", "y", 32},
-                        {34, "x", "y", 52}};
+  const Case cases[] = {{31, "", "", 32},   {32, "", "", 32},  {33, "x", "", 33}, {40, "x", "", 33},
+                        {52, "x", "y", 52}, {52, "", "y", 32}, {34, "x", "y", 52}};
   for (const auto& c : cases) {
     DropRig rig;
     std::vector<std::string> lines(static_cast<std::size_t>(c.linesRead), "");
     lines[0] = "COM1:";
-    if (c.linesRead >= 33) lines[32] = c.line33;
-    if (c.linesRead >= 34) lines[33] = c.line34;
+    if (c.linesRead >= 33)
+      lines[32] = c.line33;
+    if (c.linesRead >= 34)
+      lines[33] = c.line34;
     rig.dir.write("DOOR.SYS", crlf(lines));
     rig.configure("DOOR.SYS");
     ASSERT_TRUE(rig.start());

@@ -17,7 +17,8 @@ namespace quorvan::testing {
 // Lines joined with CR LF after each, as a BBS writes them.
 inline std::string crlf(const std::vector<std::string>& lines) {
   std::string out;
-  for (const auto& line : lines) out += line + "\r\n";
+  for (const auto& line : lines)
+    out += line + "\r\n";
   return out;
 }
 
@@ -68,8 +69,8 @@ struct DropRig : Rig {
     expected = expected.substr(0, expected.find(" ON "));
     if (errorLines() != 1 || log.substr(0, expected.size()) != expected ||
         log.substr(expected.size(), 4) != " ON ") {
-      return ::testing::AssertionFailure() << "log is \"" << log << "\", expected one line \""
-                                           << expected << " ON ...\"";
+      return ::testing::AssertionFailure()
+             << "log is \"" << log << "\", expected one line \"" << expected << " ON ...\"";
     }
     return ::testing::AssertionSuccess();
   }

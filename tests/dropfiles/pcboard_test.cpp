@@ -17,7 +17,8 @@ void poke(std::string& record, std::size_t offset, const std::string& bytes) {
 }
 std::string bytes(std::initializer_list<int> values) {
   std::string out;
-  for (int v : values) out.push_back(static_cast<char>(v));
+  for (int v : values)
+    out.push_back(static_cast<char>(v));
   return out;
 }
 
@@ -71,7 +72,8 @@ std::string usersFile(const std::string& second) {
 
 std::vector<std::string> pcbDat(const std::string& usersPath, const std::string& line78) {
   std::vector<std::string> lines(125);
-  for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = "setting " + std::to_string(i + 1);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    lines[i] = "setting " + std::to_string(i + 1);
   lines[28] = usersPath;
   lines[77] = line78;
   return lines;
@@ -209,8 +211,9 @@ TEST(PcbSys, FaultsEndInTheErrorTrapWithNothingWritten) {
     int location;
   };
   const Case cases[] = {
-      {"short PCBOARD.SYS", [](PcbRig& r) { r.dir.write("PCBOARD.SYS", pcbSysRecord().substr(0, 127)); },
-       62, location::kPcbSysRead},
+      {"short PCBOARD.SYS",
+       [](PcbRig& r) { r.dir.write("PCBOARD.SYS", pcbSysRecord().substr(0, 127)); }, 62,
+       location::kPcbSysRead},
       {"no PCBOARD.DAT", [](PcbRig& r) { std::remove(r.dir.file("pcboard.dat").c_str()); }, 53,
        location::kPcbDatRead},
       {"short PCBOARD.DAT",
@@ -404,16 +407,16 @@ TEST(UsersSys, FaultsEndInTheErrorTrap) {
     int location;
   };
   const Case cases[] = {
-      {"no PCBOARD.SYS", [](UsersSysRig& r) { std::remove(r.dir.file("pcboard.sys").c_str()); },
-       53, location::kUsersSysPcbSys},
+      {"no PCBOARD.SYS", [](UsersSysRig& r) { std::remove(r.dir.file("pcboard.sys").c_str()); }, 53,
+       location::kUsersSysPcbSys},
       {"short USERS.SYS",
        [](UsersSysRig& r) { r.dir.write("USERS.SYS", usersSysRecord(1499, false).substr(0, 257)); },
        62, location::kUsersSysRead},
       {"short long record",
        [](UsersSysRig& r) { r.dir.write("USERS.SYS", usersSysRecord(1500, true).substr(0, 280)); },
        62, location::kUsersSysRead},
-      {"no PCBOARD.DAT", [](UsersSysRig& r) { std::remove(r.dir.file("Pcboard.Dat").c_str()); },
-       53, location::kPcbDatRead},
+      {"no PCBOARD.DAT", [](UsersSysRig& r) { std::remove(r.dir.file("Pcboard.Dat").c_str()); }, 53,
+       location::kPcbDatRead},
   };
   for (const auto& c : cases) {
     UsersSysRig rig(1499);

@@ -37,7 +37,8 @@ TEST(ConfigurationFile, TokensAreSubstitutedAndThePathKeepsItsCase) {
     std::string path;
   };
   const Case cases[] = {
-      {"%PCBDRIVE%%PCBDIR%/PCBOARD.SYS", {{"PCBDRIVE", "/c"}, {"PCBDIR", "/pcb"}},
+      {"%PCBDRIVE%%PCBDIR%/PCBOARD.SYS",
+       {{"PCBDRIVE", "/c"}, {"PCBDIR", "/pcb"}},
        "/c/pcb/PCBOARD.SYS"},
       {" /bbs/%pcbnode%/door.sys", {{"PCBNODE", "3"}}, "/bbs/3/door.sys"},
       {"%PCBDIR%PCBOARD.SYS", {}, "PCBOARD.SYS"},
@@ -67,7 +68,8 @@ TEST(ConfigurationFile, MissingOrShortEndsInTheErrorTrap) {
   };
   for (const auto& c : cases) {
     DropRig rig;
-    if (c.contents != nullptr) rig.dir.write("door.cfg", c.contents);
+    if (c.contents != nullptr)
+      rig.dir.write("door.cfg", c.contents);
     EXPECT_FALSE(rig.start()) << c.name;
     EXPECT_TRUE(rig.loggedOnce(c.code, c.location)) << c.name;
     EXPECT_EQ(rig.caller().DropType, 0) << c.name;
@@ -89,10 +91,10 @@ TEST(SelectDropFile, TheEndOfTheNameChoosesTheReader) {
     int location;
   };
   const Case cases[] = {
-      {"PCBOARD.SYS", 1, 50},  {"pcboard.sys", 1, 50},   {"USERS.SYS", 2, 60},
-      {"DOOR.SYS", 3, 30},     {"xdoor.sys", 3, 30},     {"CALLINFO.BBS", 4, 20},
-      {"DORINFO1.DEF", 6, 40}, {"dorinfo.def", 6, 40},   {"DORINFO1.TXT", 6, 40},
-      {"SFDOORS.DAT", 7, 120}, {"USERINFO.DAT", 3, 30},  {"GTUSER.BBS", 9, 45},
+      {"PCBOARD.SYS", 1, 50},  {"pcboard.sys", 1, 50},  {"USERS.SYS", 2, 60},
+      {"DOOR.SYS", 3, 30},     {"xdoor.sys", 3, 30},    {"CALLINFO.BBS", 4, 20},
+      {"DORINFO1.DEF", 6, 40}, {"dorinfo.def", 6, 40},  {"DORINFO1.TXT", 6, 40},
+      {"SFDOORS.DAT", 7, 120}, {"USERINFO.DAT", 3, 30}, {"GTUSER.BBS", 9, 45},
       {"TRIBBS.SYS", 10, 73},
   };
   for (const auto& c : cases) {

@@ -16,12 +16,12 @@ using testing::DropRig;
 // ---- CALLINFO.BBS ----
 
 std::vector<std::string> callInfo() {
-  return {"JOHN SMITH", "0",         "Springfield", "50",   "45",       "COLOR",
-          "SECRET",     "17",        "99",          "x10",  "20:15 ok", "x12",
-          "013",        "14",        "15",          "16",   "555-1212", "01/15/95 more",
-          "Y",          "Z",         "x21",         "42",   "24",       "x24",
-          "5",          "12",        "x27",         "",     "COM2",     "x30",
-          "19200",      "x32",       "V.42/MNP",    "x34",  "3",        "x36"};
+  return {"JOHN SMITH", "0",   "Springfield", "50",  "45",       "COLOR",
+          "SECRET",     "17",  "99",          "x10", "20:15 ok", "x12",
+          "013",        "14",  "15",          "16",  "555-1212", "01/15/95 more",
+          "Y",          "Z",   "x21",         "42",  "24",       "x24",
+          "5",          "12",  "x27",         "",    "COM2",     "x30",
+          "19200",      "x32", "V.42/MNP",    "x34", "3",        "x36"};
 }
 
 TEST(CallInfo, ReadsAndWritesBackAll36Lines) {
@@ -75,11 +75,10 @@ TEST(CallInfo, SpeedCodesBothWays) {
     const char* speed;
     const char* writtenBack;
   };
-  const Case cases[] = {{"0", "", "2400", "0"},      {"1", "", "300", "1"},
-                        {"2", "", "1200", "2"},      {"3", "", "9600", "3"},
-                        {"4", "", "19200", "4"},     {"5", "", "LOCAL", "5"},
-                        {"6", "", "6", "6"},         {"3", " local ", "LOCAL", "5"},
-                        {"", "", "", ""}};
+  const Case cases[] = {
+      {"0", "", "2400", "0"}, {"1", "", "300", "1"},          {"2", "", "1200", "2"},
+      {"3", "", "9600", "3"}, {"4", "", "19200", "4"},        {"5", "", "LOCAL", "5"},
+      {"6", "", "6", "6"},    {"3", " local ", "LOCAL", "5"}, {"", "", "", ""}};
   for (const auto& c : cases) {
     DropRig rig;
     auto lines = callInfo();
@@ -112,15 +111,17 @@ TEST(CallInfo, PortNodeAndShortFiles) {
   auto back = splitLines(rig.dir.read("CALLINFO.BBS"));
   ASSERT_EQ(back.size(), 36u);
   EXPECT_EQ(back[1], "5");
-  for (int n : {31, 32, 33, 34, 36}) EXPECT_EQ(back[static_cast<std::size_t>(n - 1)], "") << n;
+  for (int n : {31, 32, 33, 34, 36})
+    EXPECT_EQ(back[static_cast<std::size_t>(n - 1)], "") << n;
   EXPECT_EQ(back[34], "1");
 }
 
 // ---- DORINFOx.DEF ----
 
 std::vector<std::string> dorInfo() {
-  return {"  Test BBS ", "Sam",    "Sysop", "COM2",      "9600 BAUD,N,8,1", "0",
-          "JOHN",        "SMITH", "Springfield",  "1", "20",     "45", "x13"};
+  return {"  Test BBS ", "Sam",  "Sysop", "COM2",        "9600 BAUD,N,8,1",
+          "0",           "JOHN", "SMITH", "Springfield", "1",
+          "20",          "45",   "x13"};
 }
 
 TEST(DorInfo, ReadsAndWritesBack) {
@@ -194,10 +195,10 @@ TEST(DorInfo, PortSpeedColourAndNodeEdges) {
 // ---- SFDOORS.DAT ----
 
 std::vector<std::string> sfDoors() {
-  return {"17",     "JOHN SMITH", "SECRET", "JOHN",   "14400", "2",   "45",  "08",  "x9",
-          "true",   "50",         "5",      "12",     "14",    "75600", "30", "x17", "x18",
-          "x19",    "x20",        "TRUE",   "x22",    "x23",   "3",     "25",  "26",  "27",
-          "28",     "29",         "30",     "555-1212", "Springfield", "x33"};
+  return {"17",   "JOHN SMITH", "SECRET", "JOHN",     "14400",       "2",     "45", "08",  "x9",
+          "true", "50",         "5",      "12",       "14",          "75600", "30", "x17", "x18",
+          "x19",  "x20",        "TRUE",   "x22",      "x23",         "3",     "25", "26",  "27",
+          "28",   "29",         "30",     "555-1212", "Springfield", "x33"};
 }
 
 TEST(SfDoors, ReadsAndWritesBack) {
@@ -286,8 +287,8 @@ TEST(UserInfo, ReadsDoorSysFirstAndWritesBackOnlyUserInfo) {
   doorSys[35] = "DoorAlias";
   const std::string doorSysText = crlf(doorSys);
   rig.dir.write("door.sys", doorSysText);  // found whatever its case
-  std::vector<std::string> userInfo = {"JOHN SMITH", "9600", "x3",   "x4", "Y",
-                                       "20:15:33",   "x7",   "60",   "x9", "010"};
+  std::vector<std::string> userInfo = {"JOHN SMITH", "9600", "x3", "x4", "Y",
+                                       "20:15:33",   "x7",   "60", "x9", "010"};
   rig.dir.write("USERINFO.DAT", crlf(userInfo));
   rig.configure("USERINFO.DAT");
   ASSERT_TRUE(rig.start());
@@ -314,7 +315,8 @@ TEST(UserInfo, ReadsDoorSysFirstAndWritesBackOnlyUserInfo) {
   expected.resize(19);
   expected[7] = "55";
   expected[9] = "10";
-  for (int n : {11, 13, 17, 18}) expected[static_cast<std::size_t>(n - 1)] = "0";
+  for (int n : {11, 13, 17, 18})
+    expected[static_cast<std::size_t>(n - 1)] = "0";
   EXPECT_EQ(rig.dir.read("USERINFO.DAT"), crlf(expected));
 }
 
@@ -335,7 +337,8 @@ TEST(GtUser, SecurityFromTheFirstCharacter) {
   };
   const Case cases[] = {{'0', 62}, {'9', 53}, {'A', 52}, {'Z', 27},
                         {'a', 26}, {'z', 1},  {'#', 63}, {-1, 63}};
-  for (const auto& c : cases) EXPECT_EQ(gtUserSecurity(c.character), c.level) << c.character;
+  for (const auto& c : cases)
+    EXPECT_EQ(gtUserSecurity(c.character), c.level) << c.character;
 }
 
 TEST(GtUser, FieldsPortNodeAndMinutes) {
@@ -352,13 +355,40 @@ TEST(GtUser, FieldsPortNodeAndMinutes) {
   const Case cases[] = {
       {{"2", "5", "/bull.ans"},
        "A JOHN SMITH x 19200,2400 ANSI 12-01-94 90 60 20:00",
-       {1994, 12, 13, 20, 15, 0}, 2, 5, "JOHN", "JOHN SMITH", "19200", "2400", kOn, 45, 6},
+       {1994, 12, 13, 20, 15, 0},
+       2,
+       5,
+       "JOHN",
+       "JOHN SMITH",
+       "19200",
+       "2400",
+       kOn,
+       45,
+       6},
       {{},
        "0 MARY ; x 2400 MONO 12-01-94 90 120 23:50",
-       {1994, 12, 13, 0, 10, 0}, 1, 1, "MARY", "MARY  ", "", "2400", kOff, 70, 4},
+       {1994, 12, 13, 0, 10, 0},
+       1,
+       1,
+       "MARY",
+       "MARY  ",
+       "",
+       "2400",
+       kOff,
+       70,
+       4},
       {{"0"},
        "z BOB BROWN x LOCAL ANSI 12-01-94 30 30 10:00",
-       {1994, 12, 13, 10, 0, 0}, 1, 1, "BOB", "BOB BROWN", "", "LOCAL", kOn, 30, 5},
+       {1994, 12, 13, 10, 0, 0},
+       1,
+       1,
+       "BOB",
+       "BOB BROWN",
+       "",
+       "LOCAL",
+       kOn,
+       30,
+       5},
   };
   for (const auto& c : cases) {
     DropRig rig(c.now);
@@ -387,9 +417,9 @@ TEST(GtUser, FieldsPortNodeAndMinutes) {
 // ---- TRIBBS.SYS ----
 
 std::vector<std::string> triBbs() {
-  return {"17",       "JOHN SMITH", "SECRET", "100",    " Y ",     " Y",
-          "60",       "555-1212",   "Springfield", " x10 ", "3",   "2",
-          "2400",     "19200",      "x15",    "Y",      "Test BBS", " Sam  Sysop "};
+  return {"17",   "JOHN SMITH", "SECRET",      "100",   " Y ",      " Y",
+          "60",   "555-1212",   "Springfield", " x10 ", "3",        "2",
+          "2400", "19200",      "x15",         "Y",     "Test BBS", " Sam  Sysop "};
 }
 
 TEST(TriBbs, ReadsAndWritesBack) {

@@ -15,12 +15,14 @@ TEST(LeadingNumber, ReadsAsFarAsTheTextFormsANumber) {
     std::int64_t value;
   };
   const Case cases[] = {
-      {"", 0},          {"abc", 0},        {"  42", 42},        {"42abc", 42},
-      {"-17", -17},     {"+5", 5},         {"07", 7},           {"1:", 1},
-      {"2.5", 2},       {"3.5", 4},        {"2.51", 3},         {"-2.5", -2},
-      {"-3.5", -4},     {"0.49999", 0},    {"9.50000", 10},     {".5", 0},
-      {"1.5x", 2},      {"1e5", 1},        {"- 5", 0},          {"12 34", 12},
-      {"00000000000000000000000099", 99},  {"32767", 32767},    {"-32768", -32768},
+      {"", 0},          {"abc", 0},         {"  42", 42},
+      {"42abc", 42},    {"-17", -17},       {"+5", 5},
+      {"07", 7},        {"1:", 1},          {"2.5", 2},
+      {"3.5", 4},       {"2.51", 3},        {"-2.5", -2},
+      {"-3.5", -4},     {"0.49999", 0},     {"9.50000", 10},
+      {".5", 0},        {"1.5x", 2},        {"1e5", 1},
+      {"- 5", 0},       {"12 34", 12},      {"00000000000000000000000099", 99},
+      {"32767", 32767}, {"-32768", -32768},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(leadingNumber(c.text), std::optional<std::int64_t>(c.value)) << c.text;
@@ -34,10 +36,14 @@ TEST(LeadingNumber, OutsideItsFieldEndsInTheErrorTrap) {
     bool wide;
     bool fits;
   };
-  const Case cases[] = {{"32767", false, true},        {"32768", false, false},
-                        {"-32768", false, true},       {"-32769", false, false},
-                        {"32767.5", false, false},     {"32766.5", false, true},
-                        {"2147483647", true, true},    {"2147483648", true, false},
+  const Case cases[] = {{"32767", false, true},
+                        {"32768", false, false},
+                        {"-32768", false, true},
+                        {"-32769", false, false},
+                        {"32767.5", false, false},
+                        {"32766.5", false, true},
+                        {"2147483647", true, true},
+                        {"2147483648", true, false},
                         {"99999999999999999999", true, false}};
   for (const auto& c : cases) {
     testing::DropRig rig;
@@ -60,7 +66,9 @@ TEST(LeadingNumber, OutsideItsFieldEndsInTheErrorTrap) {
 
 TEST(ReadTextLines, SplitsTrimsAndPadsToTheCount) {
   testing::DropRig rig;
-  rig.dir.write("f.txt", "  one  \r\ntwo\nthree\rfour\r\n\x1a" "five\r\n");
+  rig.dir.write("f.txt",
+                "  one  \r\ntwo\nthree\rfour\r\n\x1a"
+                "five\r\n");
   auto lines = readTextLines(rig.s(), rig.dir.file("f.txt"), 6, Trim::Blanks, 1);
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four", "", ""}));
   auto raw = readTextLines(rig.s(), rig.dir.file("f.txt"), 2, Trim::None, 1);
@@ -83,7 +91,9 @@ TEST(BinaryFields, LittleEndianSignedAndBlankPadded) {
   binary::putInt16(record, 0, static_cast<std::uint16_t>(-2));
   binary::putInt16(record, 2, 0x1234);
   binary::putText(record, {4, 4}, "ab");
-  EXPECT_EQ(record, std::string("\xfe\xff\x34\x12" "ab  ", 8));
+  EXPECT_EQ(record, std::string("\xfe\xff\x34\x12"
+                                "ab  ",
+                                8));
   EXPECT_EQ(binary::int16At(record, 0), -2);
   EXPECT_EQ(binary::int16At(record, 2), 0x1234);
   binary::putText(record, {4, 4}, "abcdefg");
@@ -97,7 +107,7 @@ TEST(DayNumber, WholeYearsCountAQuarterDayMore) {
   EXPECT_EQ(dayNumberOfYymmdd("950115"), DAYNUMBER(1995, 1, 15));
   EXPECT_EQ(DAYNUMBER(1900, 3, 1), 60);
   EXPECT_EQ(DAYNUMBER(1901, 1, 1), 366);
-  EXPECT_EQ(dayNumberOfYymmdd("      "), 0);      // 1900, month 0, day 0
+  EXPECT_EQ(dayNumberOfYymmdd("      "), 0);                 // 1900, month 0, day 0
   EXPECT_EQ(DAYNUMBER(1994, 13, 1), DAYNUMBER(1994, 1, 1));  // no such month adds nothing
 }
 

@@ -1,0 +1,7 @@
+// Fuzzes the CALLINFO.BBS reader and its write-back.
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  quorvan::fuzz::runTextFormat("CALLINFO.BBS", data, size);
+  return 0;
+}
