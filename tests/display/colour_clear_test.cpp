@@ -110,6 +110,14 @@ TEST_F(ClearTest, BackgroundIsBroughtIntoRange) {
   }
 }
 
+TEST_F(ClearTest, NegativeBackgroundStaysAndClearsToBlack) {
+  int background = -3;
+  rig.serial.takeSent();
+  CLEARSCR(rig.s(), background);
+  EXPECT_EQ(background, -3);
+  EXPECT_EQ(rig.serial.takeSent(), E + "[1;37;40m" + E + "[2J");
+}
+
 TEST_F(ClearTest, ClearToBlueClearsBothScreensAndRedrawsTheStatusLine) {
   fillLocal('x');
   int background = 9;

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "door/carrier.h"
 #include "door/session.h"
+#include "door/session_end.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {
@@ -230,6 +232,25 @@ TEST_F(DisplayTest, LineEndArgumentEndsTheLineOnBothScreens) {
   EXPECT_EQ(rig.s().CursorRow, 5);
   EXPECT_EQ(rig.s().CursorColumn, 1);
   EXPECT_EQ(rig.s().local.cursorRow(), 5);
+}
+
+TEST_F(DisplayTest, ScrollingAtRow23KeepsTheSysopRows) {
+  rig.s().local.putCell(24, 1, 'S', 0x70);
+  rig.s().local.putCell(25, 80, 'T', 0x70);
+  for (int i = 0; i < 30; ++i)
+    show({.text = "line", .row = 23, .column = 1, .lineEnd = 1});
+  EXPECT_EQ(rig.s().local.cell(24, 1), (Cell{'S', 0x70}));
+  EXPECT_EQ(rig.s().local.cell(25, 80), (Cell{'T', 0x70}));
+  EXPECT_EQ(rig.s().local.rowText(22).substr(0, 4), "line");
+  EXPECT_EQ(rig.s().CursorRow, 23);
+}
+
+TEST_F(DisplayTest, CarrierLostWhileSendingEndsTheSession) {
+  armCarrierEvent(rig.s());
+  rig.serial.dropCarrierAfter(3);
+  DisplayArgs args{.text = "Score: @100@", .row = 5, .column = 10, .markers = 1};
+  EXPECT_THROW(DISPLAY(rig.s(), args), SessionEnd);
+  EXPECT_TRUE(rig.s().CarrierHandlerRunning);
 }
 
 // The pure translation, for the marker cases that need no session output.
