@@ -1,0 +1,373 @@
+#include "tests/e2e/door_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/files.h"
+
+namespace quorvan::e2e {
+
+namespace {
+
+const char* const kDoorSys[] = {
+    "COM1:",    "38400",    "8",           "1",        "38400",    "Y",      "N",   "Y",
+    "Y",        "JOHN DOE", "Springfield", "555-1234", "555-5678", "SECRET", "100", "5",
+    "12-13-94", "3600",     "60",          "GR",       "24",       "N",      "",    "",
+    "",         "1",        "Z",           "0",        "0",        "0",      "0",   "",
+};
+
+int remainingMs(std::chrono::steady_clock::time_point deadline) {
+  auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+}  // namespace
+
+const char* linkName(Link link) {
+  switch (link) {
+    case Link::kSocketPair:
+      return "socket pair";
+    case Link::kPty:
+      return "pty";
+    case Link::kControllingPty:
+      return "controlling pty";
+    case Link::kSerialPty:
+      return "pty as COM1";
+    case Link::kNull:
+      return "/dev/null";
+  }
+  return "?";
+}
+
+DoorDirectory::DoorDirectory() {
+  std::string doorSys;
+  for (const char* line : kDoorSys)
+    doorSys += std::string(line) + "\r\n";
+  dir_.write("DOOR.SYS", doorSys);
+  dir_.write("door.cfg", dir_.file("DOOR.SYS") + "\r\nTest BBS\r\nSam\r\nSysop\r\n" +
+                             "BULL.ANS\r\nBULL.TXT\r\n");
+  inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (inotify_ >= 0)
+    inotify_add_watch(inotify_, dir_.path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+}
+
+DoorDirectory::~DoorDirectory() {
+  if (inotify_ >= 0)
+    ::close(inotify_);
+}
+
+int DoorDirectory::writeBacks() {
+  alignas(inotify_event) char buffer[8192];
+  for (;;) {
+    ssize_t n = ::read(inotify_, buffer, sizeof buffer);
+    if (n <= 0)
+      break;
+    for (char* at = buffer; at < buffer + n;) {
+      auto* event = reinterpret_cast<inotify_event*>(at);
+      if (event->len > 0 && std::strcmp(event->name, "DOOR.SYS") == 0)
+        ++writeBacks_;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  return writeBacks_;
+}
+
+std::string DoorDirectory::doorSysLine(int number) const {
+  auto lines = splitLines(read("DOOR.SYS"));
+  if (number < 1 || static_cast<std::size_t>(number) > lines.size())
+    return "";
+  return lines[static_cast<std::size_t>(number - 1)];
+}
+
+bool Terminal::pump(std::chrono::milliseconds wait) {
+  if (ended_)
+    return false;
+  pollfd p{fd_, POLLIN, 0};
+  if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0)
+    return true;
+  char buffer[65536];
+  ssize_t n = ::read(fd_, buffer, sizeof buffer);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN))
+    return true;
+  if (n <= 0) {
+    ended_ = true;  // end of file, or EIO from a pty whose door side is gone
+    return false;
+  }
+  take(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+void Terminal::take(const char* data, std::size_t size) {
+  std::string plain;
+  std::string replies;
+  for (std::size_t i = 0; i < size; ++i) {
+    auto byte = static_cast<unsigned char>(data[i]);
+    if (!telnet) {
+      plain += static_cast<char>(byte);
+      continue;
+    }
+    switch (telnetState_) {
+      case 0:
+        if (byte == 255) {
+          telnetState_ = 1;
+        } else {
+          plain += static_cast<char>(byte);
+        }
+        break;
+      case 1:  // after IAC
+        if (byte == 255) {
+          plain += static_cast<char>(byte);
+          telnetState_ = 0;
+        } else if (byte >= 251) {
+          telnetVerb_ = byte;
+          telnetState_ = 2;
+        } else if (byte == 250) {
+          telnetState_ = 3;
+        } else {
+          telnetState_ = 0;
+        }
+        break;
+      case 2: {  // the option of WILL, WONT, DO or DONT: refuse what is asked
+        if (telnetVerb_ == 253)
+          replies += std::string{'\xff', '\xfc', static_cast<char>(byte)};
+        if (telnetVerb_ == 251)
+          replies += std::string{'\xff', '\xfe', static_cast<char>(byte)};
+        telnetState_ = 0;
+        break;
+      }
+      case 3:  // subnegotiation, up to IAC SE
+        if (byte == 255)
+          telnetState_ = 4;
+        break;
+      case 4:
+        telnetState_ = byte == 240 ? 0 : 3;
+        break;
+    }
+  }
+  if (!replies.empty()) [[maybe_unused]]
+    ssize_t ignored = ::write(fd_, replies.data(), replies.size());
+  received_ += plain;
+  screen_.write(plain);
+  const std::string query = "\x1b[6n";
+  for (std::size_t at = received_.find(query, scanned_); at != std::string::npos;
+       at = received_.find(query, at + query.size())) {
+    ++cursorQueries_;
+    if (answerQueries)
+      type("\x1b[24;80R");
+    scanned_ = at + query.size();
+  }
+  if (received_.size() > scanned_ + query.size())
+    scanned_ = received_.size() - query.size() + 1;
+}
+
+bool Terminal::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    int left = remainingMs(deadline);
+    if (left == 0 || ended_)
+      return done();
+    pump(std::chrono::milliseconds(std::min(left, 200)));
+  }
+  return true;
+}
+
+std::size_t Terminal::waitForText(const std::string& text, std::size_t from,
+                                  std::chrono::milliseconds limit) {
+  std::size_t found = std::string::npos;
+  waitUntil(
+      [&] {
+        found = received_.find(text, std::min(from, received_.size()));
+        return found != std::string::npos;
+      },
+      limit);
+  return found == std::string::npos ? found : found + text.size();
+}
+
+bool Terminal::waitForEnd(std::chrono::milliseconds limit) {
+  return waitUntil([&] { return ended_; }, limit);
+}
+
+void Terminal::type(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    out += c;
+    if (telnet && c == '\r')
+      out += '\0';
+    if (telnet && c == '\xff')
+      out += '\xff';
+  }
+  std::size_t done = 0;
+  while (done < out.size()) {
+    ssize_t n = ::write(fd_, out.data() + done, out.size() - done);
+    if (n <= 0)
+      return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+DoorProcess::DoorProcess(Link link, const DoorDirectory& directory,
+                         std::vector<std::string> arguments,
+                         std::map<std::string, std::string> environment) {
+  if (arguments.empty()) {
+    arguments = link == Link::kSerialPty ? std::vector<std::string>{"door.cfg"}
+                                         : std::vector<std::string>{"door.cfg", "/FD"};
+  }
+  int doorFd = -1;
+  int keptSlave = -1;
+  std::string slaveName;
+  if (link == Link::kNull) {
+    doorFd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  } else if (link == Link::kSocketPair) {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+      return;
+    peer_ = fds[0];
+    doorFd = fds[1];
+  } else {
+    int master = -1, slave = -1;
+    char name[128] = {};
+    if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+      return;
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    peer_ = master;
+    slaveName = name;
+    if (link == Link::kSerialPty) {
+      // The door opens the device itself; keep a slave open meanwhile, as a pty master
+      // reads EIO while no slave is open.
+      keptSlave = slave;
+      environment["QUORVAN_COM1"] = slaveName;
+    } else {
+      doorFd = slave;
+    }
+  }
+  std::string stderrPath = directory.file("stderr.txt");
+  std::vector<std::string> argv{QUORVAN_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+
+  pid_ = fork();
+  if (pid_ == 0) {
+    setsid();  // away from the test's own terminal
+    int in = doorFd;
+    if (link == Link::kSerialPty)
+      in = ::open("/dev/null", O_RDWR);
+    if (link == Link::kControllingPty)
+      ioctl(in, TIOCSCTTY, 0);
+    dup2(in, 0);
+    dup2(in, 1);
+    int err = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0)
+      dup2(err, 2);
+    if (chdir(directory.path().c_str()) != 0)
+      _exit(126);
+    unsetenv("QUORVAN_CONSOLE");
+    for (const auto& [name, value] : environment)
+      setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> args;
+    for (auto& a : argv)
+      args.push_back(a.data());
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  if (doorFd >= 0)
+    ::close(doorFd);
+  keptSlave_ = keptSlave;
+}
+
+DoorProcess::~DoorProcess() {
+  if (pid_ > 0 && !reaped_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (peer_ >= 0)
+    ::close(peer_);
+  if (keptSlave_ >= 0)
+    ::close(keptSlave_);
+}
+
+void DoorProcess::hangUp() {
+  if (peer_ >= 0)
+    ::close(peer_);
+  peer_ = -1;
+}
+
+void DoorProcess::signal(int number) {
+  if (pid_ > 0 && !reaped_)
+    kill(pid_, number);
+}
+
+int DoorProcess::waitExit(std::chrono::milliseconds limit) {
+  if (pid_ <= 0)
+    return -1;
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+  int status = 0;
+  for (;;) {
+    pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      reaped_ = true;
+      break;
+    }
+    int left = remainingMs(deadline);
+    if (left == 0) {
+      status = -1;
+      break;
+    }
+    if (pidfd >= 0) {
+      pollfd p{pidfd, POLLIN, 0};
+      ::poll(&p, 1, left);
+    } else {
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  if (pidfd >= 0)
+    ::close(pidfd);
+  return status;
+}
+
+std::chrono::milliseconds DoorProcess::cpuTime() const {
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto close = text.rfind(')');
+  if (close == std::string::npos)
+    return {};
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  // Fields after the name start at 3 (state); utime is 14, stime 15.
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number == 14)
+      utime = std::stoll(field);
+    if (number == 15)
+      stime = std::stoll(field);
+  }
+  long ticks = sysconf(_SC_CLK_TCK);
+  return std::chrono::milliseconds((utime + stime) * 1000 / ticks);
+}
+
+std::string describeStatus(int status) {
+  if (status == -1)
+    return "still running";
+  if (WIFEXITED(status))
+    return "exit code " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status))
+    return std::string("killed by ") + strsignal(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+}  // namespace quorvan::e2e

@@ -1,0 +1,117 @@
+#pragma once
+// Runs the built door as a BBS would: in a directory of its own with a configuration file
+// and a DOOR.SYS, its caller on a socket pair or a pty, and a test-side terminal on the
+// other end that renders what it receives and answers the cursor-position request. Every
+// wait is bounded; a door still running when the test ends is killed.
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/local_screen.h"
+#include "tests/support/rig.h"
+
+namespace quorvan::e2e {
+
+using namespace std::chrono_literals;
+
+// How the caller reaches the door.
+enum class Link {
+  kSocketPair,      // /FD, standard input and output a socket
+  kPty,             // /FD, standard input and output a pty (not the controlling terminal)
+  kControllingPty,  // /FD, the pty is the door's controlling terminal (hang-up sends SIGHUP)
+  kSerialPty,       // COM1 named by QUORVAN_COM1: a pty standing in for the serial device
+  kNull,            // /FD with /dev/null for standard input and output: no usable caller
+};
+
+const char* linkName(Link link);
+
+// The door's working directory with door.cfg and DOOR.SYS, and a count of the times the
+// drop file was written back (rename into place or a write closed), seen through inotify.
+class DoorDirectory {
+ public:
+  DoorDirectory();
+  ~DoorDirectory();
+  const std::string& path() const { return dir_.path(); }
+  std::string file(const std::string& name) const { return dir_.file(name); }
+  std::string read(const std::string& name) const { return dir_.read(name); }
+  // Write-backs of DOOR.SYS seen so far.
+  int writeBacks();
+  std::string doorSysLine(int number) const;
+
+ private:
+  testing::TempDir dir_;
+  int inotify_ = -1;
+  int writeBacks_ = 0;
+};
+
+// The test side of the caller's connection.
+class Terminal {
+ public:
+  explicit Terminal(int fd) : fd_(fd) {}
+  // Reads what has arrived (waiting up to `wait` for the first bytes) and answers
+  // cursor-position requests; false once the connection has ended.
+  bool pump(std::chrono::milliseconds wait);
+  // Pumps until `done` or the time is up; true when `done` became true.
+  bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+  // Waits for `text` to arrive after byte offset `from`; the offset after it, or npos.
+  std::size_t waitForText(const std::string& text, std::size_t from,
+                          std::chrono::milliseconds limit = 30s);
+  // Waits until the connection ends (end of file or error).
+  bool waitForEnd(std::chrono::milliseconds limit);
+  void type(const std::string& bytes);
+
+  bool answerQueries = true;  // answer ESC [6n with a cursor report
+  bool telnet = false;        // strip telnet commands and refuse every option
+  const std::string& received() const { return received_; }
+  LocalScreen& screen() { return screen_; }
+  int cursorQueries() const { return cursorQueries_; }
+  bool ended() const { return ended_; }
+
+ private:
+  void take(const char* data, std::size_t size);
+
+  int fd_;
+  std::string received_;
+  LocalScreen screen_;
+  int cursorQueries_ = 0;
+  std::size_t scanned_ = 0;
+  bool ended_ = false;
+  int telnetState_ = 0;
+  unsigned char telnetVerb_ = 0;
+};
+
+// The door process with its end of the connection.
+class DoorProcess {
+ public:
+  DoorProcess(Link link, const DoorDirectory& directory, std::vector<std::string> arguments = {},
+              std::map<std::string, std::string> environment = {});
+  ~DoorProcess();
+  DoorProcess(const DoorProcess&) = delete;
+  DoorProcess& operator=(const DoorProcess&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  int peerFd() const { return peer_; }
+  // Closes the test's end of the connection: the caller hangs up.
+  void hangUp();
+  void signal(int number);
+  // Waits for the door to end; its wait status, or -1 when it did not end in time.
+  int waitExit(std::chrono::milliseconds limit);
+  // CPU time (user + system) used so far, from /proc.
+  std::chrono::milliseconds cpuTime() const;
+
+ private:
+  pid_t pid_ = -1;
+  int peer_ = -1;
+  int keptSlave_ = -1;  // a pty standing in for COM1: our slave, so the master reads on
+  bool reaped_ = false;
+};
+
+// Exit code 0 from a wait status, or a description of what happened instead.
+std::string describeStatus(int status);
+
+}  // namespace quorvan::e2e

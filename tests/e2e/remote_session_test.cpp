@@ -1,0 +1,184 @@
+// The built door over real connections: a socket pair and a pty handed over on standard
+// input and output (/FD), and a pty standing in for the serial device of COM1.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "tests/e2e/door_harness.h"
+
+namespace quorvan::e2e {
+namespace {
+
+constexpr auto kExitLimit = 15s;
+
+// Title, turret help, calibration and instructions, answering each page break; the
+// offset in the received bytes where play begins, or npos.
+std::size_t throughTheOpening(Terminal& terminal) {
+  std::size_t at = terminal.waitForText("AN ON-LINE ARCADE GAME", 0);
+  if (at == std::string::npos)
+    return at;
+  at = terminal.waitForText("to Continue", at);
+  if (at == std::string::npos)
+    return at;
+  terminal.type("\r");
+  at = terminal.waitForText("To Operate Turret:", at);
+  if (at == std::string::npos)
+    return at;
+  at = terminal.waitForText("to Continue", at);
+  if (at == std::string::npos)
+    return at;
+  terminal.type("\r");
+  at = terminal.waitForText("GOOD LUCK, CAPTAIN", at, 60s);
+  if (at == std::string::npos)
+    return at;
+  at = terminal.waitForText("to Continue", at);
+  if (at == std::string::npos)
+    return at;
+  terminal.type("\r");
+  return at;
+}
+
+// Plays until frames have been flowing for a while, moving and firing.
+bool intoTheRound(Terminal& terminal, std::size_t from) {
+  for (const char* key : {">", " ", "<", " "}) {
+    std::size_t target = terminal.received().size() + 2000;
+    if (!terminal.waitUntil([&] { return terminal.received().size() > target; }, 30s)) {
+      return false;
+    }
+    terminal.type(key);
+  }
+  return terminal.received().size() > from;
+}
+
+class RemoteSession : public ::testing::TestWithParam<Link> {};
+
+TEST_P(RemoteSession, DetectsAnsiPlaysAndEndsThroughTheClosingScreen) {
+  DoorDirectory directory;
+  DoorProcess door(GetParam(), directory);
+  ASSERT_TRUE(door.started());
+  Terminal terminal(door.peerFd());
+
+  std::size_t play = throughTheOpening(terminal);
+  ASSERT_NE(play, std::string::npos) << terminal.received();
+  EXPECT_EQ(terminal.cursorQueries(), 1);  // answered at the first attempt
+  EXPECT_EQ(terminal.received().rfind("\x1b[!", 0), 0u) << "the RIP query comes first";
+  EXPECT_NE(terminal.received().find("\x1b[2J"), std::string::npos) << "ANSI output";
+  ASSERT_TRUE(intoTheRound(terminal, play));
+  terminal.type("Q");
+  std::size_t at = terminal.waitForText("Accept Another Mission", play);
+  ASSERT_NE(at, std::string::npos);
+  terminal.type("N");
+  at = terminal.waitForText("Would You Like To See The High Scores", at);
+  ASSERT_NE(at, std::string::npos);
+  terminal.type("N");
+  at = terminal.waitForText("Returning You To: ", at);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(terminal.waitForText("TEST BBS", at), std::string::npos)
+      << terminal.received().substr(at - 200);
+
+  int status = door.waitExit(kExitLimit);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
+  EXPECT_EQ(directory.writeBacks(), 1);
+  EXPECT_EQ(directory.doorSysLine(10), "JOHN DOE");
+  EXPECT_EQ(directory.doorSysLine(1), "COM1:");
+}
+
+TEST_P(RemoteSession, CallerHangingUpMidRoundEndsTheSessionAtOnce) {
+  DoorDirectory directory;
+  DoorProcess door(GetParam(), directory);
+  ASSERT_TRUE(door.started());
+  Terminal terminal(door.peerFd());
+  std::size_t play = throughTheOpening(terminal);
+  ASSERT_NE(play, std::string::npos) << terminal.received();
+  ASSERT_TRUE(intoTheRound(terminal, play));
+
+  door.hangUp();
+  int status = door.waitExit(kExitLimit);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
+  EXPECT_EQ(directory.writeBacks(), 1);  // written back, and only once
+  EXPECT_EQ(directory.doorSysLine(10), "JOHN DOE");
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, RemoteSession,
+                         ::testing::Values(Link::kSocketPair, Link::kPty, Link::kControllingPty,
+                                           Link::kSerialPty),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Link::kSocketPair:
+                               return std::string("SocketPair");
+                             case Link::kPty:
+                               return std::string("Pty");
+                             case Link::kControllingPty:
+                               return std::string("ControllingPty");
+                             case Link::kSerialPty:
+                               return std::string("PtyAsCom1");
+                             case Link::kNull:
+                               break;
+                           }
+                           return std::string("Null");
+                         });
+
+TEST(RemoteSessionSignals, TerminateSignalMidRoundEndsWithTheWriteBack) {
+  // As socat and some BBS packages hang up: SIGTERM, then SIGKILL a moment later.
+  for (int number : {SIGTERM, SIGHUP}) {
+    DoorDirectory directory;
+    DoorProcess door(Link::kSocketPair, directory);
+    ASSERT_TRUE(door.started());
+    Terminal terminal(door.peerFd());
+    std::size_t play = throughTheOpening(terminal);
+    ASSERT_NE(play, std::string::npos);
+    ASSERT_TRUE(intoTheRound(terminal, play));
+    door.signal(number);
+    int status = door.waitExit(kExitLimit);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << strsignal(number) << ": " << describeStatus(status);
+    EXPECT_EQ(directory.writeBacks(), 1) << strsignal(number);
+  }
+}
+
+TEST(RemoteSessionSignals, SigpipeNeverKillsTheDoor) {
+  DoorDirectory directory;
+  DoorProcess door(Link::kSocketPair, directory);
+  ASSERT_TRUE(door.started());
+  Terminal terminal(door.peerFd());
+  ASSERT_NE(terminal.waitForText("AN ON-LINE ARCADE GAME", 0), std::string::npos);
+  // The caller goes while the door writes: its next write fails with EPIPE.
+  door.hangUp();
+  int status = door.waitExit(kExitLimit);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
+  EXPECT_EQ(directory.writeBacks(), 1);
+}
+
+TEST(RemoteSessionDetection, SilentTerminalCostsTheFullTimeAndGetsPlainText) {
+  DoorDirectory directory;
+  DoorProcess door(Link::kSocketPair, directory);
+  ASSERT_TRUE(door.started());
+  Terminal terminal(door.peerFd());
+  terminal.answerQueries = false;
+  ASSERT_TRUE(terminal.waitUntil([&] { return terminal.cursorQueries() >= 1; }, 30s));
+  auto firstQuery = std::chrono::steady_clock::now();
+  std::size_t at = terminal.waitForText("AN ON-LINE ARCADE GAME", 0);
+  ASSERT_NE(at, std::string::npos);
+  // RIP 1 s, then two unanswered ANSI attempts of 2 s each, the first of which had
+  // already begun when its query was seen.
+  EXPECT_GE(std::chrono::steady_clock::now() - firstQuery, 3500ms);
+  EXPECT_EQ(terminal.cursorQueries(), 2);
+  std::size_t afterQueries = terminal.received().rfind("\x1b[6n") + 4;
+  EXPECT_EQ(terminal.received().find('\x1b', afterQueries), std::string::npos)
+      << "no escape sequences for a plain terminal";
+  door.hangUp();
+  int status = door.waitExit(kExitLimit);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
+}
+
+TEST(RemoteSessionStart, UnusableInheritedConnectionEndsThroughTheFossilFailure) {
+  DoorDirectory directory;
+  DoorProcess door(Link::kNull, directory);
+  ASSERT_TRUE(door.started());
+  int status = door.waitExit(kExitLimit);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
+  EXPECT_EQ(directory.writeBacks(), 1);
+}
+
+}  // namespace
+}  // namespace quorvan::e2e
