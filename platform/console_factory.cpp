@@ -1,11 +1,60 @@
-// Placeholder until the ncurses view is written: always headless.
+// Where the sysop's local view goes:
+// - a local or serial session: the terminal on standard input and output, when both are
+//   terminals and curses can drive the terminal type; else nowhere (headless);
+// - a session on the inherited connection (/FD): standard input and output are the
+//   caller, so the view goes to the terminal device named by QUORVAN_CONSOLE when it is
+//   set and can be opened; else nowhere. Its terminal type is QUORVAN_CONSOLE_TERM when
+//   set, else TERM, else xterm.
+// Headless, the virtual screen still exists and keys that need a terminal do nothing.
 #include "platform/console_factory.h"
 
+#include <unistd.h>
+
+#include <clocale>
+
 #include "platform/headless_console.h"
+#include "platform/ncurses_console.h"
 
 namespace quorvan {
 
-std::unique_ptr<Console> makeConsole(bool, const Environment&) {
+namespace {
+
+std::string valueOr(const Environment& environment, const char* name, const char* fallback) {
+  auto value = environment.get(name);
+  return value && !value->empty() ? *value : std::string(fallback);
+}
+
+// Curses shows code page 437 as Unicode, so it needs the sysop's character set. Only the
+// character type category is taken from the environment: number formats and the like stay
+// as the door expects them.
+void useTerminalCharacterSet() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr)
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+}  // namespace
+
+std::unique_ptr<Console> makeConsole(bool inheritedConnection, const Environment& environment) {
+  const std::string shell = valueOr(environment, "SHELL", "/bin/sh");
+  if (!inheritedConnection) {
+    const std::string terminalType = valueOr(environment, "TERM", "");
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && !terminalType.empty() &&
+        terminalType != "dumb") {
+      useTerminalCharacterSet();
+      if (auto console = NcursesConsole::onStandardTerminal(terminalType, shell)) {
+        return console;
+      }
+    }
+    return std::make_unique<HeadlessConsole>();
+  }
+  const std::string device = valueOr(environment, "QUORVAN_CONSOLE", "");
+  if (!device.empty()) {
+    const std::string terminalType =
+        valueOr(environment, "QUORVAN_CONSOLE_TERM", valueOr(environment, "TERM", "xterm").c_str());
+    useTerminalCharacterSet();
+    if (auto console = NcursesConsole::onDevice(device, terminalType, shell))
+      return console;
+  }
   return std::make_unique<HeadlessConsole>();
 }
 

@@ -1,0 +1,409 @@
+#include "platform/ncurses_console.h"
+
+#define NCURSES_NOMACROS 1
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cwchar>
+#include <exception>
+
+#include "platform/cp437.h"
+
+namespace quorvan {
+
+namespace {
+
+// The PC's colour order (black, blue, green, cyan, red, magenta, brown, light grey) to
+// curses's.
+constexpr short kPcToCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                        COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Milliseconds curses waits after ESC for the rest of a key's sequence; an ESC with
+// nothing after it within that time is the ESC key.
+constexpr int kEscapeDelayMs = 25;
+
+// The console whose terminal must be given back if the program ends without destroying
+// it (exit() from somewhere, an exception nobody caught).
+NcursesConsole* gActiveConsole = nullptr;
+std::terminate_handler gPreviousTerminate = nullptr;
+
+void restoreTerminalAtExit() {
+  if (gActiveConsole != nullptr)
+    gActiveConsole->shutdown();
+}
+
+[[noreturn]] void restoreTerminalOnTerminate() {
+  restoreTerminalAtExit();
+  if (gPreviousTerminate != nullptr)
+    gPreviousTerminate();
+  std::abort();
+}
+
+void registerExitGuards() {
+  static bool registered = false;
+  if (registered)
+    return;
+  registered = true;
+  std::atexit(restoreTerminalAtExit);
+  gPreviousTerminate = std::set_terminate(restoreTerminalOnTerminate);
+}
+
+// What to show for a code page 437 glyph the terminal's character set cannot show in one
+// cell (a locale without UTF-8): the nearest ASCII.
+wchar_t asciiStandIn(char32_t codePoint) {
+  if (codePoint == 0x2500 || codePoint == 0x2550)
+    return L'-';
+  if (codePoint == 0x2502 || codePoint == 0x2551)
+    return L'|';
+  if (codePoint >= 0x2500 && codePoint <= 0x257F)
+    return L'+';
+  if ((codePoint >= 0x2580 && codePoint <= 0x259F) || codePoint == 0x25A0)
+    return L'#';
+  if (codePoint == 0x00A0)
+    return L' ';
+  return L'?';
+}
+
+}  // namespace
+
+std::unique_ptr<NcursesConsole> NcursesConsole::onStandardTerminal(const std::string& terminalType,
+                                                                   const std::string& shell) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    return nullptr;
+  std::unique_ptr<NcursesConsole> console(new NcursesConsole(shell));
+  if (!console->start(stdin, stdout, terminalType))
+    return nullptr;
+  return console;
+}
+
+std::unique_ptr<NcursesConsole> NcursesConsole::onDevice(const std::string& path,
+                                                         const std::string& terminalType,
+                                                         const std::string& shell) {
+  // Non-blocking open, so a serial line without carrier does not hold us up; not as our
+  // controlling terminal, so its hang-up is not ours.
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return nullptr;
+  if (!isatty(fd)) {
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  int inputFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (inputFd < 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* out = ::fdopen(fd, "w");
+  std::FILE* in = ::fdopen(inputFd, "r");
+  if (out == nullptr || in == nullptr) {
+    if (out != nullptr)
+      std::fclose(out);
+    else
+      ::close(fd);
+    if (in != nullptr)
+      std::fclose(in);
+    else
+      ::close(inputFd);
+    return nullptr;
+  }
+  std::unique_ptr<NcursesConsole> console(new NcursesConsole(shell));
+  console->in_ = in;
+  console->out_ = out;
+  console->ownsFiles_ = true;
+  console->deviceFd_ = fd;
+  if (!console->start(in, out, terminalType))
+    return nullptr;  // the destructor closes them
+  return console;
+}
+
+bool NcursesConsole::start(std::FILE* in, std::FILE* out, const std::string& terminalType) {
+  if (terminalType.empty() || terminalType == "dumb")
+    return false;
+  std::fflush(out);
+  screen_ = ::newterm(terminalType.c_str(), out, in);
+  if (screen_ == nullptr)
+    return false;
+  ::set_term(screen_);
+  // Without cursor addressing the screen cannot be drawn.
+  const char* cursorAddress = ::tigetstr("cup");
+  if (cursorAddress == nullptr || cursorAddress == reinterpret_cast<char*>(-1)) {
+    ::endwin();
+    ::delscreen(screen_);
+    screen_ = nullptr;
+    return false;
+  }
+  inputFd_ = ::fileno(in);
+  outputFd_ = ::fileno(out);
+  // Raw: ^C, ^S, ^Z are the sysop's keys, not signals or flow control.
+  ::raw();
+  ::noecho();
+  ::nonl();
+  ::keypad(stdscr, TRUE);
+  ::nodelay(stdscr, TRUE);
+  ::intrflush(stdscr, FALSE);
+  ::set_escdelay(kEscapeDelayMs);
+  setUpColours();
+  setUpGlyphs();
+  gActiveConsole = this;
+  registerExitGuards();
+  return true;
+}
+
+void NcursesConsole::setUpColours() {
+  colourMode_ = ColourMode::None;
+  if (!::has_colors() || ::start_color() == ERR)
+    return;
+  // Pair 0 is light grey on black like the rest, whatever the sysop's terminal's own
+  // colours are.
+  ::assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  if (COLORS >= 16 && COLOR_PAIRS >= 128) {
+    // Bright foregrounds as the terminal's colours 8-15. Pair bg*16 + (fg^7), so that
+    // light grey on black is pair 0.
+    colourMode_ = ColourMode::Sixteen;
+    for (int bg = 0; bg < 8; ++bg) {
+      for (int fg = 0; fg < 16; ++fg) {
+        const int pair = bg * 16 + (fg ^ 7);
+        if (pair == 0)
+          continue;
+        const short cursesFg =
+            static_cast<short>(kPcToCursesColour[fg & 7] + ((fg & 8) != 0 ? 8 : 0));
+        ::init_pair(static_cast<short>(pair), cursesFg, kPcToCursesColour[bg]);
+      }
+    }
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    // Eight colours; bright foregrounds as bold.
+    colourMode_ = ColourMode::Eight;
+    for (int bg = 0; bg < 8; ++bg) {
+      for (int fg = 0; fg < 8; ++fg) {
+        const int pair = bg * 8 + (fg ^ 7);
+        if (pair == 0)
+          continue;
+        ::init_pair(static_cast<short>(pair), kPcToCursesColour[fg], kPcToCursesColour[bg]);
+      }
+    }
+  }
+}
+
+void NcursesConsole::setUpGlyphs() {
+  for (int b = 0; b < 256; ++b) {
+    const char32_t codePoint = cp437ToUnicode(static_cast<std::uint8_t>(b));
+    const auto wide = static_cast<wchar_t>(codePoint);
+    glyphs_[static_cast<std::size_t>(b)] =
+        (codePoint < 0x80 || ::wcwidth(wide) == 1) ? wide : asciiStandIn(codePoint);
+  }
+}
+
+NcursesConsole::~NcursesConsole() {
+  shutdown();
+}
+
+void NcursesConsole::shutdown() {
+  if (screen_ != nullptr) {
+    ::set_term(screen_);
+    ::endwin();
+    ::delscreen(screen_);
+    screen_ = nullptr;
+  }
+  if (gActiveConsole == this)
+    gActiveConsole = nullptr;
+  if (ownsFiles_) {
+    if (in_ != nullptr)
+      std::fclose(in_);
+    if (out_ != nullptr)
+      std::fclose(out_);
+    in_ = out_ = nullptr;
+    ownsFiles_ = false;
+    deviceFd_ = -1;
+  }
+}
+
+void NcursesConsole::followTerminalSize() {
+  struct winsize size {};
+  if (::ioctl(outputFd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return;
+  }
+  if (size.ws_row != LINES || size.ws_col != COLS) {
+    ::resize_term(size.ws_row, size.ws_col);
+    forceRedraw_ = true;
+  }
+}
+
+void NcursesConsole::present(LocalScreen& screen) {
+  if (!hasTerminal()) {
+    screen.clearDirty();
+    return;
+  }
+  ::set_term(screen_);
+  followTerminalSize();
+  if (!screen.dirty() && !forceRedraw_)
+    return;
+  if (forceRedraw_) {
+    ::werase(stdscr);  // blank whatever lies outside the 80x25 area
+    ::clearok(curscr, TRUE);
+  }
+  draw(screen);
+  screen.clearDirty();
+  forceRedraw_ = false;
+}
+
+void NcursesConsole::draw(const LocalScreen& screen) {
+  // A terminal smaller than 80x25 shows the top left part.
+  const int rows = std::min(LINES, LocalScreen::kRows);
+  const int columns = std::min(COLS, LocalScreen::kColumns);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const Cell cell = screen.cell(r + 1, c + 1);
+      const int fg = cell.attr & 0x0F;
+      const int bg = (cell.attr >> 4) & 0x07;
+      attr_t attrs = (cell.attr & 0x80) != 0 ? A_BLINK : A_NORMAL;
+      short pair = 0;
+      switch (colourMode_) {
+        case ColourMode::Sixteen:
+          pair = static_cast<short>(bg * 16 + (fg ^ 7));
+          break;
+        case ColourMode::Eight:
+          pair = static_cast<short>(bg * 8 + ((fg & 7) ^ 7));
+          if ((fg & 8) != 0)
+            attrs |= A_BOLD;
+          break;
+        case ColourMode::None:
+          if ((fg & 8) != 0)
+            attrs |= A_BOLD;
+          if (bg != 0)
+            attrs |= A_REVERSE;
+          break;
+      }
+      const wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
+      cchar_t styled{};
+      ::setcchar(&styled, text, attrs, pair, nullptr);
+      // The bottom right cell of a terminal just as large reports an error because the
+      // cursor cannot move past it; the cell is drawn all the same.
+      ::mvwadd_wch(stdscr, r, c, &styled);
+    }
+  }
+  const bool showCursor =
+      screen.cursorVisible() && screen.cursorRow() <= LINES && screen.cursorColumn() <= COLS;
+  if (showCursor)
+    ::wmove(stdscr, screen.cursorRow() - 1, screen.cursorColumn() - 1);
+  const int wanted = showCursor ? 1 : 0;
+  if (wanted != cursorShown_) {
+    ::curs_set(wanted);
+    cursorShown_ = wanted;
+  }
+  ::wnoutrefresh(stdscr);
+  ::doupdate();
+}
+
+void NcursesConsole::checkTerminalGone() {
+  struct pollfd descriptor {};
+  descriptor.fd = inputFd_;
+  descriptor.events = POLLIN;
+  if (::poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    lost_ = true;
+  }
+}
+
+void NcursesConsole::gatherInput() {
+  if (!hasTerminal())
+    return;
+  ::set_term(screen_);
+  // Bounded, so a terminal that never stops sending cannot hold the door here.
+  for (int count = 0; count < 4096; ++count) {
+    wint_t input = 0;
+    const int kind = ::wget_wch(stdscr, &input);
+    if (kind == ERR) {
+      decoder_.endOfInput();
+      checkTerminalGone();
+      return;
+    }
+    if (kind == KEY_CODE_YES) {
+      if (input == KEY_RESIZE) {
+        forceRedraw_ = true;
+        continue;
+      }
+      decoder_.feed(TerminalInput::keyCode(static_cast<int>(input)));
+    } else {
+      decoder_.feed(TerminalInput::character(static_cast<char32_t>(input)));
+    }
+  }
+}
+
+std::string NcursesConsole::readKey() {
+  if (!decoder_.hasKey())
+    gatherInput();
+  return decoder_.nextKey();
+}
+
+bool NcursesConsole::keyPending() {
+  if (!decoder_.hasKey())
+    gatherInput();
+  return decoder_.hasKey();
+}
+
+void NcursesConsole::beep() {
+  if (!hasTerminal())
+    return;
+  ::set_term(screen_);
+  ::beep();
+}
+
+bool NcursesConsole::runShell() {
+  if (!hasTerminal())
+    return false;
+  ::set_term(screen_);
+  ::def_prog_mode();
+  ::endwin();
+
+  // Like system(): while the shell runs, ^C and ^\ are the shell's business.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction oldInterrupt {
+  }, oldQuit{};
+  ::sigaction(SIGINT, &ignore, &oldInterrupt);
+  ::sigaction(SIGQUIT, &ignore, &oldQuit);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (deviceFd_ >= 0) {
+      ::dup2(deviceFd_, STDIN_FILENO);
+      ::dup2(deviceFd_, STDOUT_FILENO);
+      ::dup2(deviceFd_, STDERR_FILENO);
+    }
+    for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGHUP, SIGTERM, SIGTSTP})
+      ::signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    const char* shell = shell_.empty() ? "/bin/sh" : shell_.c_str();
+    ::execl(shell, shell, static_cast<char*>(nullptr));
+    ::execl("/bin/sh", "sh", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  if (child > 0) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+
+  ::sigaction(SIGINT, &oldInterrupt, nullptr);
+  ::sigaction(SIGQUIT, &oldQuit, nullptr);
+  ::reset_prog_mode();
+  ::clearok(curscr, TRUE);
+  ::wrefresh(stdscr);
+  forceRedraw_ = true;
+  cursorShown_ = -1;
+  return true;
+}
+
+}  // namespace quorvan

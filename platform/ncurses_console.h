@@ -1,0 +1,81 @@
+#pragma once
+// The sysop's console on a real terminal, through ncurses: the 80x25 local screen drawn
+// with its colours and code page 437 glyphs, the sysop's keys read as PC keys, the local
+// bell and the sysop's shell. It runs either on the process's own terminal (standard
+// input and output) or on a terminal device named by path.
+//
+// If the terminal goes away (hang-up, the window closed) the console carries on as if it
+// were headless: nothing is drawn, no key comes and pollFd() is -1, so the door never
+// spins on a dead descriptor.
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/key_decoder.h"
+
+struct screen;  // ncurses's SCREEN
+
+namespace quorvan {
+
+class NcursesConsole final : public Console {
+ public:
+  // On the process's own terminal. Null when curses cannot run there (unknown terminal
+  // type, no cursor addressing). `terminalType` is the TERM value to use; `shell` the
+  // program F5 starts.
+  static std::unique_ptr<NcursesConsole> onStandardTerminal(const std::string& terminalType,
+                                                            const std::string& shell);
+  // On the terminal device at `path` (for example /dev/pts/3). Null when it cannot be
+  // opened, is not a terminal, or curses cannot run there.
+  static std::unique_ptr<NcursesConsole> onDevice(const std::string& path,
+                                                  const std::string& terminalType,
+                                                  const std::string& shell);
+
+  ~NcursesConsole() override;
+  NcursesConsole(const NcursesConsole&) = delete;
+  NcursesConsole& operator=(const NcursesConsole&) = delete;
+
+  // Gives the terminal back to the sysop as it was (curses's end of window mode). Called
+  // by the destructor; also safe to call earlier and more than once.
+  void shutdown();
+
+  bool hasTerminal() const override { return screen_ != nullptr && !lost_; }
+  void present(LocalScreen& screen) override;
+  std::string readKey() override;
+  bool keyPending() override;
+  int pollFd() const override { return hasTerminal() ? inputFd_ : -1; }
+  void beep() override;
+  bool runShell() override;
+
+ private:
+  NcursesConsole(std::string shell) : shell_(std::move(shell)) {}
+  bool start(std::FILE* in, std::FILE* out, const std::string& terminalType);
+  void setUpColours();
+  void setUpGlyphs();
+  void followTerminalSize();
+  // Moves everything curses has read so far into the key decoder.
+  void gatherInput();
+  void checkTerminalGone();
+  void draw(const LocalScreen& screen);
+
+  std::string shell_;
+  ::screen* screen_ = nullptr;
+  std::FILE* in_ = nullptr;   // owned when on a device
+  std::FILE* out_ = nullptr;  // owned when on a device
+  bool ownsFiles_ = false;
+  int inputFd_ = -1;
+  int outputFd_ = -1;
+  int deviceFd_ = -1;  // the named device's descriptor, given to the shell as 0-2
+
+  enum class ColourMode { None, Eight, Sixteen };
+  ColourMode colourMode_ = ColourMode::None;
+  std::array<wchar_t, 256> glyphs_{};
+
+  KeyDecoder decoder_;
+  bool forceRedraw_ = true;
+  bool lost_ = false;
+  int cursorShown_ = -1;  // last curs_set value, -1 before the first
+};
+
+}  // namespace quorvan
