@@ -108,9 +108,6 @@ void readConfigurationFile(Session& session, const std::string& name) {
   if (!canOpenForReading(session.ConfigPath)) {
     ERRORTRAP(session, error_code::kFileNotFound, location::kConfigMissing);
   }
-  if (!readWholeFile(session.ConfigPath)) {
-    ERRORTRAP(session, error_code::kDeviceIoError, location::kConfigUnreadable);
-  }
   std::size_t present = 0;
   auto lines = readTextLines(session, session.ConfigPath, kConfigLinesKept, Trim::None,
                              location::kConfigUnreadable, &present);

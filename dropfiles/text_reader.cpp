@@ -107,14 +107,15 @@ Field checkedNumber(Session& session, std::string_view text, int location) {
   return static_cast<Field>(*value);
 }
 
+enum class ReadStatus { Read, NotOpened, NotRead };
+
 // Reads from the start of the file until `count` lines are complete, the file ends or
-// `limit` bytes are in; nothing when the file cannot be opened or read.
-std::optional<std::string> readLeadingLines(const std::string& path, std::size_t count,
-                                            std::size_t limit) {
+// `limit` bytes are in.
+ReadStatus readLeadingLines(const std::string& path, std::size_t count, std::size_t limit,
+                            std::string& contents) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
-    return std::nullopt;
-  std::string contents;
+    return ReadStatus::NotOpened;
   std::size_t lineEnds = 0;
   char buffer[16384];
   for (;;) {
@@ -123,7 +124,7 @@ std::optional<std::string> readLeadingLines(const std::string& path, std::size_t
       if (errno == EINTR)
         continue;
       ::close(fd);
-      return std::nullopt;
+      return ReadStatus::NotRead;
     }
     if (n == 0)
       break;
@@ -137,7 +138,7 @@ std::optional<std::string> readLeadingLines(const std::string& path, std::size_t
       break;
   }
   ::close(fd);
-  return contents;
+  return ReadStatus::Read;
 }
 
 }  // namespace
@@ -155,10 +156,16 @@ std::vector<std::string> readTextLines(Session& session, const std::string& path
   // Lines no longer than the limit, each with its CR LF, all fit in this many bytes; if
   // the file holds more before its `count`th line ends, one of its lines is too long.
   const std::size_t limit = count * (kMaxLineLength + 2) + 1;
-  auto contents = readLeadingLines(path, count, limit);
-  if (!contents)
-    ERRORTRAP(session, error_code::kFileNotFound, location);
-  std::vector<std::string> lines = splitLines(*contents);
+  std::string contents;
+  switch (readLeadingLines(path, count, limit, contents)) {
+    case ReadStatus::NotOpened:
+      ERRORTRAP(session, error_code::kFileNotFound, location);
+    case ReadStatus::NotRead:
+      ERRORTRAP(session, error_code::kDeviceIoError, location);
+    case ReadStatus::Read:
+      break;
+  }
+  std::vector<std::string> lines = splitLines(contents);
   if (linesInFile != nullptr)
     *linesInFile = std::min(lines.size(), count);
   lines.resize(count);

@@ -39,8 +39,9 @@ std::int16_t number16(Session& session, std::string_view text, int location);
 std::int32_t number32(Session& session, std::string_view text, int location);
 
 // The first `count` lines of a text file, each trimmed as asked; lines the file lacks are
-// empty. A file that cannot be read, or a line longer than kMaxLineLength, ends in the
-// error trap at `location` (codes 53 and 14). At most what those lines need is read.
+// empty. A file that cannot be opened, one that cannot be read (a directory), or a line
+// longer than kMaxLineLength, ends in the error trap at `location` (codes 53, 57 and 14).
+// At most what those lines need is read.
 // `linesInFile`, when given, receives how many of the `count` lines the file has.
 std::vector<std::string> readTextLines(Session& session, const std::string& path, std::size_t count,
                                        Trim trim, int location, std::size_t* linesInFile = nullptr);

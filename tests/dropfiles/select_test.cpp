@@ -82,6 +82,12 @@ TEST(ConfigurationFile, ADirectoryIsUnreadable) {
   EXPECT_TRUE(rig.loggedOnce(57, location::kConfigUnreadable));
 }
 
+TEST(ConfigurationFile, AnEndlessFileIsReadOnlyAsFarAsItsLinesCanGo) {
+  DropRig rig;
+  EXPECT_THROW(readConfigurationFile(rig.s(), "/dev/zero"), SessionEnd);
+  EXPECT_TRUE(rig.loggedOnce(14, location::kConfigUnreadable));
+}
+
 // The format is chosen by the end of the name, in a fixed order; the reader's SYSFILECHECK
 // then reports the missing file at the format's own location.
 TEST(SelectDropFile, TheEndOfTheNameChoosesTheReader) {
