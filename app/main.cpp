@@ -1,4 +1,12 @@
 // quorvan: builds the real platform, runs the visit, and turns its end into the exit code.
+//
+// The hang-up handlers go in first, so that a BBS front end that signals SIGHUP or
+// SIGTERM at any moment only raises the carrier event, and SIGPIPE cannot kill us. The
+// line to the caller is chosen when the door opens it: the inherited connection on
+// standard input and output for /FD, the tty device of the COM port otherwise. Every end
+// of the program comes here as SessionEnd; the line's destructor puts back any terminal
+// settings and descriptor flags it changed, also after the error trap.
+#include <cctype>
 #include <string>
 #include <vector>
 

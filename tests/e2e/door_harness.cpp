@@ -360,6 +360,42 @@ std::chrono::milliseconds DoorProcess::cpuTime() const {
   return std::chrono::milliseconds((utime + stime) * 1000 / ticks);
 }
 
+std::size_t throughTheOpening(Terminal& terminal) {
+  std::size_t at = terminal.waitForText("AN ON-LINE ARCADE GAME", 0);
+  if (at == std::string::npos)
+    return at;
+  at = terminal.waitForText("to Continue", at);
+  if (at == std::string::npos)
+    return at;
+  terminal.type("\r");
+  at = terminal.waitForText("To Operate Turret:", at);
+  if (at == std::string::npos)
+    return at;
+  at = terminal.waitForText("to Continue", at);
+  if (at == std::string::npos)
+    return at;
+  terminal.type("\r");
+  at = terminal.waitForText("GOOD LUCK, CAPTAIN", at, 60s);
+  if (at == std::string::npos)
+    return at;
+  at = terminal.waitForText("to Continue", at);
+  if (at == std::string::npos)
+    return at;
+  terminal.type("\r");
+  return at;
+}
+
+bool intoTheRound(Terminal& terminal, std::size_t from) {
+  for (const char* key : {">", " ", "<", " "}) {
+    std::size_t target = terminal.received().size() + 2000;
+    if (!terminal.waitUntil([&] { return terminal.received().size() > target; }, 30s)) {
+      return false;
+    }
+    terminal.type(key);
+  }
+  return terminal.received().size() > from;
+}
+
 std::string describeStatus(int status) {
   if (status == -1)
     return "still running";

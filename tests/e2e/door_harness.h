@@ -111,6 +111,12 @@ class DoorProcess {
   bool reaped_ = false;
 };
 
+// Title, turret help, calibration and instructions, answering each page break; the
+// offset in the received bytes where play begins, or npos.
+std::size_t throughTheOpening(Terminal& terminal);
+// Plays until frames have been flowing for a while, moving and firing.
+bool intoTheRound(Terminal& terminal, std::size_t from);
+
 // Exit code 0 from a wait status, or a description of what happened instead.
 std::string describeStatus(int status);
 

@@ -11,45 +11,6 @@ namespace {
 
 constexpr auto kExitLimit = 15s;
 
-// Title, turret help, calibration and instructions, answering each page break; the
-// offset in the received bytes where play begins, or npos.
-std::size_t throughTheOpening(Terminal& terminal) {
-  std::size_t at = terminal.waitForText("AN ON-LINE ARCADE GAME", 0);
-  if (at == std::string::npos)
-    return at;
-  at = terminal.waitForText("to Continue", at);
-  if (at == std::string::npos)
-    return at;
-  terminal.type("\r");
-  at = terminal.waitForText("To Operate Turret:", at);
-  if (at == std::string::npos)
-    return at;
-  at = terminal.waitForText("to Continue", at);
-  if (at == std::string::npos)
-    return at;
-  terminal.type("\r");
-  at = terminal.waitForText("GOOD LUCK, CAPTAIN", at, 60s);
-  if (at == std::string::npos)
-    return at;
-  at = terminal.waitForText("to Continue", at);
-  if (at == std::string::npos)
-    return at;
-  terminal.type("\r");
-  return at;
-}
-
-// Plays until frames have been flowing for a while, moving and firing.
-bool intoTheRound(Terminal& terminal, std::size_t from) {
-  for (const char* key : {">", " ", "<", " "}) {
-    std::size_t target = terminal.received().size() + 2000;
-    if (!terminal.waitUntil([&] { return terminal.received().size() > target; }, 30s)) {
-      return false;
-    }
-    terminal.type(key);
-  }
-  return terminal.received().size() > from;
-}
-
 class RemoteSession : public ::testing::TestWithParam<Link> {};
 
 TEST_P(RemoteSession, DetectsAnsiPlaysAndEndsThroughTheClosingScreen) {
