@@ -306,7 +306,7 @@ TEST(LocalScreenAnsi, SelectGraphicRenditionGivesPcAttributes) {
   for (const auto& c : cases) {
     LocalScreen screen;
     screen.write(c.sequence + "X");
-    EXPECT_EQ(screen.cell(1, 1).attr, c.attr) << testing::PrintToString(c.sequence);
+    EXPECT_EQ(screen.cell(1, 1).attr, c.attr) << ::testing::PrintToString(c.sequence);
     EXPECT_EQ(screen.attribute(), c.attr);
   }
 }
@@ -415,7 +415,7 @@ TEST(AnsiParser, HandsOnWhatItRecognises) {
     AnsiParser parser;
     for (char c : input)
       parser.feed(static_cast<std::uint8_t>(c), sink);
-    EXPECT_EQ(sink.log, expected) << testing::PrintToString(input);
+    EXPECT_EQ(sink.log, expected) << ::testing::PrintToString(input);
     EXPECT_FALSE(parser.inSequence());
   }
 }

@@ -1,0 +1,297 @@
+// The ncurses console on a real terminal: a pseudo-terminal plays the sysop's terminal
+// (named by QUORVAN_CONSOLE, as in a session on the inherited connection). Every wait is
+// bounded; the keys are written in one piece so the terminal receives them together.
+#include "platform/ncurses_console.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/console_factory.h"
+#include "platform/environment.h"
+#include "platform/local_screen.h"
+#include "tests/support/rig.h"
+
+namespace quorvan {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The terminal's side of a pseudo-terminal: gathers everything the console draws.
+class FakeTerminal {
+ public:
+  FakeTerminal(int rows, int columns) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+      return;
+    devicePath_ = ::ptsname(master_);
+    resize(rows, columns);
+    reader_ = std::thread([this] { readLoop(); });
+  }
+  ~FakeTerminal() {
+    stop_ = true;
+    if (reader_.joinable())
+      reader_.join();
+    closeMaster();
+  }
+
+  bool ok() const { return !devicePath_.empty(); }
+  const std::string& devicePath() const { return devicePath_; }
+
+  void resize(int rows, int columns) {
+    struct winsize size {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+  }
+  void type(const std::string& bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Hangs up: the device side sees the terminal gone.
+  void hangUp() {
+    stop_ = true;
+    if (reader_.joinable())
+      reader_.join();
+    closeMaster();
+  }
+
+  // Waits (at most five seconds) until the output holds `text`.
+  bool waitForOutput(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      {
+        std::lock_guard lock(mutex_);
+        if (output_.find(text) != std::string::npos)
+          return true;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+  std::string output() {
+    std::lock_guard lock(mutex_);
+    return output_;
+  }
+  void forgetOutput() {
+    std::lock_guard lock(mutex_);
+    output_.clear();
+  }
+
+ private:
+  void readLoop() {
+    char buffer[4096];
+    while (!stop_) {
+      struct pollfd descriptor {};
+      descriptor.fd = master_;
+      descriptor.events = POLLIN;
+      if (::poll(&descriptor, 1, 20) <= 0)
+        continue;
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) {
+        std::this_thread::sleep_for(5ms);  // the device side not open yet, or closed
+        continue;
+      }
+      std::lock_guard lock(mutex_);
+      output_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  void closeMaster() {
+    if (master_ >= 0)
+      ::close(master_);
+    master_ = -1;
+  }
+
+  int master_ = -1;
+  std::string devicePath_;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string output_;
+};
+
+// Reads keys until one comes (at most five seconds).
+std::string nextKey(Console& console) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::string key = console.readKey();
+    if (!key.empty())
+      return key;
+    struct pollfd descriptor {};
+    descriptor.fd = console.pollFd();
+    descriptor.events = POLLIN;
+    ::poll(&descriptor, 1, 20);
+  }
+  return "";
+}
+
+class NcursesConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("LC_ALL", "C.UTF-8", 1);  // the glyphs are checked as UTF-8
+    ASSERT_TRUE(terminal.ok());
+    environment.values["QUORVAN_CONSOLE"] = terminal.devicePath();
+    environment.values["TERM"] = "xterm";
+  }
+  std::unique_ptr<Console> open() { return makeConsole(true, environment); }
+
+  FakeTerminal terminal{25, 80};
+  FakeEnvironment environment;
+};
+
+TEST_F(NcursesConsoleTest, DrawsTheScreenWithCodePage437Glyphs) {
+  auto console = open();
+  ASSERT_TRUE(console->hasTerminal());
+  EXPECT_GE(console->pollFd(), 0);
+  LocalScreen screen;
+  screen.write("\x1b[3;5f\x1b[1;33;44mQuorvan \xb0\xb1\xb2\xdb\xc4\xba \x18\x19");
+  screen.putCell(25, 70, 'Z', 0x70);
+  console->present(screen);
+  EXPECT_FALSE(screen.dirty());
+  EXPECT_TRUE(terminal.waitForOutput("Quorvan \u2591\u2592\u2593\u2588\u2500\u2551 \u2191\u2193"))
+      << terminal.output();
+  EXPECT_TRUE(terminal.waitForOutput("Z"));  // row 25 is drawn after row 3
+
+  // Nothing changed: nothing is drawn again.
+  terminal.forgetOutput();
+  console->present(screen);
+  screen.write("\x1b[10;10fNew");
+  console->present(screen);
+  EXPECT_TRUE(terminal.waitForOutput("New"));
+  EXPECT_EQ(terminal.output().find("Quorvan"), std::string::npos);
+}
+
+TEST_F(NcursesConsoleTest, ReadsTheSysopKeysAsPcKeys) {
+  auto console = open();
+  ASSERT_TRUE(console->hasTerminal());
+  LocalScreen screen;
+  console->present(screen);  // keypad mode on, as xterm's key descriptions expect
+
+  struct Case {
+    std::string typed;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"a", "a"},
+      {"\r", "\r"},
+      {"\x7f", "\b"},
+      {"\x1bOP", extendedKey(scan::kF1)},
+      {"\x1b[21~", extendedKey(scan::kF10)},
+      {"\x1bOA", extendedKey(scan::kUp)},
+      {"\x1bOH", extendedKey(scan::kHome)},
+      {"\x1bx", extendedKey(0x2D)},  // Alt-X
+      {"\x1bn", extendedKey(0x31)},  // Alt-N
+      {"\x1b", "\x1b"},              // ESC alone, after the short wait
+      {"\u00e9", "\x82"},            // a UTF-8 letter becomes its code page 437 byte
+  };
+  for (const auto& c : cases) {
+    terminal.type(c.typed);
+    EXPECT_EQ(nextKey(*console), c.key) << ::testing::PrintToString(c.typed);
+  }
+  EXPECT_EQ(console->readKey(), "");
+
+  // keyPending sees keys curses has already taken in, and readKey then gives them.
+  terminal.type("xy");
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!console->keyPending() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_TRUE(console->keyPending());
+  EXPECT_EQ(console->readKey(), "x");
+  EXPECT_EQ(nextKey(*console), "y");
+  EXPECT_FALSE(console->keyPending());
+}
+
+TEST_F(NcursesConsoleTest, SmallTerminalIsClippedAndAResizeRedraws) {
+  terminal.resize(20, 60);
+  auto console = open();
+  ASSERT_TRUE(console->hasTerminal());
+  LocalScreen screen;
+  screen.write("top-left");
+  screen.write("\x1b[25;70fbottom");
+  screen.write("\x1b[1;65fright");
+  console->present(screen);
+  EXPECT_TRUE(terminal.waitForOutput("top-left"));
+  EXPECT_EQ(terminal.output().find("bottom"), std::string::npos);
+  EXPECT_EQ(terminal.output().find("right"), std::string::npos);
+
+  terminal.resize(30, 100);
+  console->present(screen);  // not dirty, but the terminal grew
+  EXPECT_TRUE(terminal.waitForOutput("bottom")) << terminal.output();
+  EXPECT_TRUE(terminal.waitForOutput("right"));
+}
+
+TEST_F(NcursesConsoleTest, ShellRunsOnTheConsoleDeviceAndTheScreenIsRedrawn) {
+  testing::TempDir dir;
+  dir.write("shell.sh", "#!/bin/sh\necho SHELL-RAN-ON-$(tty >/dev/null && echo tty)\n");
+  ASSERT_EQ(::chmod(dir.file("shell.sh").c_str(), 0755), 0);
+  environment.values["SHELL"] = dir.file("shell.sh");
+
+  auto console = open();
+  ASSERT_TRUE(console->hasTerminal());
+  LocalScreen screen;
+  screen.write("before the shell");
+  console->present(screen);
+  EXPECT_TRUE(terminal.waitForOutput("before the shell"));
+
+  EXPECT_TRUE(console->runShell());
+  EXPECT_TRUE(terminal.waitForOutput("SHELL-RAN-ON-tty")) << terminal.output();
+  terminal.forgetOutput();
+  console->present(screen);  // unchanged screen, drawn again in full after the shell
+  EXPECT_TRUE(terminal.waitForOutput("before the shell"));
+}
+
+TEST_F(NcursesConsoleTest, ATerminalThatGoesAwayLeavesAHeadlessConsole) {
+  auto console = open();
+  ASSERT_TRUE(console->hasTerminal());
+  LocalScreen screen;
+  console->present(screen);
+  terminal.hangUp();
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (console->hasTerminal() && std::chrono::steady_clock::now() < deadline) {
+    EXPECT_EQ(console->readKey(), "");
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_FALSE(console->hasTerminal());
+  EXPECT_EQ(console->pollFd(), -1);
+  EXPECT_FALSE(console->runShell());
+  screen.write("after");
+  console->present(screen);
+  EXPECT_FALSE(screen.dirty());
+}
+
+TEST(ConsoleFactory, HeadlessWithoutAUsableTerminal) {
+  FakeEnvironment environment;
+  // Inherited connection: only QUORVAN_CONSOLE counts.
+  EXPECT_FALSE(makeConsole(true, environment)->hasTerminal());
+  environment.values["TERM"] = "xterm";
+  environment.values["QUORVAN_CONSOLE"] = "/nonexistent/tty";
+  EXPECT_FALSE(makeConsole(true, environment)->hasTerminal());
+  environment.values["QUORVAN_CONSOLE"] = "/dev/null";  // opens, but is no terminal
+  EXPECT_FALSE(makeConsole(true, environment)->hasTerminal());
+  // Local or serial session: no terminal type, no view.
+  environment.values.erase("TERM");
+  EXPECT_FALSE(makeConsole(false, environment)->hasTerminal());
+  environment.values["TERM"] = "dumb";
+  EXPECT_FALSE(makeConsole(false, environment)->hasTerminal());
+}
+
+TEST(ConsoleFactory, UnknownTerminalTypeOnTheDeviceIsHeadless) {
+  FakeTerminal terminal(25, 80);
+  ASSERT_TRUE(terminal.ok());
+  FakeEnvironment environment;
+  environment.values["QUORVAN_CONSOLE"] = terminal.devicePath();
+  environment.values["QUORVAN_CONSOLE_TERM"] = "no-such-terminal-type";
+  EXPECT_FALSE(makeConsole(true, environment)->hasTerminal());
+}
+
+}  // namespace
+}  // namespace quorvan
