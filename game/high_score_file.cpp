@@ -101,7 +101,9 @@ UpdateResult updateHighScores(const HighScoreUpdate& update) {
   const std::string rebuildPath = dir + "/" + kRebuildFileName;
   const std::string lockPath = dir + "/" + kLockFileName;
 
-  Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  // A read-only descriptor is enough for flock, so nodes running as different users can
+  // share a lock file that only one of them created.
+  Descriptor lock(::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
   if (lock.get() < 0 || !lockExclusive(lock.get()))
     return failure(UpdateStep::kLock, errno);
 
