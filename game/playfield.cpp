@@ -1,6 +1,7 @@
 #include "game/playfield.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "door/input.h"
 #include "game/game.h"
@@ -19,8 +20,9 @@ std::string turret(const std::string& gun) {
 }
 
 // The bar on row 3 is 60 columns wide.
-const std::string kTitleBarText = "          QUORVAN  -  AN ARCADE DOOR FROM NARWENDE BBS      ";
-static_assert(sizeof("          QUORVAN  -  AN ARCADE DOOR FROM NARWENDE BBS      ") - 1 == 60);
+constexpr std::string_view kTitleBarText =
+    "          QUORVAN  -  AN ARCADE DOOR FROM NARWENDE BBS      ";
+static_assert(kTitleBarText.size() == 60);
 
 void show(Game& game, int row, int column, int foreground, const std::string& text) {
   game.out.foreground = foreground;
@@ -72,7 +74,7 @@ void drawTitleBar(Game& game) {
   game.out.background = 4;
   show(game, 3, 1, 14, "  * * * * ");
   game.out.background = 3;
-  show(game, 3, 11, 0, kTitleBarText);
+  show(game, 3, 11, 0, std::string(kTitleBarText));
   game.out.background = 4;
   show(game, 3, 70, 14, " * * * *  ");
   game.out.background = 0;

@@ -63,8 +63,8 @@ std::string boxDrawing(std::string_view legend) {
 
 const std::string kStars = "  * * * *  ";
 // The 29-column bar under the banner.
-const std::string kTitleBar = "    AN ON-LINE ARCADE GAME   ";
-static_assert(sizeof("    AN ON-LINE ARCADE GAME   ") - 1 == 29);
+constexpr std::string_view kTitleBar = "    AN ON-LINE ARCADE GAME   ";
+static_assert(kTitleBar.size() == 29);
 
 void lineAt(Game& game, int row, int column, int foreground, const std::string& text) {
   game.out.foreground = foreground;
@@ -94,7 +94,7 @@ void showTitleScreen(Game& game) {
   game.out.background = 1;
   lineAt(game, 13, 1, 14, kStars);
   game.out.background = 4;
-  lineAt(game, 13, 12, 15, kTitleBar);
+  lineAt(game, 13, 12, 15, std::string(kTitleBar));
   game.out.background = 1;
   lineAt(game, 13, 41, 14, kStars);
   game.out.background = 0;
