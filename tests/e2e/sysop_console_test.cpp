@@ -1,0 +1,138 @@
+// The sysop's console of the built door in a remote session: the caller on a socket pair
+// (/FD), the sysop's view on a pty named by QUORVAN_CONSOLE. The sysop changes the time,
+// chats with the caller and sends the caller back to the BBS.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/e2e/door_harness.h"
+
+namespace quorvan::e2e {
+namespace {
+
+// The test side of the sysop's terminal: collects what curses draws, types keys.
+class SysopTerminal {
+ public:
+  SysopTerminal() {
+    char name[128] = {};
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (openpty(&master_, &slave_, name, nullptr, &size) != 0)
+      return;
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    name_ = name;
+  }
+  ~SysopTerminal() {
+    if (master_ >= 0)
+      ::close(master_);
+    if (slave_ >= 0)
+      ::close(slave_);
+  }
+  SysopTerminal(const SysopTerminal&) = delete;
+  SysopTerminal& operator=(const SysopTerminal&) = delete;
+
+  const std::string& name() const { return name_; }
+  void pump() {
+    pollfd p{master_, POLLIN, 0};
+    while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
+      char buffer[4096];
+      ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0)
+        break;
+      received_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  void type(const std::string& bytes) {
+    ssize_t written = ::write(master_, bytes.data(), bytes.size());
+    (void)written;
+  }
+  const std::string& received() const { return received_; }
+  bool has(const std::string& text, std::size_t from = 0) const {
+    return received_.find(text, from) != std::string::npos;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;  // kept open so the master reads on while the door reopens it
+  std::string name_;
+  std::string received_;
+};
+
+bool screenShows(LocalScreen& screen, const std::string& text) {
+  for (int row = 1; row <= LocalScreen::kRows; ++row) {
+    if (screen.rowText(row).find(text) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+TEST(SysopConsole, TimeChatAndBackToTheBbs) {
+  SysopTerminal sysop;
+  ASSERT_FALSE(sysop.name().empty());
+  DoorDirectory directory;
+  DoorProcess door(Link::kSocketPair, directory, {},
+                   {{"QUORVAN_CONSOLE", sysop.name()}, {"QUORVAN_CONSOLE_TERM", "xterm"}});
+  ASSERT_TRUE(door.started());
+  Terminal caller(door.peerFd());
+  auto waitBoth = [&](const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    return caller.waitUntil(
+        [&] {
+          sysop.pump();
+          return done();
+        },
+        limit);
+  };
+
+  // The first page break of the opening: the door waits for input.
+  std::size_t at = caller.waitForText("AN ON-LINE ARCADE GAME", 0);
+  ASSERT_NE(at, std::string::npos) << directory.read("stderr.txt");
+  at = caller.waitForText("to Continue", at);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_TRUE(waitBoth([&] { return sysop.has("HOME=Help"); }, 10s)) << "status line";
+  EXPECT_EQ(caller.received().find("HOME=Help"), std::string::npos);
+
+  // Three presses of the up arrow: 15 minutes more.
+  for (int i = 0; i < 3; ++i)
+    sysop.type("\x1b[A");
+
+  // F10: the chat. The caller sees it and types into it; the sysop sees that.
+  std::size_t sysopMark = sysop.received().size();
+  sysop.type("\x1b[21~");
+  at = caller.waitForText("Sysop CHAT active at ", at);
+  ASSERT_NE(at, std::string::npos);
+  caller.type("hello sysop\r");
+  EXPECT_TRUE(waitBoth([&] { return sysop.has("hello sysop", sysopMark); }, 10s));
+  sysop.type("hi there");
+  ASSERT_TRUE(caller.waitUntil([&] { return screenShows(caller.screen(), "hi there"); }, 10s));
+  EXPECT_TRUE(screenShows(caller.screen(), "hello sysop"));
+  sysop.type("\r\x1b");  // Enter, then ESC alone ends the chat
+  at = caller.waitForText("Sysop CHAT ended at ", at);
+  ASSERT_NE(at, std::string::npos);
+  at = caller.waitForText("to Continue", at);
+  ASSERT_NE(at, std::string::npos);
+  caller.type("\r");
+  // Back at the opening's page break, repainted.
+  EXPECT_TRUE(caller.waitUntil(
+      [&] { return screenShows(caller.screen(), "AN ON-LINE ARCADE GAME"); }, 10s));
+  EXPECT_FALSE(screenShows(caller.screen(), "hello sysop"));
+
+  // F8: back to the BBS with the goodbye lines.
+  sysop.type("\x1b[19~");
+  at = caller.waitForText("Thank you for using", at);
+  ASSERT_NE(at, std::string::npos);
+  int status = door.waitExit(15s);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
+  EXPECT_EQ(directory.writeBacks(), 1);
+  // 60 minutes from the drop file, 15 given, none or one used.
+  std::string left = directory.doorSysLine(19);
+  EXPECT_TRUE(left == "75" || left == "74") << left;
+}
+
+}  // namespace
+}  // namespace quorvan::e2e
