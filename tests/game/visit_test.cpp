@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "door/session_end.h"
@@ -88,6 +90,15 @@ TEST_F(VisitTest, GameOverRecordsTheScoreAndTheCallerSeesTheBulletin) {
   EXPECT_EQ(screen.rowText(6).substr(4, 20), "[2]   0000 VASKORIN ");
 }
 
+TEST_F(VisitTest, AnUnwritableBulletinGoesToTheErrorTrap) {
+  game.settings.AnsiBulletinPath = "no/such/directory/TOPSCORE.ANS";
+  startNewGame(game);
+  rig.serial.type("Q");
+  EXPECT_THROW(playGame(game), SessionEnd);
+  EXPECT_TRUE(rig.dir.exists("JAMBRL.ERR"));
+  EXPECT_EQ(rig.dir.read("VESKAR.PLR"), "JOHN DOE\r\n0\r\nNOBODY YET\r\n0\r\n");
+}
+
 TEST_F(VisitTest, ASecondGameStartsAtLevelOneWithNoScoreAndNoTorpedoInFlight) {
   startNewGame(game);
   rig.serial.type(" ");  // fire, then quit while the torpedo flies
@@ -112,6 +123,17 @@ TEST(LocalVisit, RunsFromTitleToClosingLines) {
     rig.console.press(key);
   EXPECT_THROW(runVisit(rig.s(), {"LOCAL"}), SessionEnd);
   EXPECT_EQ(rig.s().caller.UserName, "SYSOP");
+  EXPECT_EQ(rig.s().GameTitle, "Quorvan V1.1a");
+  EXPECT_EQ(rig.s().TitleSuffix, "");
+  EXPECT_EQ(rig.s().InactivityLimit, 300);
+  EXPECT_EQ(rig.s().RipProbe, 1);
+  EXPECT_FALSE(rig.s().ConfigOpen);
+  // A local session has no bulletin paths: nothing but the table and its lock is written.
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(rig.dir.path())) {
+    files.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(files, (std::set<std::string>{"VESKAR.LCK", "VESKAR.PLR"}));
   EXPECT_EQ(rig.dir.read("VESKAR.PLR"), "SYSOP\r\n0\r\nNOBODY YET\r\n0\r\n");
   LocalScreen& screen = rig.s().local;
   // The session's goodbye may scroll the screen after the closing lines: find them.
