@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <term.h>  // after this, no local may be named after a capability (lines, columns)
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,6 +130,13 @@ std::unique_ptr<NcursesConsole> NcursesConsole::onDevice(const std::string& path
 bool NcursesConsole::start(std::FILE* in, std::FILE* out, const std::string& terminalType) {
   if (terminalType.empty() || terminalType == "dumb")
     return false;
+  // Looks the terminal type up first: curses's own start-up leaks memory when the type is
+  // unknown.
+  int lookup = 0;
+  if (::setupterm(terminalType.c_str(), ::fileno(out), &lookup) != OK)
+    return false;
+  TERMINAL* probe = ::set_curterm(nullptr);
+  ::del_curterm(probe);
   std::fflush(out);
   screen_ = ::newterm(terminalType.c_str(), out, in);
   if (screen_ == nullptr)
@@ -258,10 +266,10 @@ void NcursesConsole::present(LocalScreen& screen) {
 
 void NcursesConsole::draw(const LocalScreen& screen) {
   // A terminal smaller than 80x25 shows the top left part.
-  const int rows = std::min(LINES, LocalScreen::kRows);
-  const int columns = std::min(COLS, LocalScreen::kColumns);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
+  const int shownRows = std::min(LINES, LocalScreen::kRows);
+  const int shownColumns = std::min(COLS, LocalScreen::kColumns);
+  for (int r = 0; r < shownRows; ++r) {
+    for (int c = 0; c < shownColumns; ++c) {
       const Cell cell = screen.cell(r + 1, c + 1);
       const int fg = cell.attr & 0x0F;
       const int bg = (cell.attr >> 4) & 0x07;

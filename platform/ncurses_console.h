@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/key_decoder.h"
@@ -49,7 +50,7 @@ class NcursesConsole final : public Console {
   bool runShell() override;
 
  private:
-  NcursesConsole(std::string shell) : shell_(std::move(shell)) {}
+  explicit NcursesConsole(std::string shell) : shell_(std::move(shell)) {}
   bool start(std::FILE* in, std::FILE* out, const std::string& terminalType);
   void setUpColours();
   void setUpGlyphs();
