@@ -77,7 +77,10 @@ TEST(SysopConsole, TimeChatAndBackToTheBbs) {
   ASSERT_FALSE(sysop.name().empty());
   DoorDirectory directory;
   DoorProcess door(Link::kSocketPair, directory, {},
-                   {{"QUORVAN_CONSOLE", sysop.name()}, {"QUORVAN_CONSOLE_TERM", "xterm"}});
+                   {{"QUORVAN_CONSOLE", sysop.name()},
+                    {"QUORVAN_CONSOLE_TERM", "xterm"},
+                    {"SHELL", "/bin/sh"},
+                    {"PS1", "sysop-shell> "}});
   ASSERT_TRUE(door.started());
   Terminal caller(door.peerFd());
   auto waitBoth = [&](const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -121,6 +124,23 @@ TEST(SysopConsole, TimeChatAndBackToTheBbs) {
   EXPECT_TRUE(caller.waitUntil(
       [&] { return screenShows(caller.screen(), "AN ON-LINE ARCADE GAME"); }, 10s));
   EXPECT_FALSE(screenShows(caller.screen(), "hello sysop"));
+
+  // F5: a shell on the sysop's terminal; the caller is told and waits.
+  sysopMark = sysop.received().size();
+  sysop.type("\x1b[15~");
+  at = caller.waitForText("Sysop has exited to DOS ...", at);
+  ASSERT_NE(at, std::string::npos);
+  // The sysop types once the shell's prompt is there.
+  ASSERT_TRUE(waitBoth([&] { return sysop.has("sysop-shell> ", sysopMark); }, 10s));
+  sysop.type("echo shell-$((6 * 7))\rexit\r");
+  EXPECT_TRUE(waitBoth([&] { return sysop.has("shell-42"); }, 10s));
+  at = caller.waitForText("I'm back. Thanks for waiting!", at);
+  ASSERT_NE(at, std::string::npos);
+  at = caller.waitForText("to Continue", at);
+  ASSERT_NE(at, std::string::npos);
+  caller.type("\r");
+  EXPECT_TRUE(caller.waitUntil(
+      [&] { return screenShows(caller.screen(), "AN ON-LINE ARCADE GAME"); }, 10s));
 
   // F8: back to the BBS with the goodbye lines.
   sysop.type("\x1b[19~");
