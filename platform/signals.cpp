@@ -65,10 +65,4 @@ void setHangupSignalled(bool value) {
   }
 }
 
-void restoreDefaultSignals() {
-  signal(SIGHUP, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
-  signal(SIGPIPE, SIG_DFL);
-}
-
 }  // namespace quorvan

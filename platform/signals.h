@@ -16,8 +16,5 @@ bool hangupSignalled();
 int hangupWakeFd();
 // For tests: raise or clear the flag as the handler would.
 void setHangupSignalled(bool value);
-// In a child about to run another program: the default actions again (an ignored
-// SIGPIPE would otherwise be inherited by it).
-void restoreDefaultSignals();
 
 }  // namespace quorvan

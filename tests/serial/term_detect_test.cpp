@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "door/carrier.h"
+#include "door/session_end.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {
@@ -120,6 +122,24 @@ TEST(TermDetect, KeysTypedMeanwhileAreConsumedAndABracketCountsAsAnAnswer) {
   Outcome bracket = detect({.typedAtStart = "a[b"}, kOff, 0);
   EXPECT_EQ(bracket.ansiOn, kOn);
   EXPECT_FALSE(bracket.inputLeft);
+}
+
+TEST(TermDetect, CarrierLostDuringDetectionEndsTheSessionThere) {
+  testing::Rig rig;
+  rig.remoteCaller(false);
+  rig.s().RipProbe = 1;
+  rig.caller().DropType = 9;  // nothing to write back
+  armCarrierEvent(rig.s());
+  rig.clock.after(1500ms, [&] { rig.serial.dropCarrier(); });
+  bool ended = false;
+  try {
+    TERMDETECT(rig.s());
+  } catch (const SessionEnd& end) {
+    ended = end.exitCode == 0;
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(rig.caller().AnsiOn, kOff);
+  EXPECT_LT(rig.clock.monoNow(), MonoTime(std::chrono::seconds(4)));  // not a second attempt
 }
 
 TEST(TermDetect, LocalSessionSendsNothingAndTurnsAnsiOn) {
