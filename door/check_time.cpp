@@ -24,8 +24,8 @@ bool inRefreshWindow(std::int32_t idle) {
   return (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
 }
 
-// Closes the line and opens it again the way the start-up opened it; some modems and
-// drivers lose track of an idle line, and a fresh open puts them right.
+// Closes the line and opens it again the way the start-up opened it, with the carrier
+// watch off meanwhile; a line that comes back without a carrier ends the session.
 void refreshPort(Session& session) {
   auto& serial = session.platform.serial;
   setCarrierEvent(session, false);

@@ -1,5 +1,6 @@
 #include "door/input.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -43,8 +44,8 @@ class ActiveEntryScope {
   InputEntry* outer_;
 };
 
-// One byte from the caller as a key: "" when none waits, NUL counts as none, and the
-// FOSSIL path drops "*" (its drivers use it to signal the caller's line).
+// One byte from the caller as a key: "" when none waits (a NUL counts as none); on the
+// FOSSIL path a "*" is dropped.
 std::string readRemoteKey(Session& session) {
   if (session.platform.serial.noCarrier())
     CHECKCARRIER(session);
