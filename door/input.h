@@ -11,11 +11,11 @@ namespace quorvan {
 struct Session;
 
 struct InputArgs {
-  int maxLength = 0;       // 0 or less = no limit
+  int maxLength = 0;         // 0 or less = no limit
   std::int32_t timeout = 0;  // seconds; 0 = none; negative acts as its absolute value
   int echoForeground = 7;
   int echoBackground = 0;
-  int autoEnter = 0;       // 1 = the entry ends when it reaches maxLength
+  int autoEnter = 0;  // 1 = the entry ends when it reaches maxLength
   std::string prompt;
   int promptForeground = 7;
   int promptBackground = 0;
