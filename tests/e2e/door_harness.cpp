@@ -47,6 +47,8 @@ const char* linkName(Link link) {
       return "controlling pty";
     case Link::kSerialPty:
       return "pty as COM1";
+    case Link::kPipes:
+      return "pipes";
     case Link::kNull:
       return "/dev/null";
   }
@@ -159,7 +161,7 @@ void Terminal::take(const char* data, std::size_t size) {
     }
   }
   if (!replies.empty()) [[maybe_unused]]
-    ssize_t ignored = ::write(fd_, replies.data(), replies.size());
+    ssize_t ignored = ::write(writeFd_, replies.data(), replies.size());
   received_ += plain;
   screen_.write(plain);
   const std::string query = "\x1b[6n";
@@ -212,7 +214,7 @@ void Terminal::type(const std::string& bytes) {
   }
   std::size_t done = 0;
   while (done < out.size()) {
-    ssize_t n = ::write(fd_, out.data() + done, out.size() - done);
+    ssize_t n = ::write(writeFd_, out.data() + done, out.size() - done);
     if (n <= 0)
       return;
     done += static_cast<std::size_t>(n);
@@ -227,10 +229,19 @@ DoorProcess::DoorProcess(Link link, const DoorDirectory& directory,
                                          : std::vector<std::string>{"door.cfg", "/FD"};
   }
   int doorFd = -1;
+  int doorOutFd = -1;
   int keptSlave = -1;
   std::string slaveName;
   if (link == Link::kNull) {
     doorFd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  } else if (link == Link::kPipes) {
+    int toDoor[2], fromDoor[2];
+    if (pipe2(toDoor, O_CLOEXEC) != 0 || pipe2(fromDoor, O_CLOEXEC) != 0)
+      return;
+    doorFd = toDoor[0];
+    peerWrite_ = toDoor[1];
+    peer_ = fromDoor[0];
+    doorOutFd = fromDoor[1];
   } else if (link == Link::kSocketPair) {
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
@@ -262,13 +273,16 @@ DoorProcess::DoorProcess(Link link, const DoorDirectory& directory,
   pid_ = fork();
   if (pid_ == 0) {
     setsid();  // away from the test's own terminal
+    // The door must set up its own signal handling: nothing ignored is inherited.
+    for (int number : {SIGPIPE, SIGHUP, SIGTERM, SIGINT})
+      ::signal(number, SIG_DFL);
     int in = doorFd;
     if (link == Link::kSerialPty)
       in = ::open("/dev/null", O_RDWR);
     if (link == Link::kControllingPty)
       ioctl(in, TIOCSCTTY, 0);
     dup2(in, 0);
-    dup2(in, 1);
+    dup2(doorOutFd >= 0 ? doorOutFd : in, 1);
     int err = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err >= 0)
       dup2(err, 2);
@@ -286,6 +300,8 @@ DoorProcess::DoorProcess(Link link, const DoorDirectory& directory,
   }
   if (doorFd >= 0)
     ::close(doorFd);
+  if (doorOutFd >= 0)
+    ::close(doorOutFd);
   keptSlave_ = keptSlave;
 }
 
@@ -296,11 +312,22 @@ DoorProcess::~DoorProcess() {
   }
   if (peer_ >= 0)
     ::close(peer_);
+  if (peerWrite_ >= 0)
+    ::close(peerWrite_);
   if (keptSlave_ >= 0)
     ::close(keptSlave_);
 }
 
 void DoorProcess::hangUp() {
+  if (peer_ >= 0)
+    ::close(peer_);
+  if (peerWrite_ >= 0)
+    ::close(peerWrite_);
+  peer_ = -1;
+  peerWrite_ = -1;
+}
+
+void DoorProcess::stopReading() {
   if (peer_ >= 0)
     ::close(peer_);
   peer_ = -1;

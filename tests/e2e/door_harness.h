@@ -24,6 +24,7 @@ enum class Link {
   kPty,             // /FD, standard input and output a pty (not the controlling terminal)
   kControllingPty,  // /FD, the pty is the door's controlling terminal (hang-up sends SIGHUP)
   kSerialPty,       // COM1 named by QUORVAN_COM1: a pty standing in for the serial device
+  kPipes,           // /FD, standard input and output two pipes
   kNull,            // /FD with /dev/null for standard input and output: no usable caller
 };
 
@@ -51,7 +52,8 @@ class DoorDirectory {
 // The test side of the caller's connection.
 class Terminal {
  public:
-  explicit Terminal(int fd) : fd_(fd) {}
+  explicit Terminal(int fd) : fd_(fd), writeFd_(fd) {}
+  Terminal(int readFd, int writeFd) : fd_(readFd), writeFd_(writeFd) {}
   // Reads what has arrived (waiting up to `wait` for the first bytes) and answers
   // cursor-position requests; false once the connection has ended.
   bool pump(std::chrono::milliseconds wait);
@@ -75,6 +77,7 @@ class Terminal {
   void take(const char* data, std::size_t size);
 
   int fd_;
+  int writeFd_;
   std::string received_;
   LocalScreen screen_;
   int cursorQueries_ = 0;
@@ -96,8 +99,12 @@ class DoorProcess {
   bool started() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
   int peerFd() const { return peer_; }
+  // Where the test writes to the door: the same descriptor except for kPipes.
+  int peerWriteFd() const { return peerWrite_ >= 0 ? peerWrite_ : peer_; }
   // Closes the test's end of the connection: the caller hangs up.
   void hangUp();
+  // kPipes: closes only the pipe the test reads, so the door's next write fails.
+  void stopReading();
   void signal(int number);
   // Waits for the door to end; its wait status, or -1 when it did not end in time.
   int waitExit(std::chrono::milliseconds limit);
@@ -107,6 +114,7 @@ class DoorProcess {
  private:
   pid_t pid_ = -1;
   int peer_ = -1;
+  int peerWrite_ = -1;
   int keptSlave_ = -1;  // a pty standing in for COM1: our slave, so the master reads on
   bool reaped_ = false;
 };

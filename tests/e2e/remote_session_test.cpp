@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <fstream>
+
 #include "tests/e2e/door_harness.h"
 
 namespace quorvan::e2e {
@@ -73,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Links, RemoteSession,
                                return std::string("ControllingPty");
                              case Link::kSerialPty:
                                return std::string("PtyAsCom1");
+                             case Link::kPipes:
                              case Link::kNull:
                                break;
                            }
@@ -97,16 +100,27 @@ TEST(RemoteSessionSignals, TerminateSignalMidRoundEndsWithTheWriteBack) {
   }
 }
 
-TEST(RemoteSessionSignals, SigpipeNeverKillsTheDoor) {
+TEST(RemoteSessionSignals, SigpipeIsIgnoredAndAReaderGoingAwayIsCarrierLoss) {
   DoorDirectory directory;
-  DoorProcess door(Link::kSocketPair, directory);
+  DoorProcess door(Link::kPipes, directory);  // started with SIGPIPE at its default
   ASSERT_TRUE(door.started());
-  Terminal terminal(door.peerFd());
-  ASSERT_NE(terminal.waitForText("AN ON-LINE ARCADE GAME", 0), std::string::npos);
-  // The caller goes while the door writes: its next write fails with EPIPE.
-  door.hangUp();
-  int status = door.waitExit(kExitLimit);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
+  Terminal terminal(door.peerFd(), door.peerWriteFd());
+  std::size_t play = throughTheOpening(terminal);
+  ASSERT_NE(play, std::string::npos) << terminal.received();
+  ASSERT_TRUE(intoTheRound(terminal, play));
+  // A write to a pipe without a reader raises SIGPIPE; the door must have it ignored.
+  std::ifstream status("/proc/" + std::to_string(door.pid()) + "/status");
+  std::string line, ignored;
+  while (std::getline(status, line)) {
+    if (line.starts_with("SigIgn:"))
+      ignored = line.substr(7);
+  }
+  ASSERT_FALSE(ignored.empty());
+  EXPECT_TRUE(std::stoull(ignored, nullptr, 16) & (1ull << (SIGPIPE - 1))) << ignored;
+
+  door.stopReading();  // standard input stays open: only the output tells
+  int exit = door.waitExit(kExitLimit);
+  EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << describeStatus(exit);
   EXPECT_EQ(directory.writeBacks(), 1);
 }
 
