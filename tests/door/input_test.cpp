@@ -351,6 +351,17 @@ TEST_F(InputTest, PauseAnsiShowsThePromptOnRow23AndWipesIt) {
     rig.console.press("\r");  // the sysop's Enter continues as well
   });
   PAUSE(s());
+  const std::string& sent = rig.serial.sent();
+  // Centred on row 23 in light red, ENTER blinking white.
+  EXPECT_NE(sent.find("\x1b[23;26f\x1b[1;31;40m Press (\x1b[0m\x1b[1;37;40m\x1b[5;37;40mENTER"
+                      "\x1b[0m\x1b[1;31;40m) to Continue \x1b[0m"),
+            std::string::npos)
+      << sent;
+  // Wiped afterwards, with no line end after the Enter.
+  EXPECT_TRUE(
+      sent.ends_with("\x1b[23;1f\x1b[0;30;40m\x1b[0m\x1b[1;37;40m\x1b[0K"
+                     "\x1b[23;1f\x1b[0;30;40m\x1b[0m"))
+      << sent;
   EXPECT_EQ(rig.callerScreen().rowText(23), std::string(80, ' '));
   EXPECT_EQ(s().CursorRow, 10);
   EXPECT_EQ(s().CursorColumn, 7);
