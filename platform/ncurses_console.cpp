@@ -365,12 +365,31 @@ void NcursesConsole::beep() {
   ::beep();
 }
 
+namespace {
+int gClearFd = -1;
+int putToClearFd(int c) {
+  const char byte = static_cast<char>(c);
+  return ::write(gClearFd, &byte, 1) == 1 ? c : EOF;
+}
+}  // namespace
+
+void NcursesConsole::clearTerminal() {
+  // The shell starts on a clear screen, as the text screen was cleared before it.
+  const char* clear = ::tigetstr("clear");
+  if (clear == nullptr || clear == reinterpret_cast<char*>(-1))
+    return;
+  gClearFd = outputFd_;
+  ::tputs(clear, 1, putToClearFd);
+  gClearFd = -1;
+}
+
 bool NcursesConsole::runShell() {
   if (!hasTerminal())
     return false;
   ::set_term(screen_);
   ::def_prog_mode();
   ::endwin();
+  clearTerminal();
 
   // Like system(): while the shell runs, ^C and ^\ are the shell's business.
   struct sigaction ignore {};
@@ -387,6 +406,9 @@ bool NcursesConsole::runShell() {
       ::dup2(deviceFd_, STDIN_FILENO);
       ::dup2(deviceFd_, STDOUT_FILENO);
       ::dup2(deviceFd_, STDERR_FILENO);
+    } else if (!isatty(STDERR_FILENO)) {
+      // The shell prompts on its error output, which a BBS often sends to a log.
+      ::dup2(STDOUT_FILENO, STDERR_FILENO);
     }
     for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGHUP, SIGTERM, SIGTSTP})
       ::signal(sig, SIG_DFL);

@@ -58,6 +58,7 @@ class NcursesConsole final : public Console {
   // Moves everything curses has read so far into the key decoder.
   void gatherInput();
   void checkTerminalGone();
+  void clearTerminal();
   void draw(const LocalScreen& screen);
 
   std::string shell_;
