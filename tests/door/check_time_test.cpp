@@ -59,8 +59,8 @@ TEST_F(CheckTimeTest, OneSecondMoreEndsWithTheTimeoutMessage) {
   const std::string text = "Keyboard timeout after 5.0 minutes . . .";
   auto at = sent.find(text);
   ASSERT_NE(at, std::string::npos) << sent;
-  // Two line ends before, the beep after it, and the goodbye lines after the pause.
-  EXPECT_TRUE(sent.substr(0, 4) == "\r\n\r\n") << sent;
+  // Two line ends, the line centred in light red with the beep after it, a line end.
+  EXPECT_TRUE(sent.starts_with("\r\n\r\n\x1b[7;20f\x1b[1;31;40m" + text + "\x1b[0m\a\r\n")) << sent;
   auto bell = sent.find('\a', at);
   EXPECT_NE(bell, std::string::npos);
   EXPECT_LT(bell, sent.find("Thank you for using"));
