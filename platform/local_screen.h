@@ -36,11 +36,11 @@ class LocalScreen {
   // the current attribute, inside the text area. Understood: ESC[r;cf and ESC[r;cH,
   // SGR (0, 1, 5, 7, 30-37, 40-47), ESC[2J, ESC[K and ESC[0K, CR, LF, BS, form feed
   // (clears the text area); BEL is ignored. Sequences may be split across calls.
-  // Also understood, as the PC's ANSI console driver does: ESC[nA/B/C/D (cursor moves),
-  // ESC[s and ESC[u (save and restore the cursor), ESC[0J/1J and ESC[1K/2K. Everything
-  // else is swallowed whole. A character written in column 80 leaves the cursor there;
-  // only the next printed character wraps to the next row (so the last cell of the text
-  // area can be written without scrolling).
+  // Also understood: ESC[nA/B/C/D (cursor moves), ESC[s and ESC[u (save and restore the
+  // cursor), ESC[0J/1J, ESC[1K/2K and SGR 22/25/27/39/49. Everything else is swallowed
+  // whole (ESC[6n included). Other bytes below 32 print as their PC glyphs. A character
+  // written in column 80 leaves the cursor there; only the next printed character wraps
+  // to the next row (so the last cell of the text area can be written without scrolling).
   void write(std::string_view bytes);
 
   // Direct cell access (1-based row and column); out-of-range positions are ignored.
