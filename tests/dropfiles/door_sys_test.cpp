@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/status_line.h"
 #include "platform/files.h"
 #include "tests/dropfiles/drop_rig.h"
 
@@ -237,6 +238,21 @@ TEST(DoorSys, LogonTimeGoesBackInLine44OfAFullFile) {
   ASSERT_EQ(back.size(), 52u);
   EXPECT_EQ(back[43], "21:07");
   EXPECT_EQ(back[17], "3600");  // line 18 as read
+}
+
+// The write-back takes the minutes left as the status line last worked them out.
+TEST(DoorSys, TenMinutesInTheDoorComeOffLine19) {
+  DropRig rig(WallTime{1994, 12, 13, 10, 0, 0});
+  rig.dir.write("DOOR.SYS", crlf(fullDoorSys()));
+  rig.configure("DOOR.SYS");
+  ASSERT_TRUE(rig.start());
+  rig.s().DoorStartMinute = 600;
+  rig.clock.advance(std::chrono::minutes(10));
+  STATUSLINE(rig.s());
+  ASSERT_TRUE(rig.writeBack());
+  auto back = splitLines(rig.dir.read("DOOR.SYS"));
+  EXPECT_EQ(back[18], "50");
+  EXPECT_EQ(back[17], "3600");
 }
 
 }  // namespace

@@ -382,6 +382,18 @@ TEST(UsersSys, WriteBackUpdatesUsersFilePcbSysAndUsersSys) {
   }
 }
 
+TEST(UsersSys, ExpertByteIsReadButNeverRewritten) {
+  UsersSysRig rig(1499);
+  std::string record = usersSysRecord(1499, false);
+  record[140] = 2;
+  rig.dir.write("USERS.SYS", record);
+  ASSERT_TRUE(rig.start());
+  EXPECT_EQ(rig.caller().ExpertMode, "N");
+  ASSERT_TRUE(rig.writeBack());
+  EXPECT_EQ(rig.dir.read("USERS.SYS")[140], 2);
+  EXPECT_EQ(rig.dir.read("users")[400 + 98], 'N');  // the users file takes "N"
+}
+
 TEST(UsersSys, NoAliasWritesBlanks) {
   UsersSysRig rig(1500, false);
   ASSERT_TRUE(rig.start());
