@@ -125,6 +125,24 @@ TEST_F(TtyLine, TheOtherSideGoingAwayIsCarrierLoss) {
   line.close();
 }
 
+TEST_F(TtyLine, AStoppedLineDoesNotHoldTheSenderForever) {
+  // A caller that reads nothing, and one that sent XOFF (the kernel stops our output).
+  for (bool xoff : {false, true}) {
+    Pty fresh;
+    ASSERT_GE(fresh.slave.get(), 0);
+    environment.values["QUORVAN_COM1"] = fresh.name;
+    TtySerialLine line(environment, LineLimits{.sendStall = std::chrono::milliseconds(200)});
+    ASSERT_EQ(line.open(kCom1), kFossilPresent);
+    if (xoff) {
+      writeAll(fresh.master.get(), "\x13");
+      line.waiting();
+    }
+    line.send(std::string(xoff ? 100000 : 1 << 20, 'x'));
+    EXPECT_TRUE(line.carrierLossRaised()) << (xoff ? "XOFF" : "not read");
+    line.close();  // and closing does not wait for the stopped output either
+  }
+}
+
 TEST_F(TtyLine, PortZeroOrAMissingDeviceLeavesTheLineClosed) {
   environment.values["QUORVAN_COM2"] = "/nonexistent/tty";
   environment.values["QUORVAN_COM3"] = "/proc/self/status";  // not a tty
