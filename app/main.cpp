@@ -26,8 +26,10 @@ int main(int argc, char** argv) {
   bool inherited = false;
   for (const auto& word : words) {
     std::string w = word;
-    for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (w == "/FD") inherited = true;
+    for (char& c : w)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (w == "/FD")
+      inherited = true;
   }
   ProcessEnvironment environment;
   SystemClock clock;
