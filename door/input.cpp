@@ -209,6 +209,8 @@ void GETKEY(Session& session) {
   if (session.caller.LocalMode == 0) {
     key = readRemoteKey(session);
   } else {
+    // No line to watch, but a hang-up of the sysop's terminal still ends the visit.
+    checkPoint(session);
     key = session.platform.console.readKey();
     if (key == std::string(1, '\0'))
       key.clear();
@@ -254,6 +256,8 @@ void GETINPUT(Session& session, InputArgs& args) {
     std::string remoteKey;
     if (session.caller.LocalMode == 0)
       remoteKey = readRemoteKey(session);
+    else
+      checkPoint(session);
     std::string localKey = platform.console.readKey();
 
     bool sawKey = !remoteKey.empty() || !localKey.empty();

@@ -1,0 +1,39 @@
+// A local visit has no line to watch, but when the sysop's terminal hangs up (SIGHUP) or
+// the door is told to stop (SIGTERM) it must end instead of waiting on a terminal that is
+// gone.
+#include <gtest/gtest.h>
+
+#include "door/input.h"
+#include "door/session_end.h"
+#include "platform/signals.h"
+#include "tests/support/rig.h"
+
+namespace quorvan {
+namespace {
+
+class LocalHangup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.localSession();
+    rig.s().StartedLocal = true;
+  }
+  void TearDown() override { setHangupSignalled(false); }
+  testing::Rig rig;
+};
+
+TEST_F(LocalHangup, EndsAPromptWaitingForKeys) {
+  rig.clock.after(std::chrono::seconds(3), [] { setHangupSignalled(true); });
+  InputArgs args{.maxLength = 1, .autoEnter = 1, .prompt = "Question: "};
+  EXPECT_THROW(GETINPUT(rig.s(), args), SessionEnd);
+  EXPECT_LT(rig.clock.monoNow(), std::chrono::seconds(5));
+  EXPECT_NE(rig.s().local.rowText(rig.s().local.cursorRow() - 1).find("Returning you to DOS"),
+            std::string::npos);
+}
+
+TEST_F(LocalHangup, EndsTheFrameLoopAtItsNextKeyPoll) {
+  setHangupSignalled(true);
+  EXPECT_THROW(GETKEY(rig.s()), SessionEnd);
+}
+
+}  // namespace
+}  // namespace quorvan
