@@ -366,6 +366,12 @@ int main(int argc, char** argv) {
       std::chrono::duration<double>(Clock::now() - begin).count());
   std::printf("clean exits (code 0): %d of %d\n", cleanExits, count);
   print("CPU per door, whole visit", summarise(cpu), "ms");
+  std::printf("  each door (ms, * = terminated in play):");
+  for (const auto& door : doors) {
+    std::printf("%s %.0f%s", door.index % 10 == 0 ? "\n   " : "", door.totalCpuMs,
+                door.terminateInPlay ? "*" : "");
+  }
+  std::printf("\n");
   char idleLabel[64];
   std::snprintf(idleLabel, sizeof idleLabel, "CPU per door while idle %llds at the prompt",
                 static_cast<long long>(idle.count()));
