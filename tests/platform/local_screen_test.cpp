@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,37 @@ TEST(LocalScreenAnsi, EverySplitGivesTheSameScreen) {
     for (char c : test.input)
       bytes.write(std::string(1, c));
     expectSameScreen(whole, bytes, "one byte at a time");
+  }
+}
+
+// Random byte soup rich in escape sequences, fed whole and in random pieces: the screen
+// must come out the same, and the cursor must stay on the screen.
+TEST(LocalScreenAnsi, RandomInputInRandomPiecesGivesTheSameScreen) {
+  const std::string alphabet =
+      std::string("\x1b\x1b\x1b[[[;;0123456789HfmJKABCDsunr?!(\r\n\b\x0c\x07") +
+      std::string("\x00\x01\x18\xb0\xdb\xff aZ", 9);
+  std::mt19937 random(1994);
+  for (int round = 0; round < 300; ++round) {
+    std::string input;
+    const int length = static_cast<int>(random() % 400);
+    for (int i = 0; i < length; ++i)
+      input.push_back(alphabet[random() % alphabet.size()]);
+
+    LocalScreen whole;
+    whole.write(input);
+    ASSERT_GE(whole.cursorRow(), 1);
+    ASSERT_LE(whole.cursorRow(), 25);
+    ASSERT_GE(whole.cursorColumn(), 1);
+    ASSERT_LE(whole.cursorColumn(), 80);
+
+    LocalScreen pieces;
+    std::size_t at = 0;
+    while (at < input.size()) {
+      const std::size_t piece = 1 + random() % 7;
+      pieces.write(input.substr(at, piece));
+      at += piece;
+    }
+    expectSameScreen(whole, pieces, "round " + std::to_string(round));
   }
 }
 
