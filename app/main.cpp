@@ -13,6 +13,7 @@
 #include "door/session.h"
 #include "door/session_end.h"
 #include "game/main_flow.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/console_factory.h"
 #include "platform/environment.h"
@@ -25,10 +26,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
   bool inherited = false;
   for (const auto& word : words) {
-    std::string w = word;
-    for (char& c : w)
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (w == "/FD")
+    if (asciiUpper(word) == "/FD")
       inherited = true;
   }
   ProcessEnvironment environment;

@@ -12,6 +12,7 @@
 #include "door/carrier.h"
 #include "door/session.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 
 namespace quorvan {
 
@@ -42,6 +43,10 @@ void DELAY(Session& session, int seconds) {
   while (clock.monoNow() < deadline) {
     clock.waitReadable({}, deadline);
     checkPoint(session);
+    // Hung up while the session is already ending: the front end is about to kill the
+    // door, and the wake-up pipe would end every further wait at once.
+    if (hangupSignalled())
+      return;
   }
 }
 
@@ -60,6 +65,8 @@ void delayOrLocalKey(Session& session, int seconds) {
     }
     clock.waitReadable(fds, deadline);
     checkPoint(session);
+    if (hangupSignalled())
+      return;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "display/output.h"
 #include "door/carrier.h"
 #include "door/door_end.h"
+#include "door/door_start.h"
 #include "door/session.h"
 
 namespace quorvan {
@@ -32,28 +33,7 @@ void refreshPort(Session& session) {
   serial.close();
   DELAY(session, 2);
 
-  SerialOpenOptions options{.comPort = session.caller.ComPort,
-                            .irqNumber = session.IrqNumber,
-                            .useFossil = session.UseFossil == 1,
-                            .flowControl = 3};
-  if (session.UseFossil == 1) {
-    session.FossilStatus = serial.open(options);
-    if (session.FossilStatus != kFossilPresent) {
-      int black = 0;
-      CLEARSCR(session, black);
-      DisplayArgs message{.text = "Fossil driver not initialized!",
-                          .foreground = 12,
-                          .blink = 1,
-                          .row = 10,
-                          .lineEnd = 1,
-                          .centre = 1};
-      DISPLAY(session, message);
-      DELAY(session, 5);
-      DOOREND(session, "Y");
-    }
-  } else {
-    serial.open(options);
-  }
+  openSerialLine(session);
 
   if (serial.noCarrier())
     CHECKCARRIER(session);

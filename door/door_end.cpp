@@ -6,6 +6,7 @@
 #include "door/session.h"
 #include "door/session_end.h"
 #include "dropfiles/select.h"
+#include "platform/ascii.h"
 
 namespace quorvan {
 
@@ -13,14 +14,10 @@ namespace {
 
 std::string trimmed(const std::string& text) {
   auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
+  if (first == std::string::npos)
+    return "";
   auto last = text.find_last_not_of(' ');
   return text.substr(first, last - first + 1);
-}
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // One goodbye line: centred by DISPLAY on an ANSI terminal, padded with blanks otherwise.
@@ -43,7 +40,8 @@ int goodbyePadding(const std::string& text) {
   int room = 80 - length;
   int half = room / 2;
   // An odd room leaves half + 0.5: rounded to the even one of half and half + 1.
-  if (room % 2 != 0 && half % 2 != 0) ++half;
+  if (room % 2 != 0 && half % 2 != 0)
+    ++half;
   return half;
 }
 
@@ -59,7 +57,7 @@ void DOOREND(Session& session, const std::string& mode) {
     DISPLAY(session, back);
   } else {
     // 3. Goodbye lines.
-    if (upper(mode) == "Y") {
+    if (asciiUpper(mode) == "Y") {
       NEWLINE(session, 1);
       goodbyeLine(session, "Thank you for using ^" + session.GameTitle + "^",
                   "THANK YOU FOR USING " + session.GameTitle, 14, 1);

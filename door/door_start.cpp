@@ -8,6 +8,7 @@
 #include "display/clear.h"
 #include "display/colour.h"
 #include "display/display.h"
+#include "display/error_trap.h"
 #include "display/helpers.h"
 #include "display/status_line.h"
 #include "door/carrier.h"
@@ -16,15 +17,11 @@
 #include "door/session.h"
 #include "door/session_end.h"
 #include "dropfiles/select.h"
+#include "platform/ascii.h"
 
 namespace quorvan {
 
 namespace {
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The numeric value of a text as far as it forms a number, rounded to a whole number;
 // 0 when it starts with a non-digit.
@@ -32,7 +29,8 @@ int leadingNumber(const std::string& text) {
   const char* start = text.c_str();
   char* end = nullptr;
   double value = std::strtod(start, &end);
-  if (end == start || !std::isfinite(value)) return 0;
+  if (end == start || !std::isfinite(value))
+    return 0;
   value = std::nearbyint(value);
   return static_cast<int>(std::clamp(value, -32768.0, 32767.0));
 }
@@ -48,18 +46,18 @@ std::string parseCommandLine(Session& session, const std::vector<std::string>& w
   session.CommandWords = words;
   session.CommandTail.clear();
   for (const auto& word : words) {
-    if (!session.CommandTail.empty()) session.CommandTail += ' ';
-    session.CommandTail += upper(word);
+    if (!session.CommandTail.empty())
+      session.CommandTail += ' ';
+    session.CommandTail += asciiUpper(word);
   }
   std::string configName;
   for (const auto& word : words) {
-    std::string w = upper(word);
+    std::string w = asciiUpper(word);
     if (w == "LOCAL") {
       session.StartedLocal = true;
     } else if (w == "/FD") {
       session.UseFossil = 1;
-    } else if ((w.starts_with("/") || w.starts_with("*")) &&
-               w.find("%IRQ%") != std::string::npos) {
+    } else if ((w.starts_with("/") || w.starts_with("*")) && w.find("%IRQ%") != std::string::npos) {
       session.IrqNumber = static_cast<std::int16_t>(
           leadingNumber(session.platform.environment.get("IRQ").value_or("")));
     } else if (w.starts_with("/") && w.size() <= 3 && isDigits(w.substr(1))) {
@@ -115,6 +113,8 @@ namespace {
   throw SessionEnd{0};
 }
 
+}  // namespace
+
 void openSerialLine(Session& session) {
   SerialOpenOptions options{.comPort = session.caller.ComPort,
                             .irqNumber = session.IrqNumber,
@@ -125,24 +125,32 @@ void openSerialLine(Session& session) {
     if (session.FossilStatus != kFossilPresent) {
       int black = 0;
       CLEARSCR(session, black);
-      DisplayArgs message{.text = "Fossil driver not initialized!", .foreground = 12,
-                          .blink = 1, .row = 10, .lineEnd = 1, .centre = 1};
+      DisplayArgs message{.text = "Fossil driver not initialized!",
+                          .foreground = 12,
+                          .blink = 1,
+                          .row = 10,
+                          .lineEnd = 1,
+                          .centre = 1};
       DISPLAY(session, message);
       DELAY(session, 5);
       DOOREND(session, "Y");
     }
   } else {
     session.platform.serial.open(options);
+    // A port that names no device we can open would leave the caller talking to nobody
+    // until the inactivity limit; report it instead. Port 0 stays closed on purpose.
+    if (session.caller.ComPort != 0 && !session.platform.serial.isOpen()) {
+      ERRORTRAP(session, error_code::kDeviceUnavailable, kSerialOpenLocation);
+    }
   }
 }
-
-}  // namespace
 
 void DOORSTART(Session& session, const std::vector<std::string>& words) {
   // 1. The operating system's version.
   int major = 0, minor = 0;
   DOSVERSION(major, minor);
-  if (major == 0) major = 1;
+  if (major == 0)
+    major = 1;
   if (major < 3) {
     session.platform.console.beep();
     session.local.clearRows(1, 23, 0x07);
@@ -168,7 +176,8 @@ void DOORSTART(Session& session, const std::vector<std::string>& words) {
   if (session.StartedLocal) {
     setUpLocalSession(session);
   } else {
-    if (configName.empty()) noConfigurationFile(session);
+    if (configName.empty())
+      noConfigurationFile(session);
     readConfigurationFile(session, configName);
     SELECTDROPFILE(session);
   }

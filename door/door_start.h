@@ -15,5 +15,11 @@ std::string parseCommandLine(Session& session, const std::vector<std::string>& w
 void DOORSTART(Session& session, const std::vector<std::string>& words);
 // The local set-up: the caller record of a session started with LOCAL.
 void setUpLocalSession(Session& session);
+// Opens the line to the caller by port number with the start-up's options. The inherited
+// connection must answer as present, else "Fossil driver not initialized!" ends the
+// session; a serial port that cannot be opened ends in the error trap (device unavailable).
+void openSerialLine(Session& session);
+// Where a serial port that cannot be opened is reported in the error log.
+constexpr int kSerialOpenLocation = 1012;
 
 }  // namespace quorvan

@@ -10,6 +10,7 @@
 #include "display/output.h"
 #include "door/carrier.h"
 #include "door/session.h"
+#include "platform/ascii.h"
 
 namespace quorvan {
 
@@ -20,10 +21,7 @@ constexpr int kAnsiWaitSeconds = 2;
 constexpr int kAnsiAttempts = 2;
 
 bool mentionsRip(const std::string& reply) {
-  std::string upper = reply;
-  for (char& c : upper)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper.find("RIP") != std::string::npos;
+  return asciiUpper(reply).find("RIP") != std::string::npos;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "display/error_trap.h"
 #include "door/session.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 
 namespace quorvan {
@@ -29,10 +30,7 @@ std::string trimTrailing(std::string_view text) {
 }
 
 std::string upperCase(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return result;
+  return asciiUpper(text);
 }
 
 std::string mid(std::string_view text, std::size_t first, std::size_t count) {

@@ -53,7 +53,7 @@ void PUTUSERINFO(Session& session) {
   auto at = [&](int n) -> std::string& { return line[static_cast<std::size_t>(n - 1)]; };
   at(1) = c.UserName;
   at(2) = c.ConnectSpeed;
-  at(5) = c.ErrorCorrecting == 1 ? "Y" : "N";
+  at(5).assign(1, c.ErrorCorrecting == 1 ? 'Y' : 'N');
   at(8) = decimal(c.MinutesLeft);
   at(15) = c.Alias;
   at(19) = trimBlanks(at(19));

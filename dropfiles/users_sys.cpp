@@ -43,7 +43,7 @@ void takeUsersSysFields(Session& session) {
   c.Password = nulPadded(r, userssys::kPassword);
   c.DataPhone = trimBlanks(binary::text(r, userssys::kDataPhone));
   c.HomePhone = trimBlanks(binary::text(r, userssys::kHomePhone));
-  c.ExpertMode = binary::byteAt(r, userssys::kExpertMode) == 1 ? "Y" : "N";
+  c.ExpertMode.assign(1, binary::byteAt(r, userssys::kExpertMode) == 1 ? 'Y' : 'N');
   c.Protocol = binary::text(r, userssys::kProtocol);
   c.SecurityLevel = binary::int16At(r, userssys::kSecurityLevel);
   c.TimesOn = binary::int16At(r, userssys::kTimesOn);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "display/display.h"
+#include "door/carrier.h"
 #include "door/session.h"
 #include "game/game.h"
 
@@ -40,6 +41,7 @@ void waitForNextSecond(Session& session) {
   WallTime now = clock.wallNow();
   auto rest = std::chrono::milliseconds(1000 - now.millisecond);
   clock.sleepUntil(clock.monoNow() + rest + std::chrono::milliseconds(1));
+  checkPoint(session);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "door/term_detect.h"
 #include "game/game.h"
 #include "game/visit.h"
+#include "platform/ascii.h"
 
 namespace quorvan {
 
@@ -23,9 +24,7 @@ std::string trimTrailingBlanks(std::string text) {
 }
 
 std::string upper(std::string text) {
-  for (char& c : text)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
+  return asciiUpper(text);
 }
 
 // The support BBS's telephone number: QUORVAN_SUPPORT_PHONE when the sysop sets it.

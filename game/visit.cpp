@@ -10,6 +10,7 @@
 #include "game/high_score_update.h"
 #include "game/round.h"
 #include "game/screens.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 
 namespace quorvan {
@@ -28,9 +29,7 @@ std::string askYesNo(Game& game, const std::string& question, int column) {
                    .promptColumn = column,
                    .echo = 1};
     GETINPUT(game.session, args);
-    std::string answer = game.session.InputResult;
-    for (char& c : answer)
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string answer = asciiUpper(game.session.InputResult);
     if (answer == "Y" || answer == "N")
       return answer;
   }

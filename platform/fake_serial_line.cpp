@@ -5,7 +5,7 @@ namespace quorvan {
 std::uint16_t FakeSerialLine::open(const SerialOpenOptions& options) {
   lastOptions = options;
   ++opens;
-  open_ = options.comPort != 0 || options.useFossil;
+  open_ = !failOpen && (options.comPort != 0 || options.useFossil);
   return options.useFossil ? openStatus : 0;
 }
 

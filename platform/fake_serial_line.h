@@ -31,6 +31,7 @@ class FakeSerialLine final : public SerialLine {
   const std::string& sent() const { return sent_; }
   std::string takeSent() { return std::exchange(sent_, {}); }
   std::uint16_t openStatus = kFossilPresent;  // what open() answers
+  bool failOpen = false;                      // the device cannot be opened
   int opens = 0;
   int closes = 0;
   SerialOpenOptions lastOptions;

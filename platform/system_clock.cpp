@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/signals.h"
 
 namespace quorvan {
 
@@ -23,9 +24,13 @@ std::string dateText(const WallTime& t) {
   return buffer;
 }
 
-std::int32_t secondsOfDay(const WallTime& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
+std::int32_t secondsOfDay(const WallTime& t) {
+  return t.hour * 3600 + t.minute * 60 + t.second;
+}
 
-int minuteOfDay(const WallTime& t) { return t.hour * 60 + t.minute; }
+int minuteOfDay(const WallTime& t) {
+  return t.hour * 60 + t.minute;
+}
 
 WallTime SystemClock::wallNow() {
   struct timespec ts {};
@@ -33,8 +38,13 @@ WallTime SystemClock::wallNow() {
   time_t now = ts.tv_sec;
   struct tm local {};
   localtime_r(&now, &local);
-  return WallTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                  local.tm_min,         local.tm_sec,     static_cast<int>(ts.tv_nsec / 1000000)};
+  return WallTime{local.tm_year + 1900,
+                  local.tm_mon + 1,
+                  local.tm_mday,
+                  local.tm_hour,
+                  local.tm_min,
+                  local.tm_sec,
+                  static_cast<int>(ts.tv_nsec / 1000000)};
 }
 
 MonoTime SystemClock::monoNow() {
@@ -49,18 +59,26 @@ void SystemClock::sleepUntil(MonoTime deadline) {
   ts.tv_sec = secs.count();
   ts.tv_nsec = (deadline - secs).count();
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    // A signal (a hang-up, say) interrupted the sleep; finish it, the check point
-    // after the wait deals with the signal.
+    // A hang-up cuts the sleep short: the front end kills the door moments after it
+    // signals, so the check point after the wait must come at once. Other signals
+    // only interrupt; the sleep goes on.
+    if (hangupSignalled())
+      return;
   }
 }
 
 void SystemClock::waitReadable(std::span<const int> fds, MonoTime deadline) {
   std::vector<pollfd> polled;
   for (int fd : fds) {
-    if (fd >= 0) polled.push_back(pollfd{fd, POLLIN, 0});
+    if (fd >= 0)
+      polled.push_back(pollfd{fd, POLLIN, 0});
   }
+  // The hang-up wake-up pipe, so a signal that arrives just before the wait still ends it.
+  if (hangupWakeFd() >= 0)
+    polled.push_back(pollfd{hangupWakeFd(), POLLIN, 0});
   MonoTime left = deadline - monoNow();
-  if (left <= MonoTime::zero()) return;
+  if (left <= MonoTime::zero())
+    return;
   struct timespec ts {};
   auto secs = std::chrono::duration_cast<std::chrono::seconds>(left);
   ts.tv_sec = secs.count();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door/session_end.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {
@@ -55,6 +56,41 @@ TEST(LocalSetUp, FillsTheCallerRecord) {
   EXPECT_EQ(c.LastCallDate, "121394");
   EXPECT_EQ(c.ConnectSpeed, "LOCAL");
   EXPECT_EQ(rig.s().BbsName, "Local");
+}
+
+}  // namespace
+}  // namespace quorvan
+
+namespace quorvan {
+namespace {
+
+TEST(SerialLineOpen, APortThatCannotBeOpenedEndsInTheErrorTrap) {
+  testing::Rig rig;
+  rig.caller().ComPort = 3;
+  rig.serial.failOpen = true;
+  EXPECT_THROW(openSerialLine(rig.s()), SessionEnd);
+  EXPECT_NE(rig.dir.read("JAMBRL.ERR").find("ERROR #  68  in Line 1012 "), std::string::npos);
+}
+
+TEST(SerialLineOpen, PortZeroStaysClosedWithoutComplaint) {
+  testing::Rig rig;
+  rig.caller().ComPort = 0;
+  openSerialLine(rig.s());
+  EXPECT_FALSE(rig.serial.isOpen());
+  EXPECT_FALSE(rig.dir.exists("JAMBRL.ERR"));
+}
+
+TEST(SerialLineOpen, AnUnusableInheritedConnectionEndsWithTheFossilMessage) {
+  testing::Rig rig;
+  rig.remoteCaller();
+  rig.s().UseFossil = 1;
+  rig.serial.openStatus = 0;
+  EXPECT_THROW(openSerialLine(rig.s()), SessionEnd);
+  // The local screen ends on the write-back's complaint (no drop file was read here); the
+  // message itself went out on row 10, centred.
+  EXPECT_NE(
+      rig.serial.sent().find("\x1b[10;25f\x1b[1;31;40m\x1b[5;31;40mFossil driver not initialized!"),
+      std::string::npos);
 }
 
 }  // namespace
