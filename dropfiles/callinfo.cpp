@@ -47,7 +47,7 @@ void GETCALLINFO(Session& session) {
   c.DropType = 4;
   SYSFILECHECK(session, session.DropFilePath, location::kCallInfoCheck);
   auto line = readTextLines(session, session.DropFilePath, kCallInfoLines, Trim::Blanks, kRead);
-  auto at = [&](int n) -> std::string& { return line[static_cast<std::size_t>(n - 1)]; };
+  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   auto n16 = [&](int n) { return number16(session, at(n), location::numberOnLine(kRead, n)); };
   auto n32 = [&](int n) { return number32(session, at(n), location::numberOnLine(kRead, n)); };
 
@@ -89,15 +89,13 @@ void GETCALLINFO(Session& session) {
   c.NodeNumber = std::max<std::int16_t>(n16(35), 1);
   c.LocalDisplay = kOn;
 
-  session.drop.path = session.DropFilePath;
-  session.drop.lines = std::move(line);
+  keepForWriteBack(session, std::move(line));
 }
 
 void PUTCALLINFO(Session& session) {
   const auto& c = session.caller;
-  std::vector<std::string> line = session.drop.lines;
-  line.resize(kCallInfoLines);
-  auto at = [&](int n) -> std::string& { return line[static_cast<std::size_t>(n - 1)]; };
+  std::vector<std::string> line = linesForWriteBack(session, kCallInfoLines);
+  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   at(1) = c.UserName;
   at(2) = codeOfSpeed(c.ConnectSpeed);
   at(3) = c.Location;

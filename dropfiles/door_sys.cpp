@@ -37,7 +37,7 @@ void GETDOORSYS(Session& session) {
   c.DropType = 3;
   SYSFILECHECK(session, session.DropFilePath, location::kDoorSysCheck);
   auto line = readTextLines(session, session.DropFilePath, kDoorSysLines, Trim::Blanks, kRead);
-  auto at = [&](int n) -> std::string& { return line[static_cast<std::size_t>(n - 1)]; };
+  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   auto n16 = [&](int n) { return number16(session, at(n), location::numberOnLine(kRead, n)); };
   auto n32 = [&](int n) { return number32(session, at(n), location::numberOnLine(kRead, n)); };
 
@@ -85,15 +85,13 @@ void GETDOORSYS(Session& session) {
     c.LogonTime = clockHourMinute(session);
   c.LogonMinute = minuteOfText(c.LogonTime);
 
-  session.drop.path = session.DropFilePath;
-  session.drop.lines = std::move(line);
+  keepForWriteBack(session, std::move(line));
 }
 
 void PUTDOORSYS(Session& session) {
   const auto& c = session.caller;
-  std::vector<std::string> line = session.drop.lines;
-  line.resize(kDoorSysLines);
-  auto at = [&](int n) -> std::string& { return line[static_cast<std::size_t>(n - 1)]; };
+  std::vector<std::string> line = linesForWriteBack(session, kDoorSysLines);
+  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   at(4) = decimal(c.NodeNumber);
   at(5) = c.PortSpeed;
   at(6) = yesNo(c.LocalDisplay);

@@ -20,7 +20,7 @@ void GETDORINFO(Session& session) {
   c.DropType = 6;
   SYSFILECHECK(session, session.DropFilePath, location::kDorInfoCheck);
   auto line = readTextLines(session, session.DropFilePath, kDorInfoLines, Trim::Blanks, kRead);
-  auto at = [&](int n) -> std::string& { return line[static_cast<std::size_t>(n - 1)]; };
+  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
 
   // Line 5 ("2400 BAUD,N,8,1") gives the connect speed, then line 4's port test may
   // override it: a port outside 1-15 is a local call.
@@ -53,15 +53,13 @@ void GETDORINFO(Session& session) {
   c.TimesOn = 1;
   c.LastCallDate = "01-01-80";
 
-  session.drop.path = session.DropFilePath;
-  session.drop.lines = std::move(line);
+  keepForWriteBack(session, std::move(line));
 }
 
 void PUTDORINFO(Session& session) {
   const auto& c = session.caller;
-  std::vector<std::string> line = session.drop.lines;
-  line.resize(kDorInfoLines);
-  auto at = [&](int n) -> std::string& { return line[static_cast<std::size_t>(n - 1)]; };
+  std::vector<std::string> line = linesForWriteBack(session, kDorInfoLines);
+  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   at(1) = trimBlanks(at(1));
   if (c.LocalMode == 1)
     at(4) = "COM0";

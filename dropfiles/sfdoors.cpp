@@ -36,7 +36,7 @@ void GETSFDOORS(Session& session) {
   c.TimesOn = 1;
   SYSFILECHECK(session, session.DropFilePath, location::kSfDoorsCheck);
   auto line = readTextLines(session, session.DropFilePath, kSfDoorsLines, Trim::Blanks, kRead);
-  auto at = [&](int n) -> std::string& { return line[static_cast<std::size_t>(n - 1)]; };
+  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   auto n16 = [&](int n) { return number16(session, at(n), location::numberOnLine(kRead, n)); };
   auto n32 = [&](int n) { return number32(session, at(n), location::numberOnLine(kRead, n)); };
 
@@ -69,15 +69,13 @@ void GETSFDOORS(Session& session) {
   c.HomePhone = at(31);
   c.Location = at(32);
 
-  session.drop.path = session.DropFilePath;
-  session.drop.lines = std::move(line);
+  keepForWriteBack(session, std::move(line));
 }
 
 void PUTSFDOORS(Session& session) {
   const auto& c = session.caller;
-  std::vector<std::string> line = session.drop.lines;
-  line.resize(kSfDoorsLines);
-  auto at = [&](int n) -> std::string& { return line[static_cast<std::size_t>(n - 1)]; };
+  std::vector<std::string> line = linesForWriteBack(session, kSfDoorsLines);
+  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   at(1) = decimal(c.UserRecord);
   at(2) = c.UserName;
   at(3) = c.Password;

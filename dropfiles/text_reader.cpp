@@ -210,4 +210,15 @@ void replaceDropFile(Session& session, const std::string& path, const std::strin
   }
 }
 
+void keepForWriteBack(Session& session, std::vector<std::string> lines) {
+  session.drop.path = session.DropFilePath;
+  session.drop.lines = std::move(lines);
+}
+
+std::vector<std::string> linesForWriteBack(const Session& session, std::size_t count) {
+  std::vector<std::string> lines = session.drop.lines;
+  lines.resize(count);
+  return lines;
+}
+
 }  // namespace quorvan

@@ -48,6 +48,14 @@ std::vector<std::string> readTextLines(Session& session, const std::string& path
 
 // Joins lines with CR LF after each.
 std::string joinLines(const std::vector<std::string>& lines);
+// Keeps a text drop file's lines as read, with its path, for the write-back.
+void keepForWriteBack(Session& session, std::vector<std::string> lines);
+// The kept lines padded to `count`, for a write-back to change and write.
+std::vector<std::string> linesForWriteBack(const Session& session, std::size_t count);
+// Line n of a drop file, counted from 1 as the formats count them.
+inline std::string& lineNumber(std::vector<std::string>& lines, int n) {
+  return lines[static_cast<std::size_t>(n - 1)];
+}
 // Decimal without a leading blank ("-5", "7").
 std::string decimal(std::int64_t value);
 // Decimal with a leading blank when not negative (" 20", "-5").

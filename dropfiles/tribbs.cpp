@@ -18,7 +18,7 @@ void GETTRIBBS(Session& session) {
   c.DropType = 10;
   SYSFILECHECK(session, session.DropFilePath, location::kTriBbsCheck);
   auto line = readTextLines(session, session.DropFilePath, kTriBbsLines, Trim::None, kRead);
-  auto at = [&](int n) -> std::string& { return line[static_cast<std::size_t>(n - 1)]; };
+  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   auto n16 = [&](int n) { return number16(session, at(n), location::numberOnLine(kRead, n)); };
 
   c.UserRecord = n16(1);
@@ -51,15 +51,13 @@ void GETTRIBBS(Session& session) {
   c.TimesOn = 1;
   c.LastCallDate = "01-01-80";
 
-  session.drop.path = session.DropFilePath;
-  session.drop.lines = std::move(line);
+  keepForWriteBack(session, std::move(line));
 }
 
 void PUTTRIBBS(Session& session) {
   const auto& c = session.caller;
-  std::vector<std::string> line = session.drop.lines;
-  line.resize(kTriBbsLines);
-  auto at = [&](int n) -> std::string& { return line[static_cast<std::size_t>(n - 1)]; };
+  std::vector<std::string> line = linesForWriteBack(session, kTriBbsLines);
+  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   at(1) = decimal(c.UserRecord);
   at(2) = c.UserName;
   at(3) = c.Password;

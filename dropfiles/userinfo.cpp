@@ -27,7 +27,7 @@ void GETUSERINFO(Session& session) {
   c.DropType = 8;
   SYSFILECHECK(session, session.DropFilePath, location::kUserInfoCheck);
   auto line = readTextLines(session, session.DropFilePath, kUserInfoLines, Trim::Blanks, kRead);
-  auto at = [&](int n) -> std::string& { return line[static_cast<std::size_t>(n - 1)]; };
+  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
 
   c.UserName = at(1);
   c.ConnectSpeed = at(2);
@@ -42,15 +42,13 @@ void GETUSERINFO(Session& session) {
   }
   c.Alias = at(15);
 
-  session.drop.path = session.DropFilePath;
-  session.drop.lines = std::move(line);
+  keepForWriteBack(session, std::move(line));
 }
 
 void PUTUSERINFO(Session& session) {
   const auto& c = session.caller;
-  std::vector<std::string> line = session.drop.lines;
-  line.resize(kUserInfoLines);
-  auto at = [&](int n) -> std::string& { return line[static_cast<std::size_t>(n - 1)]; };
+  std::vector<std::string> line = linesForWriteBack(session, kUserInfoLines);
+  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   at(1) = c.UserName;
   at(2) = c.ConnectSpeed;
   at(5).assign(1, c.ErrorCorrecting == 1 ? 'Y' : 'N');
