@@ -46,7 +46,6 @@ int goodbyePadding(const std::string& text) {
 }
 
 void DOOREND(Session& session, const std::string& mode) {
-  session.Ending = true;
   // 1. Open files are closed.
   session.ConfigOpen = false;
 

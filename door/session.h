@@ -107,7 +107,6 @@ struct Session {
   bool CarrierEventOn = false;
   bool CarrierHandlerRunning = false;
   bool WrittenBack = false;
-  bool Ending = false;
   bool InErrorTrap = false;  // ERRORTRAP is running: a fault inside it ends at once
 
   // Reads the next configuration line, or nothing at the end of the file.
