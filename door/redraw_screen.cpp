@@ -69,6 +69,8 @@ SavedView saveView(Session& session) {
   view.cursorColumn = session.CursorColumn;
   if (session.ActiveEntry != nullptr)
     view.entry = *session.ActiveEntry;
+  view.skipFinalNewline = session.SkipFinalNewline;
+  session.SkipFinalNewline = 0;
   return view;
 }
 
@@ -80,6 +82,7 @@ void restoreView(Session& session, const SavedView& view) {
   DISPLAY(session, move);
   if (view.entry && session.ActiveEntry != nullptr)
     *session.ActiveEntry = *view.entry;
+  session.SkipFinalNewline = view.skipFinalNewline;
 }
 
 }  // namespace quorvan

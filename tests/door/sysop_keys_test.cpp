@@ -254,6 +254,34 @@ TEST_F(ChatTest, ChatLongerThanTheTimeLeftEndsTheSession) {
   EXPECT_EQ(s().ChatActive, 1);
 }
 
+// A chat started at a continue prompt: the chat's lines end as usual, and the prompt still
+// ends without a line end when the caller finally presses Enter.
+TEST_F(ChatTest, ChatAtAContinuePromptKeepsThePromptsOwnEnding) {
+  s().CursorRow = 10;
+  s().CursorColumn = 7;
+  at(milliseconds(1500), [this] { rig.console.press(extendedKey(scan::kF10)); });
+  at(milliseconds(3500), [this] { rig.serial.type("hello\r"); });
+  at(milliseconds(4500), [this] {
+    EXPECT_EQ(s().CursorRow, 4);  // the chat line ended with a line end
+    EXPECT_EQ(s().CursorColumn, 1);
+  });
+  at(milliseconds(5500), [this] { rig.serial.type("there\r"); });
+  at(milliseconds(6500), [this] {
+    EXPECT_EQ(rig.callerScreen().rowText(4).substr(0, 6), "there ");
+    rig.console.press("\x1b");
+  });
+  at(milliseconds(8500), [this] { rig.serial.type("\r"); });  // the chat's own prompt
+  at(milliseconds(10'500), [this] {
+    rig.serial.takeSent();
+    rig.serial.type("\r");  // the prompt the chat interrupted
+  });
+  PAUSE(s());
+  EXPECT_EQ(s().SkipFinalNewline, 0);
+  EXPECT_EQ(rig.serial.sent().find("\r\n"), std::string::npos) << rig.serial.sent();
+  EXPECT_EQ(s().CursorRow, 10);
+  EXPECT_EQ(s().CursorColumn, 7);
+}
+
 TEST_F(SysopKeysTest, RepaintSendsEachCellInItsColours) {
   ScreenImage image;
   image.fill(Cell{' ', 0x07});

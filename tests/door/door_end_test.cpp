@@ -1,0 +1,72 @@
+#include "door/door_end.h"
+
+#include <gtest/gtest.h>
+
+#include "door/session_end.h"
+#include "tests/door/door_fixture.h"
+
+namespace quorvan::testing {
+namespace {
+
+TEST(GoodbyePadding, HalfTheRoomWithHalvesToEven) {
+  struct Case {
+    std::string text;
+    int padding;
+  };
+  const Case cases[] = {
+      {"THANK YOU FOR USING " + std::string(21, 't'), 20},  // 39 / 2 = 19.5 -> 20
+      {"THANK YOU FOR USING " + std::string(23, 't'), 18},  // 37 / 2 = 18.5 -> 18
+      {"THANK YOU FOR USING Quorvan V1.1a", 24},            // 47 / 2 = 23.5 -> 24
+      {std::string(40, 'x'), 20},
+      {"PLEASE WAIT WHILE " + std::string(52, 'b') + " RELOADS.", 1},  // cut to 78
+      {"", 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(goodbyePadding(c.text), c.padding);
+  }
+}
+
+class DoorEndTest : public DoorTest {
+ protected:
+  void SetUp() override {}
+  // Ends the session with "Y" from row 5; the drop file of this type writes nothing.
+  void endWithGoodbye(bool ansi) {
+    remote(ansi);
+    s().GameTitle = std::string(21, 'T');
+    s().BbsName = "  Test BBS  ";
+    rig.caller().DropType = 5;
+    s().CursorRow = 5;
+    s().CursorColumn = 1;
+    rig.serial.takeSent();
+    EXPECT_TRUE(ends([&] { DOOREND(s(), "y"); }));
+  }
+};
+
+TEST_F(DoorEndTest, PlainGoodbyeLinesArePaddedWithBlanks) {
+  endWithGoodbye(false);
+  const std::string thanks = "Thank you for using " + std::string(21, 'T');
+  const std::string reload = "Please wait while Test BBS reloads.";
+  // "PLEASE WAIT WHILE Test BBS RELOADS." is 35 long: 45 / 2 = 22.5 -> 22.
+  EXPECT_EQ(rig.serial.sent(), "\r\n" + std::string(20, ' ') + thanks + "\r\n\r\n" +
+                                   std::string(22, ' ') + reload + " \r\n");
+}
+
+TEST_F(DoorEndTest, AnsiGoodbyeLinesAreCentredInTheMarkerColours) {
+  endWithGoodbye(true);
+  LocalScreen& caller = rig.callerScreen();
+  const std::string thanks = "Thank you for using " + std::string(21, 'T');
+  EXPECT_EQ(caller.rowText(6).find(thanks), caller.rowText(6).find_first_not_of(' '));
+  EXPECT_NE(caller.rowText(6).find(thanks), std::string::npos);
+  EXPECT_NE(caller.rowText(8).find("Please wait while Test BBS reloads. "), std::string::npos);
+  EXPECT_EQ(rig.serial.sent().find('^'), std::string::npos);
+  EXPECT_EQ(rig.serial.sent().find('|'), std::string::npos);
+  // The title in the ^ colour, not the line's yellow.
+  int title = static_cast<int>(caller.rowText(6).find('T', caller.rowText(6).find("using"))) + 1;
+  int thank = static_cast<int>(caller.rowText(6).find("Thank")) + 1;
+  EXPECT_EQ(caller.cell(6, thank).attr, 0x0E);
+  EXPECT_NE(caller.cell(6, title).attr, 0x0E);
+}
+
+}  // namespace
+}  // namespace quorvan::testing
