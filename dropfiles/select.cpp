@@ -160,8 +160,10 @@ void completeCallerRecord(Session& session) {
   c.LocalMode = c.ConnectSpeed == "LOCAL" ? 1 : 0;
 }
 
+// The whole path is tested: a Linux path may be longer than the 79 characters the file
+// test looks at, and a drop file deep in a directory tree is still there to be read.
 void SYSFILECHECK(Session& session, const std::string& path, int location) {
-  if (FILEEXISTS(path) != 0)
+  if (canOpenForReading(path))
     return;
   session.local.clearRows(1, LocalScreen::kRows, 0x07);
   session.platform.console.beep();

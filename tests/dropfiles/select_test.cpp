@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "dropfiles/door_sys.h"
 #include "dropfiles/locations.h"
 #include "dropfiles/text_reader.h"
@@ -139,6 +141,20 @@ TEST(SysFileCheck, AMissingFileShowsTheErrorWaitsAndLogsCode53) {
   EXPECT_TRUE(rig.loggedOnce(53, 30));
   EXPECT_GE(rig.console.beeps, 1);
   EXPECT_GE(rig.clock.waited(), std::chrono::milliseconds(3900));  // 72 ticks
+}
+
+TEST(SysFileCheck, ADropFileDeepInTheTreeIsFound) {
+  DropRig rig;
+  const std::string deep = "bbs/nodes/node-number-one/door-files-for-this-node/written-by-the-bbs";
+  std::filesystem::create_directories(rig.dir.file(deep));
+  const std::string name = deep + "/DOOR.SYS";
+  ASSERT_GT(rig.dir.file(name).size(), 79u);
+  rig.dir.write(name, crlf({"COM1:", "2400"}));
+  rig.configure(name);
+  ASSERT_TRUE(rig.start());
+  EXPECT_EQ(rig.caller().DropType, 3);
+  EXPECT_EQ(rig.caller().ConnectSpeed, "2400");
+  EXPECT_EQ(rig.errorLog(), "");
 }
 
 TEST(SysFileCheck, ALocalKeyCutsTheWaitShort) {
