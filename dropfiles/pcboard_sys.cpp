@@ -136,9 +136,18 @@ void readUsersRecord(Session& session) {
   d.usersRecord = std::move(*record);
 }
 
+namespace {
+
+// yymmdd (blanks trimmed) as mm-dd-yy.
+std::string lastCallDateOf(const std::string& usersRecord) {
+  std::string date = trimBlanks(binary::text(usersRecord, users::kLastCallDate));
+  return mid(date, 3, 2) + "-" + mid(date, 5, 2) + "-" + mid(date, 1, 2);
+}
+
+}  // namespace
+
 void takeLastCallDate(Session& session) {
-  std::string date = trimBlanks(binary::text(session.drop.usersRecord, users::kLastCallDate));
-  session.caller.LastCallDate = mid(date, 3, 2) + "-" + mid(date, 5, 2) + "-" + mid(date, 1, 2);
+  session.caller.LastCallDate = lastCallDateOf(session.drop.usersRecord);
 }
 
 void writeUsersRecord(Session& session, const std::string* comment) {
@@ -154,9 +163,13 @@ void writeUsersRecord(Session& session, const std::string* comment) {
   binary::putText(u, users::kLocation, c.Location);
   binary::putText(u, users::kDataPhone, c.DataPhone);
   binary::putText(u, users::kHomePhone, c.HomePhone);
-  // mm-dd-yy back to yymmdd.
+  // mm-dd-yy back to yymmdd. A date as read comes back as the bytes it was read from: a
+  // field that held no yymmdd date (blanks in a new caller's record) is not turned into
+  // dashes.
   const std::string& date = c.LastCallDate;
-  binary::putText(u, users::kLastCallDate, right(date, 2) + mid(date, 1, 2) + mid(date, 4, 2));
+  if (date != lastCallDateOf(u)) {
+    binary::putText(u, users::kLastCallDate, right(date, 2) + mid(date, 1, 2) + mid(date, 4, 2));
+  }
   binary::putText(u, users::kExpertMode, c.ExpertMode);
   binary::putText(u, users::kProtocol, c.Protocol);
   binary::putByte(u, users::kSecurityLevel, static_cast<std::uint8_t>(c.SecurityLevel));

@@ -153,6 +153,32 @@ TEST(PcbSys, WriteBackChangesOnlyTheDoorsFields) {
   EXPECT_EQ(rig.dir.read("users"), usersFile(user));
 }
 
+// The users-file date goes back as yymmdd; a field that held no such date is left alone.
+TEST(PcbSys, LastCallDateGoesBackAsYymmdd) {
+  struct Case {
+    const char* stored;
+    const char* lastCallDate;
+    const char* changedTo;  // nullptr: left as read
+    const char* written;
+  };
+  const Case cases[] = {{"950115", "01-15-95", nullptr, "950115"},
+                        {"      ", "--", nullptr, "      "},
+                        {"9501  ", "01--95", nullptr, "9501  "},
+                        {"950115", "01-15-95", "02-03-96", "960203"}};
+  for (const auto& c : cases) {
+    PcbRig rig;
+    std::string user = usersRecord();
+    poke(user, 87, c.stored);
+    rig.dir.write("users", usersFile(user));
+    ASSERT_TRUE(rig.start()) << c.stored;
+    EXPECT_EQ(rig.caller().LastCallDate, c.lastCallDate) << c.stored;
+    if (c.changedTo != nullptr)
+      rig.caller().LastCallDate = c.changedTo;
+    ASSERT_TRUE(rig.writeBack()) << c.stored;
+    EXPECT_EQ(rig.dir.read("users").substr(400 + 87, 6), c.written) << c.stored;
+  }
+}
+
 TEST(PcbSys, SysopFlagGraphicsAndNodeEdges) {
   struct Case {
     char sysopByte;
