@@ -52,9 +52,14 @@ void GETDOORSYS(Session& session) {
     c.ComPort = 0;
     c.ConnectSpeed = "LOCAL";
   }
-  for (const auto& kept : kKeptNumbers) {
-    at(kept.line) = decimal(kept.wide ? n32(kept.line) : n16(kept.line));
-  }
+  // Lines are taken in order, so the first bad number in the file is the one reported.
+  auto keepNumbers = [&](int first, int last) {
+    for (const auto& kept : kKeptNumbers) {
+      if (kept.line >= first && kept.line <= last)
+        at(kept.line) = decimal(kept.wide ? n32(kept.line) : n16(kept.line));
+    }
+  };
+  keepNumbers(3, 3);
   c.NodeNumber = n16(4);
   c.PortSpeed = at(5);
   c.LocalDisplay = yesNo(at(6));
@@ -78,6 +83,7 @@ void GETDOORSYS(Session& session) {
   c.Protocol = at(27);
   c.Uploads = n32(28);
   c.Downloads = n32(29);
+  keepNumbers(30, kDoorSysLines);
   c.Alias = at(36);
   c.ErrorCorrecting = at(38) == "Y" ? 1 : 0;
   c.LogonTime = at(44);

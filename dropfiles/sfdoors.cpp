@@ -39,6 +39,13 @@ void GETSFDOORS(Session& session) {
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   auto n16 = [&](int n) { return number16(session, at(n), location::numberOnLine(kRead, n)); };
   auto n32 = [&](int n) { return number32(session, at(n), location::numberOnLine(kRead, n)); };
+  // Lines are taken in order, so the first bad number in the file is the one reported.
+  auto keepNumbers = [&](int first, int last) {
+    for (const auto& kept : kKeptNumbers) {
+      if (kept.line >= first && kept.line <= last)
+        at(kept.line) = decimal(kept.wide ? n32(kept.line) : n16(kept.line));
+    }
+  };
 
   c.UserRecord = n16(1);
   c.UserName = at(2);
@@ -48,6 +55,7 @@ void GETSFDOORS(Session& session) {
   c.ConnectSpeed = leadingNumber(at(5)).value_or(1) == 0 ? "LOCAL" : at(5);
   c.ComPort = n16(6);
   c.MinutesAllowed = n16(7);
+  keepNumbers(8, 8);
   if (upperCase(at(10)) == "TRUE") {
     c.AnsiOn = kOn;
     c.ColourOn = kOn;
@@ -55,9 +63,7 @@ void GETSFDOORS(Session& session) {
   c.SecurityLevel = n32(11);
   c.Uploads = n32(12);
   c.Downloads = n32(13);
-  for (const auto& kept : kKeptNumbers) {
-    at(kept.line) = decimal(kept.wide ? n32(kept.line) : n16(kept.line));
-  }
+  keepNumbers(14, 15);
   // Line 15: the BBS's logon time in seconds since midnight, shown as h:m. LogonMinute
   // stays the door's start, so the minutes on count from there.
   std::int32_t seconds = n32(15);
@@ -66,6 +72,7 @@ void GETSFDOORS(Session& session) {
   if (upperCase(at(21)) == "TRUE")
     c.ErrorCorrecting = 1;
   c.NodeNumber = n16(24);
+  keepNumbers(25, 30);
   c.HomePhone = at(31);
   c.Location = at(32);
 

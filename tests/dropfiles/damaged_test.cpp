@@ -20,6 +20,13 @@ std::vector<std::string> lines(std::size_t count, std::size_t index, const std::
   return out;
 }
 
+// Two numbers too large for any field: the first in the file is the one reported.
+std::vector<std::string> twoBad(std::size_t count, std::size_t first, std::size_t second) {
+  auto out = lines(count, first, "99999999999");
+  out[second - 1] = "99999999999";
+  return out;
+}
+
 TEST(DamagedDropFiles, OneLogLineAndTheFileUntouched) {
   struct Case {
     const char* name;
@@ -34,6 +41,8 @@ TEST(DamagedDropFiles, OneLogLineAndTheFileUntouched) {
       {"DOOR.SYS", crlf(lines(52, 1, "CO")), 5, location::kDoorSysRead},
       {"DOOR.SYS", crlf({"COM99999"}), 6, 3101},
       {"DOOR.SYS", crlf(lines(52, 41, "-32769")), 6, 3141},
+      {"DOOR.SYS", crlf(twoBad(52, 15, 30)), 6, 3115},
+      {"DOOR.SYS", crlf(twoBad(52, 3, 4)), 6, 3103},
       {"DOOR.SYS", crlf(lines(52, 10, tooLong)), 14, location::kDoorSysRead},
       {"CALLINFO.BBS", crlf(lines(36, 29, "C")), 5, location::kCallInfoRead},
       {"CALLINFO.BBS", crlf(lines(28, 1, "JOHN")), 5, location::kCallInfoRead},
@@ -42,6 +51,9 @@ TEST(DamagedDropFiles, OneLogLineAndTheFileUntouched) {
       {"DORINFO1.DEF", crlf(lines(13, 12, "99999999999999999999")), 6, 4112},
       {"SFDOORS.DAT", crlf(lines(33, 7, "32768")), 6, 12107},
       {"SFDOORS.DAT", crlf(lines(33, 15, "99999999999")), 6, 12115},
+      {"SFDOORS.DAT", crlf(twoBad(33, 8, 11)), 6, 12108},
+      {"SFDOORS.DAT", crlf(twoBad(33, 24, 25)), 6, 12124},
+      {"SFDOORS.DAT", crlf(twoBad(33, 13, 14)), 6, 12113},
       {"USERINFO.DAT", crlf(lines(19, 8, "70000")), 6, 7608},
       {"GTUSER.BBS", "A JOHN SMITH x 2400 ANSI 12-01-94 90 60:00\r\n", 5, location::kGtUserRead},
       {"GTUSER.BBS", "", 5, location::kGtUserRead},
