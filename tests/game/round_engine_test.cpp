@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "door/session_end.h"
 #include "game/game.h"
@@ -217,6 +219,34 @@ TEST_F(RoundTest, HitExplodesScoresAndLowersTheQuota) {
   EXPECT_EQ(screen.rowText(6).substr(39, 7), std::string(7, ' '));
   EXPECT_EQ(screen.rowText(1).substr(8, 4), " 300");
   EXPECT_EQ(screen.rowText(2).substr(55, 2), " 1");
+}
+
+// The places one frame with a hit writes to, in the order the caller receives them:
+// turret, torpedo and its erase, vessel erase and redraw, five explosion frames and the
+// vessel's blanks at one place, the quota, the score, the timer.
+TEST_F(RoundTest, AFrameWithAHitWritesItsPlacesInOrder) {
+  placeVessel(2, kHeadingLeft, 6, 42);
+  launchTorpedo(8, 40);
+  rig.serial.takeSent();
+  playFrame(game);
+  const std::string sent = rig.serial.sent();
+  std::vector<std::string> places;
+  const std::regex position("\x1b\\[(\\d+;\\d+)f");
+  for (auto it = std::sregex_iterator(sent.begin(), sent.end(), position);
+       it != std::sregex_iterator(); ++it) {
+    places.push_back((*it)[1]);
+  }
+  const std::vector<std::string> expected = {
+      "23;35", "6;40", "8;40", "6;42", "6;40",  // turret, torpedo, erase, vessel
+      "6;40",  "6;40", "6;40", "6;40", "6;40",  // the explosion
+      "6;40",  "2;56", "1;9",  "1;35"};         // blanks, quota, score, timer
+  EXPECT_EQ(places, expected);
+  // Every write on rows 1-22 ends its line, but not the turret on row 23, the explosion
+  // frames or the blanks after them: seven line ends.
+  std::size_t lineEnds = 0;
+  for (std::size_t at = sent.find("\r\n"); at != std::string::npos; at = sent.find("\r\n", at + 2))
+    ++lineEnds;
+  EXPECT_EQ(lineEnds, 7u);
 }
 
 TEST_F(RoundTest, TypeOneHitsScoreWhileTheirQuotaStaysZero) {
