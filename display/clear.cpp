@@ -75,8 +75,14 @@ void CLREOL(Session& session, int row, int column, int background) {
 }
 
 void SCRSAVE(const Session& session, ScreenImage& buffer, int /*page*/, int /*fast*/) {
-  // The virtual screen is the only page, and copying it never disturbs the display.
-  buffer = session.local.save();
+  // Rows 1-23 are what the door has shown, taken from the grid that follows all output:
+  // with the local display switched off the sysop's screen is blank, and a chat or shell
+  // would otherwise repaint the caller's screen blank afterwards. Rows 24-25 are the
+  // sysop's own. The virtual screen is the only page, so page and fast change nothing.
+  buffer = session.shadow.save();
+  const ScreenImage local = session.local.save();
+  for (std::size_t cell = 23 * 80; cell < buffer.size(); ++cell)
+    buffer[cell] = local[cell];
 }
 
 }  // namespace quorvan

@@ -5,6 +5,7 @@
 
 #include "display/clear.h"
 #include "display/colour.h"
+#include "display/display.h"
 #include "door/session.h"
 #include "tests/support/rig.h"
 
@@ -206,14 +207,28 @@ TEST_F(ClearTest, ClearToEndOfLineOutsideTheTextAreaDoesNothing) {
     EXPECT_EQ(rig.s().local.rowText(r), std::string(80, 'x')) << r;
 }
 
-TEST_F(ClearTest, ScreenSaveCopiesTheLocalCells) {
-  rig.s().local.putCell(1, 1, 'A', 0x1F);
+TEST_F(ClearTest, ScreenSaveCopiesWhatWasShownAndTheSysopsRows) {
+  DisplayArgs text{.text = "Hello", .foreground = 14, .background = 1, .row = 1, .column = 1};
+  DISPLAY(rig.s(), text);
   rig.s().local.putCell(25, 80, 0xB2, 0x4E);
   ScreenImage saved{};
   SCRSAVE(rig.s(), saved, 0, 1);
-  EXPECT_EQ(saved, rig.s().local.save());
-  EXPECT_EQ(saved[0], (Cell{'A', 0x1F}));
+  EXPECT_EQ(saved[0], (Cell{'H', 0x1E}));
+  EXPECT_EQ(saved[4], (Cell{'o', 0x1E}));
   EXPECT_EQ(saved[1999], (Cell{0xB2, 0x4E}));
+}
+
+// With the local display off the sysop's screen stays blank, but a chat or shell must still
+// repaint the caller's screen as it was.
+TEST_F(ClearTest, ScreenSaveWithTheLocalDisplayOffKeepsTheCallersScreen) {
+  rig.caller().LocalDisplay = kOff;
+  DisplayArgs text{.text = "Score", .foreground = 15, .row = 2, .column = 3};
+  DISPLAY(rig.s(), text);
+  EXPECT_EQ(rig.s().local.cell(2, 3).ch, ' ');
+  ScreenImage saved{};
+  SCRSAVE(rig.s(), saved, 0, 1);
+  EXPECT_EQ(saved[80 + 2].ch, 'S');
+  EXPECT_EQ(saved[80 + 6].ch, 'e');
 }
 
 }  // namespace
