@@ -133,6 +133,8 @@ TEST_F(InputTest, EchoAndEraseReachTheCallerWithLocalDisplayOff) {
   EXPECT_NE(sent.find("b"), std::string::npos);
   EXPECT_NE(sent.find("\b \b"), std::string::npos);
   EXPECT_EQ(rig.callerScreen().rowText(1).substr(0, 2), "a ");
+  // The grid the screen save repaints from matches the caller's screen.
+  EXPECT_EQ(s().shadow.rowText(1).substr(0, 2), "a ");
   for (int row = 1; row <= 23; ++row) {
     EXPECT_EQ(s().local.rowText(row), std::string(80, ' ')) << row;
   }
