@@ -24,4 +24,14 @@ void placeLocalCursor(Session& session, int row, int column) {
     session.local.setCursor(row, column);
 }
 
+void eraseShadowCellBefore(Session& session, int row, int column) {
+  if (--column < 1) {
+    if (row <= 1)
+      return;
+    --row;
+    column = LocalScreen::kColumns;
+  }
+  session.shadow.putCell(row, column, ' ', session.shadow.cell(row, column).attr);
+}
+
 }  // namespace quorvan

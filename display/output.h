@@ -15,5 +15,8 @@ void sendToCaller(Session& session, std::string_view bytes);
 void writeLocal(Session& session, std::string_view bytes);
 // Puts the local cursor (and the shadow's) at row, column.
 void placeLocalCursor(Session& session, int row, int column);
+// Blanks the cell before (row, column) in the shadow grid alone (from column 1, the last
+// column of the row above): a backspace the caller sees while the sysop's display is off.
+void eraseShadowCellBefore(Session& session, int row, int column);
 
 }  // namespace quorvan

@@ -108,16 +108,7 @@ void eraseLastCharacter(Session& session, InputEntry& entry, const InputArgs& ar
         int row = 0, column = 0;
         LOCALBS(session, row, column);
       } else {
-        // The sysop sees nothing, but the grid that follows the caller's screen (the
-        // screen save repaints from it) loses the character as the caller's screen does.
-        int row = session.CursorRow;
-        int column = session.CursorColumn - 1;
-        if (column < 1 && row > 1) {
-          --row;
-          column = 80;
-        }
-        if (column >= 1)
-          session.shadow.putCell(row, column, ' ', session.shadow.cell(row, column).attr);
+        eraseShadowCellBefore(session, session.CursorRow, session.CursorColumn);
       }
       sendToCaller(session, session.Backspace + session.Space + session.Backspace);
       if (session.CursorColumn > 1) {
