@@ -16,6 +16,7 @@
 #include "platform/environment.h"
 #include "platform/headless_console.h"
 #include "platform/serial_line.h"
+#include "platform/system_log.h"
 
 namespace quorvan::bench {
 
@@ -72,7 +73,8 @@ struct BenchDoor {
   HeadlessConsole console;
   PlayingLine line;
   FakeEnvironment environment;
-  Session session{Platform{clock, console, line, environment}};
+  FakeSystemLog log;
+  Session session{Platform{clock, console, line, environment, log}};
   Game game{session};
 
   BenchDoor() {

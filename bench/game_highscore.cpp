@@ -17,10 +17,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
-double millisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+double millisecondsSince(SteadyClock::time_point start) {
+  return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
 }
 
 quorvan::HighScoreUpdate updateFor(const std::string& dir, int writer) {
@@ -41,7 +41,7 @@ int main() {
   // One update alone, repeated.
   std::vector<double> alone;
   for (int i = 0; i < 20; ++i) {
-    auto start = Clock::now();
+    auto start = SteadyClock::now();
     if (!updateHighScores(updateFor(dir, i)).ok())
       return 1;
     alone.push_back(millisecondsSince(start));
@@ -62,7 +62,7 @@ int main() {
       char go;
       if (read(gate[0], &go, 1) != 1)
         _exit(2);
-      auto start = Clock::now();
+      auto start = SteadyClock::now();
       bool ok = updateHighScores(updateFor(dir, i)).ok();
       double ms = millisecondsSince(start);
       if (write(results[1], &ms, sizeof ms) != sizeof ms)
@@ -72,7 +72,7 @@ int main() {
     children.push_back(pid);
   }
   close(gate[0]);
-  auto start = Clock::now();
+  auto start = SteadyClock::now();
   const std::string go(kWriters, 'g');
   if (write(gate[1], go.data(), go.size()) != static_cast<ssize_t>(go.size()))
     return 1;
@@ -89,7 +89,7 @@ int main() {
       return 1;
   }
 
-  std::string table = readWholeFile(dir + "/VESKAR.PLR").value_or("");
+  std::string table = readFile(dir + "/VESKAR.PLR", kMaxTableSize).contents;
   std::vector<std::string> lines = splitLines(table);
   int present = 0;
   for (int i = 0; i < kWriters; ++i) {

@@ -1,5 +1,6 @@
 // The end of the line for faults: the error screen on the sysop's side, one line in
-// JAMBRL.ERR, and the end of the program without a write-back. The caller sees nothing.
+// JAMBRL.ERR (and in the system log, which also hears when JAMBRL.ERR cannot be written),
+// and the end of the program without a write-back. The caller sees nothing.
 //
 // The two-second pause wakes for a local key and for a hang-up signal: a BBS front end
 // that hangs up kills the door shortly after, and the log line must be written first.
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "display/colour.h"
 #include "display/helpers.h"
@@ -98,6 +100,16 @@ std::string errorLogLine(int code, int location, const std::string& date, const 
          " AT " + time;
 }
 
+void logFault(Session& session, int code, int location) {
+  const WallTime now = session.platform.clock.wallNow();
+  const std::string line = errorLogLine(code, location, dateText(now), clockText(now));
+  WriteResult logged = appendToFile(session.workPath("JAMBRL.ERR"), line + "\r\n");
+  std::string report = line + " (" + errorText(code) + ")";
+  if (!logged.ok())
+    report += "; JAMBRL.ERR could not be written: " + std::string(std::strerror(logged.error));
+  session.platform.log.report(report);
+}
+
 void ERRORTRAP(Session& session, int code, int location) {
   // A fault while the trap itself runs is not trapped again.
   if (session.InErrorTrap)
@@ -112,9 +124,7 @@ void ERRORTRAP(Session& session, int code, int location) {
   } catch (...) {
   }
   try {
-    const WallTime now = session.platform.clock.wallNow();
-    appendToFile(session.workPath("JAMBRL.ERR"),
-                 errorLogLine(code, location, dateText(now), clockText(now)) + "\r\n");
+    logFault(session, code, location);
   } catch (...) {
   }
   // The line goes back to the BBS as it was found; the caller stays connected.

@@ -1,6 +1,7 @@
 #pragma once
 // The end of the line for faults: shows the fault on the local screen, appends one line
-// to JAMBRL.ERR and ends the program (throws SessionEnd with exit code 0).
+// to JAMBRL.ERR, reports it to the system log and ends the program (throws SessionEnd with
+// exit code 0).
 #include <string>
 
 namespace quorvan {
@@ -33,6 +34,9 @@ constexpr int kPathNotFound = 76;
 std::string errorText(int code);
 // The JAMBRL.ERR line for a fault, without its line end.
 std::string errorLogLine(int code, int location, const std::string& date, const std::string& time);
+// Appends the fault's line to JAMBRL.ERR and reports it to the system log, saying so
+// when the error log itself could not be written. The session goes on.
+void logFault(Session& session, int code, int location);
 [[noreturn]] void ERRORTRAP(Session& session, int code, int location);
 
 }  // namespace quorvan

@@ -109,6 +109,7 @@ namespace {
                           0x0F);
   }
   session.platform.console.present(session.local);
+  session.platform.log.report(message + " Usage: quorvan CONFIG [/FD | /nn] or quorvan LOCAL");
   DELAY(session, 3);
   throw SessionEnd{0};
 }
@@ -132,6 +133,9 @@ void openSerialLine(Session& session) {
                           .lineEnd = 1,
                           .centre = 1};
       DISPLAY(session, message);
+      session.platform.log.report(
+          "Fossil driver not initialized! /FD was given, but standard input and output are "
+          "not a usable connection to a caller");
       DELAY(session, 5);
       DOOREND(session, "Y");
     }

@@ -15,6 +15,7 @@
 #include "platform/environment.h"
 #include "platform/local_screen.h"
 #include "platform/serial_line.h"
+#include "platform/system_log.h"
 
 namespace quorvan {
 
@@ -25,6 +26,7 @@ struct Platform {
   Console& console;
   SerialLine& serial;
   const Environment& environment;
+  SystemLog& log;
 };
 
 struct Session {
@@ -111,7 +113,8 @@ struct Session {
 
   // Reads the next configuration line, or nothing at the end of the file.
   std::optional<std::string> nextConfigLine() {
-    if (!ConfigOpen || ConfigNext >= ConfigLines.size()) return std::nullopt;
+    if (!ConfigOpen || ConfigNext >= ConfigLines.size())
+      return std::nullopt;
     return ConfigLines[ConfigNext++];
   }
   std::string workPath(const std::string& name) const { return WorkDirectory + "/" + name; }

@@ -42,7 +42,7 @@ namespace quorvan {
 
 std::optional<std::string> readBytesAt(const std::string& path, std::uint64_t offset,
                                        std::size_t count) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return std::nullopt;
   std::string bytes(count, '\0');
@@ -65,14 +65,16 @@ std::optional<std::string> readBytesAt(const std::string& path, std::uint64_t of
 }
 
 bool writeBytesAt(const std::string& path, std::uint64_t offset, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  // Never waits for a FIFO's reader; a device that cannot sync (EINVAL) has nothing to
+  // flush.
+  int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
     return false;
   ssize_t n;
   do {
     n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
   } while (n < 0 && errno == EINTR);
-  bool ok = n == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+  bool ok = n == static_cast<ssize_t>(bytes.size()) && (::fsync(fd) == 0 || errno == EINVAL);
   return ::close(fd) == 0 && ok;
 }
 

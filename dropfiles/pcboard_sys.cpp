@@ -30,9 +30,13 @@ void takePcbSysFields(Session& session, PcbSysNames names) {
   const std::string& r = session.drop.record;
   c.ConnectSpeed = upperCase(trimBlanks(binary::text(r, pcbsys::kConnectSpeed)));
   c.PortSpeed = trimBlanks(binary::text(r, pcbsys::kPortSpeed));
-  // No connect speed: the BBS handed over no caller; the door ends without a word.
-  if (c.ConnectSpeed.empty())
+  // No connect speed: the BBS handed over no caller; the door ends without a word to
+  // anyone but the system.
+  if (c.ConnectSpeed.empty()) {
+    session.platform.log.report(session.drop.PcbSysPath +
+                                " holds no connect speed: no caller, the door ends");
     throw SessionEnd{0};
+  }
   c.LocalDisplay = onOff(r, pcbsys::kLocalDisplay);
   c.PrinterOn = onOff(r, pcbsys::kPrinterOn);
   c.PageBell = onOff(r, pcbsys::kPageBell);
@@ -150,7 +154,7 @@ void takeLastCallDate(Session& session) {
   session.caller.LastCallDate = lastCallDateOf(session.drop.usersRecord);
 }
 
-void writeUsersRecord(Session& session, const std::string* comment) {
+void storeUsersRecord(Session& session, const std::string* comment) {
   const auto& c = session.caller;
   auto& d = session.drop;
   if (c.SecurityLevel < 0 || c.SecurityLevel > 255) {
@@ -179,8 +183,12 @@ void writeUsersRecord(Session& session, const std::string* comment) {
   binary::putInt16(u, users::kDownloads, static_cast<std::uint16_t>(c.Downloads & 0xFFFF));
   if (comment != nullptr)
     binary::putText(u, users::kComment, *comment);
-  auto offset = static_cast<std::uint64_t>(c.UserRecord - 1) * users::kRecordLength;
-  if (!writeBytesAt(d.UsersFilePath, offset, u)) {
+}
+
+void writeUsersRecord(Session& session) {
+  const auto& d = session.drop;
+  auto offset = static_cast<std::uint64_t>(session.caller.UserRecord - 1) * users::kRecordLength;
+  if (!writeBytesAt(d.UsersFilePath, offset, d.usersRecord)) {
     ERRORTRAP(session, error_code::kPathFileAccessError, location::kUsersFileWrite);
   }
 }
@@ -201,20 +209,31 @@ void storePcbSysFields(Session& session, bool keptText80) {
   binary::putInt16(r, pcbsys::kMinutes, static_cast<std::uint16_t>(c.MinutesLeft));
 }
 
-void writeRecordOne(Session& session, const std::string& path, const std::string& record,
-                    int location) {
+PreparedWrite prepareRecordOne(Session& session, const std::string& path, const std::string& record,
+                               int location) {
+  PreparedWrite write{.path = path, .contents = record, .location = location};
+  if (fileKind(path) != FileKind::kRegular)
+    return write;
   // Whatever follows record 1 in the file stays as it is now.
-  std::string contents = readWholeFile(path).value_or("");
-  if (contents.size() < record.size())
-    contents.resize(record.size());
-  contents.replace(0, record.size(), record);
-  replaceDropFile(session, path, contents, location);
+  FileRead read = readFile(path, kMaxRecordFileSize);
+  if (read.status == ReadStatus::kNotRead || read.status == ReadStatus::kTooLarge)
+    ERRORTRAP(session, error_code::kPathFileAccessError, location);
+  if (read.contents.size() > record.size())
+    write.contents += read.contents.substr(record.size());
+  return write;
+}
+
+void writePrepared(Session& session, const PreparedWrite& write) {
+  replaceDropFile(session, write.path, write.contents, write.location);
 }
 
 void PUTPCBSYS(Session& session) {
-  writeUsersRecord(session, nullptr);
+  storeUsersRecord(session, nullptr);
   storePcbSysFields(session, true);
-  writeRecordOne(session, session.drop.PcbSysPath, session.drop.record, location::kPcbSysWrite);
+  PreparedWrite pcbSys = prepareRecordOne(session, session.drop.PcbSysPath, session.drop.record,
+                                          location::kPcbSysWrite);
+  writeUsersRecord(session);
+  writePrepared(session, pcbSys);
 }
 
 }  // namespace quorvan

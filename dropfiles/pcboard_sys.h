@@ -7,6 +7,7 @@
 // fields the door sets changed. The users file is the BBS's database, open in other nodes:
 // the caller's record is written in place with one write, never by replacing the file.
 #include <cstddef>
+#include <string>
 
 #include "dropfiles/binary_fields.h"
 
@@ -68,15 +69,30 @@ void takePcbSysFields(Session& session, PcbSysNames names);
 void readUsersRecord(Session& session);
 // LastCallDate from the held users record (yymmdd reshaped to mm-dd-yy).
 void takeLastCallDate(Session& session);
-// Checks the security level and page length, stores the users-file fields into the held
-// record (with `comment` at offset 123 when given) and writes it in place.
-void writeUsersRecord(Session& session, const std::string* comment);
+// Checks the security level and page length and stores the users-file fields into the
+// held record (with `comment` at offset 123 when given).
+void storeUsersRecord(Session& session, const std::string* comment);
+// Writes the held users-file record in place.
+void writeUsersRecord(Session& session);
 // Stores the console toggles, the sysop flag, graphics, minutes on and minutes left into
 // the held PCBOARD.SYS record (and the kept text at offset 80 when asked).
 void storePcbSysFields(Session& session, bool keptText80);
-// Replaces `path` atomically with its current contents, the held record over the first
-// 128 bytes.
-void writeRecordOne(Session& session, const std::string& path, const std::string& record,
-                    int location);
+
+// A whole-file write made ready before anything is written, so that a write-back finds
+// every fault it can before it changes the first file.
+struct PreparedWrite {
+  std::string path;
+  std::string contents;
+  int location = 0;
+};
+// The file at `path` as it is now (a regular file, read up to kMaxRecordFileSize), with
+// `record` over its first bytes; a device or FIFO gets the record alone. A file that
+// cannot be read or is larger ends in the error trap (code 75) at `location`.
+PreparedWrite prepareRecordOne(Session& session, const std::string& path, const std::string& record,
+                               int location);
+void writePrepared(Session& session, const PreparedWrite& write);
+
+// Larger than any PCBOARD.SYS or USERS.SYS a BBS writes.
+constexpr std::size_t kMaxRecordFileSize = 1 << 20;
 
 }  // namespace quorvan

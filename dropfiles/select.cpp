@@ -52,6 +52,10 @@ void putLocalText(Session& session, int row, int column, const std::string& text
       "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
       "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
   session.platform.console.present(session.local);
+  session.platform.log.report("Configuration error! The drop file " + session.DropFilePath +
+                              " named in " + session.ConfigPath +
+                              " is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, "
+                              "USERINFO.DAT, DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS");
   DELAY(session, 3);
   throw SessionEnd{0};
 }

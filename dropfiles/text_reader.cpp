@@ -1,11 +1,7 @@
 #include "dropfiles/text_reader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <limits>
 
 #include "display/error_trap.h"
@@ -105,40 +101,6 @@ Field checkedNumber(Session& session, std::string_view text, int location) {
   return static_cast<Field>(*value);
 }
 
-enum class ReadStatus { Read, NotOpened, NotRead };
-
-// Reads from the start of the file until `count` lines are complete, the file ends or
-// `limit` bytes are in.
-ReadStatus readLeadingLines(const std::string& path, std::size_t count, std::size_t limit,
-                            std::string& contents) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0)
-    return ReadStatus::NotOpened;
-  std::size_t lineEnds = 0;
-  char buffer[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      ::close(fd);
-      return ReadStatus::NotRead;
-    }
-    if (n == 0)
-      break;
-    std::string_view chunk(buffer, static_cast<std::size_t>(n));
-    contents.append(chunk);
-    bool endMark = chunk.find('\x1a') != std::string_view::npos;
-    // A CR LF pair counts twice, so twice the count of line ends is always enough.
-    lineEnds += static_cast<std::size_t>(std::count(chunk.begin(), chunk.end(), '\n') +
-                                         std::count(chunk.begin(), chunk.end(), '\r'));
-    if (endMark || lineEnds > 2 * count || contents.size() >= limit)
-      break;
-  }
-  ::close(fd);
-  return ReadStatus::Read;
-}
-
 }  // namespace
 
 std::int16_t number16(Session& session, std::string_view text, int location) {
@@ -154,16 +116,29 @@ std::vector<std::string> readTextLines(Session& session, const std::string& path
   // Lines no longer than the limit, each with its CR LF, all fit in this many bytes; if
   // the file holds more before its `count`th line ends, one of its lines is too long.
   const std::size_t limit = count * (kMaxLineLength + 2) + 1;
-  std::string contents;
-  switch (readLeadingLines(path, count, limit, contents)) {
-    case ReadStatus::NotOpened:
+  // A CR LF pair counts twice, so twice the count of line ends is always enough.
+  auto hasTheLines = [count, scanned = std::size_t{0},
+                      lineEnds = std::size_t{0}](std::string_view text) mutable {
+    std::string_view fresh = text.substr(scanned);
+    scanned = text.size();
+    lineEnds += static_cast<std::size_t>(std::count(fresh.begin(), fresh.end(), '\n') +
+                                         std::count(fresh.begin(), fresh.end(), '\r'));
+    return lineEnds > 2 * count;
+  };
+  FileRead read = readFile(path, limit, hasTheLines);
+  switch (read.status) {
+    case ReadStatus::kNotOpened:
       ERRORTRAP(session, error_code::kFileNotFound, location);
-    case ReadStatus::NotRead:
+    case ReadStatus::kNotRead:
       ERRORTRAP(session, error_code::kDeviceIoError, location);
-    case ReadStatus::Read:
+    case ReadStatus::kRead:
+    case ReadStatus::kTooLarge:  // a line too long, found below
       break;
   }
-  std::vector<std::string> lines = splitLines(contents);
+  std::string_view text = read.contents;
+  if (read.reachedEnd)
+    text = withoutTrailingEndMarks(text);
+  std::vector<std::string> lines = splitLines(text);
   if (linesInFile != nullptr)
     *linesInFile = std::min(lines.size(), count);
   lines.resize(count);
@@ -205,7 +180,7 @@ std::int16_t minuteOfText(std::string_view hourMinute) {
 
 void replaceDropFile(Session& session, const std::string& path, const std::string& contents,
                      int location) {
-  if (!replaceFileAtomically(path, contents)) {
+  if (!writeWholeFile(path, contents).ok()) {
     ERRORTRAP(session, error_code::kPathFileAccessError, location);
   }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The conventions all text drop files share: lines ended by CR LF (a lone LF or CR is
-// taken too, a 1Ah mark ends the file), blanks trimmed, missing lines empty, numbers read
-// from the start of the text as far as they form one and rounded half to even, and a
-// number too large for its field handed to the error trap.
+// taken too, 1Ah marks at the very end of the file are dropped), blanks trimmed, missing lines
+// empty, numbers read from the start of the text as far as they form one and rounded half to even,
+// and a number too large for its field handed to the error trap.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,8 +67,8 @@ std::string clockHourMinute(Session& session);
 // plus the number in its last two.
 std::int16_t minuteOfText(std::string_view hourMinute);
 
-// Replaces `path` with `contents` atomically; a failure ends in the error trap (code 75)
-// at `location`.
+// Makes `contents` the drop file at `path` (replaced atomically when it is a regular
+// file); a failure ends in the error trap (code 75) at `location`.
 void replaceDropFile(Session& session, const std::string& path, const std::string& contents,
                      int location);
 

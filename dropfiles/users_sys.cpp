@@ -28,6 +28,8 @@ std::string nulPadded(std::string_view record, binary::TextField field) {
   session.platform.console.beep();
   session.local.write("Error reading PCBOARD.SYS");
   session.platform.console.present(session.local);
+  session.platform.log.report("Error reading PCBOARD.SYS: " + session.drop.PcbSysPath +
+                              " is shorter than its 128-byte record");
   delayOrLocalKey(session, 4);
   throw SessionEnd{0};
 }
@@ -125,7 +127,7 @@ void GETUSERS15(Session& session) {
 namespace {
 
 // Stores the fields the door sets into the held record (the alias only into the long
-// one) and replaces record 1 of USERS.SYS.
+// one).
 void storeUsersSys(Session& session) {
   const auto& c = session.caller;
   auto& d = session.drop;
@@ -145,27 +147,33 @@ void storeUsersSys(Session& session) {
                    dayNumberOfYymmdd(binary::text(d.usersRecord, users::kExpiration)));
   if (r.size() >= userssys::kLongRecord)
     binary::putText(r, userssys::kAlias, c.Alias);
-  writeRecordOne(session, d.path, r, location::kUsersSysWrite);
+}
+
+PreparedWrite prepareUsersSys(Session& session) {
+  storeUsersSys(session);
+  return prepareRecordOne(session, session.drop.path, session.drop.usersSysRecord,
+                          location::kUsersSysWrite);
 }
 
 }  // namespace
 
+// Every record is stored and both record files read before the first write, so a fault
+// found on the way leaves all three files as they were.
 void PUTUSERSSYS(Session& session) {
   auto& d = session.drop;
   // The users file takes what USERS.SYS gave, with its comment cut to the users file's
   // 30 characters.
-  writeUsersRecord(session, &d.comment);
+  storeUsersRecord(session, &d.comment);
   storePcbSysFields(session, false);
-  writeRecordOne(session, d.PcbSysPath, d.record, location::kPcbSysWrite);
-  if (d.UsersSysVersion >= userssys::kLongVersion) {
-    PUTUSERS15(session);
-    return;
-  }
-  storeUsersSys(session);
+  PreparedWrite pcbSys = prepareRecordOne(session, d.PcbSysPath, d.record, location::kPcbSysWrite);
+  PreparedWrite usersSys = prepareUsersSys(session);
+  writeUsersRecord(session);
+  writePrepared(session, pcbSys);
+  writePrepared(session, usersSys);
 }
 
 void PUTUSERS15(Session& session) {
-  storeUsersSys(session);
+  writePrepared(session, prepareUsersSys(session));
 }
 
 }  // namespace quorvan

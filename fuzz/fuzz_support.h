@@ -20,6 +20,7 @@
 #include "platform/fake_clock.h"
 #include "platform/fake_console.h"
 #include "platform/fake_serial_line.h"
+#include "platform/system_log.h"
 
 namespace quorvan::fuzz {
 
@@ -68,7 +69,8 @@ inline void run(const std::function<void()>& prepare) {
   console.terminal = false;
   FakeSerialLine serial;
   FakeEnvironment environment;
-  Session session(Platform{clock, console, serial, environment});
+  FakeSystemLog log;
+  Session session(Platform{clock, console, serial, environment, log});
   session.WorkDirectory = scratch();
   session.GameTitle = "Quorvan V1.1a";
   try {

@@ -4,8 +4,16 @@
 // exclusive lock on VESKAR.LCK beside it (not on VESKAR.PLR itself, whose inode the
 // rename replaces). The rebuilt table is written in full to VESKAR.BAK, flushed to disk
 // and renamed over VESKAR.PLR, so readers see the old table or the new one and a crash
-// leaves no half-written file.
+// leaves no half-written file. A VESKAR.PLR that is a link, a device or a FIFO is written
+// through, never replaced.
+//
+// Another node holds the lock for milliseconds; the wait for it is bounded, and a hang-up
+// ends it at once, so a node that never lets go cannot hold a caller.
+#include <chrono>
+#include <functional>
 #include <string>
+
+#include "platform/clock.h"
 
 namespace quorvan {
 
@@ -13,12 +21,24 @@ inline constexpr const char* kHighScoreFileName = "VESKAR.PLR";
 inline constexpr const char* kRebuildFileName = "VESKAR.BAK";
 inline constexpr const char* kLockFileName = "VESKAR.LCK";
 
+// How the update waits for the lock.
+struct LockWait {
+  Clock* clock = nullptr;  // nullptr: the system clock
+  std::chrono::milliseconds limit{5000};
+  std::function<bool()> abandon;  // true: the caller is gone, stop waiting
+  int wakeFd = -1;                // readable when `abandon` may have become true
+};
+
+// The largest VESKAR.PLR read: far more than twenty-one records can fill.
+inline constexpr std::size_t kMaxTableSize = 64 * 1024;
+
 struct HighScoreUpdate {
   std::string directory;  // where VESKAR.PLR lives
   std::string name;       // the caller's name (cleaned before it is stored)
   long long score = 0;
   std::string ansiBulletinPath;   // "" = not written
   std::string plainBulletinPath;  // "" = not written
+  LockWait lockWait = {};
 };
 
 // What failed, for the error report; kNone on success.
@@ -34,7 +54,8 @@ enum class UpdateStep {
 
 struct UpdateResult {
   UpdateStep failedStep = UpdateStep::kNone;
-  int error = 0;  // errno of the failure
+  int error = 0;  // errno of the failure: ETIMEDOUT when the lock never came free,
+                  // ECANCELED when the wait was abandoned
   bool ok() const { return failedStep == UpdateStep::kNone; }
 };
 

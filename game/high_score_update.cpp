@@ -7,6 +7,7 @@
 #include "door/session.h"
 #include "game/game.h"
 #include "game/high_score_file.h"
+#include "platform/signals.h"
 
 namespace quorvan {
 
@@ -27,9 +28,16 @@ int errorCodeFor(int error) {
     case ENOSPC:
     case EDQUOT:
       return error_code::kDiskFull;
+    case ETIMEDOUT:
+      return error_code::kDeviceTimeout;
     default:
       return error_code::kPathFileAccessError;
   }
+}
+
+bool callerIsGone(Session& session) {
+  return hangupSignalled() || session.platform.serial.carrierLossRaised() ||
+         session.platform.serial.noCarrier();
 }
 
 }  // namespace
@@ -47,12 +55,17 @@ void recordHighScore(Game& game) {
       .name = session.caller.UserName,
       .score = std::llround(game.state.Score),
       .ansiBulletinPath = bulletinPath(session, game.settings.AnsiBulletinPath),
-      .plainBulletinPath = bulletinPath(session, game.settings.PlainBulletinPath)};
+      .plainBulletinPath = bulletinPath(session, game.settings.PlainBulletinPath),
+      .lockWait = {.clock = &session.platform.clock,
+                   .abandon = [&session] { return callerIsGone(session); },
+                   .wakeFd = hangupWakeFd()}};
   UpdateResult result = updateHighScores(update);
-  if (!result.ok()) {
-    ERRORTRAP(session, errorCodeFor(result.error),
-              kLocationBase + static_cast<int>(result.failedStep));
-  }
+  // A caller who hung up while we waited is seen to by the next check point.
+  if (result.ok() || result.error == ECANCELED)
+    return;
+  // The table stays as it was; the visit goes on, so the drop file still goes back.
+  logFault(session, errorCodeFor(result.error),
+           kLocationBase + static_cast<int>(result.failedStep));
 }
 
 }  // namespace quorvan

@@ -1,6 +1,8 @@
 #pragma once
 // The game's side of the high-score update: the finished game's score and the caller's
-// name go into the table; a file fault is reported through the error trap.
+// name go into the table. A fault (a file that cannot be written, a lock another node
+// never lets go) is logged and the table left as it was: the visit goes on, and the drop
+// file still goes back to the BBS.
 #include <string>
 
 namespace quorvan {

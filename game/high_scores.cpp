@@ -114,7 +114,7 @@ std::string cleanName(std::string_view name) {
 
 TableRead readTable(std::string_view contents) {
   TableRead table;
-  std::vector<std::string> lines = splitLines(std::string(contents));
+  std::vector<std::string> lines = splitLines(withoutTrailingEndMarks(contents));
   for (std::size_t i = 0; table.records.size() < kPlaces; i += 2) {
     if (i + 1 >= lines.size()) {
       table.reachedEnd = true;

@@ -15,6 +15,13 @@
 
 namespace quorvan {
 
+namespace {
+
+// More than the bulletin the door writes (about 2 KB) or any screen a sysop puts there.
+constexpr std::size_t kMaxBulletinSize = 256 * 1024;
+
+}  // namespace
+
 std::string askYesNo(Game& game, const std::string& question, int column) {
   for (;;) {
     InputArgs args{.maxLength = 1,
@@ -47,8 +54,9 @@ void showBulletin(Game& game) {
   game.out.markers = 0;
   std::string path = bulletinPath(session, game.settings.AnsiBulletinPath);
   if (!path.empty()) {
-    if (auto contents = readWholeFile(path)) {
-      for (const std::string& line : splitLines(*contents)) {
+    // The bulletin as a screen shows a file: up to its end-of-file mark.
+    if (FileRead read = readFile(path, kMaxBulletinSize); read.ok()) {
+      for (const std::string& line : splitLines(beforeEndMark(read.contents))) {
         game.out.text = line;
         SHOWLINE(session, game.out);
       }

@@ -2,29 +2,79 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
+#include <ctime>
+#include <optional>
+#include <utility>
 
 namespace quorvan {
 
 namespace {
 
-bool writeAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
+// How long a device or FIFO may refuse our bytes before the write gives up.
+constexpr std::chrono::milliseconds kDeviceWriteWait{2000};
+// A temporary file older than this belongs to a write that was killed: ours take
+// milliseconds.
+constexpr std::time_t kStaleTemporaryAge = 10 * 60;
+
+// An open descriptor, closed when the object goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now, reporting the close's own failure (a deferred write error).
+  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+WriteResult failed(int error) {
+  return WriteResult{error != 0 ? error : EIO};
+}
+
+WriteResult lastError() {
+  return failed(errno);
+}
+
+// Writes everything, waiting a bounded time while a non-blocking descriptor is full.
+bool writeAll(int fd, std::string_view bytes) {
+  using Steady = std::chrono::steady_clock;
+  std::optional<Steady::time_point> giveUpAt;
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (errno == EINTR)
+      continue;
+    if (errno != EAGAIN)
+      return false;
+    const auto now = Steady::now();
+    if (!giveUpAt)
+      giveUpAt = now + kDeviceWriteWait;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*giveUpAt - now).count();
+    if (left <= 0) {
+      errno = EAGAIN;
       return false;
     }
-    data += n;
-    size -= static_cast<size_t>(n);
+    pollfd ready{.fd = fd, .events = POLLOUT, .revents = 0};
+    if (::poll(&ready, 1, static_cast<int>(left)) < 0 && errno != EINTR)
+      return false;
   }
   return true;
 }
@@ -38,74 +88,171 @@ std::string directoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+bool isTemporaryName(std::string_view name) {
+  // mkstemp's six characters follow the prefix.
+  return name.size() == kTemporaryPrefix.size() + 6 && name.starts_with(kTemporaryPrefix);
+}
+
+// Removes the temporary files of writes that were killed before they could clean up:
+// ours by name, owner and age, never anything else.
+void removeStaleTemporaryFiles(const std::string& directory) {
+  DIR* d = ::opendir(directory.c_str());
+  if (d == nullptr)
+    return;
+  const std::time_t now = std::time(nullptr);
+  while (dirent* entry = ::readdir(d)) {
+    if (!isTemporaryName(entry->d_name))
+      continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(d), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+      continue;
+    if (S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        now - info.st_mtime > kStaleTemporaryAge) {
+      ::unlinkat(::dirfd(d), entry->d_name, 0);
+    }
+  }
+  ::closedir(d);
+}
+
+// A regular file rewritten where it is (made when missing): the new bytes over the old,
+// then cut to length.
+WriteResult rewriteInPlace(const std::string& path, std::string_view contents) {
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644));
+  if (fd.get() < 0)
+    return lastError();
+  if (!writeAll(fd.get(), contents) ||
+      ::ftruncate(fd.get(), static_cast<off_t>(contents.size())) != 0 || ::fsync(fd.get()) != 0)
+    return lastError();
+  return fd.close() ? WriteResult{} : lastError();
+}
+
+// A character device or FIFO: written as it is, never waited on for a reader.
+WriteResult writeToDevice(const std::string& path, std::string_view contents) {
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0)
+    return lastError();
+  if (!writeAll(fd.get(), contents))
+    return lastError();
+  return fd.close() ? WriteResult{} : lastError();
+}
+
+WriteResult replaceAtomically(const std::string& path, std::string_view contents, mode_t mode) {
+  const std::string directory = directoryOf(path);
+  removeStaleTemporaryFiles(directory);
+  std::string temp = directory + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
+  Descriptor fd(::mkstemp(temp.data()));
+  if (fd.get() < 0)
+    return lastError();
+  bool ok = writeAll(fd.get(), contents) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
+  int error = errno;
+  ok = fd.close() && ok;
+  if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
+    return {};
+  error = ok ? errno : error;
+  ::unlink(temp.c_str());
+  return failed(error);
+}
+
 }  // namespace
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return std::nullopt;
-  std::string contents;
-  char buffer[8192];
+FileRead readFile(const std::string& path, std::size_t limit,
+                  const std::function<bool(std::string_view)>& enough) {
+  FileRead result;
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    result.error = errno;
+    return result;
+  }
+  char buffer[16384];
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR)
         continue;
-      ::close(fd);
-      return std::nullopt;
+      result.status = ReadStatus::kNotRead;
+      result.error = errno;
+      result.contents.clear();
+      return result;
     }
-    if (n == 0)
+    if (n == 0) {
+      result.reachedEnd = true;
       break;
-    contents.append(buffer, static_cast<size_t>(n));
+    }
+    result.contents.append(buffer, static_cast<std::size_t>(n));
+    if (result.contents.size() > limit) {
+      result.status = ReadStatus::kTooLarge;
+      return result;
+    }
+    if (enough && enough(result.contents))
+      break;
   }
-  ::close(fd);
-  return contents;
+  result.status = ReadStatus::kRead;
+  return result;
 }
 
 bool canOpenForReading(const std::string& path) {
   if (path.empty())
     return false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return false;
   ::close(fd);
   return true;
 }
 
-bool replaceFileAtomically(const std::string& requested, const std::string& contents) {
+FileKind fileKind(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0)
+    return FileKind::kMissing;
+  if (S_ISREG(info.st_mode))
+    return FileKind::kRegular;
+  if (S_ISDIR(info.st_mode))
+    return FileKind::kDirectory;
+  return FileKind::kOther;
+}
+
+WriteResult writeWholeFile(const std::string& requested, std::string_view contents) {
+  struct stat target {};
+  if (::stat(requested.c_str(), &target) != 0) {
+    if (errno != ENOENT)
+      return lastError();
+    struct stat link {};
+    // A link to nothing yet: the file is made where the link points.
+    if (::lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+      return rewriteInPlace(requested, contents);
+    return replaceAtomically(requested, contents, 0644);
+  }
+  if (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode))
+    return writeToDevice(requested, contents);
+  if (S_ISDIR(target.st_mode))
+    return failed(EISDIR);
+  if (!S_ISREG(target.st_mode))
+    return failed(EINVAL);
+
   // A BBS may link the file from elsewhere (a node directory, say): replace what the link
   // points at, in that file's own directory, and keep the link.
   std::string path = requested;
-  struct stat link {};
-  if (::lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    if (char* real = ::realpath(requested.c_str(), nullptr)) {
-      path = real;
-      std::free(real);
-    }
+  if (char* real = ::realpath(requested.c_str(), nullptr)) {
+    path = real;
+    std::free(real);
   }
-  std::string temp = directoryOf(path) + "/.quorvan-tmp-XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0)
-    return false;
-  bool ok = writeAll(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
-  // Keep the permissions of the file being replaced, else the usual 0644.
-  struct stat old {};
-  ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(name.data(), path.c_str()) == 0)
-    return true;
-  ::unlink(name.data());
-  return false;
+  WriteResult replaced = replaceAtomically(path, contents, target.st_mode & 07777);
+  if (replaced.ok())
+    return replaced;
+  // The directory takes no new file, but the file itself may still be written.
+  if ((replaced.error == EACCES || replaced.error == EPERM) && ::access(path.c_str(), W_OK) == 0)
+    return rewriteInPlace(path, contents);
+  return replaced;
 }
 
-bool appendToFile(const std::string& path, const std::string& bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0)
-    return false;
-  bool ok = writeAll(fd, bytes.data(), bytes.size());
-  return ::close(fd) == 0 && ok;
+WriteResult appendToFile(const std::string& path, std::string_view bytes) {
+  Descriptor fd(::open(path.c_str(),
+                       O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644));
+  if (fd.get() < 0)
+    return lastError();
+  if (!writeAll(fd.get(), bytes))
+    return lastError();
+  return fd.close() ? WriteResult{} : lastError();
 }
 
 std::string findCaseInsensitive(const std::string& path) {
@@ -129,19 +276,17 @@ std::string findCaseInsensitive(const std::string& path) {
   return found;
 }
 
-std::vector<std::string> splitLines(const std::string& contents) {
+std::vector<std::string> splitLines(std::string_view text) {
   std::vector<std::string> lines;
   std::string current;
   bool pending = false;
-  for (size_t i = 0; i < contents.size(); ++i) {
-    char c = contents[i];
-    if (c == '\x1a')
-      break;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
     if (c == '\r' || c == '\n') {
       lines.push_back(current);
       current.clear();
       pending = false;
-      if (c == '\r' && i + 1 < contents.size() && contents[i + 1] == '\n')
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
         ++i;
       continue;
     }
@@ -151,6 +296,16 @@ std::vector<std::string> splitLines(const std::string& contents) {
   if (pending)
     lines.push_back(current);
   return lines;
+}
+
+std::string_view withoutTrailingEndMarks(std::string_view text) {
+  while (!text.empty() && text.back() == '\x1a')
+    text.remove_suffix(1);
+  return text;
+}
+
+std::string_view beforeEndMark(std::string_view text) {
+  return text.substr(0, text.find('\x1a'));
 }
 
 }  // namespace quorvan

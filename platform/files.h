@@ -1,29 +1,79 @@
 #pragma once
-// File access for the door: whole-file reads, atomic replacement of files that others
-// read (drop files, the high-score file, bulletins), appends for the error log, and the
+// File access for the door: bounded reads, whole-file writes of files that others read
+// (drop files, the high-score file, bulletins), appends for the error log, and the
 // case-insensitive look-up of files derived from another file's name.
-#include <optional>
+//
+// Every path comes from a sysop's configuration or a BBS, so a path may name a device, a
+// FIFO or a link to one. Reads never block and never take more than the caller's limit;
+// only regular files are ever replaced.
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvan {
 
-// The whole file, or nothing when it cannot be opened or read.
-std::optional<std::string> readWholeFile(const std::string& path);
+enum class ReadStatus { kRead, kNotOpened, kNotRead, kTooLarge };
+
+struct FileRead {
+  ReadStatus status = ReadStatus::kNotOpened;
+  std::string contents;
+  bool reachedEnd = false;  // the file ended inside `contents`
+  int error = 0;            // errno when not opened or not read
+  bool ok() const { return status == ReadStatus::kRead; }
+};
+
+// Reads the file from its start until it ends, `enough` (given what has been read so far)
+// says the caller has what it needs, or more than `limit` bytes are in: then kTooLarge,
+// with what was read. Opened without blocking: a FIFO with no writer reads as empty, one
+// whose writer sends nothing is kNotRead.
+FileRead readFile(const std::string& path, std::size_t limit,
+                  const std::function<bool(std::string_view)>& enough = {});
+
 // True when the file can be opened for reading.
 bool canOpenForReading(const std::string& path);
-// Writes a temporary file beside `path`, flushes it and renames it over `path`, so
-// readers see the old file or the new one, never half of one. False on any failure
-// (the temporary file is removed).
-bool replaceFileAtomically(const std::string& path, const std::string& contents);
-// Appends `bytes` to the file, creating it; never truncates. False on failure.
-bool appendToFile(const std::string& path, const std::string& bytes);
+
+enum class FileKind { kMissing, kRegular, kDirectory, kOther };
+// What `path` names, following links; kOther is a device, a FIFO or a socket.
+FileKind fileKind(const std::string& path);
+
+struct WriteResult {
+  int error = 0;  // errno of the failure, 0 on success
+  bool ok() const { return error == 0; }
+};
+
+// Makes `contents` the whole of the file at `path`.
+// - A regular file (or a link to one, which keeps pointing at it) or a new file is
+//   replaced atomically: a temporary file beside it, flushed, renamed over it, so readers
+//   see the old file or the new one. When its directory takes no new file but the file
+//   itself is writable (a BBS's node directory owned by another user), it is rewritten
+//   in place instead.
+// - A character device or a FIFO is written in place, never replaced; a FIFO with no
+//   reader, or one that takes nothing for a while, is a failure.
+// - A directory, a block device or a socket is left alone: a failure.
+// Temporary files this function left behind in the directory (a process killed
+// mid-write) are removed once they are old.
+WriteResult writeWholeFile(const std::string& path, std::string_view contents);
+
+// Appends `bytes` to the file, creating it; never truncates, never blocks on a FIFO.
+WriteResult appendToFile(const std::string& path, std::string_view bytes);
+
 // The file in the same directory as `path` whose name equals `path`'s last component
 // ignoring case: `path` itself when it exists, else the first case-insensitive match,
 // else `path` unchanged.
 std::string findCaseInsensitive(const std::string& path);
-// Splits file contents into lines at CR LF, a lone LF or a lone CR; a trailing line end
-// does not make an extra empty line; reading stops at a DOS end-of-file mark (1Ah).
-std::vector<std::string> splitLines(const std::string& contents);
+
+// Splits text into lines at CR LF, a lone LF or a lone CR; a trailing line end does not
+// make an extra empty line.
+std::vector<std::string> splitLines(std::string_view text);
+// A file's text without the end-of-file marks (1Ah) that old editors leave at its very
+// end; a 1Ah anywhere else is an ordinary byte.
+std::string_view withoutTrailingEndMarks(std::string_view text);
+// The text before its first end-of-file mark, as a screen shows a file.
+std::string_view beforeEndMark(std::string_view text);
+
+// The prefix of the temporary files writeWholeFile makes.
+inline constexpr std::string_view kTemporaryPrefix = ".quorvan-tmp-";
 
 }  // namespace quorvan

@@ -356,7 +356,8 @@ TEST(HeadlessConsole, PromptsWorkWithoutASysopTerminal) {
   HeadlessConsole console;
   FakeSerialLine serial;
   FakeEnvironment environment;
-  Session session(Platform{clock, console, serial, environment});
+  FakeSystemLog log;
+  Session session(Platform{clock, console, serial, environment, log});
   session.GameTitle = "Quorvan V1.1a";
   session.caller.LocalMode = 0;
   session.caller.LocalDisplay = kOn;

@@ -257,3 +257,36 @@ TEST(DoorSys, TenMinutesInTheDoorComeOffLine19) {
 
 }  // namespace
 }  // namespace quorvan
+
+namespace quorvan {
+namespace {
+
+// An end-of-file byte inside a field is part of it: the lines after it are read, and the
+// write-back keeps them (it once blanked them, security level and time included).
+TEST(DoorSys, AnEndOfFileByteInsideANameEndsNothing) {
+  DropRig rig;
+  auto lines = fullDoorSys();
+  lines[9] =
+      "JOHN\x1a"
+      "DOE";
+  rig.dir.write("DOOR.SYS", testing::crlf(lines) + "\x1a");
+  rig.configure("DOOR.SYS");
+  ASSERT_TRUE(rig.start());
+  EXPECT_EQ(rig.caller().UserName,
+            "JOHN\x1a"
+            "DOE");
+  EXPECT_EQ(rig.caller().SecurityLevel, 100);
+  EXPECT_EQ(rig.caller().MinutesAllowed, 60);
+  ASSERT_TRUE(rig.writeBack());
+  auto back = splitLines(rig.dir.read("DOOR.SYS"));
+  ASSERT_EQ(back.size(), 52u);
+  EXPECT_EQ(back[9],
+            "JOHN\x1a"
+            "DOE");
+  EXPECT_EQ(back[13], "SECRET");
+  EXPECT_EQ(back[14], "100");
+  EXPECT_EQ(back[11], "217-555-1212");
+}
+
+}  // namespace
+}  // namespace quorvan

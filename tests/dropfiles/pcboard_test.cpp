@@ -2,6 +2,11 @@
 // byte by byte here, read into the caller record, and written back with only the fields
 // the door sets changed.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 
 #include "dropfiles/locations.h"
 #include "tests/dropfiles/drop_rig.h"
@@ -227,6 +232,9 @@ TEST(PcbSys, AnEmptyConnectSpeedEndsSilently) {
   EXPECT_FALSE(rig.start());
   EXPECT_EQ(rig.errorLog(), "");
   EXPECT_EQ(rig.dir.read("PCBOARD.SYS"), pcb);
+  // Silent to the caller, but the system hears why the door ended.
+  ASSERT_EQ(rig.log.messages.size(), 1u);
+  EXPECT_NE(rig.log.messages[0].find("PCBOARD.SYS holds no connect speed"), std::string::npos);
 }
 
 TEST(PcbSys, FaultsEndInTheErrorTrapWithNothingWritten) {
@@ -435,6 +443,49 @@ TEST(UsersSys, AShortPcbSysShowsItsMessageAndLogsNothing) {
   EXPECT_NE(rig.s().local.rowText(rig.s().local.cursorRow()).find("Error reading PCBOARD.SYS"),
             std::string::npos);
   EXPECT_GE(rig.clock.waited(), std::chrono::milliseconds(3900));
+  ASSERT_EQ(rig.log.messages.size(), 1u);
+  EXPECT_NE(rig.log.messages[0].find("Error reading PCBOARD.SYS: " + rig.dir.file("pcboard.sys")),
+            std::string::npos);
+}
+
+// The write-back reads every file it rewrites before it writes the first one, and reads
+// no more of a file than a record file can hold.
+TEST(UsersSys, AWriteBackStopsBeforeItsFirstWriteOrWritesADeviceInPlace) {
+  struct Case {
+    const char* name;
+    std::function<void(UsersSysRig&)> damage;
+    bool writtenBack;
+  };
+  const Case cases[] = {
+      {"USERS.SYS larger than any record file",
+       [](UsersSysRig& r) {
+         r.dir.write("USERS.SYS", usersSysRecord(1499, false) + std::string(2 << 20, 'x'));
+       },
+       false},
+      {"USERS.SYS a link to an endless device",
+       [](UsersSysRig& r) {
+         std::remove(r.dir.file("USERS.SYS").c_str());
+         ASSERT_EQ(::symlink("/dev/zero", r.dir.file("USERS.SYS").c_str()), 0);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    UsersSysRig rig(1499);
+    c.damage(rig);
+    ASSERT_TRUE(rig.start()) << c.name;
+    rig.caller().SecurityLevel = 99;
+    EXPECT_EQ(rig.writeBack(), c.writtenBack) << c.name;
+    if (!c.writtenBack) {
+      EXPECT_TRUE(rig.loggedOnce(75, location::kUsersSysWrite)) << c.name;
+      EXPECT_EQ(rig.dir.read("pcboard.sys"), pcbSysRecord()) << c.name;
+      EXPECT_EQ(rig.dir.read("users"), usersFile(usersRecord())) << c.name;
+    } else {
+      EXPECT_EQ(rig.errorLog(), "") << c.name;
+      EXPECT_TRUE(std::filesystem::is_symlink(rig.dir.file("USERS.SYS"))) << c.name;
+      EXPECT_TRUE(std::filesystem::is_character_file("/dev/zero")) << c.name;
+      EXPECT_EQ(static_cast<unsigned char>(rig.dir.read("users")[400 + 107]), 99) << c.name;
+    }
+  }
 }
 
 TEST(UsersSys, FaultsEndInTheErrorTrap) {

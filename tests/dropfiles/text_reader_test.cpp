@@ -66,13 +66,37 @@ TEST(LeadingNumber, OutsideItsFieldEndsInTheErrorTrap) {
 
 TEST(ReadTextLines, SplitsTrimsAndPadsToTheCount) {
   testing::DropRig rig;
-  rig.dir.write("f.txt",
-                "  one  \r\ntwo\nthree\rfour\r\n\x1a"
-                "five\r\n");
+  rig.dir.write("f.txt", "  one  \r\ntwo\nthree\rfour\r\n\x1a\x1a");
   auto lines = readTextLines(rig.s(), rig.dir.file("f.txt"), 6, Trim::Blanks, 1);
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four", "", ""}));
   auto raw = readTextLines(rig.s(), rig.dir.file("f.txt"), 2, Trim::None, 1);
   EXPECT_EQ(raw, (std::vector<std::string>{"  one  ", "two"}));
+}
+
+// Only the end-of-file marks old editors leave at the very end of a file end its text;
+// one inside a line is an ordinary byte, and the lines after it are read.
+TEST(ReadTextLines, AnEndOfFileMarkEndsTheTextOnlyAtTheVeryEnd) {
+  struct Case {
+    const char* what;
+    std::string contents;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"inside a line",
+       "JOHN\x1a"
+       "DOE\r\nsecond\r\n",
+       {"JOHN\x1a"
+        "DOE",
+        "second", ""}},
+      {"on a line of its own", "one\r\n\x1a\r\nthree\r\n", {"one", "\x1a", "three"}},
+      {"after the last line end", "one\r\ntwo\r\n\x1a", {"one", "two", ""}},
+      {"ending the last line", "one\r\ntwo\x1a", {"one", "two", ""}},
+  };
+  for (const Case& c : cases) {
+    testing::DropRig rig;
+    rig.dir.write("f.txt", c.contents);
+    EXPECT_EQ(readTextLines(rig.s(), rig.dir.file("f.txt"), 3, Trim::Blanks, 1), c.lines) << c.what;
+  }
 }
 
 TEST(ReadTextLines, ALineTooLongForATextIsAFault) {

@@ -22,7 +22,7 @@ TEST(HighScoreDoors, TwentyDoorsFinishingAtOnceLoseNoRecord) {
   DoorDirectory directory;
   const std::string before =
       "OLD ONE\r\n90000\r\nOLD TWO\r\n80000\r\nOLD THREE\r\n70000\r\nNOBODY YET\r\n0\r\n";
-  ASSERT_TRUE(replaceFileAtomically(directory.file("VESKAR.PLR"), before));
+  ASSERT_TRUE(writeWholeFile(directory.file("VESKAR.PLR"), before).ok());
   std::vector<std::unique_ptr<DoorProcess>> doors;
   std::vector<std::unique_ptr<Terminal>> terminals;
   std::vector<std::size_t> at(kDoors, 0);

@@ -90,15 +90,6 @@ TEST_F(VisitTest, GameOverRecordsTheScoreAndTheCallerSeesTheBulletin) {
   EXPECT_EQ(screen.rowText(6).substr(4, 20), "[2]   0000 VASKORIN ");
 }
 
-TEST_F(VisitTest, AnUnwritableBulletinGoesToTheErrorTrap) {
-  game.settings.AnsiBulletinPath = "no/such/directory/TOPSCORE.ANS";
-  startNewGame(game);
-  rig.serial.type("Q");
-  EXPECT_THROW(playGame(game), SessionEnd);
-  EXPECT_TRUE(rig.dir.exists("JAMBRL.ERR"));
-  EXPECT_EQ(rig.dir.read("VESKAR.PLR"), "JOHN DOE\r\n0\r\nNOBODY YET\r\n0\r\n");
-}
-
 TEST_F(VisitTest, ASecondGameStartsAtLevelOneWithNoScoreAndNoTorpedoInFlight) {
   startNewGame(game);
   rig.serial.type(" ");  // fire, then quit while the torpedo flies

@@ -1,40 +1,228 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "tests/support/rig.h"
 
 namespace quorvan {
 namespace {
 
-TEST(ReplaceFileAtomically, ReplacesTheContentsAndLeavesNoTemporaryFile) {
-  testing::TempDir dir;
-  dir.write("DOOR.SYS", "old");
-  ASSERT_TRUE(replaceFileAtomically(dir.file("DOOR.SYS"), "new\r\n"));
-  EXPECT_EQ(dir.read("DOOR.SYS"), "new\r\n");
+namespace fs = std::filesystem;
+
+std::size_t entriesIn(const std::string& directory) {
   std::size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(directory))
     ++entries;
-  }
-  EXPECT_EQ(entries, 1u);
+  return entries;
 }
 
-TEST(ReplaceFileAtomically, ALinkedFileIsReplacedWhereItLivesAndTheLinkStays) {
+// Runs `body` in a child process without root's right to write anywhere (as nobody when
+// the tests run as root); true when it returned true.
+bool asUnprivileged(const std::function<bool()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+      _exit(2);
+    _exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+TEST(WriteWholeFile, ReplacesARegularFileAndLeavesNoTemporaryFile) {
   testing::TempDir dir;
-  std::filesystem::create_directory(dir.file("node1"));
+  dir.write("DOOR.SYS", "old");
+  ::chmod(dir.file("DOOR.SYS").c_str(), 0600);
+  struct stat before {};
+  ASSERT_EQ(::stat(dir.file("DOOR.SYS").c_str(), &before), 0);
+  ASSERT_TRUE(writeWholeFile(dir.file("DOOR.SYS"), "new\r\n").ok());
+  EXPECT_EQ(dir.read("DOOR.SYS"), "new\r\n");
+  EXPECT_EQ(entriesIn(dir.path()), 1u);
+  struct stat after {};
+  ASSERT_EQ(::stat(dir.file("DOOR.SYS").c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "replaced by a new file, not rewritten";
+  EXPECT_EQ(after.st_mode & 07777, 0600u) << "the permissions are kept";
+}
+
+TEST(WriteWholeFile, ALinkedFileIsReplacedWhereItLivesAndTheLinkStays) {
+  testing::TempDir dir;
+  fs::create_directory(dir.file("node1"));
   dir.write("node1/DOOR.SYS", "old");
   ASSERT_EQ(::symlink("node1/DOOR.SYS", dir.file("DOOR.SYS").c_str()), 0);
-  ASSERT_TRUE(replaceFileAtomically(dir.file("DOOR.SYS"), "new"));
-  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("DOOR.SYS")));
+  ASSERT_TRUE(writeWholeFile(dir.file("DOOR.SYS"), "new").ok());
+  EXPECT_TRUE(fs::is_symlink(dir.file("DOOR.SYS")));
   EXPECT_EQ(dir.read("node1/DOOR.SYS"), "new");
 }
 
-TEST(ReplaceFileAtomically, AMissingDirectoryFailsAndWritesNothing) {
+TEST(WriteWholeFile, ALinkToNothingYetMakesTheFileItNames) {
   testing::TempDir dir;
-  EXPECT_FALSE(replaceFileAtomically(dir.file("nowhere/DOOR.SYS"), "new"));
+  ASSERT_EQ(::symlink("target.txt", dir.file("BULL.TXT").c_str()), 0);
+  ASSERT_TRUE(writeWholeFile(dir.file("BULL.TXT"), "scores").ok());
+  EXPECT_TRUE(fs::is_symlink(dir.file("BULL.TXT")));
+  EXPECT_EQ(dir.read("target.txt"), "scores");
+}
+
+TEST(WriteWholeFile, AMissingDirectoryFailsAndWritesNothing) {
+  testing::TempDir dir;
+  EXPECT_EQ(writeWholeFile(dir.file("nowhere/DOOR.SYS"), "new").error, ENOENT);
+}
+
+// Devices and FIFOs are written in place or left alone, never replaced by a file, also
+// through a link.
+TEST(WriteWholeFile, DevicesAreWrittenInPlaceNeverReplaced) {
+  testing::TempDir dir;
+  ASSERT_EQ(::symlink("/dev/null", dir.file("linked-null").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/full", dir.file("linked-full").c_str()), 0);
+  struct Case {
+    std::string path;
+    int error;
+  };
+  const Case cases[] = {
+      {"/dev/null", 0},
+      {dir.file("linked-null"), 0},
+      {"/dev/full", ENOSPC},
+      {dir.file("linked-full"), ENOSPC},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(writeWholeFile(c.path, std::string(1228, 'x')).error, c.error) << c.path;
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_TRUE(fs::is_symlink(dir.file("linked-null")));
+  EXPECT_TRUE(fs::is_symlink(dir.file("linked-full")));
+}
+
+TEST(WriteWholeFile, AFifoIsWrittenToItsReaderOrLeftAlone) {
+  testing::TempDir dir;
+  const std::string fifo = dir.file("SFDOORS.DAT");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // No reader: nothing to wait for.
+  EXPECT_EQ(writeWholeFile(fifo, "caller").error, ENXIO);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  // A reader takes the bytes; the FIFO stays.
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(writeWholeFile(fifo, "caller").ok());
+  char buffer[16] = {};
+  EXPECT_EQ(::read(reader, buffer, sizeof buffer), 6);
+  EXPECT_EQ(std::string(buffer), "caller");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  // A reader that takes nothing: the write gives up once the pipe is full.
+  EXPECT_EQ(writeWholeFile(fifo, std::string(1 << 20, 'x')).error, EAGAIN);
+  ::close(reader);
+  EXPECT_EQ(entriesIn(dir.path()), 1u);
+}
+
+TEST(WriteWholeFile, ADirectoryIsLeftAlone) {
+  testing::TempDir dir;
+  fs::create_directory(dir.file("DOOR.SYS"));
+  EXPECT_EQ(writeWholeFile(dir.file("DOOR.SYS"), "new").error, EISDIR);
+  EXPECT_TRUE(fs::is_directory(dir.file("DOOR.SYS")));
+}
+
+// A BBS's node directory owned by another user: no new file can go in, but the drop
+// file itself is writable.
+TEST(WriteWholeFile, AWritableFileInAClosedDirectoryIsRewrittenInPlace) {
+  testing::TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  fs::create_directory(dir.file("node"));
+  dir.write("node/DOOR.SYS", "the old contents, longer than the new");
+  ::chmod(dir.file("node").c_str(), 0555);
+  ::chmod(dir.file("node/DOOR.SYS").c_str(), 0666);
+  const std::string path = dir.file("node/DOOR.SYS");
+  EXPECT_TRUE(asUnprivileged([&] { return writeWholeFile(path, "new\r\n").ok(); }));
+  EXPECT_EQ(dir.read("node/DOOR.SYS"), "new\r\n");
+  // A file it may not write is still refused.
+  ::chmod(path.c_str(), 0644);
+  EXPECT_TRUE(asUnprivileged([&] { return writeWholeFile(path, "other").error == EACCES; }));
+  EXPECT_EQ(dir.read("node/DOOR.SYS"), "new\r\n");
+  ::chmod(dir.file("node").c_str(), 0755);
+}
+
+TEST(WriteWholeFile, StaleTemporaryFilesOfKilledWritesAreRemovedAndNothingElse) {
+  testing::TempDir dir;
+  const std::string prefix(kTemporaryPrefix);
+  auto age = [&](const std::string& name, int seconds) {
+    timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+    ::utimensat(AT_FDCWD, dir.file(name).c_str(), times, AT_SYMLINK_NOFOLLOW);
+  };
+  dir.write(prefix + "abc123", "killed an hour ago");
+  age(prefix + "abc123", 3600);
+  dir.write(prefix + "def456", "a write going on now");
+  dir.write(prefix + "old-but-not-ours", "another name");
+  age(prefix + "old-but-not-ours", 3600);
+  dir.write("DOOR.BAK", "the sysop's own");
+  age("DOOR.BAK", 3600);
+  fs::create_directory(dir.file(prefix + "dir789"));
+  age(prefix + "dir789", 3600);
+
+  ASSERT_TRUE(writeWholeFile(dir.file("DOOR.SYS"), "new").ok());
+  EXPECT_FALSE(dir.exists(prefix + "abc123"));
+  EXPECT_TRUE(dir.exists(prefix + "def456"));
+  EXPECT_TRUE(dir.exists(prefix + "old-but-not-ours"));
+  EXPECT_TRUE(dir.exists("DOOR.BAK"));
+  EXPECT_TRUE(dir.exists(prefix + "dir789"));
+}
+
+// ---- Reads ---------------------------------------------------------------------------
+
+TEST(ReadFile, ReadsAtMostTheLimit) {
+  testing::TempDir dir;
+  dir.write("small", "12345");
+  struct Case {
+    std::string path;
+    std::size_t limit;
+    ReadStatus status;
+    bool reachedEnd;
+  };
+  const Case cases[] = {
+      {dir.file("small"), 5, ReadStatus::kRead, true},
+      {dir.file("small"), 4, ReadStatus::kTooLarge, false},
+      {dir.file("missing"), 5, ReadStatus::kNotOpened, false},
+      {dir.path(), 5, ReadStatus::kNotRead, false},
+      {"/dev/zero", 100000, ReadStatus::kTooLarge, false},  // endless: stops at the limit
+      {"/dev/null", 5, ReadStatus::kRead, true},
+  };
+  for (const Case& c : cases) {
+    FileRead read = readFile(c.path, c.limit);
+    EXPECT_EQ(read.status, c.status) << c.path << " " << c.limit;
+    EXPECT_EQ(read.reachedEnd, c.reachedEnd) << c.path << " " << c.limit;
+    EXPECT_LE(read.contents.size(), c.limit + 16384) << c.path;
+  }
+}
+
+TEST(ReadFile, StopsWhenTheCallerHasEnoughAndNeverWaitsOnAFifo) {
+  testing::TempDir dir;
+  dir.write("lines", "one\r\ntwo\r\nthree\r\n");
+  FileRead read = readFile(dir.file("lines"), 1000, [](std::string_view text) {
+    return text.find("two") != std::string_view::npos;
+  });
+  EXPECT_TRUE(read.ok());
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+  read = readFile(dir.file("fifo"), 1000);  // no writer: empty at once
+  EXPECT_TRUE(read.ok());
+  EXPECT_EQ(read.contents, "");
+  int writer = ::open(dir.file("fifo").c_str(), O_RDWR);  // a writer that sends nothing
+  EXPECT_EQ(readFile(dir.file("fifo"), 1000).status, ReadStatus::kNotRead);
+  ::close(writer);
+}
+
+TEST(AppendToFile, AppendsAndNeverWaitsForAFifoReader) {
+  testing::TempDir dir;
+  ASSERT_TRUE(appendToFile(dir.file("JAMBRL.ERR"), "one\r\n").ok());
+  ASSERT_TRUE(appendToFile(dir.file("JAMBRL.ERR"), "two\r\n").ok());
+  EXPECT_EQ(dir.read("JAMBRL.ERR"), "one\r\ntwo\r\n");
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+  EXPECT_EQ(appendToFile(dir.file("fifo"), "x").error, ENXIO);
+  EXPECT_EQ(appendToFile("/dev/full", "x").error, ENOSPC);
 }
 
 TEST(FindCaseInsensitive, FindsTheFileBesideWhateverItsCase) {
@@ -44,12 +232,36 @@ TEST(FindCaseInsensitive, FindsTheFileBesideWhateverItsCase) {
   EXPECT_EQ(findCaseInsensitive(dir.file("MISSING.SYS")), dir.file("MISSING.SYS"));
 }
 
-TEST(SplitLines, AcceptsEveryLineEndAndStopsAtTheEndOfFileMark) {
+TEST(SplitLines, AcceptsEveryLineEnd) {
   EXPECT_EQ(splitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(splitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
-  EXPECT_EQ(splitLines("a\r\n\x1a"
-                       "b\r\n"),
-            (std::vector<std::string>{"a"}));
+  EXPECT_EQ(splitLines("JOHN\x1a"
+                       "DOE\r\nx"),
+            (std::vector<std::string>{"JOHN\x1a"
+                                      "DOE",
+                                      "x"}));
+}
+
+TEST(EndOfFileMarks, OnlyTheMarksAtTheVeryEndAreDropped) {
+  struct Case {
+    std::string_view text;
+    std::string_view withoutTrailing;
+    std::string_view beforeMark;
+  };
+  const Case cases[] = {
+      {"a\r\n\x1a", "a\r\n", "a\r\n"},
+      {"a\x1a\x1a\x1a", "a", "a"},
+      {"JOHN\x1a"
+       "DOE\r\n",
+       "JOHN\x1a"
+       "DOE\r\n",
+       "JOHN"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(withoutTrailingEndMarks(c.text), c.withoutTrailing);
+    EXPECT_EQ(beforeEndMark(c.text), c.beforeMark);
+  }
 }
 
 }  // namespace

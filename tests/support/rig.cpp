@@ -13,7 +13,8 @@ TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "quorvan-test-XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  if (mkdtemp(name.data()) == nullptr)
+    throw std::runtime_error("mkdtemp failed");
   path_ = name.data();
 }
 
@@ -39,7 +40,7 @@ bool TempDir::exists(const std::string& name) const {
 }
 
 Rig::Rig(WallTime start) : clock(start) {
-  session = std::make_unique<Session>(Platform{clock, console, serial, environment});
+  session = std::make_unique<Session>(Platform{clock, console, serial, environment, log});
   session->WorkDirectory = dir.path();
   session->GameTitle = "Quorvan V1.1a";
   session->InactivityLimit = 300;
@@ -61,11 +62,14 @@ void Rig::remoteCaller(bool ansi, bool colour) {
   serial.open(SerialOpenOptions{.comPort = 1});
 }
 
-void Rig::localSession() { setUpLocalSession(*session); }
+void Rig::localSession() {
+  setUpLocalSession(*session);
+}
 
 LocalScreen& Rig::callerScreen() {
   const std::string& sent = serial.sent();
-  if (sent.size() < replayed_) replayed_ = 0;
+  if (sent.size() < replayed_)
+    replayed_ = 0;
   callerScreen_.write(std::string_view(sent).substr(replayed_));
   replayed_ = sent.size();
   return callerScreen_;

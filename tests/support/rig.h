@@ -12,6 +12,7 @@
 #include "platform/fake_clock.h"
 #include "platform/fake_console.h"
 #include "platform/fake_serial_line.h"
+#include "platform/system_log.h"
 
 namespace quorvan::testing {
 
@@ -39,6 +40,7 @@ struct Rig {
   FakeConsole console;
   FakeSerialLine serial;
   FakeEnvironment environment;
+  FakeSystemLog log;
   TempDir dir;
   std::unique_ptr<Session> session;
 

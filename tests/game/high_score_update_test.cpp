@@ -1,0 +1,144 @@
+// The game's side of the high-score update when it cannot be done: the fault is logged,
+// the table stays as it was and the visit goes on; the wait for another node's lock is
+// bounded and ends at once when the caller is gone.
+#include "game/high_score_update.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "game/game.h"
+#include "game/round.h"
+#include "platform/signals.h"
+#include "tests/game/game_fixture.h"
+#include "tests/support/rig.h"
+
+namespace quorvan {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr const char* kTable = "OLD ONE\r\n900\r\nNOBODY YET\r\n0\r\n";
+
+// A remote game just over, with a table on disk.
+struct GameOver {
+  GameOver() {
+    testing::startRemoteVisit(rig);
+    rig.dir.write("VESKAR.PLR", kTable);
+    game.state.Score = 500.0f;
+  }
+  ~GameOver() {
+    if (lockFd_ >= 0)
+      ::close(lockFd_);
+    setHangupSignalled(false);
+  }
+  // Another node holds the lock and never lets go.
+  void holdTheLock() {
+    lockFd_ = ::open(rig.dir.file("VESKAR.LCK").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lockFd_, 0);
+    ASSERT_EQ(::flock(lockFd_, LOCK_EX | LOCK_NB), 0);
+  }
+  void letGoOfTheLock() {
+    ::close(lockFd_);
+    lockFd_ = -1;
+  }
+  std::string errorLog() const {
+    return rig.dir.exists("JAMBRL.ERR") ? rig.dir.read("JAMBRL.ERR") : "";
+  }
+
+  testing::Rig rig;
+  Game game{rig.s()};
+  int lockFd_ = -1;
+};
+
+TEST(HighScoreUpdate, AFailedUpdateIsLoggedAndTheGameGoesOn) {
+  struct Case {
+    const char* what;
+    std::function<void(GameOver&)> damage;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a bulletin in a missing directory",
+       [](GameOver& t) { t.game.settings.AnsiBulletinPath = "no/such/dir/TOP.ANS"; },
+       "Jambrel: ERROR #  76  in Line 105  ON 12-13-1994"},
+      {"VESKAR.PLR a directory",
+       [](GameOver& t) {
+         std::filesystem::remove(t.rig.dir.file("VESKAR.PLR"));
+         std::filesystem::create_directory(t.rig.dir.file("VESKAR.PLR"));
+       },
+       "Jambrel: ERROR #  75  in Line 102  ON 12-13-1994"},
+  };
+  for (const Case& c : cases) {
+    GameOver t;
+    c.damage(t);
+    startNewGame(t.game);
+    t.rig.serial.type("Q");
+    EXPECT_NO_THROW(playGame(t.game)) << c.what;
+    EXPECT_EQ(t.errorLog().substr(0, 48), c.logged) << c.what;
+    ASSERT_EQ(t.rig.log.messages.size(), 1u) << c.what;
+    EXPECT_EQ(t.rig.log.messages[0].substr(0, 48), c.logged) << c.what;
+    // The caller still sees the final score: the game went on.
+    EXPECT_EQ(t.rig.callerScreen().rowText(7).substr(34, 15), "FINAL SCORE: 0 ") << c.what;
+  }
+}
+
+TEST(HighScoreUpdate, ALockNeverLetGoIsGivenUpAfterAFewSeconds) {
+  GameOver t;
+  t.holdTheLock();
+  const MonoTime start = t.rig.clock.monoNow();
+  recordHighScore(t.game);
+  const MonoTime waited = t.rig.clock.monoNow() - start;
+  EXPECT_GE(waited, seconds(5));
+  EXPECT_LT(waited, milliseconds(5100));
+  EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kTable);
+  EXPECT_FALSE(t.rig.dir.exists("VESKAR.BAK"));
+  EXPECT_EQ(t.errorLog().substr(0, 34), "Jambrel: ERROR #  24  in Line 101 ");
+}
+
+TEST(HighScoreUpdate, ALockLetGoWhileWaitingIsTaken) {
+  GameOver t;
+  t.holdTheLock();
+  t.rig.clock.after(seconds(2), [&t] { t.letGoOfTheLock(); });
+  const MonoTime start = t.rig.clock.monoNow();
+  recordHighScore(t.game);
+  EXPECT_GE(t.rig.clock.monoNow() - start, seconds(2));
+  EXPECT_LT(t.rig.clock.monoNow() - start, milliseconds(2100));
+  EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"),
+            "OLD ONE\r\n900\r\nJOHN DOE\r\n500\r\nNOBODY YET\r\n0\r\n");
+  EXPECT_EQ(t.errorLog(), "");
+}
+
+// A caller who hangs up, or a hang-up signal, ends the wait at once; the table stays and
+// nothing is logged (the caller left); the carrier watch ends the session from there.
+TEST(HighScoreUpdate, TheCallerHangingUpEndsTheWaitAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(GameOver&)> hangUp;
+    MonoTime endsBy;
+  };
+  const Case cases[] = {
+      {"carrier lost a second in",
+       [](GameOver& t) { t.rig.clock.after(seconds(1), [&t] { t.rig.serial.dropCarrier(); }); },
+       milliseconds(1100)},
+      {"SIGHUP before the wait", [](GameOver&) { setHangupSignalled(true); }, milliseconds(0)},
+  };
+  for (const Case& c : cases) {
+    GameOver t;
+    t.holdTheLock();
+    c.hangUp(t);
+    const MonoTime start = t.rig.clock.monoNow();
+    recordHighScore(t.game);
+    EXPECT_LE(t.rig.clock.monoNow() - start, c.endsBy) << c.what;
+    EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kTable) << c.what;
+    EXPECT_EQ(t.errorLog(), "") << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace quorvan
