@@ -51,6 +51,8 @@ const char* linkName(Link link) {
       return "pipes";
     case Link::kNull:
       return "/dev/null";
+    case Link::kClosed:
+      return "closed";
   }
   return "?";
 }
@@ -281,11 +283,16 @@ DoorProcess::DoorProcess(Link link, const DoorDirectory& directory,
       in = ::open("/dev/null", O_RDWR);
     if (link == Link::kControllingPty)
       ioctl(in, TIOCSCTTY, 0);
-    dup2(in, 0);
-    dup2(doorOutFd >= 0 ? doorOutFd : in, 1);
-    int err = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (err >= 0)
       dup2(err, 2);
+    if (link == Link::kClosed) {
+      ::close(0);
+      ::close(1);
+    } else {
+      dup2(in, 0);
+      dup2(doorOutFd >= 0 ? doorOutFd : in, 1);
+    }
     if (chdir(directory.path().c_str()) != 0)
       _exit(126);
     unsetenv("QUORVAN_CONSOLE");

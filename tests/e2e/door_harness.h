@@ -26,6 +26,7 @@ enum class Link {
   kSerialPty,       // COM1 named by QUORVAN_COM1: a pty standing in for the serial device
   kPipes,           // /FD, standard input and output two pipes
   kNull,            // /FD with /dev/null for standard input and output: no usable caller
+  kClosed,          // /FD with standard input and output closed
 };
 
 const char* linkName(Link link);
@@ -39,6 +40,10 @@ class DoorDirectory {
   const std::string& path() const { return dir_.path(); }
   std::string file(const std::string& name) const { return dir_.file(name); }
   std::string read(const std::string& name) const { return dir_.read(name); }
+  void write(const std::string& name, const std::string& contents) const {
+    dir_.write(name, contents);
+  }
+  bool exists(const std::string& name) const { return dir_.exists(name); }
   // Write-backs of DOOR.SYS seen so far.
   int writeBacks();
   std::string doorSysLine(int number) const;

@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Links, RemoteSession,
                                return std::string("PtyAsCom1");
                              case Link::kPipes:
                              case Link::kNull:
+                             case Link::kClosed:
                                break;
                            }
                            return std::string("Null");

@@ -1,0 +1,204 @@
+// The built door against a hostile or broken set-up: closed standard streams, another
+// node that never lets go of the high-score lock, bulletins that name a device or a FIFO,
+// an end-of-file byte inside a drop-file field, and ends that must reach the sysop when
+// there is no local screen and no error log.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/e2e/door_harness.h"
+
+namespace quorvan::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Steady = std::chrono::steady_clock;
+
+constexpr auto kExitLimit = 15s;
+
+bool exitedNormally(int status) {
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// From the opening into a round, then Q: the game is over and the score being recorded.
+std::size_t playUntilGameOver(Terminal& terminal) {
+  std::size_t play = throughTheOpening(terminal);
+  if (play == std::string::npos || !intoTheRound(terminal, play))
+    return std::string::npos;
+  terminal.type("Q");
+  return terminal.received().size();
+}
+
+// `quorvan door.cfg /FD <&- >&-`: the door's own descriptors must not become the caller.
+TEST(HostileSetup, ClosedStandardStreamsAreNoCaller) {
+  DoorDirectory directory;
+  DoorProcess door(Link::kClosed, directory);
+  ASSERT_TRUE(door.started());
+  int status = door.waitExit(kExitLimit);
+  EXPECT_TRUE(exitedNormally(status)) << describeStatus(status);
+  EXPECT_FALSE(directory.exists("VESKAR.PLR")) << "nobody played";
+  EXPECT_EQ(directory.writeBacks(), 1);
+  EXPECT_NE(directory.read("stderr.txt").find("Fossil driver not initialized!"), std::string::npos)
+      << directory.read("stderr.txt");
+}
+
+// Another node holds VESKAR.LCK and never lets go: the door gives up after a few
+// seconds, logs why, and the visit goes on to its write-back.
+TEST(HostileSetup, AHighScoreLockNeverLetGoDelaysTheGameOverAFewSeconds) {
+  DoorDirectory directory;
+  int lock = ::open(directory.file("VESKAR.LCK").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  DoorProcess door(Link::kSocketPair, directory);
+  ASSERT_TRUE(door.started());
+  Terminal terminal(door.peerFd());
+  std::size_t over = playUntilGameOver(terminal);
+  ASSERT_NE(over, std::string::npos) << terminal.received();
+  const auto quit = Steady::now();
+  std::size_t at = terminal.waitForText("Accept Another Mission", over);
+  ASSERT_NE(at, std::string::npos);
+  const auto waited = Steady::now() - quit;
+  EXPECT_GE(waited, 4500ms);
+  EXPECT_LT(waited, 9s);
+  terminal.type("N");
+  at = terminal.waitForText("Would You Like To See The High Scores", at);
+  ASSERT_NE(at, std::string::npos);
+  terminal.type("N");
+  int status = door.waitExit(kExitLimit);
+  EXPECT_TRUE(exitedNormally(status)) << describeStatus(status);
+  EXPECT_EQ(directory.writeBacks(), 1);
+  EXPECT_FALSE(directory.exists("VESKAR.PLR"));
+  EXPECT_EQ(directory.read("JAMBRL.ERR").substr(0, 34), "Jambrel: ERROR #  24  in Line 101 ");
+  ::close(lock);
+}
+
+TEST(HostileSetup, AHangUpSignalEndsTheWaitForTheLockAtOnce) {
+  for (int number : {SIGTERM, SIGHUP}) {
+    DoorDirectory directory;
+    int lock = ::open(directory.file("VESKAR.LCK").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    DoorProcess door(Link::kSocketPair, directory);
+    ASSERT_TRUE(door.started());
+    Terminal terminal(door.peerFd());
+    std::size_t over = playUntilGameOver(terminal);
+    ASSERT_NE(over, std::string::npos) << terminal.received();
+    terminal.pump(1000ms);  // the door is waiting for the lock now
+    const auto signalled = Steady::now();
+    door.signal(number);
+    int status = door.waitExit(kExitLimit);
+    EXPECT_LT(Steady::now() - signalled, 1500ms) << strsignal(number);
+    EXPECT_TRUE(exitedNormally(status)) << strsignal(number) << ": " << describeStatus(status);
+    EXPECT_EQ(directory.writeBacks(), 1) << strsignal(number);
+    EXPECT_FALSE(directory.exists("JAMBRL.ERR")) << strsignal(number);
+    ::close(lock);
+  }
+}
+
+// Bulletins that name a device or a FIFO: written in place or left alone with a logged
+// fault; never replaced by a file. The visit goes on and the drop file goes back.
+TEST(HostileSetup, BulletinsOnDevicesAndFifosAreNeverReplaced) {
+  DoorDirectory directory;
+  const std::string fifo = directory.file("bulletin.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  directory.write("door.cfg", directory.file("DOOR.SYS") +
+                                  "\r\nTest BBS\r\nSam\r\nSysop\r\n/dev/null\r\n" + fifo + "\r\n");
+  DoorProcess door(Link::kSocketPair, directory);
+  ASSERT_TRUE(door.started());
+  Terminal terminal(door.peerFd());
+  std::size_t over = playUntilGameOver(terminal);
+  ASSERT_NE(over, std::string::npos) << terminal.received();
+  std::size_t at = terminal.waitForText("Accept Another Mission", over);
+  ASSERT_NE(at, std::string::npos);
+  terminal.type("N");
+  at = terminal.waitForText("Would You Like To See The High Scores", at);
+  ASSERT_NE(at, std::string::npos);
+  terminal.type("N");
+  int status = door.waitExit(kExitLimit);
+  EXPECT_TRUE(exitedNormally(status)) << describeStatus(status);
+  EXPECT_EQ(directory.writeBacks(), 1);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(directory.read("VESKAR.PLR"), "JOHN DOE\r\n0\r\nNOBODY YET\r\n0\r\n");
+  // The FIFO had no reader: its bulletin is a logged fault.
+  EXPECT_EQ(directory.read("JAMBRL.ERR").substr(0, 34), "Jambrel: ERROR #  75  in Line 106 ");
+}
+
+// An end-of-file byte inside the caller's name once ended DOOR.SYS there: "time expired"
+// at once, and a write-back that blanked the rest. Stale temporary files of a killed
+// write-back are cleared on the way.
+TEST(HostileSetup, AnEndOfFileByteInsideTheNameChangesNothingElse) {
+  DoorDirectory directory;
+  std::string doorSys = directory.read("DOOR.SYS");
+  doorSys.replace(doorSys.find("JOHN DOE"), 8,
+                  "JOHN\x1a"
+                  "DOE");
+  directory.write("DOOR.SYS", doorSys);
+  const std::string stale = directory.file(".quorvan-tmp-Ab12Cd");
+  directory.write(".quorvan-tmp-Ab12Cd", "left by a killed write-back");
+  timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
+  const int before = directory.writeBacks();  // the test's own writing above
+
+  DoorProcess door(Link::kSocketPair, directory);
+  ASSERT_TRUE(door.started());
+  Terminal terminal(door.peerFd());
+  std::size_t play = throughTheOpening(terminal);
+  ASSERT_NE(play, std::string::npos) << terminal.received();
+  EXPECT_EQ(terminal.received().find("expired"), std::string::npos);
+  door.hangUp();
+  int status = door.waitExit(kExitLimit);
+  EXPECT_TRUE(exitedNormally(status)) << describeStatus(status);
+  EXPECT_EQ(directory.writeBacks() - before, 1);
+  EXPECT_EQ(directory.doorSysLine(10),
+            "JOHN\x1a"
+            "DOE");
+  EXPECT_EQ(directory.doorSysLine(14), "SECRET");
+  EXPECT_EQ(directory.doorSysLine(15), "100");
+  EXPECT_FALSE(directory.exists(".quorvan-tmp-Ab12Cd"));
+}
+
+// Ends that the local screen alone told reach standard error (a file here, not the
+// caller's line) and the system log; so does a fault whose error log cannot be written.
+TEST(HostileSetup, EndsWithoutAScreenOrLogReachStandardError) {
+  struct Case {
+    const char* what;
+    std::function<void(DoorDirectory&)> breakIt;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"an unknown drop-file name",
+       [](DoorDirectory& d) {
+         d.write("door.cfg", d.file("DROP.XYZ") + "\r\nTest BBS\r\nSam\r\nSysop\r\n");
+       },
+       "Configuration error! The drop file "},
+      {"no drop file and no error log",
+       [](DoorDirectory& d) {
+         fs::remove(d.file("DOOR.SYS"));
+         fs::create_directory(d.file("JAMBRL.ERR"));
+       },
+       "JAMBRL.ERR could not be written: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    DoorDirectory directory;
+    c.breakIt(directory);
+    DoorProcess door(Link::kSocketPair, directory);
+    ASSERT_TRUE(door.started()) << c.what;
+    Terminal terminal(door.peerFd());
+    terminal.waitForEnd(kExitLimit);
+    int status = door.waitExit(kExitLimit);
+    EXPECT_TRUE(exitedNormally(status)) << c.what << ": " << describeStatus(status);
+    EXPECT_NE(directory.read("stderr.txt").find(c.said), std::string::npos)
+        << c.what << ": " << directory.read("stderr.txt");
+    EXPECT_EQ(terminal.received().find(c.said), std::string::npos) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace quorvan::e2e
