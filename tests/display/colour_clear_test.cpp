@@ -184,7 +184,9 @@ TEST_F(ClearTest, ClearToEndOfLineClearsFromTheColumn) {
   fillLocal('x');
   CLREOL(rig.s(), 7, 10, 4);
   const std::string row = rig.s().local.rowText(7);
-  EXPECT_EQ(row, std::string(9, 'x') + std::string(71, ' '));
+  std::string expected(9, 'x');
+  expected.append(71, ' ');  // not a sum of two strings: GCC 12 warns wrongly about that
+  EXPECT_EQ(row, expected);
   EXPECT_EQ(rig.s().local.cell(7, 50).attr & 0x70, 0x40);  // red paper
   EXPECT_EQ(rig.s().local.rowText(8), std::string(80, 'x'));
   EXPECT_EQ(rig.s().local.cursorRow(), 7);
