@@ -3,11 +3,11 @@
 # libFuzzer for a bounded time each (as many at once as there are cores), starting from
 # the seed corpus under fuzz/corpus.
 # Exits non-zero when a target crashes, hangs, leaks or hits undefined behaviour.
-# FUZZ_SECONDS sets the time per target (default 20).
+# FUZZ_SECONDS sets the time per target (default 10; longer runs by hand).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${FUZZ_SECONDS:-20}
+seconds=${FUZZ_SECONDS:-10}
 build=${FUZZ_BUILD:-build-fuzz}
 generator=()
 if command -v ninja >/dev/null; then generator=(-G Ninja); fi

@@ -12,28 +12,12 @@
 #include <utility>
 
 #include "game/high_scores.h"
+#include "platform/descriptor.h"
 #include "platform/files.h"
 
 namespace quorvan {
 
 namespace {
-
-// An open descriptor, closed when the object goes (which also drops a flock on it).
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 UpdateResult failure(UpdateStep step, int error) {
   return UpdateResult{step, error};
@@ -77,7 +61,7 @@ bool writeAllAndSync(const std::string& path, const std::string& contents) {
   }
   if (::fsync(fd.get()) != 0)
     return false;
-  return ::close(fd.release()) == 0;
+  return fd.close();
 }
 
 void syncDirectory(const std::string& directory) {

@@ -14,6 +14,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/descriptor.h"
+
 namespace quorvan {
 
 namespace {
@@ -23,24 +25,6 @@ constexpr std::chrono::milliseconds kDeviceWriteWait{2000};
 // A temporary file older than this belongs to a write that was killed: ours take
 // milliseconds.
 constexpr std::time_t kStaleTemporaryAge = 10 * 60;
-
-// An open descriptor, closed when the object goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, reporting the close's own failure (a deferred write error).
-  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
 
 WriteResult failed(int error) {
   return WriteResult{error != 0 ? error : EIO};

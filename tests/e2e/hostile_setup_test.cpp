@@ -12,6 +12,7 @@
 
 #include <filesystem>
 
+#include "platform/descriptor.h"
 #include "tests/e2e/door_harness.h"
 
 namespace quorvan::e2e {
@@ -24,6 +25,14 @@ constexpr auto kExitLimit = 15s;
 
 bool exitedNormally(int status) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Another node holding VESKAR.LCK, never letting go while the object lives.
+Descriptor holdTheHighScoreLock(const DoorDirectory& directory) {
+  Descriptor lock(
+      ::open(directory.file("VESKAR.LCK").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
+  EXPECT_EQ(::flock(lock.get(), LOCK_EX | LOCK_NB), 0);
+  return lock;
 }
 
 // From the opening into a round, then Q: the game is over and the score being recorded.
@@ -52,9 +61,7 @@ TEST(HostileSetup, ClosedStandardStreamsAreNoCaller) {
 // seconds, logs why, and the visit goes on to its write-back.
 TEST(HostileSetup, AHighScoreLockNeverLetGoDelaysTheGameOverAFewSeconds) {
   DoorDirectory directory;
-  int lock = ::open(directory.file("VESKAR.LCK").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-  ASSERT_GE(lock, 0);
-  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  Descriptor lock = holdTheHighScoreLock(directory);
   DoorProcess door(Link::kSocketPair, directory);
   ASSERT_TRUE(door.started());
   Terminal terminal(door.peerFd());
@@ -75,15 +82,12 @@ TEST(HostileSetup, AHighScoreLockNeverLetGoDelaysTheGameOverAFewSeconds) {
   EXPECT_EQ(directory.writeBacks(), 1);
   EXPECT_FALSE(directory.exists("VESKAR.PLR"));
   EXPECT_EQ(directory.read("JAMBRL.ERR").substr(0, 34), "Jambrel: ERROR #  24  in Line 101 ");
-  ::close(lock);
 }
 
 TEST(HostileSetup, AHangUpSignalEndsTheWaitForTheLockAtOnce) {
   for (int number : {SIGTERM, SIGHUP}) {
     DoorDirectory directory;
-    int lock = ::open(directory.file("VESKAR.LCK").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    Descriptor lock = holdTheHighScoreLock(directory);
     DoorProcess door(Link::kSocketPair, directory);
     ASSERT_TRUE(door.started());
     Terminal terminal(door.peerFd());
@@ -97,7 +101,6 @@ TEST(HostileSetup, AHangUpSignalEndsTheWaitForTheLockAtOnce) {
     EXPECT_TRUE(exitedNormally(status)) << strsignal(number) << ": " << describeStatus(status);
     EXPECT_EQ(directory.writeBacks(), 1) << strsignal(number);
     EXPECT_FALSE(directory.exists("JAMBRL.ERR")) << strsignal(number);
-    ::close(lock);
   }
 }
 

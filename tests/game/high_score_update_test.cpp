@@ -14,6 +14,7 @@
 
 #include "game/game.h"
 #include "game/round.h"
+#include "platform/descriptor.h"
 #include "platform/signals.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/rig.h"
@@ -33,28 +34,21 @@ struct GameOver {
     rig.dir.write("VESKAR.PLR", kTable);
     game.state.Score = 500.0f;
   }
-  ~GameOver() {
-    if (lockFd_ >= 0)
-      ::close(lockFd_);
-    setHangupSignalled(false);
-  }
+  ~GameOver() { setHangupSignalled(false); }
   // Another node holds the lock and never lets go.
   void holdTheLock() {
-    lockFd_ = ::open(rig.dir.file("VESKAR.LCK").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(lockFd_, 0);
-    ASSERT_EQ(::flock(lockFd_, LOCK_EX | LOCK_NB), 0);
+    lock = Descriptor(
+        ::open(rig.dir.file("VESKAR.LCK").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_EQ(::flock(lock.get(), LOCK_EX | LOCK_NB), 0);
   }
-  void letGoOfTheLock() {
-    ::close(lockFd_);
-    lockFd_ = -1;
-  }
+  void letGoOfTheLock() { lock = Descriptor(); }
   std::string errorLog() const {
     return rig.dir.exists("JAMBRL.ERR") ? rig.dir.read("JAMBRL.ERR") : "";
   }
 
   testing::Rig rig;
   Game game{rig.s()};
-  int lockFd_ = -1;
+  Descriptor lock;
 };
 
 TEST(HighScoreUpdate, AFailedUpdateIsLoggedAndTheGameGoesOn) {
