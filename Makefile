@@ -13,10 +13,17 @@ GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# A new build directory is configured; given CMAKE_FLAGS, an existing one takes them too.
 configure:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
+	  cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS); \
+	elif [ -n "$(CMAKE_FLAGS)" ]; then \
+	  cmake -S . -B $(BUILD) $(CMAKE_FLAGS); \
+	fi
 
-play: all
+# Only what the game needs: no tests, no benchmarks.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target quorvan
 	$(BUILD)/quorvan LOCAL
 
 test: all

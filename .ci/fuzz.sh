@@ -9,10 +9,13 @@ cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-10}
 build=${FUZZ_BUILD:-build-fuzz}
-generator=()
-if command -v ninja >/dev/null; then generator=(-G Ninja); fi
-CC=clang CXX=clang++ cmake -S . -B "$build" "${generator[@]}" -DQUORVAN_FUZZ=ON -DQUORVAN_TESTS=OFF \
-  -DQUORVAN_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# A build directory made with QUORVAN_FUZZ (CI's sanitizer build) is used as it is.
+if [[ ! -f $build/CMakeCache.txt ]]; then
+  generator=()
+  if command -v ninja >/dev/null; then generator=(-G Ninja); fi
+  CC=clang CXX=clang++ cmake -S . -B "$build" "${generator[@]}" -DQUORVAN_FUZZ=ON \
+    -DQUORVAN_TESTS=OFF -DQUORVAN_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 
 targets=()
 for src in fuzz/fuzz_*.cpp; do
