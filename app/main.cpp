@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "door/session.h"
-#include "door/session_end.h"
 #include "game/main_flow.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
@@ -22,6 +20,8 @@
 #include "platform/standard_streams.h"
 #include "platform/system_log.h"
 #include "serial/serial_factory.h"
+#include "session/session.h"
+#include "session/session_end.h"
 
 int main(int argc, char** argv) {
   using namespace quorvan;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "door/session.h"
+#include "door/carrier.h"
 #include "game/game.h"
 #include "game/round.h"
 #include "platform/clock.h"
@@ -17,6 +17,7 @@
 #include "platform/headless_console.h"
 #include "platform/serial_line.h"
 #include "platform/system_log.h"
+#include "session/session.h"
 
 namespace quorvan::bench {
 
@@ -86,6 +87,7 @@ struct BenchDoor {
     c.ColourOn = kOn;
     c.MinutesAllowed = 999;
     session.GameTitle = "Quorvan V1.1a";
+    watchTheLine(session);
   }
 
   // Plays `frames` frames; a won level goes straight to the next (no summary pause) and

@@ -5,7 +5,7 @@
 #include "display/display.h"
 #include "display/output.h"
 #include "display/status_line.h"
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorvan {
 

@@ -1,6 +1,6 @@
 #include "display/colour.h"
 
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorvan {
 

@@ -11,7 +11,7 @@
 
 #include "display/colour.h"
 #include "display/output.h"
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorvan {
 

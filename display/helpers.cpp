@@ -9,10 +9,9 @@
 #include <array>
 
 #include "display/font8x8.h"
-#include "door/carrier.h"
-#include "door/session.h"
 #include "platform/files.h"
 #include "platform/signals.h"
+#include "session/session.h"
 
 namespace quorvan {
 
@@ -42,7 +41,7 @@ void DELAY(Session& session, int seconds) {
   session.platform.console.present(session.local);
   while (clock.monoNow() < deadline) {
     clock.waitReadable({}, deadline);
-    checkPoint(session);
+    session.runCheckPoint();
     // Hung up while the session is already ending: the front end is about to kill the
     // door, and the wake-up pipe would end every further wait at once.
     if (hangupSignalled())
@@ -64,7 +63,7 @@ void delayOrLocalKey(Session& session, int seconds) {
       return;
     }
     clock.waitReadable(fds, deadline);
-    checkPoint(session);
+    session.runCheckPoint();
     if (hangupSignalled())
       return;
   }

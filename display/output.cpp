@@ -1,7 +1,6 @@
 #include "display/output.h"
 
-#include "door/carrier.h"
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorvan {
 
@@ -9,7 +8,7 @@ void sendToCaller(Session& session, std::string_view bytes) {
   if (session.caller.LocalMode != 0)
     return;
   session.platform.serial.send(bytes);
-  checkPoint(session);
+  session.runCheckPoint();
 }
 
 void writeLocal(Session& session, std::string_view bytes) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorvan {
 

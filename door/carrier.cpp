@@ -3,10 +3,14 @@
 #include "display/clear.h"
 #include "display/display.h"
 #include "door/door_end.h"
-#include "door/session.h"
 #include "platform/signals.h"
+#include "session/session.h"
 
 namespace quorvan {
+
+void watchTheLine(Session& session) {
+  session.checkPointHook = &checkPoint;
+}
 
 void armCarrierEvent(Session& session) {
   session.CarrierEventArmed = true;

@@ -8,6 +8,8 @@ namespace quorvan {
 
 struct Session;
 
+// Installs checkPoint as the session's check point, so output and waits run it.
+void watchTheLine(Session& session);
 // Arms the event with CHECKCARRIER as its handler and switches it on.
 void armCarrierEvent(Session& session);
 void setCarrierEvent(Session& session, bool on);

@@ -6,7 +6,7 @@
 #include "display/status_line.h"
 #include "door/input.h"
 #include "door/redraw_screen.h"
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorvan {
 

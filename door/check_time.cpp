@@ -7,7 +7,7 @@
 #include "door/carrier.h"
 #include "door/door_end.h"
 #include "door/door_start.h"
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorvan {
 

@@ -3,10 +3,10 @@
 #include <cctype>
 
 #include "display/display.h"
-#include "door/session.h"
-#include "door/session_end.h"
-#include "dropfiles/select.h"
+#include "door/drop_files.h"
 #include "platform/ascii.h"
+#include "session/session.h"
+#include "session/session_end.h"
 
 namespace quorvan {
 
@@ -70,7 +70,8 @@ void DOOREND(Session& session, const std::string& mode) {
     // 4. The drop file goes back to the BBS, once.
     if (!session.WrittenBack) {
       session.WrittenBack = true;
-      WRITEBACK(session);
+      if (session.dropFiles != nullptr)
+        session.dropFiles->writeBack(session);
     }
   }
 

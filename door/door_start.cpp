@@ -8,16 +8,16 @@
 #include "display/clear.h"
 #include "display/colour.h"
 #include "display/display.h"
-#include "display/error_trap.h"
 #include "display/helpers.h"
 #include "display/status_line.h"
 #include "door/carrier.h"
 #include "door/check_time.h"
 #include "door/door_end.h"
-#include "door/session.h"
-#include "door/session_end.h"
-#include "dropfiles/select.h"
+#include "door/drop_files.h"
+#include "door/error_trap.h"
 #include "platform/ascii.h"
+#include "session/session.h"
+#include "session/session_end.h"
 
 namespace quorvan {
 
@@ -149,7 +149,20 @@ void openSerialLine(Session& session) {
   }
 }
 
-void DOORSTART(Session& session, const std::vector<std::string>& words) {
+void completeCallerRecord(Session& session) {
+  auto& c = session.caller;
+  if (c.FirstName.empty()) {
+    auto blank = c.UserName.find(' ');
+    if (blank != std::string::npos)
+      c.FirstName = c.UserName.substr(0, blank);
+  }
+  c.LocalMode = c.ConnectSpeed == "LOCAL" ? 1 : 0;
+}
+
+void DOORSTART(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles) {
+  session.dropFiles = &dropFiles;
+  watchTheLine(session);
+
   // 1. The operating system's version.
   int major = 0, minor = 0;
   DOSVERSION(major, minor);
@@ -182,8 +195,7 @@ void DOORSTART(Session& session, const std::vector<std::string>& words) {
   } else {
     if (configName.empty())
       noConfigurationFile(session);
-    readConfigurationFile(session, configName);
-    SELECTDROPFILE(session);
+    dropFiles.read(session, configName);
   }
 
   // 9. Completion of the caller record.

@@ -12,8 +12,8 @@
 #include "display/status_line.h"
 #include "door/carrier.h"
 #include "door/check_time.h"
-#include "door/session.h"
 #include "door/sysop_keys.h"
+#include "session/session.h"
 
 namespace quorvan {
 

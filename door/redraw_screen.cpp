@@ -5,8 +5,8 @@
 #include "display/clear.h"
 #include "display/colour.h"
 #include "display/display.h"
-#include "door/session.h"
 #include "door/sysop_keys.h"
+#include "session/session.h"
 
 namespace quorvan {
 

@@ -5,7 +5,7 @@
 #include "door/check_time.h"
 #include "door/input.h"
 #include "door/redraw_screen.h"
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorvan {
 

@@ -6,9 +6,9 @@
 #include "display/status_line.h"
 #include "door/chat.h"
 #include "door/door_end.h"
-#include "door/session.h"
 #include "door/shell.h"
 #include "platform/console.h"
+#include "session/session.h"
 
 namespace quorvan {
 

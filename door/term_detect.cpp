@@ -9,8 +9,8 @@
 #include "display/helpers.h"
 #include "display/output.h"
 #include "door/carrier.h"
-#include "door/session.h"
 #include "platform/ascii.h"
+#include "session/session.h"
 
 namespace quorvan {
 

@@ -8,10 +8,9 @@
 #include "dropfiles/select.h"
 
 #include "display/colour.h"
-#include "display/error_trap.h"
 #include "display/helpers.h"
-#include "door/session.h"
-#include "door/session_end.h"
+#include "door/drop_files.h"
+#include "door/error_trap.h"
 #include "dropfiles/callinfo.h"
 #include "dropfiles/door_sys.h"
 #include "dropfiles/dorinfo.h"
@@ -24,6 +23,8 @@
 #include "dropfiles/userinfo.h"
 #include "dropfiles/users_sys.h"
 #include "platform/files.h"
+#include "session/session.h"
+#include "session/session_end.h"
 
 namespace quorvan {
 
@@ -154,16 +155,6 @@ void SELECTDROPFILE(Session& session) {
   }
 }
 
-void completeCallerRecord(Session& session) {
-  auto& c = session.caller;
-  if (c.FirstName.empty()) {
-    auto blank = c.UserName.find(' ');
-    if (blank != std::string::npos)
-      c.FirstName = c.UserName.substr(0, blank);
-  }
-  c.LocalMode = c.ConnectSpeed == "LOCAL" ? 1 : 0;
-}
-
 // The whole path is tested: a Linux path may be longer than the 79 characters the file
 // test looks at, and a drop file deep in a directory tree is still there to be read.
 void SYSFILECHECK(Session& session, const std::string& path, int location) {
@@ -175,6 +166,24 @@ void SYSFILECHECK(Session& session, const std::string& path, int location) {
   session.platform.console.present(session.local);
   delayOrLocalKey(session, 4);
   ERRORTRAP(session, error_code::kFileNotFound, location);
+}
+
+namespace {
+
+class DropFileFormats final : public DropFiles {
+ public:
+  void read(Session& session, const std::string& configName) override {
+    readConfigurationFile(session, configName);
+    SELECTDROPFILE(session);
+  }
+  void writeBack(Session& session) override { WRITEBACK(session); }
+};
+
+}  // namespace
+
+DropFiles& dropFileFormats() {
+  static DropFileFormats formats;
+  return formats;
 }
 
 void WRITEBACK(Session& session) {

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "display/error_trap.h"
-#include "door/session.h"
+#include "door/error_trap.h"
 #include "dropfiles/locations.h"
 #include "dropfiles/select.h"
 #include "dropfiles/text_reader.h"
+#include "session/session.h"
 
 namespace quorvan {
 

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <limits>
 
-#include "display/error_trap.h"
-#include "door/session.h"
+#include "door/error_trap.h"
 #include "platform/ascii.h"
 #include "platform/files.h"
+#include "session/session.h"
 
 namespace quorvan {
 

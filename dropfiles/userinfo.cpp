@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "door/session.h"
 #include "dropfiles/locations.h"
 #include "dropfiles/select.h"
 #include "dropfiles/text_reader.h"
+#include "session/session.h"
 
 namespace quorvan {
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "display/error_trap.h"
 #include "display/helpers.h"
-#include "door/session.h"
-#include "door/session_end.h"
+#include "door/error_trap.h"
 #include "dropfiles/locations.h"
 #include "dropfiles/pcboard_sys.h"
 #include "dropfiles/text_reader.h"
 #include "platform/files.h"
+#include "session/session.h"
+#include "session/session_end.h"
 
 namespace quorvan {
 

@@ -13,14 +13,15 @@
 #include <functional>
 #include <string>
 
-#include "door/session.h"
-#include "door/session_end.h"
+#include "door/door_start.h"
 #include "dropfiles/select.h"
 #include "platform/environment.h"
 #include "platform/fake_clock.h"
 #include "platform/fake_console.h"
 #include "platform/fake_serial_line.h"
 #include "platform/system_log.h"
+#include "session/session.h"
+#include "session/session_end.h"
 
 namespace quorvan::fuzz {
 

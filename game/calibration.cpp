@@ -6,8 +6,8 @@
 
 #include "display/display.h"
 #include "door/carrier.h"
-#include "door/session.h"
 #include "game/game.h"
+#include "session/session.h"
 
 namespace quorvan {
 

@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cmath>
 
-#include "display/error_trap.h"
-#include "door/session.h"
+#include "door/error_trap.h"
 #include "game/game.h"
 #include "game/high_score_file.h"
 #include "platform/signals.h"
+#include "session/session.h"
 
 namespace quorvan {
 

@@ -7,11 +7,12 @@
 #include "display/helpers.h"
 #include "door/door_end.h"
 #include "door/door_start.h"
-#include "door/session.h"
 #include "door/term_detect.h"
+#include "dropfiles/select.h"
 #include "game/game.h"
 #include "game/visit.h"
 #include "platform/ascii.h"
+#include "session/session.h"
 
 namespace quorvan {
 
@@ -49,7 +50,7 @@ void runVisit(Session& session, const std::vector<std::string>& words) {
   session.TitleSuffix = "";
   session.InactivityLimit = 300;
   session.RipProbe = 1;
-  DOORSTART(session, words);
+  DOORSTART(session, words, dropFileFormats());
 
   Game game(session);
   // The two lines after the start-up lines name the bulletins; a local session has no

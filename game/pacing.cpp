@@ -1,7 +1,7 @@
 #include "game/pacing.h"
 
 #include "door/carrier.h"
-#include "door/session.h"
+#include "session/session.h"
 
 namespace quorvan {
 

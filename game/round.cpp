@@ -8,10 +8,10 @@
 
 #include "display/clear.h"
 #include "door/input.h"
-#include "door/session.h"
 #include "game/game.h"
 #include "game/high_score_update.h"
 #include "game/playfield.h"
+#include "session/session.h"
 
 namespace quorvan {
 

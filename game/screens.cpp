@@ -5,9 +5,9 @@
 
 #include "display/clear.h"
 #include "door/input.h"
-#include "door/session.h"
 #include "game/game.h"
 #include "game/playfield.h"
+#include "session/session.h"
 
 namespace quorvan {
 

@@ -4,7 +4,6 @@
 
 #include "display/clear.h"
 #include "door/input.h"
-#include "door/session.h"
 #include "game/calibration.h"
 #include "game/game.h"
 #include "game/high_score_update.h"
@@ -12,6 +11,7 @@
 #include "game/screens.h"
 #include "platform/ascii.h"
 #include "platform/files.h"
+#include "session/session.h"
 
 namespace quorvan {
 

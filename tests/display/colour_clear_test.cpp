@@ -6,7 +6,7 @@
 #include "display/clear.h"
 #include "display/colour.h"
 #include "display/display.h"
-#include "door/session.h"
+#include "session/session.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {

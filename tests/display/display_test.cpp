@@ -7,8 +7,8 @@
 #include <string>
 
 #include "door/carrier.h"
-#include "door/session.h"
-#include "door/session_end.h"
+#include "session/session.h"
+#include "session/session_end.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {

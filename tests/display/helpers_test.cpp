@@ -9,9 +9,9 @@
 #include "display/colour.h"
 #include "display/font8x8.h"
 #include "door/carrier.h"
-#include "door/session.h"
-#include "door/session_end.h"
 #include "platform/signals.h"
+#include "session/session.h"
+#include "session/session_end.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "door/session.h"
+#include "session/session.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {

@@ -11,8 +11,8 @@
 
 #include "display/status_line.h"
 #include "door/input.h"
-#include "door/session.h"
-#include "door/session_end.h"
+#include "session/session.h"
+#include "session/session_end.h"
 #include "tests/support/rig.h"
 
 namespace quorvan::testing {

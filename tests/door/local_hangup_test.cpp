@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "door/input.h"
-#include "door/session_end.h"
 #include "platform/signals.h"
+#include "session/session_end.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {

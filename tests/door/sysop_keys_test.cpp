@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door/carrier.h"
 #include "door/chat.h"
 #include "door/check_time.h"
 #include "platform/headless_console.h"
@@ -358,6 +359,7 @@ TEST(HeadlessConsole, PromptsWorkWithoutASysopTerminal) {
   FakeEnvironment environment;
   FakeSystemLog log;
   Session session(Platform{clock, console, serial, environment, log});
+  watchTheLine(session);
   session.GameTitle = "Quorvan V1.1a";
   session.caller.LocalMode = 0;
   session.caller.LocalDisplay = kOn;

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "display/error_trap.h"
-#include "door/session_end.h"
+#include "door/door_start.h"
+#include "door/error_trap.h"
 #include "dropfiles/select.h"
+#include "session/session_end.h"
 #include "tests/support/rig.h"
 
 namespace quorvan::testing {

@@ -2,7 +2,7 @@
 // A remote caller on the rig with the door's clocks started, as DOORSTART leaves them,
 // so prompts and pauses wait without the caller's time running out.
 #include "display/status_line.h"
-#include "door/session.h"
+#include "session/session.h"
 #include "tests/support/rig.h"
 
 namespace quorvan::testing {

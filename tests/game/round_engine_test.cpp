@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "door/session_end.h"
 #include "game/game.h"
 #include "game/playfield.h"
 #include "game/round.h"
+#include "session/session_end.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/rig.h"
 

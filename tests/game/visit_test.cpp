@@ -8,12 +8,12 @@
 #include <set>
 #include <string>
 
-#include "door/session_end.h"
 #include "game/calibration.h"
 #include "game/game.h"
 #include "game/high_scores.h"
 #include "game/main_flow.h"
 #include "game/round.h"
+#include "session/session_end.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/rig.h"
 

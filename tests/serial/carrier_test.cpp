@@ -5,8 +5,8 @@
 
 #include "display/display.h"
 #include "door/door_end.h"
-#include "door/session_end.h"
 #include "platform/signals.h"
+#include "session/session_end.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "door/carrier.h"
-#include "door/session_end.h"
+#include "session/session_end.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {

@@ -5,7 +5,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "door/carrier.h"
 #include "door/door_start.h"
+#include "dropfiles/select.h"
 
 namespace quorvan::testing {
 
@@ -41,6 +43,9 @@ bool TempDir::exists(const std::string& name) const {
 
 Rig::Rig(WallTime start) : clock(start) {
   session = std::make_unique<Session>(Platform{clock, console, serial, environment, log});
+  // As DOORSTART installs them: the carrier watch, and every drop-file format.
+  watchTheLine(*session);
+  session->dropFiles = &dropFileFormats();
   session->WorkDirectory = dir.path();
   session->GameTitle = "Quorvan V1.1a";
   session->InactivityLimit = 300;

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "door/session.h"
 #include "platform/environment.h"
 #include "platform/fake_clock.h"
 #include "platform/fake_console.h"
 #include "platform/fake_serial_line.h"
 #include "platform/system_log.h"
+#include "session/session.h"
 
 namespace quorvan::testing {
 

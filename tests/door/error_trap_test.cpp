@@ -1,14 +1,14 @@
 // The error trap: its log line, its screen, its pause and the end it makes.
-#include "display/error_trap.h"
+#include "door/error_trap.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "display/helpers.h"
-#include "door/session.h"
-#include "door/session_end.h"
 #include "platform/signals.h"
+#include "session/session.h"
+#include "session/session_end.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {

@@ -5,7 +5,7 @@
 // The two-second pause wakes for a local key and for a hang-up signal: a BBS front end
 // that hangs up kills the door shortly after, and the log line must be written first.
 // The carrier handler is not run from here (it would write the drop file back).
-#include "display/error_trap.h"
+#include "door/error_trap.h"
 
 #include <array>
 #include <cstdint>
@@ -13,10 +13,10 @@
 
 #include "display/colour.h"
 #include "display/helpers.h"
-#include "door/session.h"
-#include "door/session_end.h"
 #include "platform/files.h"
 #include "platform/signals.h"
+#include "session/session.h"
+#include "session/session_end.h"
 
 namespace quorvan {
 

@@ -8,18 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "dropfiles/caller_record.h"
-#include "dropfiles/pass_through.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/local_screen.h"
 #include "platform/serial_line.h"
 #include "platform/system_log.h"
+#include "session/caller_record.h"
+#include "session/pass_through.h"
 
 namespace quorvan {
 
 struct InputEntry;
+struct Session;
+class DropFiles;
+
+// The door's check point (the carrier watch), as output and waits below the door reach
+// it: the door installs it when the session starts (watchTheLine).
+using CheckPointHook = void (*)(Session&);
 
 struct Platform {
   Clock& clock;
@@ -110,6 +116,16 @@ struct Session {
   bool CarrierHandlerRunning = false;
   bool WrittenBack = false;
   bool InErrorTrap = false;  // ERRORTRAP is running: a fault inside it ends at once
+
+  // Installed from above: the carrier watch (by the door) and the drop-file formats (by
+  // the program that runs the door, handed to DOORSTART).
+  CheckPointHook checkPointHook = nullptr;
+  DropFiles* dropFiles = nullptr;
+
+  void runCheckPoint() {
+    if (checkPointHook != nullptr)
+      checkPointHook(*this);
+  }
 
   // Reads the next configuration line, or nothing at the end of the file.
   std::optional<std::string> nextConfigLine() {

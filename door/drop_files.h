@@ -1,0 +1,21 @@
+#pragma once
+// The drop files as the door's start and end reach them. The formats sit above the door
+// (a door built on the kit may read any of them, or none): the program that runs the
+// door hands its formats to DOORSTART, which keeps them in the session for the end.
+#include <string>
+
+namespace quorvan {
+
+struct Session;
+
+class DropFiles {
+ public:
+  virtual ~DropFiles() = default;
+  // Reads the configuration file `configName`, then the drop file it names, into the
+  // session; a fault ends the program.
+  virtual void read(Session& session, const std::string& configName) = 0;
+  // Writes the caller record back into the drop file it came from.
+  virtual void writeBack(Session& session) = 0;
+};
+
+}  // namespace quorvan
