@@ -225,7 +225,7 @@ void Terminal::type(const std::string& bytes) {
 
 DoorProcess::DoorProcess(Link link, const DoorDirectory& directory,
                          std::vector<std::string> arguments,
-                         std::map<std::string, std::string> environment) {
+                         std::map<std::string, std::string> environment, std::string binary) {
   if (arguments.empty()) {
     arguments = link == Link::kSerialPty ? std::vector<std::string>{"door.cfg"}
                                          : std::vector<std::string>{"door.cfg", "/FD"};
@@ -269,7 +269,7 @@ DoorProcess::DoorProcess(Link link, const DoorDirectory& directory,
     }
   }
   std::string stderrPath = directory.file("stderr.txt");
-  std::vector<std::string> argv{QUORVAN_BINARY};
+  std::vector<std::string> argv{binary};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
 
   pid_ = fork();

@@ -95,8 +95,10 @@ class Terminal {
 // The door process with its end of the connection.
 class DoorProcess {
  public:
+  // `binary` is the door to run: the game, or a door of its own built on the kit.
   DoorProcess(Link link, const DoorDirectory& directory, std::vector<std::string> arguments = {},
-              std::map<std::string, std::string> environment = {});
+              std::map<std::string, std::string> environment = {},
+              std::string binary = QUORVAN_BINARY);
   ~DoorProcess();
   DoorProcess(const DoorProcess&) = delete;
   DoorProcess& operator=(const DoorProcess&) = delete;

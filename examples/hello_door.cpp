@@ -1,0 +1,48 @@
+// A door built on the kit alone, without the game: it greets the caller by name from the
+// drop file, asks one question with line input, shows the status line, says goodbye and
+// hands the caller back with the drop file written back.
+//
+//   hello_door door.cfg /FD      (door.cfg names the drop file, as for the game)
+#include "display/display.h"
+#include "display/status_line.h"
+#include "door/door_end.h"
+#include "door/door_start.h"
+#include "door/input.h"
+#include "dropfiles/select.h"
+#include "kit/run_door.h"
+
+using namespace quorvan;
+
+namespace {
+
+void say(Session& session, const std::string& text, int colour) {
+  DisplayArgs line{.text = text, .foreground = colour, .lineEnd = 1, .markers = 1};
+  DISPLAY(session, line);
+}
+
+void visit(Session& session, const std::vector<std::string>& words) {
+  session.GameTitle = "Hello Door";
+  DOORSTART(session, words, dropFileFormats());
+  say(session,
+      "Hello, ^" + session.caller.FirstName + "^, and welcome to |" + session.BbsName + "|.", 7);
+
+  InputArgs question{.maxLength = 30,
+                     .timeout = 60,
+                     .echoForeground = 15,
+                     .prompt = "What is your favourite colour? ",
+                     .promptForeground = 11};
+  GETINPUT(session, question);
+  if (session.InputResult == "-1")
+    say(session, "No answer? Never mind.", 7);
+  else
+    say(session, "So it is " + session.InputResult + ".", 14);
+
+  STATUSLINE(session);
+  DOOREND(session, "Y");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return runDoor(argc, argv, visit);
+}

@@ -1,0 +1,49 @@
+// Closed standard streams are put on /dev/null before anything is opened, so nothing of
+// the door's own can take their numbers. The hang-up handlers go in next, so that a BBS
+// front end that signals SIGHUP or SIGTERM at any moment only raises the carrier event,
+// and SIGPIPE cannot kill the door. The line to the caller is chosen when the door opens
+// it: the inherited connection on standard input and output for /FD, the tty device of
+// the COM port otherwise. The line's destructor puts back any terminal settings and
+// descriptor flags it changed, also after the error trap.
+#include "kit/run_door.h"
+
+#include "platform/ascii.h"
+#include "platform/clock.h"
+#include "platform/console_factory.h"
+#include "platform/environment.h"
+#include "platform/signals.h"
+#include "platform/standard_streams.h"
+#include "platform/system_log.h"
+#include "serial/serial_factory.h"
+#include "session/session_end.h"
+
+namespace quorvan {
+
+int runDoor(int argc, char** argv, const DoorVisit& visit) {
+  openMissingStandardStreams();
+  installHangupHandlers();
+  std::vector<std::string> words(argv + 1, argv + argc);
+  bool inherited = false;
+  for (const auto& word : words) {
+    if (asciiUpper(word) == "/FD")
+      inherited = true;
+  }
+  ProcessEnvironment environment;
+  SystemClock clock;
+  ProcessSystemLog log(inherited);
+  auto console = makeConsole(inherited, environment);
+  auto serial = makeSerialLine(environment);
+  int exitCode = 0;
+  try {
+    Session session(Platform{clock, *console, *serial, environment, log});
+    visit(session, words);
+  } catch (const SessionEnd& end) {
+    exitCode = end.exitCode;
+  }
+  // The sysop's terminal is put back before anything is said on it.
+  console.reset();
+  log.flushToStandardError();
+  return exitCode;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,20 @@
+#pragma once
+// The whole of a door's main(): the real machine (the clock, the sysop's console, the
+// caller's line, the environment and the system log), one session on it, and the door's
+// visit run in it. Every end of the visit (the session end, the error trap, a start-up
+// failure) comes back here as the exit code.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "session/session.h"
+
+namespace quorvan {
+
+// The door's own part: it starts the session (DOORSTART with the command-line words and
+// the drop-file formats it reads), talks to the caller, and ends it (DOOREND).
+using DoorVisit = std::function<void(Session& session, const std::vector<std::string>& words)>;
+
+int runDoor(int argc, char** argv, const DoorVisit& visit);
+
+}  // namespace quorvan
