@@ -4,21 +4,13 @@
 
 #include "display/display.h"
 #include "door/drop_files.h"
-#include "platform/ascii.h"
+#include "platform/text.h"
 #include "session/session.h"
 #include "session/session_end.h"
 
 namespace quorvan {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-  auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos)
-    return "";
-  auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 // One goodbye line: centred by DISPLAY on an ANSI terminal, padded with blanks otherwise.
 void goodbyeLine(Session& session, const std::string& text, const std::string& measured,
@@ -61,7 +53,7 @@ void DOOREND(Session& session, const std::string& mode) {
       goodbyeLine(session, "Thank you for using ^" + session.GameTitle + "^",
                   "THANK YOU FOR USING " + session.GameTitle, 14, 1);
       NEWLINE(session, 1);
-      std::string bbs = trimmed(session.BbsName);
+      std::string bbs = trimBlanks(session.BbsName);
       goodbyeLine(session, "Please wait while |" + bbs + "| reloads.",
                   "PLEASE WAIT WHILE " + bbs + " RELOADS.", 11, 0);
       DisplayArgs blank{.text = " ", .foreground = 15, .lineEnd = 1};

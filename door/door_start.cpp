@@ -15,7 +15,7 @@
 #include "door/door_end.h"
 #include "door/drop_files.h"
 #include "door/error_trap.h"
-#include "platform/ascii.h"
+#include "platform/text.h"
 #include "session/session.h"
 #include "session/session_end.h"
 
@@ -23,18 +23,11 @@ namespace quorvan {
 
 namespace {
 
-// The numeric value of a text as far as it forms a number, rounded to a whole number;
-// 0 when it starts with a non-digit.
-int leadingNumber(const std::string& text) {
-  const char* start = text.c_str();
-  char* end = nullptr;
-  double value = std::strtod(start, &end);
-  if (end == start || !std::isfinite(value))
-    return 0;
-  value = std::nearbyint(value);
-  return static_cast<int>(std::clamp(value, -32768.0, 32767.0));
+// A switch's or a setting's number as the drop files write numbers, kept within 16 bits.
+std::int16_t switchNumber(const std::string& text) {
+  std::int64_t value = leadingNumber(text).value_or(0);
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, -32768, 32767));
 }
-
 bool isDigits(const std::string& text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -58,12 +51,11 @@ std::string parseCommandLine(Session& session, const std::vector<std::string>& w
     } else if (w == "/FD") {
       session.UseFossil = 1;
     } else if ((w.starts_with("/") || w.starts_with("*")) && w.find("%IRQ%") != std::string::npos) {
-      session.IrqNumber = static_cast<std::int16_t>(
-          leadingNumber(session.platform.environment.get("IRQ").value_or("")));
+      session.IrqNumber = switchNumber(session.platform.environment.get("IRQ").value_or(""));
     } else if (w.starts_with("/") && w.size() <= 3 && isDigits(w.substr(1))) {
-      session.IrqNumber = static_cast<std::int16_t>(leadingNumber(w.substr(1, 2)));
+      session.IrqNumber = switchNumber(w.substr(1, 2));
     } else if (w.starts_with("*") && w.size() <= 3 && (w.size() == 1 || isDigits(w.substr(1)))) {
-      session.IrqNumber = static_cast<std::int16_t>(leadingNumber(w.substr(1)));
+      session.IrqNumber = switchNumber(w.substr(1));
     } else if (configName.empty()) {
       configName = word;
     }

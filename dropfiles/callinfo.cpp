@@ -73,7 +73,7 @@ void GETCALLINFO(Session& session) {
   c.PageLength = n16(23);
   c.Uploads = n32(25);
   c.Downloads = n32(26);
-  if (upperCase(trimBlanks(at(28))) == "LOCAL")
+  if (asciiUpper(trimBlanks(at(28))) == "LOCAL")
     c.ConnectSpeed = "LOCAL";
   // Line 29 is the port ("COM1"); a port outside 1-15 is a local call.
   if (at(29).size() < 3)

@@ -42,7 +42,7 @@ void GETDOORSYS(Session& session) {
   auto n32 = [&](int n) { return number32(session, at(n), location::numberOnLine(kRead, n)); };
 
   // 1-2: port and connect speed.
-  if (upperCase(at(1)) == "LOCAL")
+  if (asciiUpper(at(1)) == "LOCAL")
     at(1) = "COM0:";
   if (at(1).size() < 3)
     ERRORTRAP(session, error_code::kIllegalFunctionCall, kRead);
@@ -75,7 +75,7 @@ void GETDOORSYS(Session& session) {
   c.TimesOn = n16(16);
   c.LastCallDate = mid(at(17), 1, 2) + "-" + mid(at(17), 4, 2) + "-" + right(at(17), 2);
   c.MinutesAllowed = n16(19);
-  c.GraphicsMode = upperCase(at(20));
+  c.GraphicsMode = asciiUpper(at(20));
   c.ColourOn = (c.GraphicsMode == "GR" || c.GraphicsMode == "RIP") ? kOn : kOff;
   c.PageLength = n16(21);
   c.ExpertMode = at(22);

@@ -28,7 +28,7 @@ void putOnOff(std::string& record, std::size_t offset, std::int16_t flag) {
 void takePcbSysFields(Session& session, PcbSysNames names) {
   auto& c = session.caller;
   const std::string& r = session.drop.record;
-  c.ConnectSpeed = upperCase(trimBlanks(binary::text(r, pcbsys::kConnectSpeed)));
+  c.ConnectSpeed = asciiUpper(trimBlanks(binary::text(r, pcbsys::kConnectSpeed)));
   c.PortSpeed = trimBlanks(binary::text(r, pcbsys::kPortSpeed));
   // No connect speed: the BBS handed over no caller; the door ends without a word to
   // anyone but the system.

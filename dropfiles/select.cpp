@@ -70,7 +70,7 @@ std::string substituteTokens(Session& session, std::string path) {
                                                {"%WCNODEID%", "WCNODEID"}};
   for (const auto& token : kTokens) {
     std::string name = token[0];
-    auto at = upperCase(path).find(name);
+    auto at = asciiUpper(path).find(name);
     if (at == std::string::npos)
       continue;
     path.replace(at, name.size(), session.platform.environment.get(token[1]).value_or(""));
@@ -131,7 +131,7 @@ void readConfigurationFile(Session& session, const std::string& name) {
 }
 
 void SELECTDROPFILE(Session& session) {
-  const std::string name = upperCase(session.DropFilePath);
+  const std::string name = asciiUpper(session.DropFilePath);
   if (name.ends_with("PCBOARD.SYS")) {
     GETPCBSYS(session);
   } else if (name.ends_with("USERS.SYS")) {

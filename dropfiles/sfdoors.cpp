@@ -56,7 +56,7 @@ void GETSFDOORS(Session& session) {
   c.ComPort = n16(6);
   c.MinutesAllowed = n16(7);
   keepNumbers(8, 8);
-  if (upperCase(at(10)) == "TRUE") {
+  if (asciiUpper(at(10)) == "TRUE") {
     c.AnsiOn = kOn;
     c.ColourOn = kOn;
   }
@@ -69,7 +69,7 @@ void GETSFDOORS(Session& session) {
   std::int32_t seconds = n32(15);
   c.LogonTime = decimal(seconds / 3600) + ":" + decimal(seconds % 3600 / 60);
   session.drop.sfdoorsLine16 = n32(16);
-  if (upperCase(at(21)) == "TRUE")
+  if (asciiUpper(at(21)) == "TRUE")
     c.ErrorCorrecting = 1;
   c.NodeNumber = n16(24);
   keepNumbers(25, 30);

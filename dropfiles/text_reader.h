@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace quorvan {
 
 struct Session;
@@ -18,23 +20,13 @@ constexpr std::size_t kMaxLineLength = 32767;
 
 enum class Trim { Blanks, None };
 
-// Blanks (spaces only) removed at both ends, at the start, at the end.
-std::string trimBlanks(std::string_view text);
-std::string trimLeading(std::string_view text);
-std::string trimTrailing(std::string_view text);
-std::string upperCase(std::string_view text);
 // Characters `first` (1-based) to `first + count - 1`, as far as the text has them.
 std::string mid(std::string_view text, std::size_t first, std::size_t count);
 std::string right(std::string_view text, std::size_t count);
 bool endsWith(std::string_view text, std::string_view tail);
 
-// The number at the start of `text`: leading blanks skipped, an optional sign, digits and
-// an optional decimal part, rounded to the nearest whole number with halves to even.
-// Text that does not start with a number gives 0. Nothing when the number has more
-// digits than any field can hold.
-std::optional<std::int64_t> leadingNumber(std::string_view text);
-// The same, checked against a 16-bit or 32-bit field: outside it, the error trap with
-// code 6 (Overflow) at `location`.
+// The number at the start of a text (leadingNumber), checked against a 16-bit or 32-bit
+// field: outside it, the error trap with code 6 (Overflow) at `location`.
 std::int16_t number16(Session& session, std::string_view text, int location);
 std::int32_t number32(Session& session, std::string_view text, int location);
 

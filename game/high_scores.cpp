@@ -3,15 +3,11 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace quorvan {
 
 namespace {
-
-std::string trimTrailingBlanks(std::string_view text) {
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
 
 // The score's digits, or "" when the line is not a whole number in digits (blanks
 // around it are allowed, as the old reader skipped them).
@@ -109,7 +105,7 @@ std::string cleanName(std::string_view name) {
     if (clean.size() == kMaxNameLength)
       break;
   }
-  return trimTrailingBlanks(clean);
+  return trimTrailing(clean);
 }
 
 TableRead readTable(std::string_view contents) {
@@ -120,7 +116,7 @@ TableRead readTable(std::string_view contents) {
       table.reachedEnd = true;
       break;
     }
-    std::string digits = scoreDigits(trimTrailingBlanks(lines[i + 1]));
+    std::string digits = scoreDigits(trimTrailing(lines[i + 1]));
     if (digits.empty()) {
       table.reachedEnd = true;
       break;

@@ -11,22 +11,12 @@
 #include "dropfiles/select.h"
 #include "game/game.h"
 #include "game/visit.h"
-#include "platform/ascii.h"
+#include "platform/text.h"
 #include "session/session.h"
 
 namespace quorvan {
 
 namespace {
-
-std::string trimTrailingBlanks(std::string text) {
-  while (!text.empty() && text.back() == ' ')
-    text.pop_back();
-  return text;
-}
-
-std::string upper(std::string text) {
-  return asciiUpper(text);
-}
 
 // The support BBS's telephone number: QUORVAN_SUPPORT_PHONE when the sysop sets it.
 // Control characters are dropped and the number is cut to 30 characters.
@@ -39,7 +29,7 @@ std::string supportPhone(const Session& session) {
     if (static_cast<unsigned char>(c) >= 32 && c != 127)
       phone += c;
   }
-  phone = trimTrailingBlanks(phone.substr(0, 30));
+  phone = trimTrailing(phone.substr(0, 30));
   return phone.empty() ? kDefaultSupportPhone : phone;
 }
 
@@ -55,13 +45,13 @@ void runVisit(Session& session, const std::vector<std::string>& words) {
   Game game(session);
   // The two lines after the start-up lines name the bulletins; a local session has no
   // configuration file, so its paths stay empty and no bulletin is written.
-  game.settings.AnsiBulletinPath = trimTrailingBlanks(session.nextConfigLine().value_or(""));
-  game.settings.PlainBulletinPath = trimTrailingBlanks(session.nextConfigLine().value_or(""));
+  game.settings.AnsiBulletinPath = trimTrailing(session.nextConfigLine().value_or(""));
+  game.settings.PlainBulletinPath = trimTrailing(session.nextConfigLine().value_or(""));
   session.ConfigOpen = false;
   game.settings.SupportPhone = supportPhone(session);
   TERMDETECT(session);
-  session.caller.UserName = trimTrailingBlanks(upper(session.caller.UserName));
-  session.BbsName = upper(session.BbsName);
+  session.caller.UserName = trimTrailing(asciiUpper(session.caller.UserName));
+  session.BbsName = asciiUpper(session.BbsName);
 
   playVisit(game);
   DELAY(session, 4);

@@ -39,6 +39,21 @@ TEST(CommandLine, SwitchesCountOnlyAsSeparateWords) {
   }
 }
 
+// The IRQ setting is read as the drop files write numbers: no hexadecimal, no exponent,
+// halves rounded to even, kept within 16 bits.
+TEST(CommandLine, TheIrqSettingIsReadByTheDropFileNumberRules) {
+  const std::pair<const char*, int> cases[] = {
+      {"7", 7},   {" 9", 9},  {"0x10", 0}, {"1e2", 1},          {"2.5", 2},
+      {"3.5", 4}, {"-4", -4}, {"junk", 0}, {"99999999", 32767}, {"", 0},
+  };
+  for (const auto& [setting, irq] : cases) {
+    testing::Rig rig;
+    rig.environment.values["IRQ"] = setting;
+    parseCommandLine(rig.s(), {"door.cfg", "/%IRQ%"});
+    EXPECT_EQ(rig.s().IrqNumber, irq) << setting;
+  }
+}
+
 TEST(CommandLine, TailIsUpperCasedWords) {
   testing::Rig rig;
   parseCommandLine(rig.s(), {"door.cfg", "/fd"});
