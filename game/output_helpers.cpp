@@ -9,17 +9,9 @@ namespace {
 enum class KeepPlace { kNo, kYes };
 
 void show(Session& session, PendingDisplay& out, int lineEnd, KeepPlace keepPlace) {
-  DisplayArgs args{.text = out.text,
-                   .foreground = out.foreground,
-                   .background = out.background,
-                   .blink = out.blink,
-                   .bell = out.bell,
-                   .row = out.row,
-                   .column = out.column,
-                   .lineEnd = lineEnd,
-                   .centre = out.centre,
-                   .textCase = out.textCase,
-                   .markers = out.markers};
+  // A copy: DISPLAY converts the text's case in place.
+  DisplayArgs args = out;
+  args.lineEnd = lineEnd;
   DISPLAY(session, args);
   out.text.clear();
   out.blink = 0;

@@ -5,23 +5,12 @@
 // Foreground, background and markers keep their values between calls.
 #include <string>
 
+#include "display/display.h"
+
 namespace quorvan {
 
-struct Session;
-
-struct PendingDisplay {
-  std::string text;
-  int foreground = 7;
-  int background = 0;
-  int blink = 0;
-  int bell = 0;
-  int row = 0;     // 0 = stay on the cursor row
-  int column = 0;  // 0 = stay at the cursor column
-  int lineEnd = 0;
-  int centre = 0;
-  int textCase = 0;
-  int markers = 0;
-};
+// The pending block is a DISPLAY call's arguments, kept between calls.
+using PendingDisplay = DisplayArgs;
 
 // The text with one line end; afterwards text, blink, bell, line end, centre, case, row
 // and column are cleared.
