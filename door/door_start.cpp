@@ -151,37 +151,50 @@ void completeCallerRecord(Session& session) {
   c.LocalMode = c.ConnectSpeed == "LOCAL" ? 1 : 0;
 }
 
-void DOORSTART(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles) {
-  session.dropFiles = &dropFiles;
-  watchTheLine(session);
+namespace {
 
-  // 1. The operating system's version.
+// A DOS older than 3 cannot run the door; on Linux the check always passes.
+void requireOperatingSystem(Session& session) {
   int major = 0, minor = 0;
   DOSVERSION(major, minor);
   if (major == 0)
     major = 1;
-  if (major < 3) {
-    session.platform.console.beep();
-    session.local.clearRows(1, 23, 0x07);
-    session.local.setCursor(1, 1);
-    session.local.write("\r\nThis program requires the use of DOS 3.x and above!!");
-    session.platform.console.beep();
-    DELAY(session, 3);
-    DOOREND(session, "N");
-  }
+  if (major >= 3)
+    return;
+  session.platform.console.beep();
+  session.local.clearRows(1, 23, 0x07);
+  session.local.setCursor(1, 1);
+  session.local.write("\r\nThis program requires the use of DOS 3.x and above!!");
+  session.platform.console.beep();
+  DELAY(session, 3);
+  DOOREND(session, "N");
+}
 
-  // 2. Constants and clocks.
+void startClocks(Session& session) {
   WallTime now = session.platform.clock.wallNow();
   session.SysopAdjust = 0;
   session.DoorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
   session.LastKeyTime = SECONDSOFDAY(session);
   session.CursorRow = 1;
   session.CursorColumn = 1;
+}
 
-  // 3-5. The command line.
+// The status line, then the cursor model follows the local cursor.
+void showStatusLine(Session& session) {
+  STATUSLINE(session);
+  session.CursorRow = static_cast<std::int16_t>(std::clamp(session.local.cursorRow(), 1, 23));
+  session.CursorColumn = static_cast<std::int16_t>(session.local.cursorColumn());
+}
+
+}  // namespace
+
+void DOORSTART(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles) {
+  session.dropFiles = &dropFiles;
+  watchTheLine(session);
+  requireOperatingSystem(session);
+  startClocks(session);
+
   std::string configName = parseCommandLine(session, words);
-
-  // 6-8. Local set-up, or the configuration file and the drop file.
   if (session.StartedLocal) {
     setUpLocalSession(session);
   } else {
@@ -189,16 +202,10 @@ void DOORSTART(Session& session, const std::vector<std::string>& words, DropFile
       noConfigurationFile(session);
     dropFiles.read(session, configName);
   }
-
-  // 9. Completion of the caller record.
   completeCallerRecord(session);
+  showStatusLine(session);
 
-  // 10. The status line; 11. the cursor follows the local one.
-  STATUSLINE(session);
-  session.CursorRow = static_cast<std::int16_t>(std::clamp(session.local.cursorRow(), 1, 23));
-  session.CursorColumn = static_cast<std::int16_t>(session.local.cursorColumn());
-
-  // 12. The line to the caller, and the carrier watch.
+  // The line to the caller, and the carrier watch on it.
   if (session.caller.LocalMode == 0) {
     openSerialLine(session);
     armCarrierEvent(session);

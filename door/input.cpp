@@ -220,6 +220,63 @@ void GETKEY(Session& session) {
   session.InputResult = key;
 }
 
+namespace {
+
+void showPrompt(Session& session, const InputArgs& args) {
+  DisplayArgs prompt{.text = args.prompt,
+                     .foreground = args.promptForeground,
+                     .background = args.promptBackground,
+                     .row = args.promptRow,
+                     .column = args.promptColumn,
+                     .markers = 1};
+  DISPLAY(session, prompt);
+}
+
+// The status line at every half minute, once in that second.
+void drawStatusLineOnTheHalfMinute(Session& session) {
+  std::int32_t now = SECONDSOFDAY(session);
+  if (now % 30 != 0) {
+    session.LastStatusSecond = -1;
+    return;
+  }
+  if (session.LastStatusSecond != now) {
+    session.LastStatusSecond = now;
+    STATUSLINE(session);
+  }
+}
+
+// A printable key into the entry: echoed, wrapped at the last column, or a beep when the
+// entry is full. Anything above 127 on either side spoils the pass. True when the entry
+// ends with it (no room to wrap, or an automatic enter at the maximum length).
+bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args,
+                      const std::string& localKey, const std::string& remoteKey) {
+  if (isHighCharacter(localKey) || isHighCharacter(remoteKey))
+    return false;
+  session.LastKeyTime = SECONDSOFDAY(session);
+  int total = totalLength(entry);
+  bool full = (args.maxLength > 0 && total >= args.maxLength && args.autoEnter != 1) ||
+              total >= kLongestEntry;
+  if (full) {
+    DisplayArgs beep{.text = "",
+                     .foreground = args.echoForeground,
+                     .background = args.echoBackground,
+                     .bell = 1};
+    DISPLAY(session, beep);
+    return false;
+  }
+  // The local key wins a pass in which both sides typed.
+  const std::string& key = isPrintable(localKey) ? localKey : remoteKey;
+  if (args.echo == 1)
+    echoText(session, args, key);
+  session.SuppressMarkers = 0;
+  entry.text += key;
+  bool ended = session.CursorColumn >= 80 && !wrapAtLastBlank(session, entry, args);
+  return ended ||
+         (args.maxLength > 0 && totalLength(entry) >= args.maxLength && args.autoEnter == 1);
+}
+
+}  // namespace
+
 void GETINPUT(Session& session, InputArgs& args) {
   auto& platform = session.platform;
   session.InputResult.clear();
@@ -230,31 +287,13 @@ void GETINPUT(Session& session, InputArgs& args) {
   InputEntry entry;
   entry.entryColumn = session.CursorColumn;
   ActiveEntryScope scope(session, entry);
-
-  DisplayArgs prompt{.text = args.prompt,
-                     .foreground = args.promptForeground,
-                     .background = args.promptBackground,
-                     .row = args.promptRow,
-                     .column = args.promptColumn,
-                     .markers = 1};
-  DISPLAY(session, prompt);
+  showPrompt(session, args);
 
   for (;;) {
-    // 1. The caller's time and the inactivity limit.
     CHECKTIME(session, session.LastKeyTime);
+    drawStatusLineOnTheHalfMinute(session);
 
-    // 2. The status line at every half minute, once in that second.
-    std::int32_t now = SECONDSOFDAY(session);
-    if (now % 30 == 0) {
-      if (session.LastStatusSecond != now) {
-        session.LastStatusSecond = now;
-        STATUSLINE(session);
-      }
-    } else {
-      session.LastStatusSecond = -1;
-    }
-
-    // 3-4. One key from each side.
+    // One key from each side.
     std::string remoteKey;
     if (session.caller.LocalMode == 0)
       remoteKey = readRemoteKey(session);
@@ -265,40 +304,12 @@ void GETINPUT(Session& session, InputArgs& args) {
     bool sawKey = !remoteKey.empty() || !localKey.empty();
     bool ended = false;
     if (isBackspace(localKey) || isBackspace(remoteKey)) {
-      // 5. Backspace.
       eraseLastCharacter(session, entry, args);
     } else if (isKey(localKey, kEnterKey) || isKey(remoteKey, kEnterKey)) {
-      // 6. Enter.
       ended = true;
     } else if (isPrintable(localKey) || isPrintable(remoteKey) || isHighCharacter(localKey) ||
                isHighCharacter(remoteKey)) {
-      // 7. A printable character; anything above 127 on either side spoils the pass.
-      if (!isHighCharacter(localKey) && !isHighCharacter(remoteKey)) {
-        session.LastKeyTime = SECONDSOFDAY(session);
-        int total = totalLength(entry);
-        bool full = (args.maxLength > 0 && total >= args.maxLength && args.autoEnter != 1) ||
-                    total >= kLongestEntry;
-        if (full) {
-          DisplayArgs beep{.text = "",
-                           .foreground = args.echoForeground,
-                           .background = args.echoBackground,
-                           .bell = 1};
-          DISPLAY(session, beep);
-        } else {
-          // The local key wins a pass in which both sides typed.
-          const std::string& key = isPrintable(localKey) ? localKey : remoteKey;
-          if (args.echo == 1)
-            echoText(session, args, key);
-          session.SuppressMarkers = 0;
-          entry.text += key;
-          if (session.CursorColumn >= 80 && !wrapAtLastBlank(session, entry, args)) {
-            ended = true;
-          }
-          if (args.maxLength > 0 && totalLength(entry) >= args.maxLength && args.autoEnter == 1) {
-            ended = true;
-          }
-        }
-      }
+      ended = takePrintableKey(session, entry, args, localKey, remoteKey);
     }
     // Other control characters (line feed, ESC from the caller ...) are ignored.
     if (ended) {
@@ -306,7 +317,7 @@ void GETINPUT(Session& session, InputArgs& args) {
       return;
     }
 
-    // 9. The sysop's keys, from the local keyboard only.
+    // The sysop's keys, from the local keyboard only.
     if (!localKey.empty()) {
       session.LastKeyTime = SECONDSOFDAY(session);
       SCANKEY(session, localKey);
@@ -314,7 +325,7 @@ void GETINPUT(Session& session, InputArgs& args) {
         return;
     }
 
-    // 10. The prompt's time-out.
+    // The prompt's time-out.
     if (timeLimit != 0 && secondsBetween(startTime, SECONDSOFDAY(session)) > timeLimit) {
       session.InputResult = "-1";
       return;
