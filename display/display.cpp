@@ -11,6 +11,7 @@
 
 #include "display/colour.h"
 #include "display/output.h"
+#include "platform/ascii.h"
 #include "session/session.h"
 
 namespace quorvan {
@@ -148,74 +149,69 @@ MarkedText translateMarkers(const Session& session, const std::string& text, int
   return out;
 }
 
-void DISPLAY(Session& session, DisplayArgs& args) {
-  const CallerRecord& caller = session.caller;
+namespace {
 
-  // 1. Row and column (0 keeps the cursor's).
-  int row = args.row != 0 ? args.row : session.CursorRow;
-  int column = args.column != 0 ? args.column : session.CursorColumn;
-
-  // 2. Case, in the caller's own variable.
-  if (args.textCase == 1 || args.textCase == -1) {
-    for (char& c : args.text) {
-      if (args.textCase == 1 && c >= 'a' && c <= 'z')
-        c = static_cast<char>(c - 'a' + 'A');
-      if (args.textCase == -1 && c >= 'A' && c <= 'Z')
-        c = static_cast<char>(c - 'A' + 'a');
-    }
+// Where the text goes: the cursor's place unless given, within rows 1-23 (24 and 25 are
+// the sysop's) and columns 1-80, or centred on the 80 columns.
+std::pair<int, int> placeOf(const Session& session, const DisplayArgs& args,
+                            std::size_t plainLength) {
+  int row = std::clamp(args.row != 0 ? args.row : static_cast<int>(session.CursorRow), 1, 23);
+  int column =
+      std::clamp(args.column != 0 ? args.column : static_cast<int>(session.CursorColumn), 1, 80);
+  if (args.centre == 1 && plainLength <= 80) {
+    int pad = 80 - static_cast<int>(plainLength);
+    column = pad > 1 ? pad / 2 : 1;
   }
+  return {row, column};
+}
 
-  // 3-6. The coloured and the plain form.
+// An ANSI terminal gets the cursor placed and the coloured form (the plain one without
+// colour), then the colours reset; any other terminal the plain form alone.
+std::string outputFor(const CallerRecord& caller, int row, int column, const MarkedText& forms) {
+  if (caller.AnsiOn == 0)
+    return forms.plain;
+  std::string output = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f";
+  output += caller.ColourOn == -1 ? forms.coloured : forms.plain;
+  output += kReset;
+  return output;
+}
+
+}  // namespace
+
+void DISPLAY(Session& session, DisplayArgs& args) {
+  // The case is converted in the caller's own variable.
+  if (args.textCase == 1)
+    args.text = asciiUpper(args.text);
+  else if (args.textCase == -1)
+    args.text = asciiLower(args.text);
+
   MarkedText forms =
       translateMarkers(session, args.text, args.foreground, args.background, args.blink != 0,
                        args.markers != 0, session.SuppressMarkers != 0);
-
-  // 7. Rows 24 and 25 belong to the sysop; nothing wraps by itself.
-  row = std::clamp(row, 1, 23);
-  column = std::clamp(column, 1, 80);
-
-  // 8. Centring on the 80 columns.
-  if (args.centre == 1 && forms.plain.size() <= 80) {
-    int pad = 80 - static_cast<int>(forms.plain.size());
-    column = pad > 1 ? pad / 2 : 1;
-  }
+  const auto [row, column] = placeOf(session, args, forms.plain.size());
   session.CursorRow = static_cast<std::int16_t>(row);
   session.CursorColumn = static_cast<std::int16_t>(column);
+  std::string output = outputFor(session.caller, row, column, forms);
 
-  // 9. The output string.
-  std::string output;
-  if (caller.AnsiOn != 0) {
-    output = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f";
-    output += caller.ColourOn == -1 ? forms.coloured : forms.plain;
-    output += kReset;
-  } else {
-    output = forms.plain;
-  }
-
-  // 10. The local screen (and the shadow grid, which follows every output).
+  // The local screen, and the shadow grid, which follows every output.
   placeLocalCursor(session, row, column);
   writeLocal(session, output);
-
-  // 11. The caller; the bell goes to the caller only.
-  if (caller.LocalMode == 0) {
+  // The caller; the bell goes to the caller only.
+  if (session.caller.LocalMode == 0) {
     if (args.bell != 0)
       output += '\x07';
     sendToCaller(session, output);
   }
 
-  // 12. The column moves past the text, never beyond 80.
+  // The column moves past the text, never beyond 80.
   session.CursorColumn = static_cast<std::int16_t>(
       std::min<std::size_t>(80, static_cast<std::size_t>(column) + forms.plain.size()));
-
-  // 13. Line end.
   if (args.lineEnd != 0)
     NEWLINE(session, 1);
-
-  // 14. Local output that does not come through here is white on black.
+  // Local output that does not come through here is white on black.
   session.local.setAttribute(0x0F);
   session.shadow.setAttribute(0x0F);
-
-  // 15. The marker suppression holds for one call only.
+  // The marker suppression holds for one call only.
   session.SuppressMarkers = 0;
 }
 
