@@ -9,7 +9,7 @@
 
 namespace quorvan {
 
-void CLEARSCR(Session& session, int& background) {
+void clearScreen(Session& session, int& background) {
   const CallerRecord& caller = session.caller;
 
   session.CursorRow = 1;
@@ -46,10 +46,10 @@ void CLEARSCR(Session& session, int& background) {
     }
   }
   if (caller.LocalDisplay == -1)
-    STATUSLINE(session);
+    drawStatusLine(session);
 }
 
-void CLREOL(Session& session, int row, int column, int background) {
+void clearToLineEnd(Session& session, int row, int column, int background) {
   if (row < 1 || row > 23 || column < 1 || column > 80)
     return;
   const CallerRecord& caller = session.caller;
@@ -60,7 +60,7 @@ void CLREOL(Session& session, int row, int column, int background) {
 
   if (caller.LocalMode == 0) {
     DisplayArgs move{.text = "", .foreground = 0, .background = 0, .row = row, .column = column};
-    DISPLAY(session, move);
+    displayText(session, move);
     sendToCaller(session, erase);
   }
 
@@ -70,11 +70,11 @@ void CLREOL(Session& session, int row, int column, int background) {
                     .background = 0,
                     .row = session.CursorRow,
                     .column = session.CursorColumn};
-  DISPLAY(session, again);
+  displayText(session, again);
   placeLocalCursor(session, session.CursorRow, session.CursorColumn);
 }
 
-void SCRSAVE(const Session& session, ScreenImage& buffer, int /*page*/, int /*fast*/) {
+void saveScreen(const Session& session, ScreenImage& buffer, int /*page*/, int /*fast*/) {
   // Rows 1-23 are what the door has shown, taken from the grid that follows all output:
   // with the local display switched off the sysop's screen is blank, and a chat or shell
   // would otherwise repaint the caller's screen blank afterwards. Rows 24-25 are the

@@ -8,11 +8,11 @@ struct Session;
 
 // Clears both screens to `background` (brought into 0-7 in the caller's variable), puts
 // the cursor at row 1, column 1 and redraws the status line.
-void CLEARSCR(Session& session, int& background);
+void clearScreen(Session& session, int& background);
 // Clears `row` from `column` to its end on both screens; rows outside 1-23 and columns
 // outside 1-80 do nothing.
-void CLREOL(Session& session, int row, int column, int background);
+void clearToLineEnd(Session& session, int row, int column, int background);
 // Copies the 2000 cells of the local screen.
-void SCRSAVE(const Session& session, ScreenImage& buffer, int page, int fast);
+void saveScreen(const Session& session, ScreenImage& buffer, int page, int fast);
 
 }  // namespace quorvan

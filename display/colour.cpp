@@ -4,8 +4,8 @@
 
 namespace quorvan {
 
-void SETCOLOR(const Session& session, int foreground, int background, std::string& foregroundHalf,
-              std::string& backgroundHalf) {
+void colourHalves(const Session& session, int foreground, int background,
+                  std::string& foregroundHalf, std::string& backgroundHalf) {
   // PC colour order (blue first) against ANSI order (red first).
   static const char* const kForeground[16] = {
       "[0;30;", "[0;34;", "[0;32;", "[0;36;", "[0;31;", "[0;35;", "[0;33;", "[0;37;",
@@ -24,12 +24,8 @@ void SETCOLOR(const Session& session, int foreground, int background, std::strin
 
 std::string colourSequence(const Session& session, int foreground, int background) {
   std::string f, b;
-  SETCOLOR(session, foreground, background, f, b);
+  colourHalves(session, foreground, background, f, b);
   return f + b;
-}
-
-void MAKEATTR(int foreground, int background, int& attribute) {
-  attribute = makeAttr(foreground, background);
 }
 
 std::uint8_t makeAttr(int foreground, int background) {
@@ -37,9 +33,9 @@ std::uint8_t makeAttr(int foreground, int background) {
       ((foreground & 16) * 8 + (background & 15) * 16 + (foreground & 15)) & 0xFF);
 }
 
-void SPLITATTR(int& foreground, int& background, int attribute) {
-  foreground = (attribute & 15) + ((attribute & 0x80) ? 16 : 0);
-  background = (attribute / 16) & 7;
+ColourPair splitAttr(int attribute) {
+  return ColourPair{.foreground = (attribute & 15) + ((attribute & 0x80) ? 16 : 0),
+                    .background = (attribute / 16) & 7};
 }
 
 }  // namespace quorvan

@@ -10,16 +10,19 @@ struct Session;
 
 // Sets `foregroundHalf` (ESC "[i;3c;") and `backgroundHalf` ("4cm") for the pair. When the
 // caller takes no colour (ColourOn 0) the halves are always those of white on black.
-void SETCOLOR(const Session& session, int foreground, int background, std::string& foregroundHalf,
-              std::string& backgroundHalf);
+void colourHalves(const Session& session, int foreground, int background,
+                  std::string& foregroundHalf, std::string& backgroundHalf);
 // The two halves joined.
 std::string colourSequence(const Session& session, int foreground, int background);
 
 // attribute := (foreground AND 16) x 8 + (background AND 15) x 16 + (foreground AND 15).
-void MAKEATTR(int foreground, int background, int& attribute);
 std::uint8_t makeAttr(int foreground, int background);
 // foreground := attribute AND 15, + 16 when bit 7 is set; background := (attribute div 16)
 // AND 7.
-void SPLITATTR(int& foreground, int& background, int attribute);
+struct ColourPair {
+  int foreground = 7;
+  int background = 0;
+};
+ColourPair splitAttr(int attribute);
 
 }  // namespace quorvan

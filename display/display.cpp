@@ -1,4 +1,4 @@
-// DISPLAY and NEWLINE: the one road every line of output takes.
+// displayText and newLines: the one road every line of output takes.
 //
 // Positions below are counted the way the marker language was first written down: the
 // scan of the coloured form resumes just behind the opening marker of the run it last
@@ -178,7 +178,7 @@ std::string outputFor(const CallerRecord& caller, int row, int column, const Mar
 
 }  // namespace
 
-void DISPLAY(Session& session, DisplayArgs& args) {
+void displayText(Session& session, DisplayArgs& args) {
   // The case is converted in the caller's own variable.
   if (args.textCase == 1)
     args.text = asciiUpper(args.text);
@@ -207,7 +207,7 @@ void DISPLAY(Session& session, DisplayArgs& args) {
   session.CursorColumn = static_cast<std::int16_t>(
       std::min<std::size_t>(80, static_cast<std::size_t>(column) + forms.plain.size()));
   if (args.lineEnd != 0)
-    NEWLINE(session, 1);
+    newLines(session, 1);
   // Local output that does not come through here is white on black.
   session.local.setAttribute(0x0F);
   session.shadow.setAttribute(0x0F);
@@ -215,7 +215,7 @@ void DISPLAY(Session& session, DisplayArgs& args) {
   session.SuppressMarkers = 0;
 }
 
-void NEWLINE(Session& session, int count) {
+void newLines(Session& session, int count) {
   if (count < 1)
     return;
   for (int i = 0; i < count; ++i) {

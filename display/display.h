@@ -1,7 +1,7 @@
 #pragma once
-// DISPLAY, through which every line of output passes: positions the cursor, turns the
+// displayText, through which every line of output passes: positions the cursor, turns the
 // colour-marker text into ANSI colours (or strips the markers for a plain terminal), and
-// writes the result to the caller and to the sysop's screen. NEWLINE ends lines on both.
+// writes the result to the caller and to the sysop's screen. newLines ends lines on both.
 #include <cstdint>
 #include <string>
 
@@ -24,10 +24,10 @@ struct DisplayArgs {
 };
 
 // The eleven-argument routine; `args.text` is converted in place when a case is asked for.
-void DISPLAY(Session& session, DisplayArgs& args);
-void NEWLINE(Session& session, int count);
+void displayText(Session& session, DisplayArgs& args);
+void newLines(Session& session, int count);
 
-// The pure parts of DISPLAY, for the routine itself and for tests.
+// The pure parts of displayText, for the routine itself and for tests.
 struct MarkedText {
   std::string coloured;  // with ANSI colour sequences
   std::string plain;     // markers and their prefixes removed

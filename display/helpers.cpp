@@ -33,7 +33,7 @@ MonoTime delayDuration(int seconds) {
   return seconds > 0 ? delayLength(seconds) : MonoTime{};
 }
 
-void DELAY(Session& session, int seconds) {
+void delaySeconds(Session& session, int seconds) {
   if (seconds <= 0)
     return;
   Clock& clock = session.platform.clock;
@@ -69,8 +69,8 @@ void delayOrLocalKey(Session& session, int seconds) {
   }
 }
 
-void BIGTEXT(Session& session, const std::string& text, const std::string& drawingCharacter,
-             int row, int column, int attribute) {
+void drawBigText(Session& session, const std::string& text, const std::string& drawingCharacter,
+                 int row, int column, int attribute) {
   const auto pen = static_cast<std::uint8_t>(drawingCharacter.empty() ? 0xDB : drawingCharacter[0]);
   const auto attr = static_cast<std::uint8_t>(attribute & 0xFF);
   for (int r = 0; r < 8; ++r) {
@@ -88,7 +88,7 @@ void BIGTEXT(Session& session, const std::string& text, const std::string& drawi
   }
 }
 
-void LOCALBS(Session& session, int& row, int& column) {
+void eraseLocalCharacter(Session& session, int& row, int& column) {
   LocalScreen& screen = session.local;
   row = screen.cursorRow();
   column = screen.cursorColumn();
@@ -109,7 +109,7 @@ void LOCALBS(Session& session, int& row, int& column) {
   }
 }
 
-int FILEEXISTS(const std::string& name) {
+int fileExists(const std::string& name) {
   std::string path = name.substr(0, name.find('\0'));
   if (path.size() > 79)
     path.resize(79);
@@ -118,7 +118,7 @@ int FILEEXISTS(const std::string& name) {
   return canOpenForReading(path) ? -1 : 0;
 }
 
-void DOSVERSION(int& major, int& minor) {
+void operatingSystemVersion(int& major, int& minor) {
   // There is no DOS underneath; report a version every check accepts.
   major = 6;
   minor = 22;

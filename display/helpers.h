@@ -15,19 +15,19 @@ MonoTime delayDuration(int seconds);
 // Waits seconds x 18 ticks of 1/18.2065 s, showing the local screen first. Keys are not
 // looked at; the carrier check point runs at every wake, so a hang-up ends the session
 // during the wait.
-void DELAY(Session& session, int seconds);
-// Like DELAY, but a key on the local keyboard ends the wait early (the key is consumed).
+void delaySeconds(Session& session, int seconds);
+// Like delaySeconds, but a key on the local keyboard ends the wait early (the key is consumed).
 void delayOrLocalKey(Session& session, int seconds);
 // Draws `text` in 8x8 letters of `drawingCharacter` (full block when empty) on the local
 // screen alone, top left at row, column, in `attribute`; clear pixels keep the cell.
-void BIGTEXT(Session& session, const std::string& text, const std::string& drawingCharacter,
-             int row, int column, int attribute);
+void drawBigText(Session& session, const std::string& text, const std::string& drawingCharacter,
+                 int row, int column, int attribute);
 // Steps the local cursor one cell back (to column 80 of the row above from column 1),
 // blanks that cell and returns its row and column.
-void LOCALBS(Session& session, int& row, int& column);
+void eraseLocalCharacter(Session& session, int& row, int& column);
 // -1 when the file can be opened for reading, else 0; never prompts.
-int FILEEXISTS(const std::string& name);
+int fileExists(const std::string& name);
 // The operating system's version as a major and minor number; on Linux the check passes.
-void DOSVERSION(int& major, int& minor);
+void operatingSystemVersion(int& major, int& minor);
 
 }  // namespace quorvan

@@ -179,13 +179,13 @@ void drawHelp(Session& session) {
 
 }  // namespace
 
-void STATUSLINE(Session& session) {
+void drawStatusLine(Session& session) {
   computeTimeFigures(session);
   if (session.caller.LocalDisplay == -1)
     drawStatus(session);
 }
 
-void HELPLINE(Session& session) {
+void drawHelpLine(Session& session) {
   if (session.HelpShown == 0) {
     session.HelpShown = 1;
     if (session.caller.LocalDisplay == -1)
@@ -193,7 +193,7 @@ void HELPLINE(Session& session) {
   } else if (session.HelpShown == 1) {
     session.HelpShown = 0;
     if (session.caller.LocalDisplay == -1)
-      STATUSLINE(session);
+      drawStatusLine(session);
   }
 }
 

@@ -9,8 +9,8 @@ struct Session;
 
 // Recomputes MinuteNow, MinutesInDoor, MinutesOn and MinutesLeft, then redraws rows 24-25
 // when the local display is on.
-void STATUSLINE(Session& session);
+void drawStatusLine(Session& session);
 // Switches rows 24-25 between the help lines and the status line.
-void HELPLINE(Session& session);
+void drawHelpLine(Session& session);
 
 }  // namespace quorvan

@@ -31,18 +31,18 @@ void checkPoint(Session& session) {
     // the session end, instead of leaving it running on a terminal that is gone.
     if (hangupSignalled()) {
       session.CarrierHandlerRunning = true;
-      DOOREND(session, "N");
+      endDoor(session, "N");
     }
     return;
   }
   if (!session.CarrierEventArmed || !session.CarrierEventOn)
     return;
   if (session.platform.serial.carrierLossRaised() || hangupSignalled()) {
-    CHECKCARRIER(session);
+    handleCarrierLoss(session);
   }
 }
 
-void CHECKCARRIER(Session& session) {
+void handleCarrierLoss(Session& session) {
   // The handler runs at most once: output below may find the line dead again.
   session.CarrierHandlerRunning = true;
   if (session.caller.LocalDisplay == kOn) {
@@ -50,16 +50,16 @@ void CHECKCARRIER(Session& session) {
     std::int16_t savedLocalMode = session.caller.LocalMode;
     session.caller.LocalMode = 1;
     int black = 0;
-    CLEARSCR(session, black);
+    clearScreen(session, black);
     DisplayArgs lost{.text = "Carrier lost ...", .foreground = 12, .row = 10, .column = 20};
-    DISPLAY(session, lost);
+    displayText(session, lost);
     DisplayArgs loading{.text = " Loading ", .foreground = 11};
-    DISPLAY(session, loading);
+    displayText(session, loading);
     DisplayArgs bbs{.text = session.BbsName, .foreground = 11, .lineEnd = 1};
-    DISPLAY(session, bbs);
+    displayText(session, bbs);
     session.caller.LocalMode = savedLocalMode;
   }
-  DOOREND(session, "N");
+  endDoor(session, "N");
 }
 
 }  // namespace quorvan

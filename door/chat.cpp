@@ -58,10 +58,10 @@ void sysopChat(Session& session) {
   SavedView view = saveView(session);
 
   int black = 0;
-  CLEARSCR(session, black);
+  clearScreen(session, black);
   DisplayArgs active{
       .text = "Sysop CHAT active at " + hoursAndMinutes(session), .foreground = 15, .lineEnd = 1};
-  DISPLAY(session, active);
+  displayText(session, active);
   int startMinute = minuteOfDay(session.platform.clock.wallNow());
 
   session.ChatActive = 1;
@@ -83,22 +83,22 @@ void sysopChat(Session& session) {
                    .promptRow = 0,
                    .promptColumn = 0,
                    .echo = 1};
-    GETINPUT(session, line);
+    inputLine(session, line);
   }
 
   session.InputResult.clear();
-  NEWLINE(session, 2);
+  newLines(session, 2);
   DisplayArgs ended{
       .text = "Sysop CHAT ended at " + hoursAndMinutes(session), .foreground = 15, .lineEnd = 1};
-  DISPLAY(session, ended);
+  displayText(session, ended);
   int endMinute = minuteOfDay(session.platform.clock.wallNow());
   session.SysopAdjust =
       static_cast<std::int16_t>(session.SysopAdjust - chatMinutes(startMinute, endMinute));
-  STATUSLINE(session);
+  drawStatusLine(session);
 
   session.ChatActive = 0;
   display.restore();
-  PAUSE(session);
+  pauseForKey(session);
   restoreView(session, view);
 }
 

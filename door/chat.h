@@ -6,7 +6,7 @@ namespace quorvan {
 
 struct Session;
 
-// Runs a chat inside the GETINPUT that saw F10 and returns to it with its entry and both
+// Runs a chat inside the inputLine that saw F10 and returns to it with its entry and both
 // screens as they were.
 void sysopChat(Session& session);
 // Minutes between two minutes-of-day; a chat that passes midnight counts on from 1440.

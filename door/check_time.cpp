@@ -18,7 +18,7 @@ constexpr std::int32_t kSecondsPerDay = 86400;
 void centredWarning(Session& session, const std::string& text) {
   DisplayArgs warning{
       .text = text, .foreground = 12, .background = 0, .bell = 1, .lineEnd = 1, .centre = 1};
-  DISPLAY(session, warning);
+  displayText(session, warning);
 }
 
 bool inRefreshWindow(std::int32_t idle) {
@@ -31,19 +31,19 @@ void refreshPort(Session& session) {
   auto& serial = session.platform.serial;
   setCarrierEvent(session, false);
   serial.close();
-  DELAY(session, 2);
+  delaySeconds(session, 2);
 
   openSerialLine(session);
 
   if (serial.noCarrier())
-    CHECKCARRIER(session);
+    handleCarrierLoss(session);
   armCarrierEvent(session);
   session.caller.LocalMode = 0;
 }
 
 }  // namespace
 
-std::int32_t SECONDSOFDAY(Session& session) {
+std::int32_t secondsOfDayNow(Session& session) {
   return secondsOfDay(session.platform.clock.wallNow());
 }
 
@@ -54,26 +54,26 @@ std::string keyboardTimeoutText(int limitSeconds) {
   return "Keyboard timeout after" + whole + "." + std::to_string(hundredths) + " minutes . . .";
 }
 
-void CHECKTIME(Session& session, std::int32_t& lastKeyTime) {
+void checkTimeLimits(Session& session, std::int32_t& lastKeyTime) {
   if (lastKeyTime < 1)
-    lastKeyTime = SECONDSOFDAY(session);
+    lastKeyTime = secondsOfDayNow(session);
   // Seconds since the last key; an interval that passes midnight is counted in full.
-  std::int32_t idle = SECONDSOFDAY(session) - lastKeyTime;
+  std::int32_t idle = secondsOfDayNow(session) - lastKeyTime;
   if (idle < 0)
     idle += kSecondsPerDay;
   if (session.InactivityLimit < 60)
     session.InactivityLimit = 300;
 
   if (idle > session.InactivityLimit) {
-    NEWLINE(session, 2);
+    newLines(session, 2);
     centredWarning(session, keyboardTimeoutText(session.InactivityLimit));
-    DELAY(session, 3);
-    DOOREND(session, "Y");
+    delaySeconds(session, 3);
+    endDoor(session, "Y");
   }
   if (session.caller.MinutesLeft < 2) {
-    NEWLINE(session, 1);
+    newLines(session, 1);
     centredWarning(session, "Sorry, but your time has expired!");
-    DOOREND(session, "Y");
+    endDoor(session, "Y");
   }
 
   placeLocalCursor(session, session.CursorRow, session.CursorColumn);

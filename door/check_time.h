@@ -1,6 +1,6 @@
 #pragma once
 // The caller's time limit and the keyboard inactivity limit, checked on every pass of
-// GETINPUT's wait loop, and the periodic reopening of the port while a caller is idle.
+// inputLine's wait loop, and the periodic reopening of the port while a caller is idle.
 #include <cstdint>
 #include <string>
 
@@ -8,8 +8,8 @@ namespace quorvan {
 
 struct Session;
 
-std::int32_t SECONDSOFDAY(Session& session);
-void CHECKTIME(Session& session, std::int32_t& lastKeyTime);
+std::int32_t secondsOfDayNow(Session& session);
+void checkTimeLimits(Session& session, std::int32_t& lastKeyTime);
 // "Keyboard timeout after 5.0 minutes . . ." for a limit in seconds.
 std::string keyboardTimeoutText(int limitSeconds);
 

@@ -12,7 +12,7 @@ namespace quorvan {
 
 namespace {
 
-// One goodbye line: centred by DISPLAY on an ANSI terminal, padded with blanks otherwise.
+// One goodbye line: centred by displayText on an ANSI terminal, padded with blanks otherwise.
 void goodbyeLine(Session& session, const std::string& text, const std::string& measured,
                  int foreground, int lineEnd) {
   DisplayArgs args{.foreground = foreground, .lineEnd = lineEnd, .markers = 1};
@@ -22,7 +22,7 @@ void goodbyeLine(Session& session, const std::string& text, const std::string& m
   } else {
     args.text = std::string(static_cast<std::size_t>(goodbyePadding(measured)), ' ') + text;
   }
-  DISPLAY(session, args);
+  displayText(session, args);
 }
 
 }  // namespace
@@ -37,27 +37,27 @@ int goodbyePadding(const std::string& text) {
   return half;
 }
 
-void DOOREND(Session& session, const std::string& mode) {
+void endDoor(Session& session, const std::string& mode) {
   // 1. Open files are closed.
   session.ConfigOpen = false;
 
   if (session.StartedLocal) {
     // 2. A local start: nothing goes back to a BBS.
-    NEWLINE(session, 1);
+    newLines(session, 1);
     DisplayArgs back{.text = "Returning you to DOS", .foreground = 7, .lineEnd = 1};
-    DISPLAY(session, back);
+    displayText(session, back);
   } else {
     // 3. Goodbye lines.
     if (asciiUpper(mode) == "Y") {
-      NEWLINE(session, 1);
+      newLines(session, 1);
       goodbyeLine(session, "Thank you for using ^" + session.GameTitle + "^",
                   "THANK YOU FOR USING " + session.GameTitle, 14, 1);
-      NEWLINE(session, 1);
+      newLines(session, 1);
       std::string bbs = trimBlanks(session.BbsName);
       goodbyeLine(session, "Please wait while |" + bbs + "| reloads.",
                   "PLEASE WAIT WHILE " + bbs + " RELOADS.", 11, 0);
       DisplayArgs blank{.text = " ", .foreground = 15, .lineEnd = 1};
-      DISPLAY(session, blank);
+      displayText(session, blank);
     }
     // 4. The drop file goes back to the BBS, once.
     if (!session.WrittenBack) {

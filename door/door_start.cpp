@@ -94,7 +94,7 @@ namespace {
 [[noreturn]] void noConfigurationFile(Session& session) {
   session.local.clearRows(1, 25, 0x07);
   session.platform.console.beep();
-  BIGTEXT(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
+  drawBigText(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
   const std::string message = "No Configuration file has been specified!";
   for (std::size_t i = 0; i < message.size(); ++i) {
     session.local.putCell(20, 20 + static_cast<int>(i), static_cast<std::uint8_t>(message[i]),
@@ -102,7 +102,7 @@ namespace {
   }
   session.platform.console.present(session.local);
   session.platform.log.report(message + " Usage: quorvan CONFIG [/FD | /nn] or quorvan LOCAL");
-  DELAY(session, 3);
+  delaySeconds(session, 3);
   throw SessionEnd{0};
 }
 
@@ -117,26 +117,26 @@ void openSerialLine(Session& session) {
     session.FossilStatus = session.platform.serial.open(options);
     if (session.FossilStatus != kFossilPresent) {
       int black = 0;
-      CLEARSCR(session, black);
+      clearScreen(session, black);
       DisplayArgs message{.text = "Fossil driver not initialized!",
                           .foreground = 12,
                           .blink = 1,
                           .row = 10,
                           .lineEnd = 1,
                           .centre = 1};
-      DISPLAY(session, message);
+      displayText(session, message);
       session.platform.log.report(
           "Fossil driver not initialized! /FD was given, but standard input and output are "
           "not a usable connection to a caller");
-      DELAY(session, 5);
-      DOOREND(session, "Y");
+      delaySeconds(session, 5);
+      endDoor(session, "Y");
     }
   } else {
     session.platform.serial.open(options);
     // A port that names no device we can open would leave the caller talking to nobody
     // until the inactivity limit; report it instead. Port 0 stays closed on purpose.
     if (session.caller.ComPort != 0 && !session.platform.serial.isOpen()) {
-      ERRORTRAP(session, error_code::kDeviceUnavailable, kSerialOpenLocation);
+      endInErrorTrap(session, error_code::kDeviceUnavailable, kSerialOpenLocation);
     }
   }
 }
@@ -156,7 +156,7 @@ namespace {
 // A DOS older than 3 cannot run the door; on Linux the check always passes.
 void requireOperatingSystem(Session& session) {
   int major = 0, minor = 0;
-  DOSVERSION(major, minor);
+  operatingSystemVersion(major, minor);
   if (major == 0)
     major = 1;
   if (major >= 3)
@@ -166,29 +166,29 @@ void requireOperatingSystem(Session& session) {
   session.local.setCursor(1, 1);
   session.local.write("\r\nThis program requires the use of DOS 3.x and above!!");
   session.platform.console.beep();
-  DELAY(session, 3);
-  DOOREND(session, "N");
+  delaySeconds(session, 3);
+  endDoor(session, "N");
 }
 
 void startClocks(Session& session) {
   WallTime now = session.platform.clock.wallNow();
   session.SysopAdjust = 0;
   session.DoorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
-  session.LastKeyTime = SECONDSOFDAY(session);
+  session.LastKeyTime = secondsOfDayNow(session);
   session.CursorRow = 1;
   session.CursorColumn = 1;
 }
 
 // The status line, then the cursor model follows the local cursor.
 void showStatusLine(Session& session) {
-  STATUSLINE(session);
+  drawStatusLine(session);
   session.CursorRow = static_cast<std::int16_t>(std::clamp(session.local.cursorRow(), 1, 23));
   session.CursorColumn = static_cast<std::int16_t>(session.local.cursorColumn());
 }
 
 }  // namespace
 
-void DOORSTART(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles) {
+void startDoor(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles) {
   session.dropFiles = &dropFiles;
   watchTheLine(session);
   requireOperatingSystem(session);

@@ -1,5 +1,5 @@
 #pragma once
-// DOORSTART: the session's start from the command line, the configuration file and the
+// startDoor: the session's start from the command line, the configuration file and the
 // drop file, up to an open line to the caller with the carrier watch armed.
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ class DropFiles;
 std::string parseCommandLine(Session& session, const std::vector<std::string>& words);
 // `dropFiles` reads the configuration and drop files; it is kept in the session for the
 // write-back at the end.
-void DOORSTART(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles);
+void startDoor(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles);
 // FirstName from UserName when empty; LocalMode = 1 exactly when ConnectSpeed is "LOCAL".
 void completeCallerRecord(Session& session);
 // The local set-up: the caller record of a session started with LOCAL.

@@ -1,7 +1,7 @@
 #pragma once
 // The drop files as the door's start and end reach them. The formats sit above the door
 // (a door built on the kit may read any of them, or none): the program that runs the
-// door hands its formats to DOORSTART, which keeps them in the session for the end.
+// door hands its formats to startDoor, which keeps them in the session for the end.
 #include <string>
 
 namespace quorvan {

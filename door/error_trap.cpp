@@ -60,7 +60,7 @@ void showFault(Session& session, const std::string& text) {
   LocalScreen& screen = session.local;
   screen.clearRows(screen.textTop(), screen.textBottom(), 0x0F);
   session.platform.console.beep();
-  BIGTEXT(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
+  drawBigText(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
   int column = putText(screen, 20, 20, text, makeAttr(28, 0));
   putText(screen, 20, column, "  Aborting.......", 0x0F);
   screen.setAttribute(0x0F);
@@ -110,7 +110,7 @@ void logFault(Session& session, int code, int location) {
   session.platform.log.report(report);
 }
 
-void ERRORTRAP(Session& session, int code, int location) {
+void endInErrorTrap(Session& session, int code, int location) {
   // A fault while the trap itself runs is not trapped again.
   if (session.InErrorTrap)
     throw SessionEnd{0};

@@ -37,6 +37,6 @@ std::string errorLogLine(int code, int location, const std::string& date, const 
 // Appends the fault's line to JAMBRL.ERR and reports it to the system log, saying so
 // when the error log itself could not be written. The session goes on.
 void logFault(Session& session, int code, int location);
-[[noreturn]] void ERRORTRAP(Session& session, int code, int location);
+[[noreturn]] void endInErrorTrap(Session& session, int code, int location);
 
 }  // namespace quorvan

@@ -27,7 +27,7 @@ constexpr char kBackspaceKey = 8;
 constexpr char kDeleteKey = 127;  // what most terminals send for their backspace key
 constexpr char kEnterKey = 13;
 
-// Makes `entry` the active entry for the duration of one GETINPUT call; the outer
+// Makes `entry` the active entry for the duration of one inputLine call; the outer
 // call's entry comes back when this one ends, however it ends.
 class ActiveEntryScope {
  public:
@@ -48,7 +48,7 @@ class ActiveEntryScope {
 // FOSSIL path a "*" is dropped.
 std::string readRemoteKey(Session& session) {
   if (session.platform.serial.noCarrier())
-    CHECKCARRIER(session);
+    handleCarrierLoss(session);
   checkPoint(session);
   std::uint8_t byte = session.platform.serial.read();
   if (byte == 0)
@@ -56,7 +56,7 @@ std::string readRemoteKey(Session& session) {
   std::string key(1, static_cast<char>(byte));
   if (session.UseFossil == 1 && key == "*")
     return "";
-  SCANKEY(session, key);
+  takeKeyCode(session, key);
   return key;
 }
 
@@ -97,7 +97,7 @@ void moveBothCursors(Session& session, const InputArgs& args) {
                    .background = args.echoBackground,
                    .row = session.CursorRow,
                    .column = session.CursorColumn};
-  DISPLAY(session, move);
+  displayText(session, move);
 }
 
 void eraseLastCharacter(Session& session, InputEntry& entry, const InputArgs& args) {
@@ -106,7 +106,7 @@ void eraseLastCharacter(Session& session, InputEntry& entry, const InputArgs& ar
     if (args.echo == 1) {
       if (session.caller.LocalDisplay == kOn) {
         int row = 0, column = 0;
-        LOCALBS(session, row, column);
+        eraseLocalCharacter(session, row, column);
       } else {
         eraseShadowCellBefore(session, session.CursorRow, session.CursorColumn);
       }
@@ -139,7 +139,7 @@ void echoText(Session& session, const InputArgs& args, const std::string& text) 
   session.SuppressMarkers = 1;
   DisplayArgs shown{
       .text = text, .foreground = args.echoForeground, .background = args.echoBackground};
-  DISPLAY(session, shown);
+  displayText(session, shown);
 }
 
 // The line has reached column 80: the entry breaks after its last blank and the part
@@ -161,7 +161,7 @@ bool wrapAtLastBlank(Session& session, InputEntry& entry, const InputArgs& args)
                    .foreground = args.echoForeground,
                    .background = args.echoBackground,
                    .lineEnd = 1};
-  DISPLAY(session, wipe);
+  displayText(session, wipe);
   if (!tail.empty())
     echoText(session, args, tail);
   entry.text = tail;
@@ -173,7 +173,7 @@ void endEntry(Session& session, InputEntry& entry) {
   if (session.SkipFinalNewline == 1) {
     session.SkipFinalNewline = 0;
   } else {
-    NEWLINE(session, 1);
+    newLines(session, 1);
   }
   std::string result;
   for (const auto& line : entry.wrappedLines)
@@ -199,13 +199,13 @@ void waitForKeyOrNextSecond(Session& session) {
 
 }  // namespace
 
-void SCANKEY(Session& session, const std::string& key) {
+void takeKeyCode(Session& session, const std::string& key) {
   std::string padded = key + std::string(2, '\0');
   session.KeyCode = static_cast<std::int16_t>(static_cast<std::uint8_t>(padded[0]) +
                                               256 * static_cast<std::uint8_t>(padded[1]));
 }
 
-void GETKEY(Session& session) {
+void readOneKey(Session& session) {
   session.InputResult.clear();
   std::string key;
   if (session.caller.LocalMode == 0) {
@@ -229,19 +229,19 @@ void showPrompt(Session& session, const InputArgs& args) {
                      .row = args.promptRow,
                      .column = args.promptColumn,
                      .markers = 1};
-  DISPLAY(session, prompt);
+  displayText(session, prompt);
 }
 
 // The status line at every half minute, once in that second.
 void drawStatusLineOnTheHalfMinute(Session& session) {
-  std::int32_t now = SECONDSOFDAY(session);
+  std::int32_t now = secondsOfDayNow(session);
   if (now % 30 != 0) {
     session.LastStatusSecond = -1;
     return;
   }
   if (session.LastStatusSecond != now) {
     session.LastStatusSecond = now;
-    STATUSLINE(session);
+    drawStatusLine(session);
   }
 }
 
@@ -252,7 +252,7 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
                       const std::string& localKey, const std::string& remoteKey) {
   if (isHighCharacter(localKey) || isHighCharacter(remoteKey))
     return false;
-  session.LastKeyTime = SECONDSOFDAY(session);
+  session.LastKeyTime = secondsOfDayNow(session);
   int total = totalLength(entry);
   bool full = (args.maxLength > 0 && total >= args.maxLength && args.autoEnter != 1) ||
               total >= kLongestEntry;
@@ -261,7 +261,7 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
                      .foreground = args.echoForeground,
                      .background = args.echoBackground,
                      .bell = 1};
-    DISPLAY(session, beep);
+    displayText(session, beep);
     return false;
   }
   // The local key wins a pass in which both sides typed.
@@ -277,10 +277,10 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
 
 }  // namespace
 
-void GETINPUT(Session& session, InputArgs& args) {
+void inputLine(Session& session, InputArgs& args) {
   auto& platform = session.platform;
   session.InputResult.clear();
-  session.LastKeyTime = SECONDSOFDAY(session);
+  session.LastKeyTime = secondsOfDayNow(session);
   const std::int32_t startTime = session.LastKeyTime;
   const std::int64_t timeLimit = std::llabs(static_cast<long long>(args.timeout));
 
@@ -290,7 +290,7 @@ void GETINPUT(Session& session, InputArgs& args) {
   showPrompt(session, args);
 
   for (;;) {
-    CHECKTIME(session, session.LastKeyTime);
+    checkTimeLimits(session, session.LastKeyTime);
     drawStatusLineOnTheHalfMinute(session);
 
     // One key from each side.
@@ -319,14 +319,14 @@ void GETINPUT(Session& session, InputArgs& args) {
 
     // The sysop's keys, from the local keyboard only.
     if (!localKey.empty()) {
-      session.LastKeyTime = SECONDSOFDAY(session);
-      SCANKEY(session, localKey);
+      session.LastKeyTime = secondsOfDayNow(session);
+      takeKeyCode(session, localKey);
       if (applySysopKey(session))
         return;
     }
 
     // The prompt's time-out.
-    if (timeLimit != 0 && secondsBetween(startTime, SECONDSOFDAY(session)) > timeLimit) {
+    if (timeLimit != 0 && secondsBetween(startTime, secondsOfDayNow(session)) > timeLimit) {
       session.InputResult = "-1";
       return;
     }
@@ -336,27 +336,27 @@ void GETINPUT(Session& session, InputArgs& args) {
   }
 }
 
-void PAUSE(Session& session) {
+void pauseForKey(Session& session) {
   const bool ansi = session.caller.AnsiOn == kOn;
   if (session.CursorRow == 23)
-    NEWLINE(session, 1);
+    newLines(session, 1);
   std::int16_t savedRow = session.CursorRow;
   std::int16_t savedColumn = session.CursorColumn;
   if (ansi) {
-    CLREOL(session, 23, 1, 0);
+    clearToLineEnd(session, 23, 1, 0);
     DisplayArgs prompt{.text = " Press (%}ENTER}) to Continue ",
                        .foreground = 12,
                        .row = 23,
                        .column = 1,
                        .centre = 1,
                        .markers = 1};
-    DISPLAY(session, prompt);
+    displayText(session, prompt);
   } else {
     if (session.CursorRow < 23)
-      NEWLINE(session, 1);
+      newLines(session, 1);
     DisplayArgs prompt{.text = std::string(27, ' ') + " Press (ENTER) to Continue ",
                        .foreground = 15};
-    DISPLAY(session, prompt);
+    displayText(session, prompt);
   }
   session.SkipFinalNewline = 1;
   InputArgs wait{.maxLength = 80,
@@ -370,9 +370,9 @@ void PAUSE(Session& session) {
                  .promptRow = 0,
                  .promptColumn = 0,
                  .echo = 0};
-  GETINPUT(session, wait);
+  inputLine(session, wait);
   if (ansi) {
-    CLREOL(session, 23, 1, 0);
+    clearToLineEnd(session, 23, 1, 0);
     session.CursorRow = savedRow;
     session.CursorColumn = savedColumn;
   }

@@ -1,7 +1,7 @@
 #pragma once
-// Reading what the caller and the sysop type: GETKEY for the game's frame loop (one key
-// or nothing, at once), GETINPUT for every prompt (the framework's main wait loop), and
-// PAUSE, the continue prompt built on it.
+// Reading what the caller and the sysop type: readOneKey for the game's frame loop (one key
+// or nothing, at once), inputLine for every prompt (the framework's main wait loop), and
+// pauseForKey, the continue prompt built on it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,7 +24,7 @@ struct InputArgs {
   int echo = 1;
 };
 
-// The entry being typed in one GETINPUT call. A shell or chat started from the sysop
+// The entry being typed in one inputLine call. A shell or chat started from the sysop
 // keys saves it and puts it back when it returns.
 struct InputEntry {
   std::string text;
@@ -34,12 +34,12 @@ struct InputEntry {
 };
 
 // KeyCode := first byte + 256 x second byte of the key padded with NULs.
-void SCANKEY(Session& session, const std::string& key);
-void GETKEY(Session& session);
-void GETINPUT(Session& session, InputArgs& args);
-void PAUSE(Session& session);
+void takeKeyCode(Session& session, const std::string& key);
+void readOneKey(Session& session);
+void inputLine(Session& session, InputArgs& args);
+void pauseForKey(Session& session);
 
-// The entry of the innermost running GETINPUT, or null when none runs.
+// The entry of the innermost running inputLine, or null when none runs.
 InputEntry* activeEntry(Session& session);
 
 }  // namespace quorvan

@@ -19,9 +19,8 @@ struct CellColours {
 };
 
 CellColours coloursOf(const Cell& cell) {
-  CellColours colours;
-  SPLITATTR(colours.foreground, colours.background, cell.attr);
-  return colours;
+  ColourPair split = splitAttr(cell.attr);
+  return CellColours{.foreground = split.foreground, .background = split.background};
 }
 
 // Shows a text in the colours of a screen cell; no colour markers, a typed "@" is a "@".
@@ -30,14 +29,14 @@ void show(Session& session, const std::string& text, const CellColours& colours)
                    .foreground = colours.foreground & 15,
                    .background = colours.background,
                    .blink = colours.foreground > 15 ? 1 : 0};
-  DISPLAY(session, args);
+  displayText(session, args);
 }
 
 }  // namespace
 
-void REDRAWSCREEN(Session& session, const ScreenImage& image) {
+void redrawScreen(Session& session, const ScreenImage& image) {
   int black = 0;
-  CLEARSCR(session, black);
+  clearScreen(session, black);
   std::string run;
   CellColours previous = coloursOf(image[0]);
   CellColours current = previous;
@@ -57,14 +56,14 @@ void REDRAWSCREEN(Session& session, const ScreenImage& image) {
     }
     show(session, run, current);
     if (row < 22)
-      NEWLINE(session, 1);
+      newLines(session, 1);
     run.clear();
   }
 }
 
 SavedView saveView(Session& session) {
   SavedView view;
-  SCRSAVE(session, view.image, 0, 1);
+  saveScreen(session, view.image, 0, 1);
   view.cursorRow = session.CursorRow;
   view.cursorColumn = session.CursorColumn;
   if (session.ActiveEntry != nullptr)
@@ -75,11 +74,11 @@ SavedView saveView(Session& session) {
 }
 
 void restoreView(Session& session, const SavedView& view) {
-  REDRAWSCREEN(session, view.image);
+  redrawScreen(session, view.image);
   session.CursorRow = view.cursorRow;
   session.CursorColumn = view.cursorColumn;
   DisplayArgs move{.text = "", .row = view.cursorRow, .column = view.cursorColumn};
-  DISPLAY(session, move);
+  displayText(session, move);
   if (view.entry && session.ActiveEntry != nullptr)
     *session.ActiveEntry = *view.entry;
   session.SkipFinalNewline = view.skipFinalNewline;

@@ -15,16 +15,16 @@ struct SavedView {
   ScreenImage image{};
   std::int16_t cursorRow = 1;
   std::int16_t cursorColumn = 1;
-  std::optional<InputEntry> entry;    // none when no GETINPUT runs
+  std::optional<InputEntry> entry;    // none when no inputLine runs
   std::int16_t skipFinalNewline = 0;  // how the interrupted entry is to end
 };
 
-// Takes the local screen (as SCRSAVE does), the cursor row and column and the entry. The
+// Takes the local screen (as saveScreen does), the cursor row and column and the entry. The
 // interrupted entry's own ending (a continue prompt ends without a line end) is kept
 // aside, so the lines typed meanwhile end as usual.
 SavedView saveView(Session& session);
 // Repaints rows 1-23 of both screens from the image, moves both cursors back and puts
-// the entry back into the running GETINPUT.
+// the entry back into the running inputLine.
 void restoreView(Session& session, const SavedView& view);
 
 }  // namespace quorvan

@@ -15,10 +15,10 @@ void sysopShell(Session& session) {
     return;
 
   SavedView view = saveView(session);
-  NEWLINE(session, 1);
+  newLines(session, 1);
   DisplayArgs leaving{.text = "Sysop has exited to DOS ...", .foreground = 12, .lineEnd = 1};
-  DISPLAY(session, leaving);
-  NEWLINE(session, 1);
+  displayText(session, leaving);
+  newLines(session, 1);
 
   // The sysop's terminal belongs to the shell until it exits; the caller waits.
   LocalScreen& local = session.local;
@@ -30,14 +30,14 @@ void sysopShell(Session& session) {
 
   local.clearRows(1, 25, 0x07);
   local.setTextArea(1, 23);
-  session.LastKeyTime = SECONDSOFDAY(session);
+  session.LastKeyTime = secondsOfDayNow(session);
   int black = 0;
-  CLEARSCR(session, black);
-  NEWLINE(session, 2);
+  clearScreen(session, black);
+  newLines(session, 2);
   DisplayArgs back{
       .text = "I'm back. Thanks for waiting!", .foreground = 11, .lineEnd = 1, .centre = 1};
-  DISPLAY(session, back);
-  PAUSE(session);
+  displayText(session, back);
+  pauseForKey(session);
   restoreView(session, view);
 }
 

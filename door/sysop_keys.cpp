@@ -44,7 +44,7 @@ void adjustMinutes(Session& session, int by) {
                             static_cast<int>(std::numeric_limits<std::int16_t>::min()),
                             static_cast<int>(std::numeric_limits<std::int16_t>::max()));
   session.SysopAdjust = static_cast<std::int16_t>(adjusted);
-  STATUSLINE(session);
+  drawStatusLine(session);
 }
 
 void adjustSecurity(Session& session, int by) {
@@ -53,14 +53,14 @@ void adjustSecurity(Session& session, int by) {
     ++level;
   if (by < 0 && level > std::numeric_limits<std::int32_t>::min())
     --level;
-  STATUSLINE(session);
+  drawStatusLine(session);
 }
 
 // A help-line toggle: the help lines come up showing the new mark.
 void toggleMark(Session& session, std::int16_t& flag) {
   toggle(flag);
   session.HelpShown = 0;
-  HELPLINE(session);
+  drawHelpLine(session);
 }
 
 // The PCBoard after-call request: pressing the same key again takes it back.
@@ -70,7 +70,7 @@ void markSysopNext(Session& session, const std::string& mark) {
     return;
   session.caller.SysopNext = session.caller.SysopNext == mark ? " " : mark;
   if (session.caller.LocalDisplay == kOn)
-    STATUSLINE(session);
+    drawStatusLine(session);
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ void switchLocalDisplay(Session& session) {
     local.setTextArea(1, 23);
     local.setCursor(1, 1);
     local.setCursorVisible(true);
-    STATUSLINE(session);
+    drawStatusLine(session);
   } else {
     session.caller.LocalDisplay = kOff;
     local.setTextArea(1, 25);
@@ -112,7 +112,7 @@ bool applySysopKey(Session& session) {
       adjustSecurity(session, 1);
       break;
     case kHomeKey:
-      HELPLINE(session);
+      drawHelpLine(session);
       break;
     case kF3Key:
       toggleMark(session, c.PrinterOn);
@@ -127,7 +127,7 @@ bool applySysopKey(Session& session) {
       toggleMark(session, c.CallerAlarm);
       break;
     case kF8Key:
-      DOOREND(session, "Y");
+      endDoor(session, "Y");
     case kF9Key:
       switchLocalDisplay(session);
       break;

@@ -1,5 +1,5 @@
 #pragma once
-// The sysop's keys from the local keyboard while GETINPUT waits: time and security
+// The sysop's keys from the local keyboard while inputLine waits: time and security
 // adjustments, the help lines, console toggles, shell, chat, local display, back to the
 // BBS, and the PCBoard sysop-next marks.
 #include "platform/local_screen.h"
@@ -9,10 +9,10 @@ namespace quorvan {
 struct Session;
 
 // Applies the sysop-key table to session.KeyCode (set from a local key). Returns true
-// when GETINPUT must return at once (ESC ending a chat; the input result is then ESC).
+// when inputLine must return at once (ESC ending a chat; the input result is then ESC).
 bool applySysopKey(Session& session);
 // Repaints rows 1-23 of both screens from a saved screen image.
-void REDRAWSCREEN(Session& session, const ScreenImage& image);
+void redrawScreen(Session& session, const ScreenImage& image);
 // F9: switches the local display off (blank screen) or back on (status line redrawn).
 void switchLocalDisplay(Session& session);
 

@@ -1,4 +1,4 @@
-// TERMDETECT: asks the caller's terminal what it is. A RIPscrip terminal answers ESC [!
+// detectTerminal: asks the caller's terminal what it is. A RIPscrip terminal answers ESC [!
 // with its name and version; an ANSI terminal answers the cursor-position request ESC [6n
 // with ESC [row;column R. Everything the terminal (or the caller) sends meanwhile is
 // consumed here: none of it reaches the game as keys.
@@ -26,7 +26,7 @@ bool mentionsRip(const std::string& reply) {
 
 }  // namespace
 
-void TERMDETECT(Session& session) {
+void detectTerminal(Session& session) {
   if (session.caller.LocalMode == 1) {
     session.caller.AnsiOn = kOn;
     return;
@@ -37,7 +37,7 @@ void TERMDETECT(Session& session) {
     line.purge();
     session.RipReply.clear();
     sendToCaller(session, session.Esc + "[!");
-    DELAY(session, kRipWaitSeconds);
+    delaySeconds(session, kRipWaitSeconds);
     while (line.waiting())
       session.RipReply += static_cast<char>(line.read());
     checkPoint(session);
@@ -48,7 +48,7 @@ void TERMDETECT(Session& session) {
   for (int attempt = 0; attempt < kAnsiAttempts; ++attempt) {
     line.purge();
     sendToCaller(session, session.Esc + "[6n");
-    DELAY(session, kAnsiWaitSeconds);
+    delaySeconds(session, kAnsiWaitSeconds);
     while (line.waiting()) {
       if (line.read() == '[') {
         session.caller.AnsiOn = kOn;

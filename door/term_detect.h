@@ -1,10 +1,10 @@
 #pragma once
-// TERMDETECT: asks the caller's terminal whether it speaks RIPscrip and ANSI.
+// detectTerminal: asks the caller's terminal whether it speaks RIPscrip and ANSI.
 
 namespace quorvan {
 
 struct Session;
 
-void TERMDETECT(Session& session);
+void detectTerminal(Session& session);
 
 }  // namespace quorvan

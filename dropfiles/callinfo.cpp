@@ -42,10 +42,10 @@ std::string codeOfSpeed(const std::string& speed) {
   return speed;
 }
 
-void GETCALLINFO(Session& session) {
+void readCallInfo(Session& session) {
   auto& c = session.caller;
   c.DropType = 4;
-  SYSFILECHECK(session, session.DropFilePath, location::kCallInfoCheck);
+  requireReadableDropFile(session, session.DropFilePath, location::kCallInfoCheck);
   auto line = readTextLines(session, session.DropFilePath, kCallInfoLines, Trim::Blanks, kRead);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   auto n16 = [&](int n) { return number16(session, at(n), location::numberOnLine(kRead, n)); };
@@ -77,7 +77,7 @@ void GETCALLINFO(Session& session) {
     c.ConnectSpeed = "LOCAL";
   // Line 29 is the port ("COM1"); a port outside 1-15 is a local call.
   if (at(29).size() < 3)
-    ERRORTRAP(session, error_code::kIllegalFunctionCall, kRead);
+    endInErrorTrap(session, error_code::kIllegalFunctionCall, kRead);
   c.ComPort = number16(session, at(29).substr(3), location::numberOnLine(kRead, 29));
   if (c.ComPort < 1 || c.ComPort > 15) {
     c.ComPort = 0;
@@ -92,7 +92,7 @@ void GETCALLINFO(Session& session) {
   keepForWriteBack(session, std::move(line));
 }
 
-void PUTCALLINFO(Session& session) {
+void writeCallInfo(Session& session) {
   const auto& c = session.caller;
   std::vector<std::string> line = linesForWriteBack(session, kCallInfoLines);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };

@@ -13,7 +13,7 @@ constexpr int kCallInfoLines = 36;
 std::string speedOfCode(const std::string& code);
 std::string codeOfSpeed(const std::string& speed);
 
-void GETCALLINFO(Session& session);
-void PUTCALLINFO(Session& session);
+void readCallInfo(Session& session);
+void writeCallInfo(Session& session);
 
 }  // namespace quorvan

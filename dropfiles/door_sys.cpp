@@ -32,10 +32,10 @@ constexpr KeptNumber kKeptNumbers[] = {{3, false},  {30, true},  {31, true}, {41
 
 // Line 1 is the port ("COM1:"); its number comes after the first three characters, and a
 // port outside 1-15 (COM0:, LOCAL) is a local call whatever line 2 says.
-void GETDOORSYS(Session& session) {
+void readDoorSys(Session& session) {
   auto& c = session.caller;
   c.DropType = 3;
-  SYSFILECHECK(session, session.DropFilePath, location::kDoorSysCheck);
+  requireReadableDropFile(session, session.DropFilePath, location::kDoorSysCheck);
   auto line = readTextLines(session, session.DropFilePath, kDoorSysLines, Trim::Blanks, kRead);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   auto n16 = [&](int n) { return number16(session, at(n), location::numberOnLine(kRead, n)); };
@@ -45,7 +45,7 @@ void GETDOORSYS(Session& session) {
   if (asciiUpper(at(1)) == "LOCAL")
     at(1) = "COM0:";
   if (at(1).size() < 3)
-    ERRORTRAP(session, error_code::kIllegalFunctionCall, kRead);
+    endInErrorTrap(session, error_code::kIllegalFunctionCall, kRead);
   c.ComPort = number16(session, at(1).substr(3), location::numberOnLine(kRead, 1));
   c.ConnectSpeed = at(2);
   if (c.ComPort < 1 || c.ComPort > 15) {
@@ -94,7 +94,7 @@ void GETDOORSYS(Session& session) {
   keepForWriteBack(session, std::move(line));
 }
 
-void PUTDOORSYS(Session& session) {
+void writeDoorSys(Session& session) {
   const auto& c = session.caller;
   std::vector<std::string> line = linesForWriteBack(session, kDoorSysLines);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };

@@ -10,7 +10,7 @@ constexpr int kDoorSysLines = 52;
 
 // Reads the file named by DropFilePath into the caller record; keeps the lines for the
 // write-back. Sets DropType 3 first.
-void GETDOORSYS(Session& session);
-void PUTDOORSYS(Session& session);
+void readDoorSys(Session& session);
+void writeDoorSys(Session& session);
 
 }  // namespace quorvan

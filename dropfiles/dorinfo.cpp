@@ -15,10 +15,10 @@ namespace {
 constexpr int kRead = location::kDorInfoRead;
 }  // namespace
 
-void GETDORINFO(Session& session) {
+void readDorInfo(Session& session) {
   auto& c = session.caller;
   c.DropType = 6;
-  SYSFILECHECK(session, session.DropFilePath, location::kDorInfoCheck);
+  requireReadableDropFile(session, session.DropFilePath, location::kDorInfoCheck);
   auto line = readTextLines(session, session.DropFilePath, kDorInfoLines, Trim::Blanks, kRead);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
 
@@ -28,7 +28,7 @@ void GETDORINFO(Session& session) {
   if (blank != std::string::npos)
     c.ConnectSpeed = at(5).substr(0, blank);
   if (at(4).size() < 3)
-    ERRORTRAP(session, error_code::kIllegalFunctionCall, kRead);
+    endInErrorTrap(session, error_code::kIllegalFunctionCall, kRead);
   c.ComPort = number16(session, at(4).substr(3), location::numberOnLine(kRead, 4));
   if (c.ComPort < 1 || c.ComPort > 15) {
     c.ComPort = 0;
@@ -56,7 +56,7 @@ void GETDORINFO(Session& session) {
   keepForWriteBack(session, std::move(line));
 }
 
-void PUTDORINFO(Session& session) {
+void writeDorInfo(Session& session) {
   const auto& c = session.caller;
   std::vector<std::string> line = linesForWriteBack(session, kDorInfoLines);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };

@@ -7,7 +7,7 @@ struct Session;
 
 constexpr int kDorInfoLines = 13;
 
-void GETDORINFO(Session& session);
-void PUTDORINFO(Session& session);
+void readDorInfo(Session& session);
+void writeDorInfo(Session& session);
 
 }  // namespace quorvan

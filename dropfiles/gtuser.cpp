@@ -24,10 +24,10 @@ std::int32_t gtUserSecurity(int c) {
   return 63;
 }
 
-void GETGTUSER(Session& session) {
+void readGtUser(Session& session) {
   auto& c = session.caller;
   c.DropType = 9;
-  SYSFILECHECK(session, session.DropFilePath, location::kGtUserCheck);
+  requireReadableDropFile(session, session.DropFilePath, location::kGtUserCheck);
   std::string line = readTextLines(session, session.DropFilePath, 1, Trim::Blanks, kRead).front();
 
   c.SecurityLevel = gtUserSecurity(line.empty() ? -1 : static_cast<unsigned char>(line[0]));
@@ -40,7 +40,7 @@ void GETGTUSER(Session& session) {
     std::size_t from = n == 1 ? 0 : b[static_cast<std::size_t>(n - 1)] + (n == 7 ? 2 : 1);
     b[static_cast<std::size_t>(n)] = from < line.size() ? line.find(' ', from) : std::string::npos;
     if (b[static_cast<std::size_t>(n)] == std::string::npos) {
-      ERRORTRAP(session, error_code::kIllegalFunctionCall, kRead);
+      endInErrorTrap(session, error_code::kIllegalFunctionCall, kRead);
     }
   }
   auto field = [&](int n) {
@@ -80,7 +80,7 @@ void GETGTUSER(Session& session) {
     spent += 1440;
   minutes -= spent;
   if (minutes < -32768 || minutes > 32767) {
-    ERRORTRAP(session, error_code::kOverflow, location::numberOnLine(kRead, 8));
+    endInErrorTrap(session, error_code::kOverflow, location::numberOnLine(kRead, 8));
   }
   c.MinutesAllowed = static_cast<std::int16_t>(minutes);
   c.LocalDisplay = kOn;

@@ -11,6 +11,6 @@ struct Session;
 // "a"-"z" 26-1, anything else (or no character) 63.
 std::int32_t gtUserSecurity(int firstCharacter);
 
-void GETGTUSER(Session& session);
+void readGtUser(Session& session);
 
 }  // namespace quorvan

@@ -60,20 +60,20 @@ void takePcbSysFields(Session& session, PcbSysNames names) {
   c.ComPort = static_cast<std::int16_t>(port >= '0' && port <= '9' ? port - '0' : 0);
 }
 
-void GETPCBSYS(Session& session) {
+void readPcbSys(Session& session) {
   session.caller.DropType = 1;
-  SYSFILECHECK(session, session.DropFilePath, location::kPcbSysCheck);
+  requireReadableDropFile(session, session.DropFilePath, location::kPcbSysCheck);
   auto record = readBytesAt(session.DropFilePath, 0, pcbsys::kRecordLength);
   if (!record)
-    ERRORTRAP(session, error_code::kFileNotFound, location::kPcbSysRead);
+    endInErrorTrap(session, error_code::kFileNotFound, location::kPcbSysRead);
   if (record->size() < pcbsys::kRecordLength) {
-    ERRORTRAP(session, error_code::kInputPastEnd, location::kPcbSysRead);
+    endInErrorTrap(session, error_code::kInputPastEnd, location::kPcbSysRead);
   }
   session.drop.path = session.DropFilePath;
   session.drop.PcbSysPath = session.DropFilePath;
   session.drop.record = std::move(*record);
   takePcbSysFields(session, PcbSysNames::Take);
-  GETPCBDAT(session);
+  readPcbDat(session);
   readUsersRecord(session);
 
   auto& c = session.caller;
@@ -93,7 +93,7 @@ void GETPCBSYS(Session& session) {
 
 // PCBOARD.DAT is named by PCBDAT, else it lies beside the drop file; line 29 names the
 // users file and line 78 is -1 when the sysop asked to exit to DOS after this caller.
-void GETPCBDAT(Session& session) {
+void readPcbDat(Session& session) {
   auto& d = session.drop;
   std::string path = session.platform.environment.get("PCBDAT").value_or("");
   if (path.empty()) {
@@ -106,13 +106,13 @@ void GETPCBDAT(Session& session) {
   }
   d.PcbDatPath = findCaseInsensitive(path);
   if (!canOpenForReading(d.PcbDatPath)) {
-    ERRORTRAP(session, error_code::kFileNotFound, location::kPcbDatRead);
+    endInErrorTrap(session, error_code::kFileNotFound, location::kPcbDatRead);
   }
   std::size_t present = 0;
   auto line = readTextLines(session, d.PcbDatPath, kPcbDatLines, Trim::None, location::kPcbDatRead,
                             &present);
   if (present < kPcbDatLines)
-    ERRORTRAP(session, error_code::kInputPastEnd, location::kPcbDatRead);
+    endInErrorTrap(session, error_code::kInputPastEnd, location::kPcbDatRead);
   d.UsersFilePath = line[28];
   std::int16_t exitFlag = number16(session, line[77], location::kPcbDatRead);
   auto& next = session.caller.SysopNext;
@@ -124,18 +124,18 @@ void readUsersRecord(Session& session) {
   auto& d = session.drop;
   std::string path = findCaseInsensitive(d.UsersFilePath);
   if (!canOpenForReading(path)) {
-    ERRORTRAP(session, error_code::kFileNotFound, location::kUsersFileRead);
+    endInErrorTrap(session, error_code::kFileNotFound, location::kUsersFileRead);
   }
   d.UsersFilePath = path;
   std::int16_t number = session.caller.UserRecord;
   if (number < 1)
-    ERRORTRAP(session, error_code::kBadRecordNumber, location::kUsersFileRead);
+    endInErrorTrap(session, error_code::kBadRecordNumber, location::kUsersFileRead);
   auto offset = static_cast<std::uint64_t>(number - 1) * users::kRecordLength;
   auto record = readBytesAt(path, offset, users::kRecordLength);
   if (!record)
-    ERRORTRAP(session, error_code::kFileNotFound, location::kUsersFileRead);
+    endInErrorTrap(session, error_code::kFileNotFound, location::kUsersFileRead);
   if (record->size() < users::kRecordLength) {
-    ERRORTRAP(session, error_code::kBadRecordNumber, location::kUsersFileRead);
+    endInErrorTrap(session, error_code::kBadRecordNumber, location::kUsersFileRead);
   }
   d.usersRecord = std::move(*record);
 }
@@ -158,10 +158,10 @@ void storeUsersRecord(Session& session, const std::string* comment) {
   const auto& c = session.caller;
   auto& d = session.drop;
   if (c.SecurityLevel < 0 || c.SecurityLevel > 255) {
-    ERRORTRAP(session, error_code::kIllegalFunctionCall, location::kUsersSecurity);
+    endInErrorTrap(session, error_code::kIllegalFunctionCall, location::kUsersSecurity);
   }
   if (c.PageLength < 0 || c.PageLength > 255) {
-    ERRORTRAP(session, error_code::kIllegalFunctionCall, location::kUsersPageLength);
+    endInErrorTrap(session, error_code::kIllegalFunctionCall, location::kUsersPageLength);
   }
   std::string& u = d.usersRecord;
   binary::putText(u, users::kLocation, c.Location);
@@ -189,7 +189,7 @@ void writeUsersRecord(Session& session) {
   const auto& d = session.drop;
   auto offset = static_cast<std::uint64_t>(session.caller.UserRecord - 1) * users::kRecordLength;
   if (!writeBytesAt(d.UsersFilePath, offset, d.usersRecord)) {
-    ERRORTRAP(session, error_code::kPathFileAccessError, location::kUsersFileWrite);
+    endInErrorTrap(session, error_code::kPathFileAccessError, location::kUsersFileWrite);
   }
 }
 
@@ -217,7 +217,7 @@ PreparedWrite prepareRecordOne(Session& session, const std::string& path, const 
   // Whatever follows record 1 in the file stays as it is now.
   FileRead read = readFile(path, kMaxRecordFileSize);
   if (read.status == ReadStatus::kNotRead || read.status == ReadStatus::kTooLarge)
-    ERRORTRAP(session, error_code::kPathFileAccessError, location);
+    endInErrorTrap(session, error_code::kPathFileAccessError, location);
   if (read.contents.size() > record.size())
     write.contents += read.contents.substr(record.size());
   return write;
@@ -227,7 +227,7 @@ void writePrepared(Session& session, const PreparedWrite& write) {
   replaceDropFile(session, write.path, write.contents, write.location);
 }
 
-void PUTPCBSYS(Session& session) {
+void writePcbSys(Session& session) {
   storeUsersRecord(session, nullptr);
   storePcbSysFields(session, true);
   PreparedWrite pcbSys = prepareRecordOne(session, session.drop.PcbSysPath, session.drop.record,

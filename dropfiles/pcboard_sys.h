@@ -56,9 +56,9 @@ constexpr binary::TextField kComment{123, 30};
 constexpr binary::TextField kExpiration{185, 6};  // yymmdd
 }  // namespace users
 
-void GETPCBSYS(Session& session);
-void GETPCBDAT(Session& session);
-void PUTPCBSYS(Session& session);
+void readPcbSys(Session& session);
+void readPcbDat(Session& session);
+void writePcbSys(Session& session);
 
 // The shared steps, for USERS.SYS.
 enum class PcbSysNames { Take, Skip };

@@ -57,7 +57,7 @@ void putLocalText(Session& session, int row, int column, const std::string& text
                               " named in " + session.ConfigPath +
                               " is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, "
                               "USERINFO.DAT, DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS");
-  DELAY(session, 3);
+  delaySeconds(session, 3);
   throw SessionEnd{0};
 }
 
@@ -79,16 +79,16 @@ std::string substituteTokens(Session& session, std::string path) {
 }
 
 // USERINFO.DAT comes with the DOOR.SYS of its directory, which is read first.
-void readUserInfo(Session& session) {
+void readUserInfoWithDoorSys(Session& session) {
   std::string userInfo = session.DropFilePath;
   session.DropFilePath = findCaseInsensitive(userInfo.substr(0, userInfo.size() - 12) + "DOOR.SYS");
-  GETDOORSYS(session);
+  readDoorSys(session);
   session.DropFilePath = userInfo;
-  GETUSERINFO(session);
+  readUserInfo(session);
 }
 
 // GTUSER.BBS names no port or node: configuration lines 5 and 6 give them, when present.
-void readGtUser(Session& session) {
+void readGtUserWithPortAndNode(Session& session) {
   auto& c = session.caller;
   if (auto port = session.nextConfigLine()) {
     c.ComPort = number16(session, *port, location::kConfigNumber);
@@ -100,7 +100,7 @@ void readGtUser(Session& session) {
     c.ComPort = 1;
   if (c.NodeNumber < 1)
     c.NodeNumber = 1;
-  GETGTUSER(session);
+  readGtUser(session);
 }
 
 }  // namespace
@@ -111,14 +111,14 @@ void readGtUser(Session& session) {
 void readConfigurationFile(Session& session, const std::string& name) {
   session.ConfigPath = trimBlanks(name);
   if (!canOpenForReading(session.ConfigPath)) {
-    ERRORTRAP(session, error_code::kFileNotFound, location::kConfigMissing);
+    endInErrorTrap(session, error_code::kFileNotFound, location::kConfigMissing);
   }
   std::size_t present = 0;
   auto lines = readTextLines(session, session.ConfigPath, kConfigLinesKept, Trim::None,
                              location::kConfigUnreadable, &present);
   lines.resize(present);
   if (present < 4)
-    ERRORTRAP(session, error_code::kInputPastEnd, location::kConfigShort);
+    endInErrorTrap(session, error_code::kInputPastEnd, location::kConfigShort);
 
   session.DropFilePath = substituteTokens(session, trimBlanks(lines[0]));
   session.BbsName = trimBlanks(lines[1]);
@@ -130,26 +130,26 @@ void readConfigurationFile(Session& session, const std::string& name) {
   session.ConfigOpen = true;
 }
 
-void SELECTDROPFILE(Session& session) {
+void readDropFileByName(Session& session) {
   const std::string name = asciiUpper(session.DropFilePath);
   if (name.ends_with("PCBOARD.SYS")) {
-    GETPCBSYS(session);
+    readPcbSys(session);
   } else if (name.ends_with("USERS.SYS")) {
-    GETUSERSSYS(session);
+    readUsersSys(session);
   } else if (name.ends_with("DOOR.SYS")) {
-    GETDOORSYS(session);
+    readDoorSys(session);
   } else if (name.ends_with("CALLINFO.BBS")) {
-    GETCALLINFO(session);
+    readCallInfo(session);
   } else if (right(name, 12).find("DORINFO") != std::string::npos) {
-    GETDORINFO(session);
+    readDorInfo(session);
   } else if (name.ends_with("SFDOORS.DAT")) {
-    GETSFDOORS(session);
+    readSfDoors(session);
   } else if (name.ends_with("USERINFO.DAT")) {
-    readUserInfo(session);
+    readUserInfoWithDoorSys(session);
   } else if (name.ends_with("GTUSER.BBS")) {
-    readGtUser(session);
+    readGtUserWithPortAndNode(session);
   } else if (name.ends_with("TRIBBS.SYS")) {
-    GETTRIBBS(session);
+    readTriBbs(session);
   } else {
     configurationError(session);
   }
@@ -157,7 +157,7 @@ void SELECTDROPFILE(Session& session) {
 
 // The whole path is tested: a Linux path may be longer than the 79 characters the file
 // test looks at, and a drop file deep in a directory tree is still there to be read.
-void SYSFILECHECK(Session& session, const std::string& path, int location) {
+void requireReadableDropFile(Session& session, const std::string& path, int location) {
   if (canOpenForReading(path))
     return;
   session.local.clearRows(1, LocalScreen::kRows, 0x07);
@@ -165,7 +165,7 @@ void SYSFILECHECK(Session& session, const std::string& path, int location) {
   putLocalText(session, 19, 20, "Error reading System File!!", makeAttr(12, 0));
   session.platform.console.present(session.local);
   delayOrLocalKey(session, 4);
-  ERRORTRAP(session, error_code::kFileNotFound, location);
+  endInErrorTrap(session, error_code::kFileNotFound, location);
 }
 
 namespace {
@@ -174,9 +174,9 @@ class DropFileFormats final : public DropFiles {
  public:
   void read(Session& session, const std::string& configName) override {
     readConfigurationFile(session, configName);
-    SELECTDROPFILE(session);
+    readDropFileByName(session);
   }
-  void writeBack(Session& session) override { WRITEBACK(session); }
+  void writeBack(Session& session) override { writeBackDropFile(session); }
 };
 
 }  // namespace
@@ -186,34 +186,34 @@ DropFiles& dropFileFormats() {
   return formats;
 }
 
-void WRITEBACK(Session& session) {
+void writeBackDropFile(Session& session) {
   switch (session.caller.DropType) {
     case 1:
-      PUTPCBSYS(session);
+      writePcbSys(session);
       return;
     case 2:
-      PUTUSERSSYS(session);
+      writeUsersSys(session);
       return;
     case 3:
-      PUTDOORSYS(session);
+      writeDoorSys(session);
       return;
     case 4:
-      PUTCALLINFO(session);
+      writeCallInfo(session);
       return;
     case 5:  // not assigned
     case 9:  // GTUSER.BBS is read only
       return;
     case 6:
-      PUTDORINFO(session);
+      writeDorInfo(session);
       return;
     case 7:
-      PUTSFDOORS(session);
+      writeSfDoors(session);
       return;
     case 8:
-      PUTUSERINFO(session);
+      writeUserInfo(session);
       return;
     case 10:
-      PUTTRIBBS(session);
+      writeTriBbs(session);
       return;
     default:
       break;
@@ -221,10 +221,10 @@ void WRITEBACK(Session& session) {
   // No drop file was read (or a type without a write-back): say so, and go on ending.
   session.platform.console.beep();
   session.local.clearRows(1, LocalScreen::kRows, 0x07);
-  BIGTEXT(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
+  drawBigText(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
   putLocalText(session, 20, 20, "Error writing System File!!", 0x0F);
   session.platform.console.present(session.local);
-  DELAY(session, 4);
+  delaySeconds(session, 4);
 }
 
 }  // namespace quorvan

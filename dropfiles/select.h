@@ -8,8 +8,8 @@ namespace quorvan {
 struct Session;
 class DropFiles;
 
-// Every format the door reads, as DOORSTART takes them: reading runs
-// readConfigurationFile and SELECTDROPFILE, writing back runs WRITEBACK.
+// Every format the door reads, as startDoor takes them: reading runs
+// readConfigurationFile and readDropFileByName, writing back runs writeBackDropFile.
 DropFiles& dropFileFormats();
 
 // Opens the configuration file `name` (as written), reads lines 1-4 into DropFilePath
@@ -18,11 +18,11 @@ DropFiles& dropFileFormats();
 void readConfigurationFile(Session& session, const std::string& name);
 // Picks the reader by the end of DropFilePath and runs it; an unknown name ends the
 // program with the configuration error.
-void SELECTDROPFILE(Session& session);
+void readDropFileByName(Session& session);
 // Shows the error and ends in the error trap (code 53 at `location`) when `path` cannot
 // be opened for reading.
-void SYSFILECHECK(Session& session, const std::string& path, int location);
+void requireReadableDropFile(Session& session, const std::string& path, int location);
 // Runs the write-back of DropType; types without one show "Error writing System File!!".
-void WRITEBACK(Session& session);
+void writeBackDropFile(Session& session);
 
 }  // namespace quorvan

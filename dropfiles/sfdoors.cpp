@@ -25,7 +25,7 @@ constexpr KeptNumber kKeptNumbers[] = {{8, true},  {14, false}, {15, true}, {25,
 
 // Line 16 is taken as a number and written back as the same number. (Held in the unit
 // of the line, as it is read; nothing else in the door uses it.)
-void GETSFDOORS(Session& session) {
+void readSfDoors(Session& session) {
   auto& c = session.caller;
   c.DropType = 7;
   c.LocalDisplay = kOn;
@@ -34,7 +34,7 @@ void GETSFDOORS(Session& session) {
   c.LogonTime = clockHourMinute(session);
   c.LogonMinute = minuteOfText(c.LogonTime);
   c.TimesOn = 1;
-  SYSFILECHECK(session, session.DropFilePath, location::kSfDoorsCheck);
+  requireReadableDropFile(session, session.DropFilePath, location::kSfDoorsCheck);
   auto line = readTextLines(session, session.DropFilePath, kSfDoorsLines, Trim::Blanks, kRead);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   auto n16 = [&](int n) { return number16(session, at(n), location::numberOnLine(kRead, n)); };
@@ -79,7 +79,7 @@ void GETSFDOORS(Session& session) {
   keepForWriteBack(session, std::move(line));
 }
 
-void PUTSFDOORS(Session& session) {
+void writeSfDoors(Session& session) {
   const auto& c = session.caller;
   std::vector<std::string> line = linesForWriteBack(session, kSfDoorsLines);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };

@@ -7,7 +7,7 @@ struct Session;
 
 constexpr int kSfDoorsLines = 33;
 
-void GETSFDOORS(Session& session);
-void PUTSFDOORS(Session& session);
+void readSfDoors(Session& session);
+void writeSfDoors(Session& session);
 
 }  // namespace quorvan

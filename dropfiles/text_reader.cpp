@@ -34,7 +34,7 @@ Field checkedNumber(Session& session, std::string_view text, int location) {
   auto value = leadingNumber(text);
   if (!value || *value < std::numeric_limits<Field>::min() ||
       *value > std::numeric_limits<Field>::max()) {
-    ERRORTRAP(session, error_code::kOverflow, location);
+    endInErrorTrap(session, error_code::kOverflow, location);
   }
   return static_cast<Field>(*value);
 }
@@ -66,9 +66,9 @@ std::vector<std::string> readTextLines(Session& session, const std::string& path
   FileRead read = readFile(path, limit, hasTheLines);
   switch (read.status) {
     case ReadStatus::kNotOpened:
-      ERRORTRAP(session, error_code::kFileNotFound, location);
+      endInErrorTrap(session, error_code::kFileNotFound, location);
     case ReadStatus::kNotRead:
-      ERRORTRAP(session, error_code::kDeviceIoError, location);
+      endInErrorTrap(session, error_code::kDeviceIoError, location);
     case ReadStatus::kRead:
     case ReadStatus::kTooLarge:  // a line too long, found below
       break;
@@ -82,7 +82,7 @@ std::vector<std::string> readTextLines(Session& session, const std::string& path
   lines.resize(count);
   for (auto& line : lines) {
     if (line.size() > kMaxLineLength)
-      ERRORTRAP(session, 14, location);  // Out of String Space
+      endInErrorTrap(session, 14, location);  // Out of String Space
     if (trim == Trim::Blanks)
       line = trimBlanks(line);
   }
@@ -119,7 +119,7 @@ std::int16_t minuteOfText(std::string_view hourMinute) {
 void replaceDropFile(Session& session, const std::string& path, const std::string& contents,
                      int location) {
   if (!writeWholeFile(path, contents).ok()) {
-    ERRORTRAP(session, error_code::kPathFileAccessError, location);
+    endInErrorTrap(session, error_code::kPathFileAccessError, location);
   }
 }
 

@@ -13,10 +13,10 @@ namespace {
 constexpr int kRead = location::kTriBbsRead;
 }  // namespace
 
-void GETTRIBBS(Session& session) {
+void readTriBbs(Session& session) {
   auto& c = session.caller;
   c.DropType = 10;
-  SYSFILECHECK(session, session.DropFilePath, location::kTriBbsCheck);
+  requireReadableDropFile(session, session.DropFilePath, location::kTriBbsCheck);
   auto line = readTextLines(session, session.DropFilePath, kTriBbsLines, Trim::None, kRead);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   auto n16 = [&](int n) { return number16(session, at(n), location::numberOnLine(kRead, n)); };
@@ -54,7 +54,7 @@ void GETTRIBBS(Session& session) {
   keepForWriteBack(session, std::move(line));
 }
 
-void PUTTRIBBS(Session& session) {
+void writeTriBbs(Session& session) {
   const auto& c = session.caller;
   std::vector<std::string> line = linesForWriteBack(session, kTriBbsLines);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };

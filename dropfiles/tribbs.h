@@ -7,7 +7,7 @@ struct Session;
 
 constexpr int kTriBbsLines = 18;
 
-void GETTRIBBS(Session& session);
-void PUTTRIBBS(Session& session);
+void readTriBbs(Session& session);
+void writeTriBbs(Session& session);
 
 }  // namespace quorvan

@@ -22,10 +22,10 @@ constexpr KeptNumber kKeptNumbers[] = {
 
 }  // namespace
 
-void GETUSERINFO(Session& session) {
+void readUserInfo(Session& session) {
   auto& c = session.caller;
   c.DropType = 8;
-  SYSFILECHECK(session, session.DropFilePath, location::kUserInfoCheck);
+  requireReadableDropFile(session, session.DropFilePath, location::kUserInfoCheck);
   auto line = readTextLines(session, session.DropFilePath, kUserInfoLines, Trim::Blanks, kRead);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
 
@@ -45,7 +45,7 @@ void GETUSERINFO(Session& session) {
   keepForWriteBack(session, std::move(line));
 }
 
-void PUTUSERINFO(Session& session) {
+void writeUserInfo(Session& session) {
   const auto& c = session.caller;
   std::vector<std::string> line = linesForWriteBack(session, kUserInfoLines);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };

@@ -8,7 +8,7 @@ struct Session;
 
 constexpr int kUserInfoLines = 19;
 
-void GETUSERINFO(Session& session);
-void PUTUSERINFO(Session& session);
+void readUserInfo(Session& session);
+void writeUserInfo(Session& session);
 
 }  // namespace quorvan

@@ -63,15 +63,15 @@ void takeUsersSysFields(Session& session) {
 std::string readUsersSysRecord(Session& session, std::size_t length) {
   auto record = readBytesAt(session.DropFilePath, 0, length);
   if (!record)
-    ERRORTRAP(session, error_code::kFileNotFound, location::kUsersSysRead);
+    endInErrorTrap(session, error_code::kFileNotFound, location::kUsersSysRead);
   if (record->size() < length)
-    ERRORTRAP(session, error_code::kInputPastEnd, location::kUsersSysRead);
+    endInErrorTrap(session, error_code::kInputPastEnd, location::kUsersSysRead);
   return std::move(*record);
 }
 
 }  // namespace
 
-std::int32_t DAYNUMBER(std::int32_t year, std::int32_t month, std::int32_t day) {
+std::int32_t dayNumber(std::int32_t year, std::int32_t month, std::int32_t day) {
   static constexpr std::int32_t kDaysBefore[12] = {0,   31,  59,  90,  120, 151,
                                                    181, 212, 243, 273, 304, 334};
   std::int64_t number = (static_cast<std::int64_t>(year) * 36525 - 69397500) / 100 + day;
@@ -84,10 +84,10 @@ std::uint16_t dayNumberOfYymmdd(std::string_view yymmdd) {
   auto part = [&](std::size_t first) {
     return static_cast<std::int32_t>(leadingNumber(mid(yymmdd, first, 2)).value_or(0));
   };
-  return static_cast<std::uint16_t>(DAYNUMBER(1900 + part(1), part(3), part(5)) & 0xFFFF);
+  return static_cast<std::uint16_t>(dayNumber(1900 + part(1), part(3), part(5)) & 0xFFFF);
 }
 
-void GETUSERSSYS(Session& session) {
+void readUsersSys(Session& session) {
   auto& d = session.drop;
   session.caller.DropType = 2;
   const std::string& drop = session.DropFilePath;
@@ -95,31 +95,31 @@ void GETUSERSSYS(Session& session) {
   d.PcbSysPath = findCaseInsensitive(
       drop.substr(0, drop.size() - std::min<std::size_t>(9, drop.size())) + "PCBOARD.SYS");
   if (!canOpenForReading(d.PcbSysPath)) {
-    ERRORTRAP(session, error_code::kFileNotFound, location::kUsersSysPcbSys);
+    endInErrorTrap(session, error_code::kFileNotFound, location::kUsersSysPcbSys);
   }
   auto record = readBytesAt(d.PcbSysPath, 0, pcbsys::kRecordLength);
   if (!record)
-    ERRORTRAP(session, error_code::kFileNotFound, location::kUsersSysPcbSys);
+    endInErrorTrap(session, error_code::kFileNotFound, location::kUsersSysPcbSys);
   if (record->size() < pcbsys::kRecordLength)
     pcbSysTooShort(session);
   d.record = std::move(*record);
   takePcbSysFields(session, PcbSysNames::Skip);
-  GETPCBDAT(session);
+  readPcbDat(session);
   readUsersRecord(session);
   takeLastCallDate(session);
 
   if (!canOpenForReading(drop)) {
-    ERRORTRAP(session, error_code::kFileNotFound, location::kUsersSysRead);
+    endInErrorTrap(session, error_code::kFileNotFound, location::kUsersSysRead);
   }
   d.usersSysRecord = readUsersSysRecord(session, userssys::kShortRecord);
   if (binary::int16At(d.usersSysRecord, userssys::kVersion) >= userssys::kLongVersion) {
-    GETUSERS15(session);
+    readUsersSys15(session);
     return;
   }
   takeUsersSysFields(session);
 }
 
-void GETUSERS15(Session& session) {
+void readUsersSys15(Session& session) {
   session.drop.usersSysRecord = readUsersSysRecord(session, userssys::kLongRecord);
   takeUsersSysFields(session);
 }
@@ -159,7 +159,7 @@ PreparedWrite prepareUsersSys(Session& session) {
 
 // Every record is stored and both record files read before the first write, so a fault
 // found on the way leaves all three files as they were.
-void PUTUSERSSYS(Session& session) {
+void writeUsersSys(Session& session) {
   auto& d = session.drop;
   // The users file takes what USERS.SYS gave, with its comment cut to the users file's
   // 30 characters.
@@ -172,7 +172,7 @@ void PUTUSERSSYS(Session& session) {
   writePrepared(session, usersSys);
 }
 
-void PUTUSERS15(Session& session) {
+void writeUsersSys15(Session& session) {
   writePrepared(session, prepareUsersSys(session));
 }
 

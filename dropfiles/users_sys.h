@@ -41,13 +41,13 @@ constexpr binary::TextField kAlias{259, 26};
 }  // namespace userssys
 
 // The day number of a date: 1 January 1900 is day 1 and every year counts 365.25 days.
-std::int32_t DAYNUMBER(std::int32_t year, std::int32_t month, std::int32_t day);
+std::int32_t dayNumber(std::int32_t year, std::int32_t month, std::int32_t day);
 // The day number of a yymmdd text (blanks give 0 for each part), reduced to 16 bits.
 std::uint16_t dayNumberOfYymmdd(std::string_view yymmdd);
 
-void GETUSERSSYS(Session& session);
-void GETUSERS15(Session& session);
-void PUTUSERSSYS(Session& session);
-void PUTUSERS15(Session& session);
+void readUsersSys(Session& session);
+void readUsersSys15(Session& session);
+void writeUsersSys(Session& session);
+void writeUsersSys15(Session& session);
 
 }  // namespace quorvan

@@ -17,12 +17,12 @@ namespace {
 
 void say(Session& session, const std::string& text, int colour) {
   DisplayArgs line{.text = text, .foreground = colour, .lineEnd = 1, .markers = 1};
-  DISPLAY(session, line);
+  displayText(session, line);
 }
 
 void visit(Session& session, const std::vector<std::string>& words) {
   session.GameTitle = "Hello Door";
-  DOORSTART(session, words, dropFileFormats());
+  startDoor(session, words, dropFileFormats());
   say(session,
       "Hello, ^" + session.caller.FirstName + "^, and welcome to |" + session.BbsName + "|.", 7);
 
@@ -31,14 +31,14 @@ void visit(Session& session, const std::vector<std::string>& words) {
                      .echoForeground = 15,
                      .prompt = "What is your favourite colour? ",
                      .promptForeground = 11};
-  GETINPUT(session, question);
+  inputLine(session, question);
   if (session.InputResult == "-1")
     say(session, "No answer? Never mind.", 7);
   else
     say(session, "So it is " + session.InputResult + ".", 14);
 
-  STATUSLINE(session);
-  DOOREND(session, "Y");
+  drawStatusLine(session);
+  endDoor(session, "Y");
 }
 
 }  // namespace

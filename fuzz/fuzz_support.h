@@ -58,7 +58,7 @@ inline std::string crlf(std::initializer_list<std::string> lines) {
 
 // Empties the scratch directory, lets `prepare` write the files of one input, then runs
 // the configuration file door.cfg, the drop-file reading, the completion and the
-// write-back, as DOORSTART and DOOREND would.
+// write-back, as startDoor and endDoor would.
 inline void run(const std::function<void()>& prepare) {
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(scratch(), ignored)) {
@@ -76,12 +76,12 @@ inline void run(const std::function<void()>& prepare) {
   session.GameTitle = "Quorvan V1.1a";
   try {
     readConfigurationFile(session, file("door.cfg"));
-    SELECTDROPFILE(session);
+    readDropFileByName(session);
     completeCallerRecord(session);
     while (session.nextConfigLine()) {
     }
     session.caller.MinutesLeft = session.caller.MinutesAllowed;
-    WRITEBACK(session);
+    writeBackDropFile(session);
   } catch (const SessionEnd&) {
   }
 }

@@ -28,7 +28,7 @@ void showMessage(Session& session, const std::string& text) {
                    .centre = 1,
                    .textCase = 0,
                    .markers = 0};
-  DISPLAY(session, args);
+  displayText(session, args);
 }
 
 int secondsOf(const std::string& clock) {

@@ -40,7 +40,7 @@ void runVisit(Session& session, const std::vector<std::string>& words) {
   session.TitleSuffix = "";
   session.InactivityLimit = 300;
   session.RipProbe = 1;
-  DOORSTART(session, words, dropFileFormats());
+  startDoor(session, words, dropFileFormats());
 
   Game game(session);
   // The two lines after the start-up lines name the bulletins; a local session has no
@@ -49,13 +49,13 @@ void runVisit(Session& session, const std::vector<std::string>& words) {
   game.settings.PlainBulletinPath = trimTrailing(session.nextConfigLine().value_or(""));
   session.ConfigOpen = false;
   game.settings.SupportPhone = supportPhone(session);
-  TERMDETECT(session);
+  detectTerminal(session);
   session.caller.UserName = trimTrailing(asciiUpper(session.caller.UserName));
   session.BbsName = asciiUpper(session.BbsName);
 
   playVisit(game);
-  DELAY(session, 4);
-  DOOREND(session, "N");
+  delaySeconds(session, 4);
+  endDoor(session, "N");
 }
 
 }  // namespace quorvan

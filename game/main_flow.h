@@ -8,7 +8,7 @@ namespace quorvan {
 struct Session;
 
 // Stores the program settings, starts the session with the command words, and plays the
-// visit to its end. Ends by throwing SessionEnd (from DOOREND or the error trap).
+// visit to its end. Ends by throwing SessionEnd (from endDoor or the error trap).
 [[noreturn]] void runVisit(Session& session, const std::vector<std::string>& words);
 
 }  // namespace quorvan

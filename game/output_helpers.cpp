@@ -9,10 +9,10 @@ namespace {
 enum class KeepPlace { kNo, kYes };
 
 void show(Session& session, PendingDisplay& out, int lineEnd, KeepPlace keepPlace) {
-  // A copy: DISPLAY converts the text's case in place.
+  // A copy: displayText converts the text's case in place.
   DisplayArgs args = out;
   args.lineEnd = lineEnd;
-  DISPLAY(session, args);
+  displayText(session, args);
   out.text.clear();
   out.blink = 0;
   out.bell = 0;
@@ -27,21 +27,21 @@ void show(Session& session, PendingDisplay& out, int lineEnd, KeepPlace keepPlac
 
 }  // namespace
 
-void SHOWLINE(Session& session, PendingDisplay& out) {
+void showLine(Session& session, PendingDisplay& out) {
   show(session, out, 1, KeepPlace::kNo);
 }
 
-void SHOWTEXT(Session& session, PendingDisplay& out) {
+void showText(Session& session, PendingDisplay& out) {
   show(session, out, 0, KeepPlace::kNo);
 }
 
-void SHOWHERE(Session& session, PendingDisplay& out) {
+void showInPlace(Session& session, PendingDisplay& out) {
   show(session, out, 0, KeepPlace::kYes);
 }
 
-void BLANKLINE(Session& session, PendingDisplay& out) {
+void showBlankLine(Session& session, PendingDisplay& out) {
   out.text.clear();
-  SHOWLINE(session, out);
+  showLine(session, out);
 }
 
 std::string numberText(long long value) {

@@ -1,7 +1,7 @@
 #pragma once
 // The game's output helpers. Every game output is made from one pending display block:
 // the caller of a helper sets text, colours, markers and (where wanted) row and column,
-// then calls the helper, which hands the block to DISPLAY and resets the one-shot fields.
+// then calls the helper, which hands the block to displayText and resets the one-shot fields.
 // Foreground, background and markers keep their values between calls.
 #include <string>
 
@@ -9,19 +9,19 @@
 
 namespace quorvan {
 
-// The pending block is a DISPLAY call's arguments, kept between calls.
+// The pending block is a displayText call's arguments, kept between calls.
 using PendingDisplay = DisplayArgs;
 
 // The text with one line end; afterwards text, blink, bell, line end, centre, case, row
 // and column are cleared.
-void SHOWLINE(Session& session, PendingDisplay& out);
-// As SHOWLINE without the line end.
-void SHOWTEXT(Session& session, PendingDisplay& out);
-// The text without a line end; row and column keep their values, so the next SHOWHERE
+void showLine(Session& session, PendingDisplay& out);
+// As showLine without the line end.
+void showText(Session& session, PendingDisplay& out);
+// The text without a line end; row and column keep their values, so the next showInPlace
 // writes at the same place.
-void SHOWHERE(Session& session, PendingDisplay& out);
+void showInPlace(Session& session, PendingDisplay& out);
 // An empty line.
-void BLANKLINE(Session& session, PendingDisplay& out);
+void showBlankLine(Session& session, PendingDisplay& out);
 
 // The game's number text: a leading blank for values of 0 or more, then the digits.
 std::string numberText(long long value);

@@ -14,7 +14,7 @@ MonoTime FramePacer::nextDeadline(MonoTime now) {
   return deadline_;
 }
 
-void DELAYUNIT(Session& session, FramePacer& pacer) {
+void waitForNextFrame(Session& session, FramePacer& pacer) {
   session.platform.console.present(session.local);
   Clock& clock = session.platform.clock;
   clock.sleepUntil(pacer.nextDeadline(clock.monoNow()));

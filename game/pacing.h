@@ -27,8 +27,8 @@ class FramePacer {
   bool anchored_ = false;
 };
 
-// DELAYUNIT: shows the local screen, waits for the next frame deadline, then runs the
+// waitForNextFrame: shows the local screen, waits for the next frame deadline, then runs the
 // carrier check point (a lost carrier or a hang-up during play ends the session here).
-void DELAYUNIT(Session& session, FramePacer& pacer);
+void waitForNextFrame(Session& session, FramePacer& pacer);
 
 }  // namespace quorvan

@@ -29,7 +29,7 @@ void show(Game& game, int row, int column, int foreground, const std::string& te
   game.out.row = row;
   game.out.column = column;
   game.out.text = text;
-  SHOWLINE(game.session, game.out);
+  showLine(game.session, game.out);
 }
 
 long long whole(float value) {
@@ -98,7 +98,7 @@ void drawGroundLine(Game& game) {
   game.out.row = 23;
   game.out.column = 1;
   game.out.text = repeat(glyph::kLowerHalf, 79);
-  SHOWTEXT(game.session, game.out);
+  showText(game.session, game.out);
 }
 
 void showScore(Game& game) {
@@ -127,8 +127,8 @@ void showExplosion(Game& game, int row, int column, int width) {
   for (char c :
        {glyph::kFullBlock, glyph::kDarkShade, glyph::kMediumShade, glyph::kLightShade, ' '}) {
     game.out.text = repeat(c, width);
-    SHOWHERE(game.session, game.out);
-    DELAYUNIT(game.session, game.pacer);
+    showInPlace(game.session, game.out);
+    waitForNextFrame(game.session, game.pacer);
   }
 }
 
@@ -143,7 +143,7 @@ void showLevelSummary(Game& game) {
   s.Score += static_cast<float>(torpedoes);
   show(game, 10, 31, 6, "================");
   show(game, 11, 31, 6, "NEW SCORE:{" + numberText(std::llround(s.Score)) + "{");
-  PAUSE(game.session);
+  pauseForKey(game.session);
 }
 
 void showFinalScore(Game& game) {

@@ -27,7 +27,7 @@ void drawAt(Game& game, int row, int column, const std::string& text) {
   game.out.row = row;
   game.out.column = column;
   game.out.text = text;
-  SHOWLINE(game.session, game.out);
+  showLine(game.session, game.out);
 }
 
 void moveTurret(Game& game) {
@@ -40,7 +40,7 @@ void moveTurret(Game& game) {
   game.out.row = kTurretRow;
   game.out.column = s.TurretColumn;
   game.out.text = s.TurretGlyph;
-  SHOWTEXT(game.session, game.out);
+  showText(game.session, game.out);
 }
 
 void moveTorpedo(Game& game) {
@@ -108,7 +108,7 @@ void sinkVessel(Game& game) {
   s.TorpedoInFlight = 0;
   s.TurretGlyph = armedTurret();
   game.out.text = vesselBlank(s.VesselType);
-  SHOWHERE(game.session, game.out);
+  showInPlace(game.session, game.out);
   game.out.row = 0;
   game.out.column = 0;
   s.VesselRow = kNoVesselRow;
@@ -136,7 +136,7 @@ void fire(GameState& s) {
 void setUpLevel(Game& game) {
   GameState& s = game.state;
   int black = 0;
-  CLEARSCR(game.session, black);
+  clearScreen(game.session, black);
   s.Level += 1;
   drawTitleBar(game);
   const LevelRow& row = levelRow(s.Level);
@@ -171,12 +171,12 @@ FrameResult playFrame(Game& game) {
   if (s.TimeLeft < 0.8f)
     return FrameResult::kGameOver;
   s.TimeLeft -= 0.1f;
-  DELAYUNIT(game.session, game.pacer);
+  waitForNextFrame(game.session, game.pacer);
   if (s.Quota[0] == 0 && s.Quota[1] == 0 && s.Quota[2] == 0)
     return FrameResult::kLevelWon;
   if (s.TorpedoesLeft < 1 && s.TorpedoInFlight < 1)
     return FrameResult::kGameOver;
-  GETKEY(game.session);
+  readOneKey(game.session);
   const std::string& key = game.session.InputResult;
   if (key == " ") {
     fire(s);

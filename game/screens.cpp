@@ -71,13 +71,13 @@ void lineAt(Game& game, int row, int column, int foreground, const std::string& 
   game.out.row = row;
   game.out.column = column;
   game.out.text = text;
-  SHOWLINE(game.session, game.out);
+  showLine(game.session, game.out);
 }
 
 void piece(Game& game, int foreground, const std::string& text) {
   game.out.foreground = foreground;
   game.out.text = text;
-  SHOWTEXT(game.session, game.out);
+  showText(game.session, game.out);
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ void piece(Game& game, int foreground, const std::string& text) {
 void showTitleScreen(Game& game) {
   Session& session = game.session;
   game.out.background = 0;
-  CLEARSCR(session, game.out.background);
+  clearScreen(session, game.out.background);
   game.out.foreground = 2;
   game.out.markers = 0;
   for (std::size_t i = 0; i < kBanner.size(); ++i) {
@@ -98,7 +98,7 @@ void showTitleScreen(Game& game) {
   game.out.background = 1;
   lineAt(game, 13, 41, 14, kStars);
   game.out.background = 0;
-  PAUSE(session);
+  pauseForKey(session);
 
   game.out.markers = 1;
   lineAt(game, 5, 60, 10, "To Operate Turret:");
@@ -106,7 +106,7 @@ void showTitleScreen(Game& game) {
   lineAt(game, 8, 60, 6, "    [{>{] = }Right}");
   lineAt(game, 9, 60, 6, "[{SPACE{] = }Fire}");
   lineAt(game, 10, 60, 6, "    [{Q{] = }Quit}");
-  PAUSE(session);
+  pauseForKey(session);
 }
 
 void showInstructions(Game& game) {
@@ -131,14 +131,14 @@ void showInstructions(Game& game) {
     game.out.foreground = foreground;
     for (const char* line : lines) {
       game.out.text = line;
-      SHOWLINE(game.session, game.out);
+      showLine(game.session, game.out);
     }
-    BLANKLINE(game.session, game.out);
+    showBlankLine(game.session, game.out);
   }
   game.out.foreground = 12;
   game.out.text = "** GOOD LUCK, CAPTAIN **";
-  SHOWLINE(game.session, game.out);
-  PAUSE(game.session);
+  showLine(game.session, game.out);
+  pauseForKey(game.session);
 }
 
 void showClosingLines(Game& game) {
@@ -155,7 +155,7 @@ void showClosingLines(Game& game) {
   piece(game, 12, session.BbsName);
   game.out.foreground = 15;
   game.out.text = close;
-  SHOWLINE(session, game.out);
+  showLine(session, game.out);
 
   game.out.column = 1;
   piece(game, 15, open);
@@ -164,7 +164,7 @@ void showClosingLines(Game& game) {
   piece(game, 6, "2400-14.4k 24 Hours");
   game.out.foreground = 15;
   game.out.text = close;
-  SHOWLINE(session, game.out);
+  showLine(session, game.out);
 }
 
 }  // namespace quorvan

@@ -5,9 +5,9 @@ namespace quorvan {
 
 struct Game;
 
-// The banner, the bar under it, PAUSE, the control keys, PAUSE.
+// The banner, the bar under it, pauseForKey, the control keys, pauseForKey.
 void showTitleScreen(Game& game);
-// The nine lines of instructions from row 1, then PAUSE.
+// The nine lines of instructions from row 1, then pauseForKey.
 void showInstructions(Game& game);
 // Rows 20-21: the game and the BBS the caller returns to, and the support BBS.
 void showClosingLines(Game& game);

@@ -35,7 +35,7 @@ std::string askYesNo(Game& game, const std::string& question, int column) {
                    .promptRow = 8,
                    .promptColumn = column,
                    .echo = 1};
-    GETINPUT(game.session, args);
+    inputLine(game.session, args);
     std::string answer = asciiUpper(game.session.InputResult);
     if (answer == "Y" || answer == "N")
       return answer;
@@ -45,7 +45,7 @@ std::string askYesNo(Game& game, const std::string& question, int column) {
 void showBulletin(Game& game) {
   Session& session = game.session;
   game.out.background = 0;
-  CLEARSCR(session, game.out.background);
+  clearScreen(session, game.out.background);
   game.out.foreground = 6;
   game.out.row = 1;
   game.out.column = 1;
@@ -58,12 +58,12 @@ void showBulletin(Game& game) {
     if (FileRead read = readFile(path, kMaxBulletinSize); read.ok()) {
       for (const std::string& line : splitLines(beforeEndMark(read.contents))) {
         game.out.text = line;
-        SHOWLINE(session, game.out);
+        showLine(session, game.out);
       }
     }
   }
   game.out.markers = 1;
-  PAUSE(session);
+  pauseForKey(session);
 }
 
 void playVisit(Game& game) {
@@ -71,7 +71,7 @@ void playVisit(Game& game) {
   startNewGame(game);
   calibrate(game);
   game.out.background = 0;
-  CLEARSCR(game.session, game.out.background);
+  clearScreen(game.session, game.out.background);
   showInstructions(game);
   for (;;) {
     playGame(game);

@@ -10,9 +10,9 @@ struct Game;
 // Asks a yes/no question on row 8 until the answer is y or n (either case); returns
 // "Y" or "N". Anything else, the time-out result "-1" included, asks again.
 std::string askYesNo(Game& game, const std::string& question, int column);
-// Shows the ANSI bulletin from row 1, line by line, then PAUSE.
+// Shows the ANSI bulletin from row 1, line by line, then pauseForKey.
 void showBulletin(Game& game);
-// The visit from the title screen to the closing lines (DOOREND is the caller's).
+// The visit from the title screen to the closing lines (endDoor is the caller's).
 void playVisit(Game& game);
 
 inline constexpr const char* kAnotherGameQuestion = "Accept Another Mission Y/n: ";

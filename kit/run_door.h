@@ -11,8 +11,8 @@
 
 namespace quorvan {
 
-// The door's own part: it starts the session (DOORSTART with the command-line words and
-// the drop-file formats it reads), talks to the caller, and ends it (DOOREND).
+// The door's own part: it starts the session (startDoor with the command-line words and
+// the drop-file formats it reads), talks to the caller, and ends it (endDoor).
 using DoorVisit = std::function<void(Session& session, const std::vector<std::string>& words)>;
 
 int runDoor(int argc, char** argv, const DoorVisit& visit);

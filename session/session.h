@@ -50,7 +50,7 @@ struct Session {
   CallerRecord caller;
   DropFilePassThrough drop;
 
-  // Program settings, set by the game before DOORSTART.
+  // Program settings, set by the game before startDoor.
   std::string GameTitle;
   std::string TitleSuffix;
   std::int16_t InactivityLimit = 300;
@@ -97,13 +97,13 @@ struct Session {
   // Cursor model: where the next output goes (rows 1-23, columns 1-80).
   std::int16_t CursorRow = 1;
   std::int16_t CursorColumn = 1;
-  std::int16_t SuppressMarkers = 0;  // one-shot: the next DISPLAY translates no markers
+  std::int16_t SuppressMarkers = 0;  // one-shot: the next displayText translates no markers
 
   // Input.
   std::string InputResult;
   std::int16_t KeyCode = 0;
   std::int16_t SkipFinalNewline = 0;
-  InputEntry* ActiveEntry = nullptr;  // the entry of the innermost running GETINPUT
+  InputEntry* ActiveEntry = nullptr;  // the entry of the innermost running inputLine
 
   // Sysop console state.
   std::int16_t HelpShown = 0;
@@ -115,10 +115,10 @@ struct Session {
   bool CarrierEventOn = false;
   bool CarrierHandlerRunning = false;
   bool WrittenBack = false;
-  bool InErrorTrap = false;  // ERRORTRAP is running: a fault inside it ends at once
+  bool InErrorTrap = false;  // endInErrorTrap is running: a fault inside it ends at once
 
   // Installed from above: the carrier watch (by the door) and the drop-file formats (by
-  // the program that runs the door, handed to DOORSTART).
+  // the program that runs the door, handed to startDoor).
   CheckPointHook checkPointHook = nullptr;
   DropFiles* dropFiles = nullptr;
 

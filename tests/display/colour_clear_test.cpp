@@ -1,4 +1,4 @@
-// SETCOLOR's table, attribute packing, and the clearing routines' bytes and screens.
+// colourHalves's table, attribute packing, and the clearing routines' bytes and screens.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +25,7 @@ TEST(SetColour, AllPairsJoinTheTwoTables) {
   for (int f = 0; f < 16; ++f) {
     for (int b = 0; b < 8; ++b) {
       std::string fore, back;
-      SETCOLOR(rig.s(), f, b, fore, back);
+      colourHalves(rig.s(), f, b, fore, back);
       EXPECT_EQ(fore, E + "[" + foregrounds[f]) << f << "," << b;
       EXPECT_EQ(back, backgrounds[b]) << f << "," << b;
       EXPECT_EQ(colourSequence(rig.s(), f, b), fore + back);
@@ -54,22 +54,18 @@ TEST(Attributes, PackAndSplit) {
   const Case cases[] = {{31, 4, 207}, {14, 1, 30},  {28, 0, 140},
                         {7, 0, 7},    {15, 7, 127}, {16, 0, 128}};
   for (const Case& c : cases) {
-    int attribute = -1;
-    MAKEATTR(c.foreground, c.background, attribute);
-    EXPECT_EQ(attribute, c.attribute) << c.foreground << "," << c.background;
-    EXPECT_EQ(makeAttr(c.foreground, c.background), c.attribute);
-    int foreground = -1, background = -1;
-    SPLITATTR(foreground, background, c.attribute);
-    EXPECT_EQ(foreground, c.foreground);
-    EXPECT_EQ(background, c.background);
+    EXPECT_EQ(makeAttr(c.foreground, c.background), c.attribute)
+        << c.foreground << "," << c.background;
+    ColourPair split = splitAttr(c.attribute);
+    EXPECT_EQ(split.foreground, c.foreground);
+    EXPECT_EQ(split.background, c.background);
   }
   // Every colour pair survives the round trip.
   for (int f = 0; f < 32; ++f) {
     for (int b = 0; b < 8; ++b) {
-      int foreground = -1, background = -1;
-      SPLITATTR(foreground, background, makeAttr(f, b));
-      EXPECT_EQ(foreground, f);
-      EXPECT_EQ(background, b);
+      ColourPair split = splitAttr(makeAttr(f, b));
+      EXPECT_EQ(split.foreground, f);
+      EXPECT_EQ(split.background, b);
     }
   }
 }
@@ -103,7 +99,7 @@ TEST_F(ClearTest, BackgroundIsBroughtIntoRange) {
     rig.s().CursorColumn = 40;
     int background = c.given;
     rig.serial.takeSent();
-    CLEARSCR(rig.s(), background);
+    clearScreen(rig.s(), background);
     EXPECT_EQ(background, c.normalised) << c.given;
     EXPECT_EQ(rig.serial.takeSent(), E + "[1;37;" + backgrounds[c.normalised] + E + "[2J");
     EXPECT_EQ(rig.s().CursorRow, 1);
@@ -114,7 +110,7 @@ TEST_F(ClearTest, BackgroundIsBroughtIntoRange) {
 TEST_F(ClearTest, NegativeBackgroundStaysAndClearsToBlack) {
   int background = -3;
   rig.serial.takeSent();
-  CLEARSCR(rig.s(), background);
+  clearScreen(rig.s(), background);
   EXPECT_EQ(background, -3);
   EXPECT_EQ(rig.serial.takeSent(), E + "[1;37;40m" + E + "[2J");
 }
@@ -122,7 +118,7 @@ TEST_F(ClearTest, NegativeBackgroundStaysAndClearsToBlack) {
 TEST_F(ClearTest, ClearToBlueClearsBothScreensAndRedrawsTheStatusLine) {
   fillLocal('x');
   int background = 9;
-  CLEARSCR(rig.s(), background);
+  clearScreen(rig.s(), background);
   EXPECT_EQ(rig.s().local.rowText(1), std::string(80, ' '));
   EXPECT_EQ(rig.s().local.cell(10, 10).attr & 0x70, 0x10);  // blue paper
   EXPECT_EQ(rig.s().shadow.rowText(23), std::string(80, ' '));
@@ -135,7 +131,7 @@ TEST_F(ClearTest, PlainCallerGetsAFormFeedAndTheLocalTextAreaIsCleared) {
   fillLocal('x');
   int background = 2;
   rig.serial.takeSent();
-  CLEARSCR(rig.s(), background);
+  clearScreen(rig.s(), background);
   EXPECT_EQ(rig.serial.takeSent(), "\x0c");
   for (int r = 1; r <= 23; ++r)
     EXPECT_EQ(rig.s().local.rowText(r), std::string(80, ' ')) << r;
@@ -148,7 +144,7 @@ TEST_F(ClearTest, LocalDisplayOffLeavesTheLocalScreenAlone) {
   rig.caller().LocalDisplay = kOff;
   fillLocal('x');
   int background = 0;
-  CLEARSCR(rig.s(), background);
+  clearScreen(rig.s(), background);
   for (int r = 1; r <= 25; ++r)
     EXPECT_EQ(rig.s().local.rowText(r), std::string(80, 'x')) << r;
   // The shadow follows everything the caller is shown.
@@ -157,7 +153,7 @@ TEST_F(ClearTest, LocalDisplayOffLeavesTheLocalScreenAlone) {
   EXPECT_EQ(rig.serial.sent(), E + "[1;37;40m" + E + "[2J");
 
   const int row = 23, column = 1;
-  CLREOL(rig.s(), row, column, 0);
+  clearToLineEnd(rig.s(), row, column, 0);
   EXPECT_EQ(rig.s().local.rowText(23), std::string(80, 'x'));
 }
 
@@ -165,15 +161,15 @@ TEST_F(ClearTest, LocalModeClearsOnlyLocally) {
   rig.caller().LocalMode = 1;
   fillLocal('x');
   int background = 0;
-  CLEARSCR(rig.s(), background);
-  CLREOL(rig.s(), 5, 5, 0);
+  clearScreen(rig.s(), background);
+  clearToLineEnd(rig.s(), 5, 5, 0);
   EXPECT_EQ(rig.serial.sent(), "");
   EXPECT_EQ(rig.s().local.rowText(1), std::string(80, ' '));
 }
 
 TEST_F(ClearTest, ClearToEndOfLineBytes) {
   rig.serial.takeSent();
-  CLREOL(rig.s(), 23, 1, 0);
+  clearToLineEnd(rig.s(), 23, 1, 0);
   const std::string move = E + "[23;1f" + E + "[0;30;40m" + E + "[0m";
   EXPECT_EQ(rig.serial.takeSent(), move + E + "[1;37;40m" + E + "[0K" + move);
   EXPECT_EQ(rig.s().CursorRow, 23);
@@ -182,7 +178,7 @@ TEST_F(ClearTest, ClearToEndOfLineBytes) {
 
 TEST_F(ClearTest, ClearToEndOfLineClearsFromTheColumn) {
   fillLocal('x');
-  CLREOL(rig.s(), 7, 10, 4);
+  clearToLineEnd(rig.s(), 7, 10, 4);
   const std::string row = rig.s().local.rowText(7);
   std::string expected(9, 'x');
   expected.append(71, ' ');  // not a sum of two strings: GCC 12 warns wrongly about that
@@ -198,10 +194,10 @@ TEST_F(ClearTest, ClearToEndOfLineOutsideTheTextAreaDoesNothing) {
   rig.s().CursorRow = 4;
   rig.s().CursorColumn = 9;
   rig.serial.takeSent();
-  CLREOL(rig.s(), 24, 1, 0);
-  CLREOL(rig.s(), 0, 1, 0);
-  CLREOL(rig.s(), 10, 0, 0);
-  CLREOL(rig.s(), 10, 81, 0);
+  clearToLineEnd(rig.s(), 24, 1, 0);
+  clearToLineEnd(rig.s(), 0, 1, 0);
+  clearToLineEnd(rig.s(), 10, 0, 0);
+  clearToLineEnd(rig.s(), 10, 81, 0);
   EXPECT_EQ(rig.serial.sent(), "");
   EXPECT_EQ(rig.s().CursorRow, 4);
   EXPECT_EQ(rig.s().CursorColumn, 9);
@@ -211,10 +207,10 @@ TEST_F(ClearTest, ClearToEndOfLineOutsideTheTextAreaDoesNothing) {
 
 TEST_F(ClearTest, ScreenSaveCopiesWhatWasShownAndTheSysopsRows) {
   DisplayArgs text{.text = "Hello", .foreground = 14, .background = 1, .row = 1, .column = 1};
-  DISPLAY(rig.s(), text);
+  displayText(rig.s(), text);
   rig.s().local.putCell(25, 80, 0xB2, 0x4E);
   ScreenImage saved{};
-  SCRSAVE(rig.s(), saved, 0, 1);
+  saveScreen(rig.s(), saved, 0, 1);
   EXPECT_EQ(saved[0], (Cell{'H', 0x1E}));
   EXPECT_EQ(saved[4], (Cell{'o', 0x1E}));
   EXPECT_EQ(saved[1999], (Cell{0xB2, 0x4E}));
@@ -225,10 +221,10 @@ TEST_F(ClearTest, ScreenSaveCopiesWhatWasShownAndTheSysopsRows) {
 TEST_F(ClearTest, ScreenSaveWithTheLocalDisplayOffKeepsTheCallersScreen) {
   rig.caller().LocalDisplay = kOff;
   DisplayArgs text{.text = "Score", .foreground = 15, .row = 2, .column = 3};
-  DISPLAY(rig.s(), text);
+  displayText(rig.s(), text);
   EXPECT_EQ(rig.s().local.cell(2, 3).ch, ' ');
   ScreenImage saved{};
-  SCRSAVE(rig.s(), saved, 0, 1);
+  saveScreen(rig.s(), saved, 0, 1);
   EXPECT_EQ(saved[80 + 2].ch, 'S');
   EXPECT_EQ(saved[80 + 6].ch, 'e');
 }

@@ -1,4 +1,4 @@
-// DISPLAY and NEWLINE: the bytes the caller receives, the marker language, the cursor
+// displayText and newLines: the bytes the caller receives, the marker language, the cursor
 // model and the two local grids.
 #include "display/display.h"
 
@@ -28,7 +28,7 @@ class DisplayTest : public ::testing::Test {
   // Shows `text` and returns what the caller received.
   std::string show(DisplayArgs args) {
     rig.serial.takeSent();
-    DISPLAY(rig.s(), args);
+    displayText(rig.s(), args);
     return rig.serial.takeSent();
   }
 
@@ -146,13 +146,13 @@ TEST_F(DisplayTest, SuppressionShowsMarkersForOneCall) {
 
 TEST_F(DisplayTest, CaseConversionChangesTheCallersText) {
   DisplayArgs upper{.text = "ab\x84z-Q", .textCase = 1};
-  DISPLAY(rig.s(), upper);
+  displayText(rig.s(), upper);
   EXPECT_EQ(upper.text, "AB\x84Z-Q");
   DisplayArgs lower{.text = "AB\x8eZ-q", .textCase = -1};
-  DISPLAY(rig.s(), lower);
+  displayText(rig.s(), lower);
   EXPECT_EQ(lower.text, "ab\x8ez-q");
   DisplayArgs asIs{.text = "aB", .textCase = 2};
-  DISPLAY(rig.s(), asIs);
+  displayText(rig.s(), asIs);
   EXPECT_EQ(asIs.text, "aB");
 }
 
@@ -173,7 +173,7 @@ TEST_F(DisplayTest, LocalDisplayOffStillFeedsTheShadow) {
 TEST_F(DisplayTest, NestedRunReturnsToTheBaseColour) {
   DisplayArgs args{.text = "@a{b{c@", .foreground = 7, .row = 1, .column = 1, .markers = 1};
   rig.serial.takeSent();
-  DISPLAY(rig.s(), args);
+  displayText(rig.s(), args);
   const std::string sent = rig.serial.sent();
   EXPECT_EQ(sent, E + "[1;1f" + sgr("0;37;40") + kReset + sgr("1;36;40") + "a" + kReset +
                       sgr("1;33;40") + "b" + kReset + sgr("0;37;40") + "c" + kReset +
@@ -200,7 +200,7 @@ TEST_F(DisplayTest, NewlineOnRow22SendsTheExtraLineEnd) {
   rig.s().CursorColumn = 40;
   rig.s().InputResult = "";
   rig.serial.takeSent();
-  NEWLINE(rig.s(), 2);
+  newLines(rig.s(), 2);
   EXPECT_EQ(rig.serial.takeSent(), "\r\n\r\n\r\n");
   EXPECT_EQ(rig.s().CursorRow, 23);
   EXPECT_EQ(rig.s().CursorColumn, 1);
@@ -210,7 +210,7 @@ TEST_F(DisplayTest, NewlineAfterABareEnterSendsNoExtraLineEnd) {
   rig.s().CursorRow = 22;
   rig.s().InputResult = "\r";
   rig.serial.takeSent();
-  NEWLINE(rig.s(), 2);
+  newLines(rig.s(), 2);
   EXPECT_EQ(rig.serial.takeSent(), "\r\n\r\n");
   EXPECT_EQ(rig.s().CursorRow, 23);
 }
@@ -219,8 +219,8 @@ TEST_F(DisplayTest, NewlineCountZeroChangesNothing) {
   rig.s().CursorRow = 9;
   rig.s().CursorColumn = 17;
   rig.serial.takeSent();
-  NEWLINE(rig.s(), 0);
-  NEWLINE(rig.s(), -3);
+  newLines(rig.s(), 0);
+  newLines(rig.s(), -3);
   EXPECT_EQ(rig.serial.sent(), "");
   EXPECT_EQ(rig.s().CursorRow, 9);
   EXPECT_EQ(rig.s().CursorColumn, 17);
@@ -249,7 +249,7 @@ TEST_F(DisplayTest, CarrierLostWhileSendingEndsTheSession) {
   armCarrierEvent(rig.s());
   rig.serial.dropCarrierAfter(3);
   DisplayArgs args{.text = "Score: @100@", .row = 5, .column = 10, .markers = 1};
-  EXPECT_THROW(DISPLAY(rig.s(), args), SessionEnd);
+  EXPECT_THROW(displayText(rig.s(), args), SessionEnd);
   EXPECT_TRUE(rig.s().CarrierHandlerRunning);
 }
 

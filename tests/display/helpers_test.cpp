@@ -30,14 +30,14 @@ class DelayTest : public ::testing::Test {
 };
 
 TEST_F(DelayTest, ZeroReturnsAtOnce) {
-  DELAY(rig.s(), 0);
-  DELAY(rig.s(), -3);
+  delaySeconds(rig.s(), 0);
+  delaySeconds(rig.s(), -3);
   delayOrLocalKey(rig.s(), 0);
   EXPECT_EQ(rig.clock.monoNow(), nanoseconds{0});
 }
 
 TEST_F(DelayTest, TwoUnitsAre36Ticks) {
-  DELAY(rig.s(), 2);
+  delaySeconds(rig.s(), 2);
   EXPECT_EQ(rig.clock.monoNow(), kTwoUnits);
   EXPECT_NEAR(static_cast<double>(kTwoUnits.count()) / 1e9, 1.977, 0.001);
   EXPECT_EQ(delayDuration(2), kTwoUnits);
@@ -46,7 +46,7 @@ TEST_F(DelayTest, TwoUnitsAre36Ticks) {
 
 TEST_F(DelayTest, KeysDoNotEndAPlainDelay) {
   rig.clock.after(milliseconds(300), [this] { rig.console.press("x"); });
-  DELAY(rig.s(), 2);
+  delaySeconds(rig.s(), 2);
   EXPECT_EQ(rig.clock.monoNow(), kTwoUnits);
   EXPECT_EQ(rig.console.keys.size(), 1u);
 }
@@ -55,7 +55,7 @@ TEST_F(DelayTest, HangUpDuringADelayEndsTheSession) {
   rig.remoteCaller();
   armCarrierEvent(rig.s());
   rig.clock.after(milliseconds(500), [] { setHangupSignalled(true); });
-  EXPECT_THROW(DELAY(rig.s(), 30), SessionEnd);
+  EXPECT_THROW(delaySeconds(rig.s(), 30), SessionEnd);
   EXPECT_TRUE(rig.s().CarrierHandlerRunning);
   // The session end has pauses of its own, but the 30 units were cut short.
   EXPECT_LT(rig.clock.monoNow(), delayDuration(10));
@@ -93,7 +93,7 @@ class BigTextTest : public ::testing::Test {
 
 TEST_F(BigTextTest, ErrorBannerCoversRows8To15AndColumns20To67) {
   const std::string text = "ERROR!";
-  BIGTEXT(rig.s(), text, "#", 8, 20, makeAttr(31, 4));
+  drawBigText(rig.s(), text, "#", 8, 20, makeAttr(31, 4));
   int drawn = 0;
   int expected = 0;
   for (int r = 1; r <= 25; ++r) {
@@ -122,7 +122,7 @@ TEST_F(BigTextTest, ErrorBannerCoversRows8To15AndColumns20To67) {
 }
 
 TEST_F(BigTextTest, EmptyDrawingCharacterDrawsFullBlocks) {
-  BIGTEXT(rig.s(), "I", "", 2, 3, 0x0F);
+  drawBigText(rig.s(), "I", "", 2, 3, 0x0F);
   std::set<std::uint8_t> seen;
   for (int r = 2; r <= 9; ++r) {
     for (int c = 3; c <= 10; ++c)
@@ -132,8 +132,8 @@ TEST_F(BigTextTest, EmptyDrawingCharacterDrawsFullBlocks) {
 }
 
 TEST_F(BigTextTest, EmptyTextAndHighCharactersDrawNothing) {
-  BIGTEXT(rig.s(), "", "#", 8, 20, 207);
-  BIGTEXT(rig.s(), "\xb0\xdb", "#", 8, 20, 207);
+  drawBigText(rig.s(), "", "#", 8, 20, 207);
+  drawBigText(rig.s(), "\xb0\xdb", "#", 8, 20, 207);
   for (int r = 1; r <= 25; ++r)
     EXPECT_EQ(rig.s().local.rowText(r), std::string(80, '.'));
 }
@@ -172,7 +172,7 @@ TEST(LocalBackspace, StepsBackAndBlanks) {
     rig.s().local.putCell(c.blankRow, c.blankColumn, 'Z', 0x1E);
     rig.s().local.setCursor(c.row, c.column);
     int row = 0, column = 0;
-    LOCALBS(rig.s(), row, column);
+    eraseLocalCharacter(rig.s(), row, column);
     EXPECT_EQ(row, c.blankRow);
     EXPECT_EQ(column, c.blankColumn);
     EXPECT_EQ(rig.s().local.cell(c.blankRow, c.blankColumn), (Cell{' ', 0x1E}));
@@ -184,13 +184,13 @@ TEST(LocalBackspace, StepsBackAndBlanks) {
 TEST(FileExists, OpensForReadingOnly) {
   testing::TempDir dir;
   dir.write("DOOR.SYS", "x");
-  EXPECT_EQ(FILEEXISTS(dir.file("DOOR.SYS")), -1);
-  EXPECT_EQ(FILEEXISTS(dir.file("MISSING.SYS")), 0);
-  EXPECT_EQ(FILEEXISTS(""), 0);
-  EXPECT_EQ(FILEEXISTS("/nonexistent-drive/DOOR.SYS"), 0);
+  EXPECT_EQ(fileExists(dir.file("DOOR.SYS")), -1);
+  EXPECT_EQ(fileExists(dir.file("MISSING.SYS")), 0);
+  EXPECT_EQ(fileExists(""), 0);
+  EXPECT_EQ(fileExists("/nonexistent-drive/DOOR.SYS"), 0);
   // The name ends at its first NUL.
-  EXPECT_EQ(FILEEXISTS(dir.file("DOOR.SYS") + std::string(1, '\0') + "junk"), -1);
-  EXPECT_EQ(FILEEXISTS(std::string(1, '\0') + dir.file("DOOR.SYS")), 0);
+  EXPECT_EQ(fileExists(dir.file("DOOR.SYS") + std::string(1, '\0') + "junk"), -1);
+  EXPECT_EQ(fileExists(std::string(1, '\0') + dir.file("DOOR.SYS")), 0);
 }
 
 TEST(FileExists, NameIsCutAt79Characters) {
@@ -199,13 +199,13 @@ TEST(FileExists, NameIsCutAt79Characters) {
   ASSERT_GT(room, 3u);
   const std::string name = std::string(room, 'a');
   dir.write(name, "x");
-  EXPECT_EQ(FILEEXISTS(dir.file(name) + "bcd"), -1);
-  EXPECT_EQ(FILEEXISTS(dir.file(name.substr(1))), 0);
+  EXPECT_EQ(fileExists(dir.file(name) + "bcd"), -1);
+  EXPECT_EQ(fileExists(dir.file(name.substr(1))), 0);
 }
 
 TEST(DosVersion, PassesTheStartUpCheck) {
   int major = 0, minor = -1;
-  DOSVERSION(major, minor);
+  operatingSystemVersion(major, minor);
   EXPECT_GE(major, 3);
   EXPECT_GE(minor, 0);
 }

@@ -37,7 +37,7 @@ struct StatusLineTest : ::testing::Test {
 };
 
 TEST_F(StatusLineTest, RemoteCallerGoldenRows) {
-  STATUSLINE(rig.s());
+  drawStatusLine(rig.s());
   EXPECT_EQ(row(24),
             "1 (2400E) JOHN DOE              Quorvan V1.1a                           5 09:55 ");
   EXPECT_EQ(row(25),
@@ -47,7 +47,7 @@ TEST_F(StatusLineTest, RemoteCallerGoldenRows) {
 
 TEST_F(StatusLineTest, ColoursAndWhatIsLeftBehind) {
   rig.s().HelpShown = 1;
-  STATUSLINE(rig.s());
+  drawStatusLine(rig.s());
   LocalScreen& screen = rig.s().local;
   EXPECT_EQ(screen.cell(24, 1).attr, 0x4E);  // node: yellow on red
   EXPECT_EQ(screen.cell(24, 2).attr, 0x4E);  // and its blank
@@ -81,7 +81,7 @@ TEST_F(StatusLineTest, PcBoardLocalCallerGoldenRows) {
   c.Downloads = 77777;
   c.MinutesAllowed = 1300;
   rig.s().SysopAdjust = 66;
-  STATUSLINE(rig.s());
+  drawStatusLine(rig.s());
   EXPECT_EQ(row(24),
             "12(LOCAL) ALEXANDRA QUINTESSENTIAL-VANDERBILT  Quorvan V1.1a         1000N17:20 ");
   EXPECT_EQ(row(25),
@@ -103,18 +103,18 @@ TEST_F(StatusLineTest, TitleFollowsANameThatReachesTheCentre) {
   for (const Case& c : {Case{20, 33}, Case{23, 33}, Case{24, 36}}) {
     rig.caller().UserName = std::string(c.nameLength, 'N');
     rig.caller().ErrorCorrecting = 0;
-    STATUSLINE(rig.s());
+    drawStatusLine(rig.s());
     EXPECT_EQ(row(24).find("Quorvan"), static_cast<std::size_t>(c.titleColumn - 1)) << c.nameLength;
   }
   // A name filling exactly up to the centred column is followed by the title at once.
   rig.caller().UserName = std::string(23, 'N');
-  STATUSLINE(rig.s());
+  drawStatusLine(rig.s());
   EXPECT_EQ(row(24).substr(29, 6), "NNNQuo");
 }
 
 TEST_F(StatusLineTest, TitleSuffixIsCentredWithTheTitle) {
   rig.s().TitleSuffix = " [reg]";
-  STATUSLINE(rig.s());
+  drawStatusLine(rig.s());
   EXPECT_EQ(row(24).find("Quorvan V1.1a [reg]"), static_cast<std::size_t>((79 - 19) / 2 - 1));
 }
 
@@ -132,7 +132,7 @@ TEST_F(StatusLineTest, MinutesOnForms) {
   };
   for (const Case& c : cases) {
     rig.caller().LogonMinute = static_cast<std::int16_t>(c.logonMinute);
-    STATUSLINE(rig.s());
+    drawStatusLine(rig.s());
     EXPECT_EQ(rig.caller().MinutesOn, c.minutesOn);
     EXPECT_EQ(row(24).substr(69, 4), c.columns70to73) << c.minutesOn;
   }
@@ -148,17 +148,17 @@ TEST_F(StatusLineTest, TimesOnForms) {
                         {12345, "Times On=12,345  Up:Dn="}, {0, "Times On= 0   Up:Dn="}};
   for (const Case& c : cases) {
     rig.caller().TimesOn = static_cast<std::int16_t>(c.timesOn);
-    STATUSLINE(rig.s());
+    drawStatusLine(rig.s());
     EXPECT_EQ(row(25).substr(26, c.shown.size()), c.shown) << c.timesOn;
   }
 }
 
 TEST_F(StatusLineTest, NodeNumbers) {
   rig.caller().NodeNumber = 5;
-  STATUSLINE(rig.s());
+  drawStatusLine(rig.s());
   EXPECT_EQ(row(24).substr(0, 3), "5 (");
   rig.caller().NodeNumber = 12;
-  STATUSLINE(rig.s());
+  drawStatusLine(rig.s());
   EXPECT_EQ(row(24).substr(0, 3), "12(");
 }
 
@@ -166,7 +166,7 @@ TEST_F(StatusLineTest, MinutesLeftNeverBelowZero) {
   rig.caller().MinutesAllowed = 30;
   rig.s().SysopAdjust = -10;
   rig.s().DoorStartMinute = 600 - 45;
-  STATUSLINE(rig.s());
+  drawStatusLine(rig.s());
   EXPECT_EQ(rig.caller().MinutesInDoor, 45);
   EXPECT_EQ(rig.caller().MinutesLeft, 0);
   EXPECT_EQ(row(25).substr(69, 4), "   0");
@@ -175,7 +175,7 @@ TEST_F(StatusLineTest, MinutesLeftNeverBelowZero) {
 TEST_F(StatusLineTest, SysopAdjustCountsAgainstTheCaller) {
   rig.s().SysopAdjust = 15;
   rig.clock.advance(std::chrono::minutes(7));
-  STATUSLINE(rig.s());
+  drawStatusLine(rig.s());
   EXPECT_EQ(rig.caller().MinutesInDoor, 7);
   EXPECT_EQ(rig.caller().MinutesLeft, 60 - 15 - 7);
   EXPECT_EQ(row(25).substr(74, 5), "10:07");
@@ -184,7 +184,7 @@ TEST_F(StatusLineTest, SysopAdjustCountsAgainstTheCaller) {
 TEST_F(StatusLineTest, LocalDisplayOffDrawsNothingButComputes) {
   rig.caller().LocalDisplay = kOff;
   rig.clock.advance(std::chrono::minutes(3));
-  STATUSLINE(rig.s());
+  drawStatusLine(rig.s());
   EXPECT_EQ(row(24), std::string(80, ' '));
   EXPECT_EQ(row(25), std::string(80, ' '));
   EXPECT_EQ(rig.caller().MinuteNow, 603);
@@ -201,7 +201,7 @@ TEST_F(MidnightTest, VisitPastMidnight) {
   rig.s().DoorStartMinute = 1430;
   rig.caller().LogonMinute = 1420;
   rig.caller().LogonTime = "23:40";
-  STATUSLINE(rig.s());
+  drawStatusLine(rig.s());
   EXPECT_EQ(rig.caller().MinuteNow, 1450);
   EXPECT_EQ(rig.caller().MinutesInDoor, 20);
   EXPECT_EQ(rig.caller().MinutesOn, 30);
@@ -213,7 +213,7 @@ TEST_F(StatusLineTest, HelpLinesForOtherTypesThenBack) {
   rig.caller().PrinterOn = kOn;
   rig.caller().PageBell = kOff;
   rig.caller().CallerAlarm = kOn;
-  HELPLINE(rig.s());
+  drawHelpLine(rig.s());
   EXPECT_EQ(rig.s().HelpShown, 1);
   EXPECT_EQ(row(24),
             "1  \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     "
@@ -225,7 +225,7 @@ TEST_F(StatusLineTest, HelpLinesForOtherTypesThenBack) {
   EXPECT_EQ(rig.s().local.textBottom(), 23);
   EXPECT_TRUE(rig.s().local.cursorVisible());
 
-  HELPLINE(rig.s());
+  drawHelpLine(rig.s());
   EXPECT_EQ(rig.s().HelpShown, 0);
   EXPECT_EQ(row(25).substr(59, 9), "HOME=Help");
   EXPECT_EQ(rig.serial.sent(), "");
@@ -234,7 +234,7 @@ TEST_F(StatusLineTest, HelpLinesForOtherTypesThenBack) {
 TEST_F(StatusLineTest, HelpLinesForPcBoard) {
   rig.caller().DropType = 2;
   rig.caller().NodeNumber = 12;
-  HELPLINE(rig.s());
+  drawHelpLine(rig.s());
   EXPECT_EQ(row(24),
             "12ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1a = Level+   "
             "\x1b = Level- ");
@@ -244,9 +244,9 @@ TEST_F(StatusLineTest, HelpLinesForPcBoard) {
 
 TEST_F(StatusLineTest, HelpToggleWithTheLocalDisplayOff) {
   rig.caller().LocalDisplay = kOff;
-  HELPLINE(rig.s());
+  drawHelpLine(rig.s());
   EXPECT_EQ(rig.s().HelpShown, 1);
-  HELPLINE(rig.s());
+  drawHelpLine(rig.s());
   EXPECT_EQ(rig.s().HelpShown, 0);
   EXPECT_EQ(row(24), std::string(80, ' '));
 }

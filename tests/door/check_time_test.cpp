@@ -25,36 +25,36 @@ TEST(KeyboardTimeoutText, MinutesAndUnpaddedHundredths) {
 
 TEST(SecondsOfDay, FromTheWallClock) {
   Rig rig(WallTime{1994, 12, 13, 23, 59, 58});
-  EXPECT_EQ(SECONDSOFDAY(rig.s()), 86398);
+  EXPECT_EQ(secondsOfDayNow(rig.s()), 86398);
   rig.clock.advance(std::chrono::seconds(3));
-  EXPECT_EQ(SECONDSOFDAY(rig.s()), 1);
+  EXPECT_EQ(secondsOfDayNow(rig.s()), 1);
 }
 
 TEST_F(CheckTimeTest, ShortInactivityLimitIsRaisedTo300) {
   s().InactivityLimit = 30;
-  std::int32_t last = SECONDSOFDAY(s()) - 100;
-  EXPECT_FALSE(ends([&] { CHECKTIME(s(), last); }));
+  std::int32_t last = secondsOfDayNow(s()) - 100;
+  EXPECT_FALSE(ends([&] { checkTimeLimits(s(), last); }));
   EXPECT_EQ(s().InactivityLimit, 300);
 }
 
 TEST_F(CheckTimeTest, UnsetLastKeyTimeStartsNow) {
   std::int32_t last = 0;
   rig.clock.advance(seconds(1000));
-  EXPECT_FALSE(ends([&] { CHECKTIME(s(), last); }));
-  EXPECT_EQ(last, SECONDSOFDAY(s()));
+  EXPECT_FALSE(ends([&] { checkTimeLimits(s(), last); }));
+  EXPECT_EQ(last, secondsOfDayNow(s()));
 }
 
 TEST_F(CheckTimeTest, IdleEqualToTheLimitIsAllowed) {
-  std::int32_t last = SECONDSOFDAY(s()) - 300;
-  EXPECT_FALSE(ends([&] { CHECKTIME(s(), last); }));
+  std::int32_t last = secondsOfDayNow(s()) - 300;
+  EXPECT_FALSE(ends([&] { checkTimeLimits(s(), last); }));
   EXPECT_TRUE(rig.serial.sent().empty());
 }
 
 TEST_F(CheckTimeTest, OneSecondMoreEndsWithTheTimeoutMessage) {
-  std::int32_t last = SECONDSOFDAY(s()) - 301;
+  std::int32_t last = secondsOfDayNow(s()) - 301;
   s().CursorRow = 5;
   auto goodbye = whenSent("Thank you for using", 10);
-  EXPECT_TRUE(ends([&] { CHECKTIME(s(), last); }));
+  EXPECT_TRUE(ends([&] { checkTimeLimits(s(), last); }));
   const std::string& sent = rig.serial.sent();
   const std::string text = "Keyboard timeout after 5.0 minutes . . .";
   auto at = sent.find(text);
@@ -75,22 +75,22 @@ TEST_F(CheckTimeTest, IdleAcrossMidnightCountsInFull) {
   Rig late(WallTime{1994, 12, 13, 23, 58, 0});
   late.remoteCaller();
   late.s().DoorStartMinute = 23 * 60 + 58;
-  STATUSLINE(late.s());
-  std::int32_t last = SECONDSOFDAY(late.s());
+  drawStatusLine(late.s());
+  std::int32_t last = secondsOfDayNow(late.s());
   late.clock.advance(seconds(300));  // 00:03:00
-  EXPECT_FALSE(ends([&] { CHECKTIME(late.s(), last); }));
+  EXPECT_FALSE(ends([&] { checkTimeLimits(late.s(), last); }));
   late.clock.advance(seconds(1));
-  EXPECT_TRUE(ends([&] { CHECKTIME(late.s(), last); }));
+  EXPECT_TRUE(ends([&] { checkTimeLimits(late.s(), last); }));
   EXPECT_NE(late.serial.sent().find("Keyboard timeout"), std::string::npos);
 }
 
 TEST_F(CheckTimeTest, TimeExpiresWithLessThanTwoMinutesLeft) {
-  std::int32_t last = SECONDSOFDAY(s());
+  std::int32_t last = secondsOfDayNow(s());
   rig.caller().MinutesLeft = 2;
-  EXPECT_FALSE(ends([&] { CHECKTIME(s(), last); }));
+  EXPECT_FALSE(ends([&] { checkTimeLimits(s(), last); }));
   rig.caller().MinutesLeft = 1;
   auto goodbye = whenSent("Thank you for using", 10);
-  EXPECT_TRUE(ends([&] { CHECKTIME(s(), last); }));
+  EXPECT_TRUE(ends([&] { checkTimeLimits(s(), last); }));
   const std::string& sent = rig.serial.sent();
   auto at = sent.find("Sorry, but your time has expired!");
   ASSERT_NE(at, std::string::npos);
@@ -102,15 +102,15 @@ TEST_F(CheckTimeTest, MinutesAllowed999NeverExpiresWithinADay) {
   rig.caller().MinutesAllowed = 999;
   for (int hour = 1; hour <= 16; ++hour) {
     rig.clock.advance(seconds(3600));
-    STATUSLINE(s());
-    std::int32_t last = SECONDSOFDAY(s());
-    EXPECT_FALSE(ends([&] { CHECKTIME(s(), last); })) << hour;
+    drawStatusLine(s());
+    std::int32_t last = secondsOfDayNow(s());
+    EXPECT_FALSE(ends([&] { checkTimeLimits(s(), last); })) << hour;
   }
 }
 
 TEST_F(CheckTimeTest, TimeRunsOutWhileThePromptWaits) {
   rig.caller().MinutesAllowed = 3;
-  STATUSLINE(s());
+  drawStatusLine(s());
   // The status line at 10:01:00 and 10:01:30 leaves two minutes; at 10:02:00 one.
   auto expired = whenSent("Sorry, but your time has expired!", 130);
   for (int i = 1; i <= 150; ++i)
@@ -139,7 +139,7 @@ RefreshTally idleFor130Seconds(DoorTest& test, Rig& rig) {
   rig.clock.at(milliseconds(116'500), [&] { tally.after115 = rig.serial.opens - base; });
   InputArgs args = DoorTest::question();
   args.timeout = 130;
-  GETINPUT(rig.s(), args);
+  inputLine(rig.s(), args);
   EXPECT_EQ(rig.s().InputResult, "-1");
   tally.atEnd = rig.serial.opens - base;
   (void)test;
@@ -181,10 +181,10 @@ TEST_F(CheckTimeTest, FossilGoneAtARefreshEndsTheSession) {
 }
 
 TEST_F(CheckTimeTest, CarrierGoneAtARefreshEndsTheSession) {
-  std::int32_t last = SECONDSOFDAY(s()) - 50;
+  std::int32_t last = secondsOfDayNow(s()) - 50;
   armCarrierEvent(s());
   rig.serial.dropCarrier();
-  EXPECT_TRUE(ends([&] { CHECKTIME(s(), last); }));
+  EXPECT_TRUE(ends([&] { checkTimeLimits(s(), last); }));
   EXPECT_EQ(rig.serial.opens, 2);  // the rig's open and the refresh
   EXPECT_EQ(rig.serial.sent().find("Thank you"), std::string::npos);  // no goodbye lines
 }

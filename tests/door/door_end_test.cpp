@@ -39,7 +39,7 @@ class DoorEndTest : public DoorTest {
     s().CursorRow = 5;
     s().CursorColumn = 1;
     rig.serial.takeSent();
-    EXPECT_TRUE(ends([&] { DOOREND(s(), "y"); }));
+    EXPECT_TRUE(ends([&] { endDoor(s(), "y"); }));
   }
 };
 

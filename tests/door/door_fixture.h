@@ -39,7 +39,7 @@ class DoorTest : public ::testing::Test {
     s().DoorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
     rig.caller().LogonMinute = s().DoorStartMinute;
     s().LastKeyTime = secondsOfDay(now);
-    STATUSLINE(s());
+    drawStatusLine(s());
   }
 
   Session& s() { return rig.s(); }
@@ -54,7 +54,7 @@ class DoorTest : public ::testing::Test {
     return false;
   }
 
-  // GETINPUT with the arguments of a game's yes/no question unless changed.
+  // inputLine with the arguments of a game's yes/no question unless changed.
   static InputArgs question() {
     return InputArgs{.maxLength = 1,
                      .timeout = 300,
@@ -68,7 +68,7 @@ class DoorTest : public ::testing::Test {
                      .promptColumn = 0,
                      .echo = 1};
   }
-  // GETINPUT with the arguments the chat uses.
+  // inputLine with the arguments the chat uses.
   static InputArgs chatLine() {
     return InputArgs{.maxLength = 0,
                      .timeout = 0,
@@ -84,7 +84,7 @@ class DoorTest : public ::testing::Test {
   }
 
   std::string input(InputArgs args) {
-    GETINPUT(s(), args);
+    inputLine(s(), args);
     return s().InputResult;
   }
 

@@ -40,7 +40,7 @@ class ErrorTrapTest : public ::testing::Test {
   // Runs the trap and reports whether it ended the program with exit code 0.
   bool trap(int code, int location) {
     try {
-      ERRORTRAP(rig.s(), code, location);
+      endInErrorTrap(rig.s(), code, location);
     } catch (const SessionEnd& end) {
       return end.exitCode == 0;
     }

@@ -12,13 +12,13 @@ using InputTest = DoorTest;
 
 TEST(ScanKey, PlainAndExtendedKeys) {
   Rig rig;
-  SCANKEY(rig.s(), "A");
+  takeKeyCode(rig.s(), "A");
   EXPECT_EQ(rig.s().KeyCode, 65);
-  SCANKEY(rig.s(), extendedKey(scan::kUp));
+  takeKeyCode(rig.s(), extendedKey(scan::kUp));
   EXPECT_EQ(rig.s().KeyCode, 0x4800);
-  SCANKEY(rig.s(), extendedKey(scan::kF5));
+  takeKeyCode(rig.s(), extendedKey(scan::kF5));
   EXPECT_EQ(rig.s().KeyCode, 0x3F00);
-  SCANKEY(rig.s(), "");
+  takeKeyCode(rig.s(), "");
   EXPECT_EQ(rig.s().KeyCode, 0);
 }
 
@@ -208,9 +208,9 @@ TEST(InputMidnight, PromptTimesOutAcrossMidnight) {
   Rig rig(WallTime{1994, 12, 13, 23, 59, 58});
   rig.remoteCaller();
   rig.s().DoorStartMinute = 23 * 60 + 59;
-  STATUSLINE(rig.s());
+  drawStatusLine(rig.s());
   InputArgs args{.maxLength = 1, .timeout = 5, .prompt = ""};
-  GETINPUT(rig.s(), args);
+  inputLine(rig.s(), args);
   EXPECT_EQ(rig.s().InputResult, "-1");
   EXPECT_EQ(rig.clock.monoNow(), std::chrono::seconds(6));
 }
@@ -281,27 +281,27 @@ TEST_F(InputTest, CarrierLossEndsTheWait) {
 
 TEST_F(InputTest, GetKeyReadsOnlyTheCallerInARemoteSession) {
   rig.console.press("L");
-  GETKEY(s());
+  readOneKey(s());
   EXPECT_EQ(s().InputResult, "");
   rig.serial.type("R");
-  GETKEY(s());
+  readOneKey(s());
   EXPECT_EQ(s().InputResult, "R");
   EXPECT_EQ(s().KeyCode, 'R');
   s().UseFossil = 1;
   rig.serial.type("*");
-  GETKEY(s());
+  readOneKey(s());
   EXPECT_EQ(s().InputResult, "");
   rig.serial.dropCarrier();
-  EXPECT_TRUE(ends([&] { GETKEY(s()); }));
+  EXPECT_TRUE(ends([&] { readOneKey(s()); }));
 }
 
 TEST_F(InputTest, GetKeyReadsOnlyTheLocalKeyboardInALocalSession) {
   local();
   rig.serial.type("R");
   rig.console.press("L");
-  GETKEY(s());
+  readOneKey(s());
   EXPECT_EQ(s().InputResult, "L");
-  GETKEY(s());
+  readOneKey(s());
   EXPECT_EQ(s().InputResult, "");
 }
 
@@ -337,7 +337,7 @@ TEST_F(InputTest, PausePlainPrintsOnANewLineAndErasesNothing) {
   s().CursorColumn = 5;
   rig.serial.takeSent();
   rig.serial.type("x\r");
-  PAUSE(s());
+  pauseForKey(s());
   EXPECT_EQ(rig.serial.sent(), "\r\n" + std::string(27, ' ') + " Press (ENTER) to Continue ");
   EXPECT_EQ(s().InputResult, "x");
 }
@@ -352,7 +352,7 @@ TEST_F(InputTest, PauseAnsiShowsThePromptOnRow23AndWipesIt) {
     EXPECT_NE(s().local.rowText(23).find("Press (ENTER)"), std::string::npos);
     rig.console.press("\r");  // the sysop's Enter continues as well
   });
-  PAUSE(s());
+  pauseForKey(s());
   const std::string& sent = rig.serial.sent();
   // Centred on row 23 in light red, ENTER blinking white.
   EXPECT_NE(sent.find("\x1b[23;26f\x1b[1;31;40m Press (\x1b[0m\x1b[1;37;40m\x1b[5;37;40mENTER"
@@ -375,14 +375,14 @@ TEST_F(InputTest, PauseOnRow23MovesOnALineFirst) {
   s().CursorRow = 23;
   rig.serial.takeSent();
   rig.serial.type("\r");
-  PAUSE(s());
+  pauseForKey(s());
   // The line end on row 23 scrolls the caller's screen with one more CR LF.
   EXPECT_TRUE(rig.serial.sent().starts_with("\r\n\r\n" + std::string(27, ' ') + " Press"));
 }
 
 TEST_F(InputTest, IdleCallerAtAPauseIsPutOut) {
   auto timeout = whenSent("Keyboard timeout after 5.0 minutes . . .", 310);
-  EXPECT_TRUE(ends([&] { PAUSE(s()); }));
+  EXPECT_TRUE(ends([&] { pauseForKey(s()); }));
   EXPECT_GE(*timeout, 301.0);
   EXPECT_LE(*timeout, 302.0);
 }

@@ -24,7 +24,7 @@ class LocalHangup : public ::testing::Test {
 TEST_F(LocalHangup, EndsAPromptWaitingForKeys) {
   rig.clock.after(std::chrono::seconds(3), [] { setHangupSignalled(true); });
   InputArgs args{.maxLength = 1, .autoEnter = 1, .prompt = "Question: "};
-  EXPECT_THROW(GETINPUT(rig.s(), args), SessionEnd);
+  EXPECT_THROW(inputLine(rig.s(), args), SessionEnd);
   EXPECT_LT(rig.clock.monoNow(), std::chrono::seconds(5));
   EXPECT_NE(rig.s().local.rowText(rig.s().local.cursorRow() - 1).find("Returning you to DOS"),
             std::string::npos);
@@ -32,7 +32,7 @@ TEST_F(LocalHangup, EndsAPromptWaitingForKeys) {
 
 TEST_F(LocalHangup, EndsTheFrameLoopAtItsNextKeyPoll) {
   setHangupSignalled(true);
-  EXPECT_THROW(GETKEY(rig.s()), SessionEnd);
+  EXPECT_THROW(readOneKey(rig.s()), SessionEnd);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(SysopKeysTest, ArrowsChangeMinutesAndSecurity) {
 
 TEST_F(SysopKeysTest, DownArrowToNothingLeftEndsAtTheNextCheck) {
   rig.caller().MinutesAllowed = 10;
-  STATUSLINE(s());
+  drawStatusLine(s());
   std::vector<std::string> downs(2, key(scan::kDown));
   auto expired = whenSent("Sorry, but your time has expired!", 10);
   EXPECT_TRUE(ends([&] { pressThenEnter(downs, 5); }));
@@ -177,7 +177,7 @@ class ChatTest : public SysopKeysTest {
       rig.console.press("\r");
     });
     at(milliseconds(escAtSecond * 1000 + 500), [this] { rig.console.press("\x1b"); });
-    at(milliseconds(escAtSecond * 1000 + 2500), [this] { rig.serial.type("\r"); });  // PAUSE
+    at(milliseconds(escAtSecond * 1000 + 2500), [this] { rig.serial.type("\r"); });  // pauseForKey
     at(milliseconds(escAtSecond * 1000 + 4500), [this] { rig.serial.type("d\r"); });
   }
 };
@@ -245,7 +245,7 @@ TEST_F(ChatTest, F8DuringAChatEndsTheSession) {
 
 TEST_F(ChatTest, ChatLongerThanTheTimeLeftEndsTheSession) {
   rig.caller().MinutesAllowed = 4;
-  STATUSLINE(s());
+  drawStatusLine(s());
   // The caller keeps typing so the inactivity limit stays out of it.
   for (int i = 5; i < 400; i += 10) {
     at(milliseconds(i * 1000 + 700), [this] { rig.serial.type("x"); });
@@ -276,7 +276,7 @@ TEST_F(ChatTest, ChatAtAContinuePromptKeepsThePromptsOwnEnding) {
     rig.serial.takeSent();
     rig.serial.type("\r");  // the prompt the chat interrupted
   });
-  PAUSE(s());
+  pauseForKey(s());
   EXPECT_EQ(s().SkipFinalNewline, 0);
   EXPECT_EQ(rig.serial.sent().find("\r\n"), std::string::npos) << rig.serial.sent();
   EXPECT_EQ(s().CursorRow, 10);
@@ -291,7 +291,7 @@ TEST_F(SysopKeysTest, RepaintSendsEachCellInItsColours) {
   image[2] = Cell{0, 0x07};               // character 0
   image[22 * 80 + 79] = Cell{'Z', 0x4F};  // the last cell of row 23
   rig.serial.takeSent();
-  REDRAWSCREEN(s(), image);
+  redrawScreen(s(), image);
   const std::string sent = rig.serial.sent();
   // Row 1: the run "A", then "B" alone (blinking), the empty run in B's colours, the
   // character 0 alone as that byte.
@@ -368,10 +368,10 @@ TEST(HeadlessConsole, PromptsWorkWithoutASysopTerminal) {
   session.caller.MinutesAllowed = 60;
   session.DoorStartMinute = 600;
   serial.open(SerialOpenOptions{.comPort = 1});
-  STATUSLINE(session);
+  drawStatusLine(session);
   clock.after(std::chrono::milliseconds(2500), [&] { serial.type("yes\r"); });
   InputArgs args{.maxLength = 0, .timeout = 60, .prompt = "Well? "};
-  GETINPUT(session, args);
+  inputLine(session, args);
   EXPECT_EQ(session.InputResult, "yes");
   EXPECT_EQ(clock.waited(), clock.monoNow());  // it waited, it did not spin
 }

@@ -248,7 +248,7 @@ TEST(DoorSys, TenMinutesInTheDoorComeOffLine19) {
   ASSERT_TRUE(rig.start());
   rig.s().DoorStartMinute = 600;
   rig.clock.advance(std::chrono::minutes(10));
-  STATUSLINE(rig.s());
+  drawStatusLine(rig.s());
   ASSERT_TRUE(rig.writeBack());
   auto back = splitLines(rig.dir.read("DOOR.SYS"));
   EXPECT_EQ(back[18], "50");

@@ -1,6 +1,6 @@
 #pragma once
 // A test rig for the drop files: writes a configuration file and drop files into the
-// rig's directory, starts the door's reading steps as DOORSTART runs them, and reads back
+// rig's directory, starts the door's reading steps as startDoor runs them, and reads back
 // what the door wrote and logged.
 #include <gtest/gtest.h>
 
@@ -33,12 +33,12 @@ struct DropRig : Rig {
     dir.write("door.cfg", crlf(lines));
   }
 
-  // The configuration file, the drop file and the completion, as DOORSTART runs them.
+  // The configuration file, the drop file and the completion, as startDoor runs them.
   // False when the program ended on the way.
   bool start() {
     try {
       readConfigurationFile(s(), dir.file("door.cfg"));
-      SELECTDROPFILE(s());
+      readDropFileByName(s());
       completeCallerRecord(s());
       return true;
     } catch (const SessionEnd& end) {
@@ -47,10 +47,10 @@ struct DropRig : Rig {
     }
   }
 
-  // WRITEBACK; false when the program ended in it.
+  // writeBackDropFile; false when the program ended in it.
   bool writeBack() {
     try {
-      WRITEBACK(s());
+      writeBackDropFile(s());
       return true;
     } catch (const SessionEnd& end) {
       EXPECT_EQ(end.exitCode, 0);

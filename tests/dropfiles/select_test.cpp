@@ -90,8 +90,8 @@ TEST(ConfigurationFile, AnEndlessFileIsReadOnlyAsFarAsItsLinesCanGo) {
   EXPECT_TRUE(rig.loggedOnce(14, location::kConfigUnreadable));
 }
 
-// The format is chosen by the end of the name, in a fixed order; the reader's SYSFILECHECK
-// then reports the missing file at the format's own location.
+// The format is chosen by the end of the name, in a fixed order; the reader's
+// requireReadableDropFile then reports the missing file at the format's own location.
 TEST(SelectDropFile, TheEndOfTheNameChoosesTheReader) {
   struct Case {
     const char* name;
@@ -161,7 +161,7 @@ TEST(SysFileCheck, ALocalKeyCutsTheWaitShort) {
   DropRig rig;
   rig.console.press("x");
   try {
-    SYSFILECHECK(rig.s(), rig.dir.file("nothing"), 45);
+    requireReadableDropFile(rig.s(), rig.dir.file("nothing"), 45);
   } catch (const SessionEnd&) {
   }
   EXPECT_TRUE(rig.loggedOnce(53, 45));

@@ -125,14 +125,14 @@ TEST(BinaryFields, LittleEndianSignedAndBlankPadded) {
 }
 
 TEST(DayNumber, WholeYearsCountAQuarterDayMore) {
-  EXPECT_EQ(DAYNUMBER(1900, 1, 1), 1);
-  EXPECT_EQ(DAYNUMBER(1999, 12, 31), 36524);
+  EXPECT_EQ(dayNumber(1900, 1, 1), 1);
+  EXPECT_EQ(dayNumber(1999, 12, 31), 36524);
   EXPECT_EQ(dayNumberOfYymmdd("991231"), 36524);
-  EXPECT_EQ(dayNumberOfYymmdd("950115"), DAYNUMBER(1995, 1, 15));
-  EXPECT_EQ(DAYNUMBER(1900, 3, 1), 60);
-  EXPECT_EQ(DAYNUMBER(1901, 1, 1), 366);
+  EXPECT_EQ(dayNumberOfYymmdd("950115"), dayNumber(1995, 1, 15));
+  EXPECT_EQ(dayNumber(1900, 3, 1), 60);
+  EXPECT_EQ(dayNumber(1901, 1, 1), 366);
   EXPECT_EQ(dayNumberOfYymmdd("      "), 0);                 // 1900, month 0, day 0
-  EXPECT_EQ(DAYNUMBER(1994, 13, 1), DAYNUMBER(1994, 1, 1));  // no such month adds nothing
+  EXPECT_EQ(dayNumber(1994, 13, 1), dayNumber(1994, 1, 1));  // no such month adds nothing
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A remote caller on the rig with the door's clocks started, as DOORSTART leaves them,
+// A remote caller on the rig with the door's clocks started, as startDoor leaves them,
 // so prompts and pauses wait without the caller's time running out.
 #include "display/status_line.h"
 #include "session/session.h"
@@ -13,7 +13,7 @@ inline void startRemoteVisit(Rig& rig) {
   rig.s().DoorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
   rig.caller().LogonMinute = rig.s().DoorStartMinute;
   rig.s().LastKeyTime = secondsOfDay(now);
-  STATUSLINE(rig.s());
+  drawStatusLine(rig.s());
 }
 
 }  // namespace quorvan::testing

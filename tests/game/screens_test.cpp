@@ -27,16 +27,16 @@ TEST_F(ScreensTest, HelpersResetTheOneShotFieldsAndShowHereKeepsItsPlace) {
   out.column = 10;
   out.blink = 1;
   out.text = "AB";
-  SHOWHERE(rig.s(), out);
+  showInPlace(rig.s(), out);
   EXPECT_EQ(out.row, 5);
   EXPECT_EQ(out.column, 10);
   EXPECT_EQ(out.blink, 0);
   EXPECT_TRUE(out.text.empty());
   out.text = "C";
-  SHOWHERE(rig.s(), out);  // over the A
+  showInPlace(rig.s(), out);  // over the A
   EXPECT_EQ(rig.callerScreen().rowText(5).substr(9, 2), "CB");
   out.text = "line";
-  SHOWLINE(rig.s(), out);
+  showLine(rig.s(), out);
   EXPECT_EQ(out.row, 0);
   EXPECT_EQ(out.column, 0);
   EXPECT_EQ(out.foreground, 12);  // colours and markers stay

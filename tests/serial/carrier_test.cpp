@@ -37,7 +37,7 @@ class CarrierWatch : public ::testing::Test {
   }
   void show(const std::string& text) {
     DisplayArgs args{.text = text, .row = 3, .column = 1};
-    DISPLAY(rig.s(), args);
+    displayText(rig.s(), args);
   }
   std::string localRow(int row) { return rig.s().local.rowText(row); }
 
@@ -85,7 +85,7 @@ TEST_F(CarrierWatch, SwitchedOffTheEventWaitsUntilItIsOnAgain) {
 
 TEST_F(CarrierWatch, LossDuringTheGoodbyeLinesEndsThroughASecondSessionEnd) {
   rig.serial.dropCarrierAfter(10);
-  EXPECT_TRUE(endsSession([&] { DOOREND(rig.s(), "Y"); }));
+  EXPECT_TRUE(endsSession([&] { endDoor(rig.s(), "Y"); }));
   EXPECT_TRUE(rig.dir.exists("DOOR.SYS"));
   EXPECT_TRUE(rig.s().CarrierHandlerRunning);
   EXPECT_EQ(rig.serial.sent().find("reloads"), std::string::npos);  // cut short

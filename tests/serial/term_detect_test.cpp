@@ -58,7 +58,7 @@ Outcome detect(const Terminal& terminal, std::int16_t ansiFromDropFile, std::int
     watch();
   });
   MonoTime start = rig.clock.monoNow();
-  TERMDETECT(rig.s());
+  detectTerminal(rig.s());
   std::chrono::duration<double> took = rig.clock.monoNow() - start;
   return Outcome{rig.caller().AnsiOn, rig.caller().RipOn, rig.serial.sent(), took.count(),
                  rig.serial.hasInput()};
@@ -95,7 +95,7 @@ TEST(TermDetect, RipAnswerIsMatchedInAnyCase) {
   rig.remoteCaller(false);
   rig.s().RipProbe = 1;
   rig.clock.after(200ms, [&] { rig.serial.type("ripScrip"); });
-  TERMDETECT(rig.s());
+  detectTerminal(rig.s());
   EXPECT_EQ(rig.caller().RipOn, 1);
   EXPECT_EQ(rig.s().RipReply, "ripScrip");
 }
@@ -133,7 +133,7 @@ TEST(TermDetect, CarrierLostDuringDetectionEndsTheSessionThere) {
   rig.clock.after(1500ms, [&] { rig.serial.dropCarrier(); });
   bool ended = false;
   try {
-    TERMDETECT(rig.s());
+    detectTerminal(rig.s());
   } catch (const SessionEnd& end) {
     ended = end.exitCode == 0;
   }
@@ -147,7 +147,7 @@ TEST(TermDetect, LocalSessionSendsNothingAndTurnsAnsiOn) {
   rig.localSession();
   rig.caller().AnsiOn = kOff;
   rig.s().RipProbe = 1;
-  TERMDETECT(rig.s());
+  detectTerminal(rig.s());
   EXPECT_EQ(rig.caller().AnsiOn, kOn);
   EXPECT_EQ(rig.serial.sent(), "");
   EXPECT_EQ(rig.clock.monoNow(), MonoTime{});

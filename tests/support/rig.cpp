@@ -43,7 +43,7 @@ bool TempDir::exists(const std::string& name) const {
 
 Rig::Rig(WallTime start) : clock(start) {
   session = std::make_unique<Session>(Platform{clock, console, serial, environment, log});
-  // As DOORSTART installs them: the carrier watch, and every drop-file format.
+  // As startDoor installs them: the carrier watch, and every drop-file format.
   watchTheLine(*session);
   session->dropFiles = &dropFileFormats();
   session->WorkDirectory = dir.path();

@@ -48,7 +48,7 @@ struct Rig {
   CallerRecord& caller() { return session->caller; }
   // A remote caller on an open line with ANSI and colour, as most tests want it.
   void remoteCaller(bool ansi = true, bool colour = true);
-  // A local session as DOORSTART sets one up for LOCAL.
+  // A local session as startDoor sets one up for LOCAL.
   void localSession();
   // What the caller's terminal shows after everything sent so far.
   LocalScreen& callerScreen();
