@@ -9,7 +9,7 @@
 
 namespace quorvan {
 
-void clearScreen(Session& session, int& background) {
+int clearScreen(Session& session, int background) {
   const CallerRecord& caller = session.caller;
 
   session.CursorRow = 1;
@@ -47,6 +47,7 @@ void clearScreen(Session& session, int& background) {
   }
   if (caller.LocalDisplay == -1)
     drawStatusLine(session);
+  return background;
 }
 
 void clearToLineEnd(Session& session, int row, int column, int background) {

@@ -6,9 +6,10 @@ namespace quorvan {
 
 struct Session;
 
-// Clears both screens to `background` (brought into 0-7 in the caller's variable), puts
-// the cursor at row 1, column 1 and redraws the status line.
-void clearScreen(Session& session, int& background);
+// Clears both screens to `background`, puts the cursor at row 1, column 1 and redraws the
+// status line. Returns the background brought into 0-7 (blinking and bright numbers name
+// the same background as their dim form), which callers keep as their colour.
+int clearScreen(Session& session, int background);
 // Clears `row` from `column` to its end on both screens; rows outside 1-23 and columns
 // outside 1-80 do nothing.
 void clearToLineEnd(Session& session, int row, int column, int background);

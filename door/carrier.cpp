@@ -49,8 +49,7 @@ void handleCarrierLoss(Session& session) {
     // The caller is gone: this goes to the local screen only.
     std::int16_t savedLocalMode = session.caller.LocalMode;
     session.caller.LocalMode = 1;
-    int black = 0;
-    clearScreen(session, black);
+    clearScreen(session, 0);
     DisplayArgs lost{.text = "Carrier lost ...", .foreground = 12, .row = 10, .column = 20};
     displayText(session, lost);
     DisplayArgs loading{.text = " Loading ", .foreground = 11};

@@ -57,8 +57,7 @@ void sysopChat(Session& session) {
   ChatDisplay display(session);
   SavedView view = saveView(session);
 
-  int black = 0;
-  clearScreen(session, black);
+  clearScreen(session, 0);
   DisplayArgs active{
       .text = "Sysop CHAT active at " + hoursAndMinutes(session), .foreground = 15, .lineEnd = 1};
   displayText(session, active);

@@ -116,8 +116,7 @@ void openSerialLine(Session& session) {
   if (session.UseFossil == 1) {
     session.FossilStatus = session.platform.serial.open(options);
     if (session.FossilStatus != kFossilPresent) {
-      int black = 0;
-      clearScreen(session, black);
+      clearScreen(session, 0);
       DisplayArgs message{.text = "Fossil driver not initialized!",
                           .foreground = 12,
                           .blink = 1,

@@ -35,8 +35,7 @@ void show(Session& session, const std::string& text, const CellColours& colours)
 }  // namespace
 
 void redrawScreen(Session& session, const ScreenImage& image) {
-  int black = 0;
-  clearScreen(session, black);
+  clearScreen(session, 0);
   std::string run;
   CellColours previous = coloursOf(image[0]);
   CellColours current = previous;

@@ -31,8 +31,7 @@ void sysopShell(Session& session) {
   local.clearRows(1, 25, 0x07);
   local.setTextArea(1, 23);
   session.LastKeyTime = secondsOfDayNow(session);
-  int black = 0;
-  clearScreen(session, black);
+  clearScreen(session, 0);
   newLines(session, 2);
   DisplayArgs back{
       .text = "I'm back. Thanks for waiting!", .foreground = 11, .lineEnd = 1, .centre = 1};

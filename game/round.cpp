@@ -135,8 +135,7 @@ void fire(GameState& s) {
 
 void setUpLevel(Game& game) {
   GameState& s = game.state;
-  int black = 0;
-  clearScreen(game.session, black);
+  clearScreen(game.session, 0);
   s.Level += 1;
   drawTitleBar(game);
   const LevelRow& row = levelRow(s.Level);

@@ -85,7 +85,7 @@ void piece(Game& game, int foreground, const std::string& text) {
 void showTitleScreen(Game& game) {
   Session& session = game.session;
   game.out.background = 0;
-  clearScreen(session, game.out.background);
+  game.out.background = clearScreen(session, game.out.background);
   game.out.foreground = 2;
   game.out.markers = 0;
   for (std::size_t i = 0; i < kBanner.size(); ++i) {

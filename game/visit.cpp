@@ -45,7 +45,7 @@ std::string askYesNo(Game& game, const std::string& question, int column) {
 void showBulletin(Game& game) {
   Session& session = game.session;
   game.out.background = 0;
-  clearScreen(session, game.out.background);
+  game.out.background = clearScreen(session, game.out.background);
   game.out.foreground = 6;
   game.out.row = 1;
   game.out.column = 1;
@@ -71,7 +71,7 @@ void playVisit(Game& game) {
   startNewGame(game);
   calibrate(game);
   game.out.background = 0;
-  clearScreen(game.session, game.out.background);
+  game.out.background = clearScreen(game.session, game.out.background);
   showInstructions(game);
   for (;;) {
     playGame(game);

@@ -99,7 +99,7 @@ TEST_F(ClearTest, BackgroundIsBroughtIntoRange) {
     rig.s().CursorColumn = 40;
     int background = c.given;
     rig.serial.takeSent();
-    clearScreen(rig.s(), background);
+    background = clearScreen(rig.s(), background);
     EXPECT_EQ(background, c.normalised) << c.given;
     EXPECT_EQ(rig.serial.takeSent(), E + "[1;37;" + backgrounds[c.normalised] + E + "[2J");
     EXPECT_EQ(rig.s().CursorRow, 1);
@@ -110,7 +110,7 @@ TEST_F(ClearTest, BackgroundIsBroughtIntoRange) {
 TEST_F(ClearTest, NegativeBackgroundStaysAndClearsToBlack) {
   int background = -3;
   rig.serial.takeSent();
-  clearScreen(rig.s(), background);
+  background = clearScreen(rig.s(), background);
   EXPECT_EQ(background, -3);
   EXPECT_EQ(rig.serial.takeSent(), E + "[1;37;40m" + E + "[2J");
 }
@@ -118,7 +118,7 @@ TEST_F(ClearTest, NegativeBackgroundStaysAndClearsToBlack) {
 TEST_F(ClearTest, ClearToBlueClearsBothScreensAndRedrawsTheStatusLine) {
   fillLocal('x');
   int background = 9;
-  clearScreen(rig.s(), background);
+  background = clearScreen(rig.s(), background);
   EXPECT_EQ(rig.s().local.rowText(1), std::string(80, ' '));
   EXPECT_EQ(rig.s().local.cell(10, 10).attr & 0x70, 0x10);  // blue paper
   EXPECT_EQ(rig.s().shadow.rowText(23), std::string(80, ' '));
@@ -131,7 +131,7 @@ TEST_F(ClearTest, PlainCallerGetsAFormFeedAndTheLocalTextAreaIsCleared) {
   fillLocal('x');
   int background = 2;
   rig.serial.takeSent();
-  clearScreen(rig.s(), background);
+  background = clearScreen(rig.s(), background);
   EXPECT_EQ(rig.serial.takeSent(), "\x0c");
   for (int r = 1; r <= 23; ++r)
     EXPECT_EQ(rig.s().local.rowText(r), std::string(80, ' ')) << r;
@@ -144,7 +144,7 @@ TEST_F(ClearTest, LocalDisplayOffLeavesTheLocalScreenAlone) {
   rig.caller().LocalDisplay = kOff;
   fillLocal('x');
   int background = 0;
-  clearScreen(rig.s(), background);
+  background = clearScreen(rig.s(), background);
   for (int r = 1; r <= 25; ++r)
     EXPECT_EQ(rig.s().local.rowText(r), std::string(80, 'x')) << r;
   // The shadow follows everything the caller is shown.
@@ -161,7 +161,7 @@ TEST_F(ClearTest, LocalModeClearsOnlyLocally) {
   rig.caller().LocalMode = 1;
   fillLocal('x');
   int background = 0;
-  clearScreen(rig.s(), background);
+  background = clearScreen(rig.s(), background);
   clearToLineEnd(rig.s(), 5, 5, 0);
   EXPECT_EQ(rig.serial.sent(), "");
   EXPECT_EQ(rig.s().local.rowText(1), std::string(80, ' '));
