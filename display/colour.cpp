@@ -4,28 +4,24 @@
 
 namespace quorvan {
 
-void colourHalves(const Session& session, int foreground, int background,
-                  std::string& foregroundHalf, std::string& backgroundHalf) {
+ColourHalves colourHalves(const Session& session, int foreground, int background) {
   // PC colour order (blue first) against ANSI order (red first).
   static const char* const kForeground[16] = {
       "[0;30;", "[0;34;", "[0;32;", "[0;36;", "[0;31;", "[0;35;", "[0;33;", "[0;37;",
       "[1;30;", "[1;34;", "[1;32;", "[1;36;", "[1;31;", "[1;35;", "[1;33;", "[1;37;"};
   static const char* const kBackground[8] = {"40m", "44m", "42m", "46m",
                                              "41m", "45m", "43m", "47m"};
-  if (session.caller.ColourOn == 0) {
-    foregroundHalf = "\x1b[1;37;";
-    backgroundHalf = "40m";
-    return;
-  }
-  foregroundHalf = std::string("\x1b") +
-                   (foreground >= 0 && foreground <= 15 ? kForeground[foreground] : "[1;37;");
-  backgroundHalf = background >= 1 && background <= 7 ? kBackground[background] : "40m";
+  if (session.caller.ColourOn == 0)
+    return ColourHalves{.foreground = "\x1b[1;37;", .background = "40m"};
+  return ColourHalves{
+      .foreground = std::string("\x1b") +
+                    (foreground >= 0 && foreground <= 15 ? kForeground[foreground] : "[1;37;"),
+      .background = background >= 1 && background <= 7 ? kBackground[background] : "40m"};
 }
 
 std::string colourSequence(const Session& session, int foreground, int background) {
-  std::string f, b;
-  colourHalves(session, foreground, background, f, b);
-  return f + b;
+  ColourHalves halves = colourHalves(session, foreground, background);
+  return halves.foreground + halves.background;
 }
 
 std::uint8_t makeAttr(int foreground, int background) {

@@ -8,10 +8,13 @@ namespace quorvan {
 
 struct Session;
 
-// Sets `foregroundHalf` (ESC "[i;3c;") and `backgroundHalf` ("4cm") for the pair. When the
-// caller takes no colour (ColourOn 0) the halves are always those of white on black.
-void colourHalves(const Session& session, int foreground, int background,
-                  std::string& foregroundHalf, std::string& backgroundHalf);
+// The foreground half (ESC "[i;3c;") and the background half ("4cm") for the pair. When
+// the caller takes no colour (ColourOn 0) the halves are always those of white on black.
+struct ColourHalves {
+  std::string foreground;
+  std::string background;
+};
+ColourHalves colourHalves(const Session& session, int foreground, int background);
 // The two halves joined.
 std::string colourSequence(const Session& session, int foreground, int background);
 

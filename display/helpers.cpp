@@ -88,10 +88,10 @@ void drawBigText(Session& session, const std::string& text, const std::string& d
   }
 }
 
-void eraseLocalCharacter(Session& session, int& row, int& column) {
+CellPlace eraseLocalCharacter(Session& session) {
   LocalScreen& screen = session.local;
-  row = screen.cursorRow();
-  column = screen.cursorColumn();
+  int row = screen.cursorRow();
+  int column = screen.cursorColumn();
   if (column > 1) {
     --column;
   } else if (row > 1) {
@@ -107,6 +107,7 @@ void eraseLocalCharacter(Session& session, int& row, int& column) {
   } else {
     screen.setCursor(row + 1, 1);
   }
+  return CellPlace{.row = row, .column = column};
 }
 
 int fileExists(const std::string& name) {
@@ -118,10 +119,9 @@ int fileExists(const std::string& name) {
   return canOpenForReading(path) ? -1 : 0;
 }
 
-void operatingSystemVersion(int& major, int& minor) {
+SystemVersion operatingSystemVersion() {
   // There is no DOS underneath; report a version every check accepts.
-  major = 6;
-  minor = 22;
+  return SystemVersion{.major = 6, .minor = 22};
 }
 
 }  // namespace quorvan

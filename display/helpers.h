@@ -24,10 +24,18 @@ void drawBigText(Session& session, const std::string& text, const std::string& d
                  int row, int column, int attribute);
 // Steps the local cursor one cell back (to column 80 of the row above from column 1),
 // blanks that cell and returns its row and column.
-void eraseLocalCharacter(Session& session, int& row, int& column);
+struct CellPlace {
+  int row = 1;
+  int column = 1;
+};
+CellPlace eraseLocalCharacter(Session& session);
 // -1 when the file can be opened for reading, else 0; never prompts.
 int fileExists(const std::string& name);
 // The operating system's version as a major and minor number; on Linux the check passes.
-void operatingSystemVersion(int& major, int& minor);
+struct SystemVersion {
+  int major = 0;
+  int minor = 0;
+};
+SystemVersion operatingSystemVersion();
 
 }  // namespace quorvan

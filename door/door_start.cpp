@@ -154,8 +154,7 @@ namespace {
 
 // A DOS older than 3 cannot run the door; on Linux the check always passes.
 void requireOperatingSystem(Session& session) {
-  int major = 0, minor = 0;
-  operatingSystemVersion(major, minor);
+  int major = operatingSystemVersion().major;
   if (major == 0)
     major = 1;
   if (major >= 3)

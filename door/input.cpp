@@ -105,8 +105,7 @@ void eraseLastCharacter(Session& session, InputEntry& entry, const InputArgs& ar
     // Only what was shown is wiped; an unseen entry leaves the screen alone.
     if (args.echo == 1) {
       if (session.caller.LocalDisplay == kOn) {
-        int row = 0, column = 0;
-        eraseLocalCharacter(session, row, column);
+        eraseLocalCharacter(session);
       } else {
         eraseShadowCellBefore(session, session.CursorRow, session.CursorColumn);
       }

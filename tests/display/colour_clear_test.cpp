@@ -24,11 +24,10 @@ TEST(SetColour, AllPairsJoinTheTwoTables) {
   rig.remoteCaller();
   for (int f = 0; f < 16; ++f) {
     for (int b = 0; b < 8; ++b) {
-      std::string fore, back;
-      colourHalves(rig.s(), f, b, fore, back);
-      EXPECT_EQ(fore, E + "[" + foregrounds[f]) << f << "," << b;
-      EXPECT_EQ(back, backgrounds[b]) << f << "," << b;
-      EXPECT_EQ(colourSequence(rig.s(), f, b), fore + back);
+      ColourHalves halves = colourHalves(rig.s(), f, b);
+      EXPECT_EQ(halves.foreground, E + "[" + foregrounds[f]) << f << "," << b;
+      EXPECT_EQ(halves.background, backgrounds[b]) << f << "," << b;
+      EXPECT_EQ(colourSequence(rig.s(), f, b), halves.foreground + halves.background);
     }
   }
   EXPECT_EQ(colourSequence(rig.s(), 14, 1), E + "[1;33;44m");

@@ -171,10 +171,9 @@ TEST(LocalBackspace, StepsBackAndBlanks) {
     testing::Rig rig;
     rig.s().local.putCell(c.blankRow, c.blankColumn, 'Z', 0x1E);
     rig.s().local.setCursor(c.row, c.column);
-    int row = 0, column = 0;
-    eraseLocalCharacter(rig.s(), row, column);
-    EXPECT_EQ(row, c.blankRow);
-    EXPECT_EQ(column, c.blankColumn);
+    CellPlace blanked = eraseLocalCharacter(rig.s());
+    EXPECT_EQ(blanked.row, c.blankRow);
+    EXPECT_EQ(blanked.column, c.blankColumn);
     EXPECT_EQ(rig.s().local.cell(c.blankRow, c.blankColumn), (Cell{' ', 0x1E}));
     EXPECT_EQ(rig.s().local.cursorRow(), c.cursorRow);
     EXPECT_EQ(rig.s().local.cursorColumn(), c.cursorColumn);
@@ -204,10 +203,9 @@ TEST(FileExists, NameIsCutAt79Characters) {
 }
 
 TEST(DosVersion, PassesTheStartUpCheck) {
-  int major = 0, minor = -1;
-  operatingSystemVersion(major, minor);
-  EXPECT_GE(major, 3);
-  EXPECT_GE(minor, 0);
+  SystemVersion version = operatingSystemVersion();
+  EXPECT_GE(version.major, 3);
+  EXPECT_GE(version.minor, 0);
 }
 
 }  // namespace
