@@ -12,8 +12,8 @@ namespace quorvan {
 int clearScreen(Session& session, int background) {
   const CallerRecord& caller = session.caller;
 
-  session.CursorRow = 1;
-  session.CursorColumn = 1;
+  session.cursor.row = 1;
+  session.cursor.column = 1;
 
   // Blinking and bright colour numbers name the same background as their dim form.
   if (background > 31) {
@@ -69,10 +69,10 @@ void clearToLineEnd(Session& session, int row, int column, int background) {
   DisplayArgs again{.text = "",
                     .foreground = 0,
                     .background = 0,
-                    .row = session.CursorRow,
-                    .column = session.CursorColumn};
+                    .row = session.cursor.row,
+                    .column = session.cursor.column};
   displayText(session, again);
-  placeLocalCursor(session, session.CursorRow, session.CursorColumn);
+  placeLocalCursor(session, session.cursor.row, session.cursor.column);
 }
 
 void saveScreen(const Session& session, ScreenImage& buffer, int /*page*/, int /*fast*/) {

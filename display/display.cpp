@@ -155,9 +155,9 @@ namespace {
 // the sysop's) and columns 1-80, or centred on the 80 columns.
 std::pair<int, int> placeOf(const Session& session, const DisplayArgs& args,
                             std::size_t plainLength) {
-  int row = std::clamp(args.row != 0 ? args.row : static_cast<int>(session.CursorRow), 1, 23);
+  int row = std::clamp(args.row != 0 ? args.row : static_cast<int>(session.cursor.row), 1, 23);
   int column =
-      std::clamp(args.column != 0 ? args.column : static_cast<int>(session.CursorColumn), 1, 80);
+      std::clamp(args.column != 0 ? args.column : static_cast<int>(session.cursor.column), 1, 80);
   if (args.centre == 1 && plainLength <= 80) {
     int pad = 80 - static_cast<int>(plainLength);
     column = pad > 1 ? pad / 2 : 1;
@@ -187,10 +187,10 @@ void displayText(Session& session, DisplayArgs& args) {
 
   MarkedText forms =
       translateMarkers(session, args.text, args.foreground, args.background, args.blink != 0,
-                       args.markers != 0, session.SuppressMarkers != 0);
+                       args.markers != 0, session.cursor.suppressMarkers != 0);
   const auto [row, column] = placeOf(session, args, forms.plain.size());
-  session.CursorRow = static_cast<std::int16_t>(row);
-  session.CursorColumn = static_cast<std::int16_t>(column);
+  session.cursor.row = static_cast<std::int16_t>(row);
+  session.cursor.column = static_cast<std::int16_t>(column);
   std::string output = outputFor(session.caller, row, column, forms);
 
   // The local screen, and the shadow grid, which follows every output.
@@ -204,7 +204,7 @@ void displayText(Session& session, DisplayArgs& args) {
   }
 
   // The column moves past the text, never beyond 80.
-  session.CursorColumn = static_cast<std::int16_t>(
+  session.cursor.column = static_cast<std::int16_t>(
       std::min<std::size_t>(80, static_cast<std::size_t>(column) + forms.plain.size()));
   if (args.lineEnd != 0)
     newLines(session, 1);
@@ -212,7 +212,7 @@ void displayText(Session& session, DisplayArgs& args) {
   session.local.setAttribute(0x0F);
   session.shadow.setAttribute(0x0F);
   // The marker suppression holds for one call only.
-  session.SuppressMarkers = 0;
+  session.cursor.suppressMarkers = 0;
 }
 
 void newLines(Session& session, int count) {
@@ -221,16 +221,16 @@ void newLines(Session& session, int count) {
   for (int i = 0; i < count; ++i) {
     sendToCaller(session, session.CrLf);
     writeLocal(session, session.CrLf);
-    if (session.CursorRow + 1 > 23) {
+    if (session.cursor.row + 1 > 23) {
       // The caller's screen scrolls one more line here, except right after a bare ENTER.
-      if (session.InputResult != "\r")
+      if (session.input.result != "\r")
         sendToCaller(session, session.CrLf);
-      session.CursorRow = 23;
+      session.cursor.row = 23;
     } else {
-      ++session.CursorRow;
+      ++session.cursor.row;
     }
   }
-  session.CursorColumn = 1;
+  session.cursor.column = 1;
 }
 
 }  // namespace quorvan

@@ -86,7 +86,7 @@ void endDrawing(Session& session) {
   LocalScreen& screen = session.local;
   screen.setTextArea(1, 23);
   screen.setAttribute(kAfterwards);
-  screen.setCursor(session.CursorRow, session.CursorColumn);
+  screen.setCursor(session.cursor.row, session.cursor.column);
   screen.setCursorVisible(true);
 }
 
@@ -115,7 +115,7 @@ void computeTimeFigures(Session& session) {
 void drawStatus(Session& session) {
   const CallerRecord& caller = session.caller;
   LocalScreen& screen = session.local;
-  session.HelpShown = 0;
+  session.sysop.helpShown = 0;
   beginDrawing(session);
 
   // Row 24: node, speed, name, title, minutes on, next-call request, logon time.
@@ -186,12 +186,12 @@ void drawStatusLine(Session& session) {
 }
 
 void drawHelpLine(Session& session) {
-  if (session.HelpShown == 0) {
-    session.HelpShown = 1;
+  if (session.sysop.helpShown == 0) {
+    session.sysop.helpShown = 1;
     if (session.caller.LocalDisplay == -1)
       drawHelp(session);
-  } else if (session.HelpShown == 1) {
-    session.HelpShown = 0;
+  } else if (session.sysop.helpShown == 1) {
+    session.sysop.helpShown = 0;
     if (session.caller.LocalDisplay == -1)
       drawStatusLine(session);
   }

@@ -13,29 +13,29 @@ void watchTheLine(Session& session) {
 }
 
 void armCarrierEvent(Session& session) {
-  session.CarrierEventArmed = true;
-  session.CarrierEventOn = true;
+  session.life.carrierEventArmed = true;
+  session.life.carrierEventOn = true;
 }
 
 void setCarrierEvent(Session& session, bool on) {
-  session.CarrierEventOn = on;
+  session.life.carrierEventOn = on;
 }
 
 void checkPoint(Session& session) {
   // The handler runs at most once, and not at all once the drop file is being written
   // back: the program is ending then anyway, and the write-back must not be cut short.
-  if (session.CarrierHandlerRunning || session.WrittenBack)
+  if (session.life.carrierHandlerRunning || session.life.writtenBack)
     return;
   if (session.caller.LocalMode != 0) {
     // No carrier to watch. A hang-up or terminate signal still ends the program, through
     // the session end, instead of leaving it running on a terminal that is gone.
     if (hangupSignalled()) {
-      session.CarrierHandlerRunning = true;
+      session.life.carrierHandlerRunning = true;
       endDoor(session, "N");
     }
     return;
   }
-  if (!session.CarrierEventArmed || !session.CarrierEventOn)
+  if (!session.life.carrierEventArmed || !session.life.carrierEventOn)
     return;
   if (session.platform.serial.carrierLossRaised() || hangupSignalled()) {
     handleCarrierLoss(session);
@@ -44,7 +44,7 @@ void checkPoint(Session& session) {
 
 void handleCarrierLoss(Session& session) {
   // The handler runs at most once: output below may find the line dead again.
-  session.CarrierHandlerRunning = true;
+  session.life.carrierHandlerRunning = true;
   if (session.caller.LocalDisplay == kOn) {
     // The caller is gone: this goes to the local screen only.
     std::int16_t savedLocalMode = session.caller.LocalMode;

@@ -63,13 +63,13 @@ void sysopChat(Session& session) {
   displayText(session, active);
   int startMinute = minuteOfDay(session.platform.clock.wallNow());
 
-  session.ChatActive = 1;
-  session.CursorRow = 3;
-  session.CursorColumn = 1;
-  session.InputResult.clear();
+  session.sysop.chatActive = 1;
+  session.cursor.row = 3;
+  session.cursor.column = 1;
+  session.input.result.clear();
   for (;;) {
-    placeLocalCursor(session, session.CursorRow, session.CursorColumn);
-    if (session.InputResult == session.Esc)
+    placeLocalCursor(session, session.cursor.row, session.cursor.column);
+    if (session.input.result == session.Esc)
       break;
     InputArgs line{.maxLength = 0,
                    .timeout = 0,
@@ -85,7 +85,7 @@ void sysopChat(Session& session) {
     inputLine(session, line);
   }
 
-  session.InputResult.clear();
+  session.input.result.clear();
   newLines(session, 2);
   DisplayArgs ended{
       .text = "Sysop CHAT ended at " + hoursAndMinutes(session), .foreground = 15, .lineEnd = 1};
@@ -95,7 +95,7 @@ void sysopChat(Session& session) {
       static_cast<std::int16_t>(session.SysopAdjust - chatMinutes(startMinute, endMinute));
   drawStatusLine(session);
 
-  session.ChatActive = 0;
+  session.sysop.chatActive = 0;
   display.restore();
   pauseForKey(session);
   restoreView(session, view);

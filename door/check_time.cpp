@@ -76,7 +76,7 @@ void checkTimeLimits(Session& session, std::int32_t& lastKeyTime) {
     endDoor(session, "Y");
   }
 
-  placeLocalCursor(session, session.CursorRow, session.CursorColumn);
+  placeLocalCursor(session, session.cursor.row, session.cursor.column);
   // Only a line with a caller on it is refreshed.
   if (session.caller.LocalMode == 0 && inRefreshWindow(idle))
     refreshPort(session);

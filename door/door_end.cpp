@@ -60,8 +60,8 @@ void endDoor(Session& session, const std::string& mode) {
       displayText(session, blank);
     }
     // 4. The drop file goes back to the BBS, once.
-    if (!session.WrittenBack) {
-      session.WrittenBack = true;
+    if (!session.life.writtenBack) {
+      session.life.writtenBack = true;
       if (session.dropFiles != nullptr)
         session.dropFiles->writeBack(session);
     }
@@ -69,7 +69,7 @@ void endDoor(Session& session, const std::string& mode) {
 
   // 5. The line is closed without hanging the caller up.
   if (session.caller.LocalMode == 0 && session.platform.serial.isOpen()) {
-    session.CarrierEventOn = false;
+    session.life.carrierEventOn = false;
     session.platform.serial.close();
   }
   session.platform.console.present(session.local);

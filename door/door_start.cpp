@@ -173,15 +173,15 @@ void startClocks(Session& session) {
   session.SysopAdjust = 0;
   session.DoorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
   session.LastKeyTime = secondsOfDayNow(session);
-  session.CursorRow = 1;
-  session.CursorColumn = 1;
+  session.cursor.row = 1;
+  session.cursor.column = 1;
 }
 
 // The status line, then the cursor model follows the local cursor.
 void showStatusLine(Session& session) {
   drawStatusLine(session);
-  session.CursorRow = static_cast<std::int16_t>(std::clamp(session.local.cursorRow(), 1, 23));
-  session.CursorColumn = static_cast<std::int16_t>(session.local.cursorColumn());
+  session.cursor.row = static_cast<std::int16_t>(std::clamp(session.local.cursorRow(), 1, 23));
+  session.cursor.column = static_cast<std::int16_t>(session.local.cursorColumn());
 }
 
 }  // namespace

@@ -112,9 +112,9 @@ void logFault(Session& session, int code, int location) {
 
 void endInErrorTrap(Session& session, int code, int location) {
   // A fault while the trap itself runs is not trapped again.
-  if (session.InErrorTrap)
+  if (session.life.inErrorTrap)
     throw SessionEnd{0};
-  session.InErrorTrap = true;
+  session.life.inErrorTrap = true;
 
   // Each step is attempted on its own, so that a failing screen still leaves the log
   // line, and a failing log still ends the program.

@@ -32,10 +32,10 @@ constexpr char kEnterKey = 13;
 class ActiveEntryScope {
  public:
   ActiveEntryScope(Session& session, InputEntry& entry)
-      : session_(session), outer_(session.ActiveEntry) {
-    session_.ActiveEntry = &entry;
+      : session_(session), outer_(session.input.activeEntry) {
+    session_.input.activeEntry = &entry;
   }
-  ~ActiveEntryScope() { session_.ActiveEntry = outer_; }
+  ~ActiveEntryScope() { session_.input.activeEntry = outer_; }
   ActiveEntryScope(const ActiveEntryScope&) = delete;
   ActiveEntryScope& operator=(const ActiveEntryScope&) = delete;
 
@@ -95,8 +95,8 @@ void moveBothCursors(Session& session, const InputArgs& args) {
   DisplayArgs move{.text = "",
                    .foreground = args.echoForeground,
                    .background = args.echoBackground,
-                   .row = session.CursorRow,
-                   .column = session.CursorColumn};
+                   .row = session.cursor.row,
+                   .column = session.cursor.column};
   displayText(session, move);
 }
 
@@ -107,18 +107,18 @@ void eraseLastCharacter(Session& session, InputEntry& entry, const InputArgs& ar
       if (session.caller.LocalDisplay == kOn) {
         eraseLocalCharacter(session);
       } else {
-        eraseShadowCellBefore(session, session.CursorRow, session.CursorColumn);
+        eraseShadowCellBefore(session, session.cursor.row, session.cursor.column);
       }
       sendToCaller(session, session.Backspace + session.Space + session.Backspace);
-      if (session.CursorColumn > 1) {
-        --session.CursorColumn;
-      } else if (session.CursorRow > 1) {
-        --session.CursorRow;
-        session.CursorColumn = 80;
+      if (session.cursor.column > 1) {
+        --session.cursor.column;
+      } else if (session.cursor.row > 1) {
+        --session.cursor.row;
+        session.cursor.column = 80;
       }
     }
     entry.text.pop_back();
-    placeLocalCursor(session, session.CursorRow, session.CursorColumn);
+    placeLocalCursor(session, session.cursor.row, session.cursor.column);
   }
   if (entry.text.empty() && !entry.wrappedLines.empty()) {
     // Back onto the line above: its text is the entry again.
@@ -126,16 +126,16 @@ void eraseLastCharacter(Session& session, InputEntry& entry, const InputArgs& ar
     entry.wrappedLines.pop_back();
     entry.wrappedLength -= static_cast<int>(entry.text.size());
     int length = static_cast<int>(entry.text.size());
-    session.CursorColumn = static_cast<std::int16_t>(
+    session.cursor.column = static_cast<std::int16_t>(
         std::min(80, length + (entry.wrappedLines.empty() ? entry.entryColumn : 1)));
-    if (session.CursorRow > 1)
-      --session.CursorRow;
+    if (session.cursor.row > 1)
+      --session.cursor.row;
     moveBothCursors(session, args);
   }
 }
 
 void echoText(Session& session, const InputArgs& args, const std::string& text) {
-  session.SuppressMarkers = 1;
+  session.cursor.suppressMarkers = 1;
   DisplayArgs shown{
       .text = text, .foreground = args.echoForeground, .background = args.echoBackground};
   displayText(session, shown);
@@ -155,7 +155,8 @@ bool wrapAtLastBlank(Session& session, InputEntry& entry, const InputArgs& args)
   entry.wrappedLines.push_back(line);
   entry.wrappedLength += static_cast<int>(line.size());
   int tailLength = static_cast<int>(tail.size());
-  session.CursorColumn = static_cast<std::int16_t>(std::max(1, session.CursorColumn - tailLength));
+  session.cursor.column =
+      static_cast<std::int16_t>(std::max(1, session.cursor.column - tailLength));
   DisplayArgs wipe{.text = std::string(tail.size(), ' '),
                    .foreground = args.echoForeground,
                    .background = args.echoBackground,
@@ -168,16 +169,16 @@ bool wrapAtLastBlank(Session& session, InputEntry& entry, const InputArgs& args)
 }
 
 void endEntry(Session& session, InputEntry& entry) {
-  session.InputResult = entry.text;
-  if (session.SkipFinalNewline == 1) {
-    session.SkipFinalNewline = 0;
+  session.input.result = entry.text;
+  if (session.input.skipFinalNewline == 1) {
+    session.input.skipFinalNewline = 0;
   } else {
     newLines(session, 1);
   }
   std::string result;
   for (const auto& line : entry.wrappedLines)
     result += line;
-  session.InputResult = result + entry.text;
+  session.input.result = result + entry.text;
 }
 
 // Blocks until a key may have arrived on either side or the next whole second of the
@@ -200,12 +201,12 @@ void waitForKeyOrNextSecond(Session& session) {
 
 void takeKeyCode(Session& session, const std::string& key) {
   std::string padded = key + std::string(2, '\0');
-  session.KeyCode = static_cast<std::int16_t>(static_cast<std::uint8_t>(padded[0]) +
-                                              256 * static_cast<std::uint8_t>(padded[1]));
+  session.input.keyCode = static_cast<std::int16_t>(static_cast<std::uint8_t>(padded[0]) +
+                                                    256 * static_cast<std::uint8_t>(padded[1]));
 }
 
 void readOneKey(Session& session) {
-  session.InputResult.clear();
+  session.input.result.clear();
   std::string key;
   if (session.caller.LocalMode == 0) {
     key = readRemoteKey(session);
@@ -216,7 +217,7 @@ void readOneKey(Session& session) {
     if (key == std::string(1, '\0'))
       key.clear();
   }
-  session.InputResult = key;
+  session.input.result = key;
 }
 
 namespace {
@@ -267,9 +268,9 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
   const std::string& key = isPrintable(localKey) ? localKey : remoteKey;
   if (args.echo == 1)
     echoText(session, args, key);
-  session.SuppressMarkers = 0;
+  session.cursor.suppressMarkers = 0;
   entry.text += key;
-  bool ended = session.CursorColumn >= 80 && !wrapAtLastBlank(session, entry, args);
+  bool ended = session.cursor.column >= 80 && !wrapAtLastBlank(session, entry, args);
   return ended ||
          (args.maxLength > 0 && totalLength(entry) >= args.maxLength && args.autoEnter == 1);
 }
@@ -278,13 +279,13 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
 
 void inputLine(Session& session, InputArgs& args) {
   auto& platform = session.platform;
-  session.InputResult.clear();
+  session.input.result.clear();
   session.LastKeyTime = secondsOfDayNow(session);
   const std::int32_t startTime = session.LastKeyTime;
   const std::int64_t timeLimit = std::llabs(static_cast<long long>(args.timeout));
 
   InputEntry entry;
-  entry.entryColumn = session.CursorColumn;
+  entry.entryColumn = session.cursor.column;
   ActiveEntryScope scope(session, entry);
   showPrompt(session, args);
 
@@ -326,7 +327,7 @@ void inputLine(Session& session, InputArgs& args) {
 
     // The prompt's time-out.
     if (timeLimit != 0 && secondsBetween(startTime, secondsOfDayNow(session)) > timeLimit) {
-      session.InputResult = "-1";
+      session.input.result = "-1";
       return;
     }
 
@@ -337,10 +338,10 @@ void inputLine(Session& session, InputArgs& args) {
 
 void pauseForKey(Session& session) {
   const bool ansi = session.caller.AnsiOn == kOn;
-  if (session.CursorRow == 23)
+  if (session.cursor.row == 23)
     newLines(session, 1);
-  std::int16_t savedRow = session.CursorRow;
-  std::int16_t savedColumn = session.CursorColumn;
+  std::int16_t savedRow = session.cursor.row;
+  std::int16_t savedColumn = session.cursor.column;
   if (ansi) {
     clearToLineEnd(session, 23, 1, 0);
     DisplayArgs prompt{.text = " Press (%}ENTER}) to Continue ",
@@ -351,13 +352,13 @@ void pauseForKey(Session& session) {
                        .markers = 1};
     displayText(session, prompt);
   } else {
-    if (session.CursorRow < 23)
+    if (session.cursor.row < 23)
       newLines(session, 1);
     DisplayArgs prompt{.text = std::string(27, ' ') + " Press (ENTER) to Continue ",
                        .foreground = 15};
     displayText(session, prompt);
   }
-  session.SkipFinalNewline = 1;
+  session.input.skipFinalNewline = 1;
   InputArgs wait{.maxLength = 80,
                  .timeout = 0,
                  .echoForeground = 0,
@@ -372,13 +373,13 @@ void pauseForKey(Session& session) {
   inputLine(session, wait);
   if (ansi) {
     clearToLineEnd(session, 23, 1, 0);
-    session.CursorRow = savedRow;
-    session.CursorColumn = savedColumn;
+    session.cursor.row = savedRow;
+    session.cursor.column = savedColumn;
   }
 }
 
 InputEntry* activeEntry(Session& session) {
-  return session.ActiveEntry;
+  return session.input.activeEntry;
 }
 
 }  // namespace quorvan

@@ -33,7 +33,7 @@ struct InputEntry {
   int entryColumn = 1;
 };
 
-// KeyCode := first byte + 256 x second byte of the key padded with NULs.
+// input.keyCode := first byte + 256 x second byte of the key padded with NULs.
 void takeKeyCode(Session& session, const std::string& key);
 void readOneKey(Session& session);
 void inputLine(Session& session, InputArgs& args);

@@ -63,24 +63,24 @@ void redrawScreen(Session& session, const ScreenImage& image) {
 SavedView saveView(Session& session) {
   SavedView view;
   saveScreen(session, view.image, 0, 1);
-  view.cursorRow = session.CursorRow;
-  view.cursorColumn = session.CursorColumn;
-  if (session.ActiveEntry != nullptr)
-    view.entry = *session.ActiveEntry;
-  view.skipFinalNewline = session.SkipFinalNewline;
-  session.SkipFinalNewline = 0;
+  view.cursorRow = session.cursor.row;
+  view.cursorColumn = session.cursor.column;
+  if (session.input.activeEntry != nullptr)
+    view.entry = *session.input.activeEntry;
+  view.skipFinalNewline = session.input.skipFinalNewline;
+  session.input.skipFinalNewline = 0;
   return view;
 }
 
 void restoreView(Session& session, const SavedView& view) {
   redrawScreen(session, view.image);
-  session.CursorRow = view.cursorRow;
-  session.CursorColumn = view.cursorColumn;
+  session.cursor.row = view.cursorRow;
+  session.cursor.column = view.cursorColumn;
   DisplayArgs move{.text = "", .row = view.cursorRow, .column = view.cursorColumn};
   displayText(session, move);
-  if (view.entry && session.ActiveEntry != nullptr)
-    *session.ActiveEntry = *view.entry;
-  session.SkipFinalNewline = view.skipFinalNewline;
+  if (view.entry && session.input.activeEntry != nullptr)
+    *session.input.activeEntry = *view.entry;
+  session.input.skipFinalNewline = view.skipFinalNewline;
 }
 
 }  // namespace quorvan

@@ -59,7 +59,7 @@ void adjustSecurity(Session& session, int by) {
 // A help-line toggle: the help lines come up showing the new mark.
 void toggleMark(Session& session, std::int16_t& flag) {
   toggle(flag);
-  session.HelpShown = 0;
+  session.sysop.helpShown = 0;
   drawHelpLine(session);
 }
 
@@ -98,7 +98,7 @@ void switchLocalDisplay(Session& session) {
 
 bool applySysopKey(Session& session) {
   auto& c = session.caller;
-  switch (session.KeyCode) {
+  switch (session.input.keyCode) {
     case kUpArrow:
       adjustMinutes(session, -5);
       break;
@@ -132,12 +132,12 @@ bool applySysopKey(Session& session) {
       switchLocalDisplay(session);
       break;
     case kF10Key:
-      if (session.ChatActive == 0)
+      if (session.sysop.chatActive == 0)
         sysopChat(session);
       break;
     case kEscKey:
-      if (session.ChatActive == 1) {
-        session.InputResult = session.Esc;
+      if (session.sysop.chatActive == 1) {
+        session.input.result = session.Esc;
         return true;
       }
       break;

@@ -8,7 +8,7 @@ namespace quorvan {
 
 struct Session;
 
-// Applies the sysop-key table to session.KeyCode (set from a local key). Returns true
+// Applies the sysop-key table to session.input.keyCode (set from a local key). Returns true
 // when inputLine must return at once (ESC ending a chat; the input result is then ESC).
 bool applySysopKey(Session& session);
 // Repaints rows 1-23 of both screens from a saved screen image.

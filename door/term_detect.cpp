@@ -35,13 +35,13 @@ void detectTerminal(Session& session) {
 
   if (session.RipProbe != 0) {
     line.purge();
-    session.RipReply.clear();
+    session.sysop.ripReply.clear();
     sendToCaller(session, session.Esc + "[!");
     delaySeconds(session, kRipWaitSeconds);
     while (line.waiting())
-      session.RipReply += static_cast<char>(line.read());
+      session.sysop.ripReply += static_cast<char>(line.read());
     checkPoint(session);
-    if (mentionsRip(session.RipReply))
+    if (mentionsRip(session.sysop.ripReply))
       session.caller.RipOn = 1;
   }
 

@@ -32,10 +32,10 @@ void visit(Session& session, const std::vector<std::string>& words) {
                      .prompt = "What is your favourite colour? ",
                      .promptForeground = 11};
   inputLine(session, question);
-  if (session.InputResult == "-1")
+  if (session.input.result == "-1")
     say(session, "No answer? Never mind.", 7);
   else
-    say(session, "So it is " + session.InputResult + ".", 14);
+    say(session, "So it is " + session.input.result + ".", 14);
 
   drawStatusLine(session);
   endDoor(session, "Y");

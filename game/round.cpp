@@ -176,7 +176,7 @@ FrameResult playFrame(Game& game) {
   if (s.TorpedoesLeft < 1 && s.TorpedoInFlight < 1)
     return FrameResult::kGameOver;
   readOneKey(game.session);
-  const std::string& key = game.session.InputResult;
+  const std::string& key = game.session.input.result;
   if (key == " ") {
     fire(s);
     s.TurretStep = 0;

@@ -36,7 +36,7 @@ std::string askYesNo(Game& game, const std::string& question, int column) {
                    .promptColumn = column,
                    .echo = 1};
     inputLine(game.session, args);
-    std::string answer = asciiUpper(game.session.InputResult);
+    std::string answer = asciiUpper(game.session.input.result);
     if (answer == "Y" || answer == "N")
       return answer;
   }

@@ -1,8 +1,10 @@
 #pragma once
 // The door framework's state for one visit: the platform it talks through, the caller
-// record, the program settings, the configuration values, clocks, the cursor model and
-// the input result. Owned by main() (or a test) and passed to every routine; nothing of
-// it is global, so a test can run a whole visit in-process, twice.
+// record, the program settings, the configuration values and clocks, and the parts with
+// an owner of their own: the cursor model (output), line input's state, the sysop
+// console's state and the session's life (carrier event, write-back, error trap). Owned
+// by main() (or a test) and passed to every routine; nothing of it is global, so a test
+// can run a whole visit in-process, twice.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +28,33 @@ class DropFiles;
 // The door's check point (the carrier watch), as output and waits below the door reach
 // it: the door installs it when the session starts (watchTheLine).
 using CheckPointHook = void (*)(Session&);
+
+struct CursorModel {
+  std::int16_t row = 1;
+  std::int16_t column = 1;
+  std::int16_t suppressMarkers = 0;  // one-shot: the next displayText translates no markers
+};
+
+struct InputState {
+  std::string result;  // the text of the last inputLine, "-1" when it timed out
+  std::int16_t keyCode = 0;
+  std::int16_t skipFinalNewline = 0;
+  InputEntry* activeEntry = nullptr;  // the entry of the innermost running inputLine
+};
+
+struct SysopConsoleState {
+  std::int16_t helpShown = 0;
+  std::int16_t chatActive = 0;
+  std::string ripReply;
+};
+
+struct SessionLife {
+  bool carrierEventArmed = false;
+  bool carrierEventOn = false;
+  bool carrierHandlerRunning = false;
+  bool writtenBack = false;
+  bool inErrorTrap = false;  // endInErrorTrap is running: a fault inside it ends at once
+};
 
 struct Platform {
   Clock& clock;
@@ -94,28 +123,14 @@ struct Session {
   std::int16_t UseFossil = 0;
   std::uint16_t FossilStatus = 0;
 
-  // Cursor model: where the next output goes (rows 1-23, columns 1-80).
-  std::int16_t CursorRow = 1;
-  std::int16_t CursorColumn = 1;
-  std::int16_t SuppressMarkers = 0;  // one-shot: the next displayText translates no markers
-
-  // Input.
-  std::string InputResult;
-  std::int16_t KeyCode = 0;
-  std::int16_t SkipFinalNewline = 0;
-  InputEntry* ActiveEntry = nullptr;  // the entry of the innermost running inputLine
-
-  // Sysop console state.
-  std::int16_t HelpShown = 0;
-  std::int16_t ChatActive = 0;
-  std::string RipReply;
-
+  // Where the next output goes (rows 1-23, columns 1-80).
+  CursorModel cursor;
+  // Line input's state and result.
+  InputState input;
+  // The sysop console's state.
+  SysopConsoleState sysop;
   // The carrier-loss event and the end of the session.
-  bool CarrierEventArmed = false;
-  bool CarrierEventOn = false;
-  bool CarrierHandlerRunning = false;
-  bool WrittenBack = false;
-  bool InErrorTrap = false;  // endInErrorTrap is running: a fault inside it ends at once
+  SessionLife life;
 
   // Installed from above: the carrier watch (by the door) and the drop-file formats (by
   // the program that runs the door, handed to startDoor).

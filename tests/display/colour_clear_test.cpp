@@ -94,15 +94,15 @@ TEST_F(ClearTest, BackgroundIsBroughtIntoRange) {
                         {20, 4}, {27, 3}, {31, 7}, {32, 0}, {40, 0}};
   const char* const backgrounds[8] = {"40m", "44m", "42m", "46m", "41m", "45m", "43m", "47m"};
   for (const Case& c : cases) {
-    rig.s().CursorRow = 12;
-    rig.s().CursorColumn = 40;
+    rig.s().cursor.row = 12;
+    rig.s().cursor.column = 40;
     int background = c.given;
     rig.serial.takeSent();
     background = clearScreen(rig.s(), background);
     EXPECT_EQ(background, c.normalised) << c.given;
     EXPECT_EQ(rig.serial.takeSent(), E + "[1;37;" + backgrounds[c.normalised] + E + "[2J");
-    EXPECT_EQ(rig.s().CursorRow, 1);
-    EXPECT_EQ(rig.s().CursorColumn, 1);
+    EXPECT_EQ(rig.s().cursor.row, 1);
+    EXPECT_EQ(rig.s().cursor.column, 1);
   }
 }
 
@@ -171,8 +171,8 @@ TEST_F(ClearTest, ClearToEndOfLineBytes) {
   clearToLineEnd(rig.s(), 23, 1, 0);
   const std::string move = E + "[23;1f" + E + "[0;30;40m" + E + "[0m";
   EXPECT_EQ(rig.serial.takeSent(), move + E + "[1;37;40m" + E + "[0K" + move);
-  EXPECT_EQ(rig.s().CursorRow, 23);
-  EXPECT_EQ(rig.s().CursorColumn, 1);
+  EXPECT_EQ(rig.s().cursor.row, 23);
+  EXPECT_EQ(rig.s().cursor.column, 1);
 }
 
 TEST_F(ClearTest, ClearToEndOfLineClearsFromTheColumn) {
@@ -190,16 +190,16 @@ TEST_F(ClearTest, ClearToEndOfLineClearsFromTheColumn) {
 
 TEST_F(ClearTest, ClearToEndOfLineOutsideTheTextAreaDoesNothing) {
   fillLocal('x');
-  rig.s().CursorRow = 4;
-  rig.s().CursorColumn = 9;
+  rig.s().cursor.row = 4;
+  rig.s().cursor.column = 9;
   rig.serial.takeSent();
   clearToLineEnd(rig.s(), 24, 1, 0);
   clearToLineEnd(rig.s(), 0, 1, 0);
   clearToLineEnd(rig.s(), 10, 0, 0);
   clearToLineEnd(rig.s(), 10, 81, 0);
   EXPECT_EQ(rig.serial.sent(), "");
-  EXPECT_EQ(rig.s().CursorRow, 4);
-  EXPECT_EQ(rig.s().CursorColumn, 9);
+  EXPECT_EQ(rig.s().cursor.row, 4);
+  EXPECT_EQ(rig.s().cursor.column, 9);
   for (int r = 1; r <= 25; ++r)
     EXPECT_EQ(rig.s().local.rowText(r), std::string(80, 'x')) << r;
 }

@@ -44,8 +44,8 @@ TEST_F(DisplayTest, ScoreExampleByteForByte) {
                            .markers = 1});
   EXPECT_EQ(sent, E + "[5;10f" + sgr("0;37;40") + "Score: " + kReset + sgr("1;36;40") + "100" +
                       kReset + sgr("0;37;40") + kReset);
-  EXPECT_EQ(rig.s().CursorRow, 5);
-  EXPECT_EQ(rig.s().CursorColumn, 20);
+  EXPECT_EQ(rig.s().cursor.row, 5);
+  EXPECT_EQ(rig.s().cursor.column, 20);
 
   // The local screen shows the same text in the same colours.
   EXPECT_EQ(rig.s().local.rowText(5).substr(9, 10), "Score: 100");
@@ -78,7 +78,7 @@ TEST_F(DisplayTest, BlinkDimForegroundReplacesTheIntensity) {
 TEST_F(DisplayTest, EmptyTextIsAPureCursorMove) {
   EXPECT_EQ(show({.text = "", .foreground = 7, .row = 12, .column = 33}),
             E + "[12;33f" + sgr("0;37;40") + kReset);
-  EXPECT_EQ(rig.s().CursorColumn, 33);
+  EXPECT_EQ(rig.s().cursor.column, 33);
 }
 
 TEST_F(DisplayTest, RowsAndColumnsAreClamped) {
@@ -93,10 +93,10 @@ TEST_F(DisplayTest, RowsAndColumnsAreClamped) {
 }
 
 TEST_F(DisplayTest, ZeroRowAndColumnKeepTheCursor) {
-  rig.s().CursorRow = 7;
-  rig.s().CursorColumn = 30;
+  rig.s().cursor.row = 7;
+  rig.s().cursor.column = 30;
   EXPECT_EQ(show({.text = "ab"}).substr(0, 7), E + "[7;30f");
-  EXPECT_EQ(rig.s().CursorColumn, 32);
+  EXPECT_EQ(rig.s().cursor.column, 32);
 }
 
 TEST_F(DisplayTest, CentringUsesThePlainForm) {
@@ -124,8 +124,8 @@ TEST_F(DisplayTest, CentringUsesThePlainForm) {
 
 TEST_F(DisplayTest, LongTextLeavesTheColumnAt80) {
   show({.text = std::string(100, 'y'), .row = 4, .column = 1});
-  EXPECT_EQ(rig.s().CursorRow, 4);
-  EXPECT_EQ(rig.s().CursorColumn, 80);
+  EXPECT_EQ(rig.s().cursor.row, 4);
+  EXPECT_EQ(rig.s().cursor.column, 80);
 }
 
 TEST_F(DisplayTest, BellGoesToTheCallerOnly) {
@@ -135,10 +135,10 @@ TEST_F(DisplayTest, BellGoesToTheCallerOnly) {
 }
 
 TEST_F(DisplayTest, SuppressionShowsMarkersForOneCall) {
-  rig.s().SuppressMarkers = 1;
+  rig.s().cursor.suppressMarkers = 1;
   EXPECT_EQ(show({.text = "@x@", .row = 1, .column = 1, .markers = 1}),
             E + "[1;1f" + sgr("0;37;40") + "@x@" + kReset);
-  EXPECT_EQ(rig.s().SuppressMarkers, 0);
+  EXPECT_EQ(rig.s().cursor.suppressMarkers, 0);
   EXPECT_EQ(show({.text = "@x@", .row = 1, .column = 1, .markers = 1}),
             E + "[1;1f" + sgr("0;37;40") + kReset + sgr("1;36;40") + "x" + kReset + sgr("0;37;40") +
                 kReset);
@@ -183,54 +183,54 @@ TEST_F(DisplayTest, NestedRunReturnsToTheBaseColour) {
   EXPECT_EQ(seen.cell(1, 1).attr, 0x0B);
   EXPECT_EQ(seen.cell(1, 2).attr, 0x0E);
   EXPECT_EQ(seen.cell(1, 3).attr, 0x07);
-  EXPECT_EQ(rig.s().CursorColumn, 4);
+  EXPECT_EQ(rig.s().cursor.column, 4);
 }
 
 TEST_F(DisplayTest, UnpartneredPrefixedMarkerDiffersBetweenAnsiAndPlain) {
   std::string ansi = show({.text = "Press *@ now", .row = 1, .column = 1, .markers = 1});
   EXPECT_EQ(ansi, E + "[1;1f" + sgr("0;37;40") + "Press *@ now" + kReset);
-  EXPECT_EQ(rig.s().CursorColumn, 11);  // the column counts the plain form
+  EXPECT_EQ(rig.s().cursor.column, 11);  // the column counts the plain form
 
   rig.caller().AnsiOn = kOff;
   EXPECT_EQ(show({.text = "Press *@ now", .row = 1, .column = 1, .markers = 1}), "Press  now");
 }
 
 TEST_F(DisplayTest, NewlineOnRow22SendsTheExtraLineEnd) {
-  rig.s().CursorRow = 22;
-  rig.s().CursorColumn = 40;
-  rig.s().InputResult = "";
+  rig.s().cursor.row = 22;
+  rig.s().cursor.column = 40;
+  rig.s().input.result = "";
   rig.serial.takeSent();
   newLines(rig.s(), 2);
   EXPECT_EQ(rig.serial.takeSent(), "\r\n\r\n\r\n");
-  EXPECT_EQ(rig.s().CursorRow, 23);
-  EXPECT_EQ(rig.s().CursorColumn, 1);
+  EXPECT_EQ(rig.s().cursor.row, 23);
+  EXPECT_EQ(rig.s().cursor.column, 1);
 }
 
 TEST_F(DisplayTest, NewlineAfterABareEnterSendsNoExtraLineEnd) {
-  rig.s().CursorRow = 22;
-  rig.s().InputResult = "\r";
+  rig.s().cursor.row = 22;
+  rig.s().input.result = "\r";
   rig.serial.takeSent();
   newLines(rig.s(), 2);
   EXPECT_EQ(rig.serial.takeSent(), "\r\n\r\n");
-  EXPECT_EQ(rig.s().CursorRow, 23);
+  EXPECT_EQ(rig.s().cursor.row, 23);
 }
 
 TEST_F(DisplayTest, NewlineCountZeroChangesNothing) {
-  rig.s().CursorRow = 9;
-  rig.s().CursorColumn = 17;
+  rig.s().cursor.row = 9;
+  rig.s().cursor.column = 17;
   rig.serial.takeSent();
   newLines(rig.s(), 0);
   newLines(rig.s(), -3);
   EXPECT_EQ(rig.serial.sent(), "");
-  EXPECT_EQ(rig.s().CursorRow, 9);
-  EXPECT_EQ(rig.s().CursorColumn, 17);
+  EXPECT_EQ(rig.s().cursor.row, 9);
+  EXPECT_EQ(rig.s().cursor.column, 17);
 }
 
 TEST_F(DisplayTest, LineEndArgumentEndsTheLineOnBothScreens) {
   std::string sent = show({.text = "x", .row = 4, .column = 5, .lineEnd = 1});
   EXPECT_EQ(sent, E + "[4;5f" + sgr("0;37;40") + "x" + kReset + "\r\n");
-  EXPECT_EQ(rig.s().CursorRow, 5);
-  EXPECT_EQ(rig.s().CursorColumn, 1);
+  EXPECT_EQ(rig.s().cursor.row, 5);
+  EXPECT_EQ(rig.s().cursor.column, 1);
   EXPECT_EQ(rig.s().local.cursorRow(), 5);
 }
 
@@ -242,7 +242,7 @@ TEST_F(DisplayTest, ScrollingAtRow23KeepsTheSysopRows) {
   EXPECT_EQ(rig.s().local.cell(24, 1), (Cell{'S', 0x70}));
   EXPECT_EQ(rig.s().local.cell(25, 80), (Cell{'T', 0x70}));
   EXPECT_EQ(rig.s().local.rowText(22).substr(0, 4), "line");
-  EXPECT_EQ(rig.s().CursorRow, 23);
+  EXPECT_EQ(rig.s().cursor.row, 23);
 }
 
 TEST_F(DisplayTest, CarrierLostWhileSendingEndsTheSession) {
@@ -250,7 +250,7 @@ TEST_F(DisplayTest, CarrierLostWhileSendingEndsTheSession) {
   rig.serial.dropCarrierAfter(3);
   DisplayArgs args{.text = "Score: @100@", .row = 5, .column = 10, .markers = 1};
   EXPECT_THROW(displayText(rig.s(), args), SessionEnd);
-  EXPECT_TRUE(rig.s().CarrierHandlerRunning);
+  EXPECT_TRUE(rig.s().life.carrierHandlerRunning);
 }
 
 // The pure translation, for the marker cases that need no session output.

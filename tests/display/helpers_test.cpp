@@ -56,7 +56,7 @@ TEST_F(DelayTest, HangUpDuringADelayEndsTheSession) {
   armCarrierEvent(rig.s());
   rig.clock.after(milliseconds(500), [] { setHangupSignalled(true); });
   EXPECT_THROW(delaySeconds(rig.s(), 30), SessionEnd);
-  EXPECT_TRUE(rig.s().CarrierHandlerRunning);
+  EXPECT_TRUE(rig.s().life.carrierHandlerRunning);
   // The session end has pauses of its own, but the 30 units were cut short.
   EXPECT_LT(rig.clock.monoNow(), delayDuration(10));
 }

@@ -29,8 +29,8 @@ struct StatusLineTest : ::testing::Test {
     c.Downloads = 12;
     c.MinutesAllowed = 60;
     rig.s().DoorStartMinute = 600;
-    rig.s().CursorRow = 12;
-    rig.s().CursorColumn = 34;
+    rig.s().cursor.row = 12;
+    rig.s().cursor.column = 34;
   }
   std::string row(int r) { return rig.s().local.rowText(r); }
   testing::Rig rig;
@@ -46,7 +46,7 @@ TEST_F(StatusLineTest, RemoteCallerGoldenRows) {
 }
 
 TEST_F(StatusLineTest, ColoursAndWhatIsLeftBehind) {
-  rig.s().HelpShown = 1;
+  rig.s().sysop.helpShown = 1;
   drawStatusLine(rig.s());
   LocalScreen& screen = rig.s().local;
   EXPECT_EQ(screen.cell(24, 1).attr, 0x4E);  // node: yellow on red
@@ -54,7 +54,7 @@ TEST_F(StatusLineTest, ColoursAndWhatIsLeftBehind) {
   EXPECT_EQ(screen.cell(24, 3).attr, 0x70);
   EXPECT_EQ(screen.cell(25, 80).attr, 0x70);
   EXPECT_EQ(screen.cell(24, 74).attr, 0x70);  // no next-call mark outside PCBoard
-  EXPECT_EQ(rig.s().HelpShown, 0);
+  EXPECT_EQ(rig.s().sysop.helpShown, 0);
   EXPECT_EQ(screen.textTop(), 1);
   EXPECT_EQ(screen.textBottom(), 23);
   EXPECT_EQ(screen.attribute(), 0x0F);
@@ -214,7 +214,7 @@ TEST_F(StatusLineTest, HelpLinesForOtherTypesThenBack) {
   rig.caller().PageBell = kOff;
   rig.caller().CallerAlarm = kOn;
   drawHelpLine(rig.s());
-  EXPECT_EQ(rig.s().HelpShown, 1);
+  EXPECT_EQ(rig.s().sysop.helpShown, 1);
   EXPECT_EQ(row(24),
             "1  \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     "
             "\x1b = Subtract Level  ");
@@ -226,7 +226,7 @@ TEST_F(StatusLineTest, HelpLinesForOtherTypesThenBack) {
   EXPECT_TRUE(rig.s().local.cursorVisible());
 
   drawHelpLine(rig.s());
-  EXPECT_EQ(rig.s().HelpShown, 0);
+  EXPECT_EQ(rig.s().sysop.helpShown, 0);
   EXPECT_EQ(row(25).substr(59, 9), "HOME=Help");
   EXPECT_EQ(rig.serial.sent(), "");
 }
@@ -245,9 +245,9 @@ TEST_F(StatusLineTest, HelpLinesForPcBoard) {
 TEST_F(StatusLineTest, HelpToggleWithTheLocalDisplayOff) {
   rig.caller().LocalDisplay = kOff;
   drawHelpLine(rig.s());
-  EXPECT_EQ(rig.s().HelpShown, 1);
+  EXPECT_EQ(rig.s().sysop.helpShown, 1);
   drawHelpLine(rig.s());
-  EXPECT_EQ(rig.s().HelpShown, 0);
+  EXPECT_EQ(rig.s().sysop.helpShown, 0);
   EXPECT_EQ(row(24), std::string(80, ' '));
 }
 

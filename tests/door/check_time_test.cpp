@@ -52,7 +52,7 @@ TEST_F(CheckTimeTest, IdleEqualToTheLimitIsAllowed) {
 
 TEST_F(CheckTimeTest, OneSecondMoreEndsWithTheTimeoutMessage) {
   std::int32_t last = secondsOfDayNow(s()) - 301;
-  s().CursorRow = 5;
+  s().cursor.row = 5;
   auto goodbye = whenSent("Thank you for using", 10);
   EXPECT_TRUE(ends([&] { checkTimeLimits(s(), last); }));
   const std::string& sent = rig.serial.sent();
@@ -140,7 +140,7 @@ RefreshTally idleFor130Seconds(DoorTest& test, Rig& rig) {
   InputArgs args = DoorTest::question();
   args.timeout = 130;
   inputLine(rig.s(), args);
-  EXPECT_EQ(rig.s().InputResult, "-1");
+  EXPECT_EQ(rig.s().input.result, "-1");
   tally.atEnd = rig.serial.opens - base;
   (void)test;
   return tally;
@@ -159,7 +159,7 @@ TEST_F(CheckTimeTest, IdleRemoteLineIsReopenedInTwoWindows) {
   // Reopened as the start-up opened it, with the carrier watch back on.
   EXPECT_EQ(rig.serial.lastOptions.comPort, 1);
   EXPECT_EQ(rig.serial.lastOptions.flowControl, 3);
-  EXPECT_TRUE(s().CarrierEventOn);
+  EXPECT_TRUE(s().life.carrierEventOn);
   EXPECT_EQ(rig.caller().LocalMode, 0);
 }
 

@@ -36,8 +36,8 @@ class DoorEndTest : public DoorTest {
     s().GameTitle = std::string(21, 'T');
     s().BbsName = "  Test BBS  ";
     rig.caller().DropType = 5;
-    s().CursorRow = 5;
-    s().CursorColumn = 1;
+    s().cursor.row = 5;
+    s().cursor.column = 1;
     rig.serial.takeSent();
     EXPECT_TRUE(ends([&] { endDoor(s(), "y"); }));
   }

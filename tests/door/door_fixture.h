@@ -85,7 +85,7 @@ class DoorTest : public ::testing::Test {
 
   std::string input(InputArgs args) {
     inputLine(s(), args);
-    return s().InputResult;
+    return s().input.result;
   }
 
   // Seconds of fake time since the rig started.

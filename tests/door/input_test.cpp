@@ -13,13 +13,13 @@ using InputTest = DoorTest;
 TEST(ScanKey, PlainAndExtendedKeys) {
   Rig rig;
   takeKeyCode(rig.s(), "A");
-  EXPECT_EQ(rig.s().KeyCode, 65);
+  EXPECT_EQ(rig.s().input.keyCode, 65);
   takeKeyCode(rig.s(), extendedKey(scan::kUp));
-  EXPECT_EQ(rig.s().KeyCode, 0x4800);
+  EXPECT_EQ(rig.s().input.keyCode, 0x4800);
   takeKeyCode(rig.s(), extendedKey(scan::kF5));
-  EXPECT_EQ(rig.s().KeyCode, 0x3F00);
+  EXPECT_EQ(rig.s().input.keyCode, 0x3F00);
   takeKeyCode(rig.s(), "");
-  EXPECT_EQ(rig.s().KeyCode, 0);
+  EXPECT_EQ(rig.s().input.keyCode, 0);
 }
 
 // What the caller types (all at once, one byte taken per pass) and what the entry ends as.
@@ -57,7 +57,7 @@ TEST_F(InputTest, EditsWhatTheCallerTypes) {
     SCOPED_TRACE(c.name);
     rig.serial.takeSent();
     s().UseFossil = c.useFossil;
-    s().InputResult = "stale";
+    s().input.result = "stale";
     rig.serial.type(c.typed);
     InputArgs args = question();
     args.maxLength = c.maxLength;
@@ -88,11 +88,11 @@ TEST_F(InputTest, FullEntryBeepsAtTheCallerOnly) {
 }
 
 TEST_F(InputTest, SkipFinalNewlineEndsWithoutLineEnd) {
-  s().SkipFinalNewline = 1;
+  s().input.skipFinalNewline = 1;
   rig.serial.type("a\r");
   EXPECT_EQ(input(question()), "a");
   EXPECT_FALSE(rig.serial.sent().ends_with("\r\n"));
-  EXPECT_EQ(s().SkipFinalNewline, 0);
+  EXPECT_EQ(s().input.skipFinalNewline, 0);
 }
 
 TEST_F(InputTest, LocalKeyWinsAPassWithKeysFromBothSides) {
@@ -155,8 +155,8 @@ TEST_F(InputTest, LongChatLineWrapsAtTheLastBlankBeforeColumn80) {
     line += "word" + std::to_string(line.size() % 7) + " ";
   line.resize(100);
   rig.serial.type(line + "\r");
-  s().CursorRow = 3;
-  s().CursorColumn = 1;
+  s().cursor.row = 3;
+  s().cursor.column = 1;
   EXPECT_EQ(input(chatLine()), line);
 
   // The first row ends with the last blank before column 80, the rest is on the next.
@@ -167,7 +167,7 @@ TEST_F(InputTest, LongChatLineWrapsAtTheLastBlankBeforeColumn80) {
   EXPECT_EQ(caller.rowText(3), first + std::string(80 - first.size(), ' '));
   EXPECT_EQ(caller.rowText(4).substr(0, rest.size()), rest);
   EXPECT_EQ(s().local.rowText(3), caller.rowText(3));
-  EXPECT_EQ(s().CursorRow, 5);
+  EXPECT_EQ(s().cursor.row, 5);
 }
 
 TEST_F(InputTest, LineWithoutBlanksStaysAtColumn80) {
@@ -182,8 +182,8 @@ TEST_F(InputTest, BackspaceCrossesBackOntoTheWrappedLine) {
   // The blank at column 79 is the break: "cd" is alone on the next row.
   rig.serial.type("\b\b\b");  // c, d and then the blank that ended the first line
   rig.serial.type("x\r");
-  s().CursorRow = 5;
-  s().CursorColumn = 1;
+  s().cursor.row = 5;
+  s().cursor.column = 1;
   EXPECT_EQ(input(chatLine()), head.substr(0, 78) + "x");
   // Back on row 5 the "x" lands in column 79, which breaks the line again after the "a"s.
   LocalScreen& caller = rig.callerScreen();
@@ -196,7 +196,7 @@ TEST_F(InputTest, TwentyFirstWrapEndsTheEntry) {
   while (typed.size() < 2000)
     typed += "abcd ";
   rig.serial.type(typed);
-  s().CursorColumn = 1;
+  s().cursor.column = 1;
   // Each row breaks after 15 words (75 characters) with "abcd" carried on; the row that
   // would need a 21st stored line ends the entry with everything typed so far.
   std::string result = input(chatLine());
@@ -211,7 +211,7 @@ TEST(InputMidnight, PromptTimesOutAcrossMidnight) {
   drawStatusLine(rig.s());
   InputArgs args{.maxLength = 1, .timeout = 5, .prompt = ""};
   inputLine(rig.s(), args);
-  EXPECT_EQ(rig.s().InputResult, "-1");
+  EXPECT_EQ(rig.s().input.result, "-1");
   EXPECT_EQ(rig.clock.monoNow(), std::chrono::seconds(6));
 }
 
@@ -282,15 +282,15 @@ TEST_F(InputTest, CarrierLossEndsTheWait) {
 TEST_F(InputTest, GetKeyReadsOnlyTheCallerInARemoteSession) {
   rig.console.press("L");
   readOneKey(s());
-  EXPECT_EQ(s().InputResult, "");
+  EXPECT_EQ(s().input.result, "");
   rig.serial.type("R");
   readOneKey(s());
-  EXPECT_EQ(s().InputResult, "R");
-  EXPECT_EQ(s().KeyCode, 'R');
+  EXPECT_EQ(s().input.result, "R");
+  EXPECT_EQ(s().input.keyCode, 'R');
   s().UseFossil = 1;
   rig.serial.type("*");
   readOneKey(s());
-  EXPECT_EQ(s().InputResult, "");
+  EXPECT_EQ(s().input.result, "");
   rig.serial.dropCarrier();
   EXPECT_TRUE(ends([&] { readOneKey(s()); }));
 }
@@ -300,9 +300,9 @@ TEST_F(InputTest, GetKeyReadsOnlyTheLocalKeyboardInALocalSession) {
   rig.serial.type("R");
   rig.console.press("L");
   readOneKey(s());
-  EXPECT_EQ(s().InputResult, "L");
+  EXPECT_EQ(s().input.result, "L");
   readOneKey(s());
-  EXPECT_EQ(s().InputResult, "");
+  EXPECT_EQ(s().input.result, "");
 }
 
 TEST_F(InputTest, LocalSessionNeverAsksTheLine) {
@@ -333,18 +333,18 @@ TEST_F(InputTest, ActiveEntryIsTheInnermostCallsAndGoneAfter) {
 // The continue prompt.
 TEST_F(InputTest, PausePlainPrintsOnANewLineAndErasesNothing) {
   remote(false);
-  s().CursorRow = 10;
-  s().CursorColumn = 5;
+  s().cursor.row = 10;
+  s().cursor.column = 5;
   rig.serial.takeSent();
   rig.serial.type("x\r");
   pauseForKey(s());
   EXPECT_EQ(rig.serial.sent(), "\r\n" + std::string(27, ' ') + " Press (ENTER) to Continue ");
-  EXPECT_EQ(s().InputResult, "x");
+  EXPECT_EQ(s().input.result, "x");
 }
 
 TEST_F(InputTest, PauseAnsiShowsThePromptOnRow23AndWipesIt) {
-  s().CursorRow = 10;
-  s().CursorColumn = 7;
+  s().cursor.row = 10;
+  s().cursor.column = 7;
   at(milliseconds(1500), [&] {
     std::string row = rig.callerScreen().rowText(23);
     EXPECT_NE(row.find(" Press (ENTER) to Continue "), std::string::npos) << row;
@@ -365,14 +365,14 @@ TEST_F(InputTest, PauseAnsiShowsThePromptOnRow23AndWipesIt) {
                      "\x1b[23;1f\x1b[0;30;40m\x1b[0m"))
       << sent;
   EXPECT_EQ(rig.callerScreen().rowText(23), std::string(80, ' '));
-  EXPECT_EQ(s().CursorRow, 10);
-  EXPECT_EQ(s().CursorColumn, 7);
-  EXPECT_EQ(s().SkipFinalNewline, 0);
+  EXPECT_EQ(s().cursor.row, 10);
+  EXPECT_EQ(s().cursor.column, 7);
+  EXPECT_EQ(s().input.skipFinalNewline, 0);
 }
 
 TEST_F(InputTest, PauseOnRow23MovesOnALineFirst) {
   remote(false);
-  s().CursorRow = 23;
+  s().cursor.row = 23;
   rig.serial.takeSent();
   rig.serial.type("\r");
   pauseForKey(s());

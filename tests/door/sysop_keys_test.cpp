@@ -101,18 +101,18 @@ TEST_F(SysopKeysTest, ToggleKeysFlipTheirMarksAndShowTheHelpLines) {
   EXPECT_EQ(c.PrinterOn, kOn);
   EXPECT_EQ(c.PageBell, kOff);
   EXPECT_EQ(c.CallerAlarm, kOn);
-  EXPECT_EQ(s().HelpShown, 1);
+  EXPECT_EQ(s().sysop.helpShown, 1);
   pressThenEnter({key(scan::kF3)});
   EXPECT_EQ(c.PrinterOn, kOff);
-  EXPECT_EQ(s().HelpShown, 1);
+  EXPECT_EQ(s().sysop.helpShown, 1);
   EXPECT_EQ(s().local.cell(25, 12).ch, 'N');
 }
 
 TEST_F(SysopKeysTest, HomeSwitchesBetweenHelpAndStatusLines) {
   pressThenEnter({key(scan::kHome)});
-  EXPECT_EQ(s().HelpShown, 1);
+  EXPECT_EQ(s().sysop.helpShown, 1);
   pressThenEnter({key(scan::kHome)});
-  EXPECT_EQ(s().HelpShown, 0);
+  EXPECT_EQ(s().sysop.helpShown, 0);
 }
 
 TEST_F(SysopKeysTest, EscapeOutsideAChatIsNoKey) {
@@ -127,7 +127,7 @@ TEST_F(SysopKeysTest, F8SendsTheCallerBackWithTheGoodbyeLines) {
 }
 
 TEST_F(SysopKeysTest, F9SwitchesTheLocalDisplayOffAndOn) {
-  s().CursorRow = 4;
+  s().cursor.row = 4;
   at(milliseconds(500), [this] { rig.console.press(key(scan::kF9)); });
   at(milliseconds(1500), [this] {
     EXPECT_EQ(rig.caller().LocalDisplay, kOff);
@@ -160,8 +160,8 @@ class ChatTest : public SysopKeysTest {
   // The caller has typed "abc" at a prompt on row 10 when the sysop presses F10; the
   // chat runs; afterwards the caller ends the prompt with "d" and Enter.
   std::string chatDuring(const std::function<void()>& script) {
-    s().CursorRow = 10;
-    s().CursorColumn = 1;
+    s().cursor.row = 10;
+    s().cursor.column = 1;
     rig.serial.type("abc");
     at(milliseconds(3500), [this] { rig.console.press(extendedKey(scan::kF10)); });
     script();
@@ -186,7 +186,7 @@ TEST_F(ChatTest, BothSidesTypeAndThePromptResumesAsItWas) {
   std::string before;
   at(milliseconds(3000), [&] { before = rig.callerScreen().rowText(10); });
   at(milliseconds(12'000), [&] {
-    EXPECT_EQ(s().ChatActive, 1);
+    EXPECT_EQ(s().sysop.chatActive, 1);
     LocalScreen& caller = rig.callerScreen();
     EXPECT_EQ(caller.rowText(1).substr(0, 26), "Sysop CHAT active at 10:00");
     EXPECT_EQ(caller.rowText(3).substr(0, 11), "hello sysop");
@@ -200,7 +200,7 @@ TEST_F(ChatTest, BothSidesTypeAndThePromptResumesAsItWas) {
   });
   usualChat();
   EXPECT_EQ(chatDuring([] {}), "abcd");
-  EXPECT_EQ(s().ChatActive, 0);
+  EXPECT_EQ(s().sysop.chatActive, 0);
   // The prompt's row is repainted on the caller's screen.
   EXPECT_EQ(rig.callerScreen().rowText(10).substr(0, 4), "abcd");
   EXPECT_EQ(before.substr(0, 3), "abc");
@@ -252,19 +252,19 @@ TEST_F(ChatTest, ChatLongerThanTheTimeLeftEndsTheSession) {
   }
   EXPECT_TRUE(ends([&] { chatDuring([] {}); }));
   EXPECT_NE(rig.serial.sent().find("Sorry, but your time has expired!"), std::string::npos);
-  EXPECT_EQ(s().ChatActive, 1);
+  EXPECT_EQ(s().sysop.chatActive, 1);
 }
 
 // A chat started at a continue prompt: the chat's lines end as usual, and the prompt still
 // ends without a line end when the caller finally presses Enter.
 TEST_F(ChatTest, ChatAtAContinuePromptKeepsThePromptsOwnEnding) {
-  s().CursorRow = 10;
-  s().CursorColumn = 7;
+  s().cursor.row = 10;
+  s().cursor.column = 7;
   at(milliseconds(1500), [this] { rig.console.press(extendedKey(scan::kF10)); });
   at(milliseconds(3500), [this] { rig.serial.type("hello\r"); });
   at(milliseconds(4500), [this] {
-    EXPECT_EQ(s().CursorRow, 4);  // the chat line ended with a line end
-    EXPECT_EQ(s().CursorColumn, 1);
+    EXPECT_EQ(s().cursor.row, 4);  // the chat line ended with a line end
+    EXPECT_EQ(s().cursor.column, 1);
   });
   at(milliseconds(5500), [this] { rig.serial.type("there\r"); });
   at(milliseconds(6500), [this] {
@@ -277,10 +277,10 @@ TEST_F(ChatTest, ChatAtAContinuePromptKeepsThePromptsOwnEnding) {
     rig.serial.type("\r");  // the prompt the chat interrupted
   });
   pauseForKey(s());
-  EXPECT_EQ(s().SkipFinalNewline, 0);
+  EXPECT_EQ(s().input.skipFinalNewline, 0);
   EXPECT_EQ(rig.serial.sent().find("\r\n"), std::string::npos) << rig.serial.sent();
-  EXPECT_EQ(s().CursorRow, 10);
-  EXPECT_EQ(s().CursorColumn, 7);
+  EXPECT_EQ(s().cursor.row, 10);
+  EXPECT_EQ(s().cursor.column, 7);
 }
 
 TEST_F(SysopKeysTest, RepaintSendsEachCellInItsColours) {
@@ -310,13 +310,13 @@ TEST_F(SysopKeysTest, RepaintSendsEachCellInItsColours) {
   EXPECT_EQ(caller.cell(23, 80).ch, 'Z');
   EXPECT_EQ(s().local.cell(1, 2).attr, 0x8C);
   EXPECT_EQ(s().local.cell(23, 80).ch, 'Z');
-  EXPECT_EQ(s().CursorRow, 23);
+  EXPECT_EQ(s().cursor.row, 23);
 }
 
 class ShellTest : public SysopKeysTest {};
 
 TEST_F(ShellTest, ShellOnTheSysopsTerminalAndBack) {
-  s().CursorRow = 6;
+  s().cursor.row = 6;
   rig.serial.type("ab");
   at(milliseconds(2500), [this] { rig.console.press(extendedKey(scan::kF5)); });
   at(milliseconds(3500), [this] {
@@ -372,7 +372,7 @@ TEST(HeadlessConsole, PromptsWorkWithoutASysopTerminal) {
   clock.after(std::chrono::milliseconds(2500), [&] { serial.type("yes\r"); });
   InputArgs args{.maxLength = 0, .timeout = 60, .prompt = "Well? "};
   inputLine(session, args);
-  EXPECT_EQ(session.InputResult, "yes");
+  EXPECT_EQ(session.input.result, "yes");
   EXPECT_EQ(clock.waited(), clock.monoNow());  // it waited, it did not spin
 }
 

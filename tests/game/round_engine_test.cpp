@@ -395,8 +395,8 @@ TEST_F(RoundTest, HitsAreSeenWhileTheLocalDisplayIsOff) {
 }
 
 TEST_F(RoundTest, CarrierLossDuringPlayEndsTheSession) {
-  rig.s().CarrierEventArmed = true;
-  rig.s().CarrierEventOn = true;
+  rig.s().life.carrierEventArmed = true;
+  rig.s().life.carrierEventOn = true;
   rig.serial.dropCarrier();
   EXPECT_THROW(
       {

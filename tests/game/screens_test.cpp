@@ -41,8 +41,8 @@ TEST_F(ScreensTest, HelpersResetTheOneShotFieldsAndShowHereKeepsItsPlace) {
   EXPECT_EQ(out.column, 0);
   EXPECT_EQ(out.foreground, 12);  // colours and markers stay
   EXPECT_EQ(out.markers, 1);
-  EXPECT_EQ(rig.s().CursorRow, 6);
-  EXPECT_EQ(rig.s().CursorColumn, 1);
+  EXPECT_EQ(rig.s().cursor.row, 6);
+  EXPECT_EQ(rig.s().cursor.column, 1);
 }
 
 TEST_F(ScreensTest, TitleScreenShowsTheBannerAndTheControlKeys) {

@@ -50,7 +50,7 @@ TEST_F(CarrierWatch, LossFoundWhileDrawingEndsTheSessionAtTheNextCheckPoint) {
     show("a frame of play");
     ADD_FAILURE() << "the session went on after the carrier was lost";
   }));
-  EXPECT_TRUE(rig.s().WrittenBack);
+  EXPECT_TRUE(rig.s().life.writtenBack);
   EXPECT_TRUE(rig.dir.exists("DOOR.SYS"));
   EXPECT_EQ(localRow(10).substr(19, 30), "Carrier lost ... Loading Test ");
   EXPECT_FALSE(rig.serial.isOpen());  // closed, not hung up
@@ -87,14 +87,14 @@ TEST_F(CarrierWatch, LossDuringTheGoodbyeLinesEndsThroughASecondSessionEnd) {
   rig.serial.dropCarrierAfter(10);
   EXPECT_TRUE(endsSession([&] { endDoor(rig.s(), "Y"); }));
   EXPECT_TRUE(rig.dir.exists("DOOR.SYS"));
-  EXPECT_TRUE(rig.s().CarrierHandlerRunning);
+  EXPECT_TRUE(rig.s().life.carrierHandlerRunning);
   EXPECT_EQ(rig.serial.sent().find("reloads"), std::string::npos);  // cut short
   EXPECT_NE(localRow(10).find("Carrier lost ..."), std::string::npos);
   EXPECT_EQ(rig.serial.closes, 1);
 }
 
 TEST_F(CarrierWatch, OnceTheWriteBackHasBegunNothingInterruptsIt) {
-  rig.s().WrittenBack = true;
+  rig.s().life.writtenBack = true;
   setHangupSignalled(true);
   rig.serial.dropCarrier();
   rig.serial.waiting();

@@ -97,7 +97,7 @@ TEST(TermDetect, RipAnswerIsMatchedInAnyCase) {
   rig.clock.after(200ms, [&] { rig.serial.type("ripScrip"); });
   detectTerminal(rig.s());
   EXPECT_EQ(rig.caller().RipOn, 1);
-  EXPECT_EQ(rig.s().RipReply, "ripScrip");
+  EXPECT_EQ(rig.s().sysop.ripReply, "ripScrip");
 }
 
 TEST(TermDetect, WithoutTheRipProbeOnlyTheAnsiQueryIsSent) {
