@@ -49,19 +49,7 @@ bool writeAllAndSync(const std::string& path, const std::string& contents) {
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644));
   if (fd.get() < 0)
     return false;
-  std::size_t done = 0;
-  while (done < contents.size()) {
-    ssize_t n = ::write(fd.get(), contents.data() + done, contents.size() - done);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd.get()) != 0)
-    return false;
-  return fd.close();
+  return writeAll(fd.get(), contents) && ::fsync(fd.get()) == 0 && fd.close();
 }
 
 void syncDirectory(const std::string& directory) {

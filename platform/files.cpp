@@ -34,35 +34,6 @@ WriteResult lastError() {
   return failed(errno);
 }
 
-// Writes everything, waiting a bounded time while a non-blocking descriptor is full.
-bool writeAll(int fd, std::string_view bytes) {
-  using Steady = std::chrono::steady_clock;
-  std::optional<Steady::time_point> giveUpAt;
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n >= 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
-    if (errno == EINTR)
-      continue;
-    if (errno != EAGAIN)
-      return false;
-    const auto now = Steady::now();
-    if (!giveUpAt)
-      giveUpAt = now + kDeviceWriteWait;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*giveUpAt - now).count();
-    if (left <= 0) {
-      errno = EAGAIN;
-      return false;
-    }
-    pollfd ready{.fd = fd, .events = POLLOUT, .revents = 0};
-    if (::poll(&ready, 1, static_cast<int>(left)) < 0 && errno != EINTR)
-      return false;
-  }
-  return true;
-}
-
 std::string directoryOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos)
@@ -138,6 +109,34 @@ WriteResult replaceAtomically(const std::string& path, std::string_view contents
 }
 
 }  // namespace
+
+bool writeAll(int fd, std::string_view bytes) {
+  using Steady = std::chrono::steady_clock;
+  std::optional<Steady::time_point> giveUpAt;
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (errno == EINTR)
+      continue;
+    if (errno != EAGAIN)
+      return false;
+    const auto now = Steady::now();
+    if (!giveUpAt)
+      giveUpAt = now + kDeviceWriteWait;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*giveUpAt - now).count();
+    if (left <= 0) {
+      errno = EAGAIN;
+      return false;
+    }
+    pollfd ready{.fd = fd, .events = POLLOUT, .revents = 0};
+    if (::poll(&ready, 1, static_cast<int>(left)) < 0 && errno != EINTR)
+      return false;
+  }
+  return true;
+}
 
 FileRead readFile(const std::string& path, std::size_t limit,
                   const std::function<bool(std::string_view)>& enough) {

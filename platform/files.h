@@ -56,6 +56,10 @@ struct WriteResult {
 // mid-write) are removed once they are old.
 WriteResult writeWholeFile(const std::string& path, std::string_view contents);
 
+// Writes every byte to an open descriptor; while a non-blocking one is full it waits, at
+// most two seconds in all. False (errno set) on failure.
+bool writeAll(int fd, std::string_view bytes);
+
 // Appends `bytes` to the file, creating it; never truncates, never blocks on a FIFO.
 WriteResult appendToFile(const std::string& path, std::string_view bytes);
 

@@ -4,6 +4,8 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include "platform/files.h"
+
 namespace quorvan {
 
 namespace {
@@ -13,15 +15,6 @@ bool sameFile(int a, int b) {
   }, second{};
   return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
-}
-
-void writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n <= 0)
-      return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
 }
 
 }  // namespace
