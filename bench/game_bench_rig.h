@@ -80,13 +80,13 @@ struct BenchDoor {
 
   BenchDoor() {
     auto& c = session.caller;
-    c.UserName = "BENCH";
-    c.LocalMode = 0;
-    c.LocalDisplay = kOn;
-    c.AnsiOn = kOn;
-    c.ColourOn = kOn;
-    c.MinutesAllowed = 999;
-    session.GameTitle = "Quorvan V1.1a";
+    c.userName = "BENCH";
+    c.localMode = false;
+    c.localDisplay = true;
+    c.ansiOn = true;
+    c.colourOn = true;
+    c.minutesAllowed = 999;
+    session.config.gameTitle = "Quorvan V1.1a";
     watchTheLine(session);
   }
 

@@ -27,25 +27,25 @@ int clearScreen(Session& session, int background) {
   }
 
   const std::string clear = colourSequence(session, 15, background) + "\x1b[2J";
-  if (caller.LocalMode == 0)
-    sendToCaller(session, caller.AnsiOn != 0 ? clear : "\x0c");
+  if (!caller.localMode)
+    sendToCaller(session, caller.ansiOn ? clear : "\x0c");
 
   // The local console device clears the whole screen in the background colour; without
   // ANSI the text area is cleared directly. The shadow grid follows either way.
   placeLocalCursor(session, 1, 1);
-  if (caller.AnsiOn != 0) {
+  if (caller.ansiOn) {
     writeLocal(session, clear);
   } else {
     const int paper = background >= 0 && background <= 7 ? background : 0;
     const std::uint8_t attribute = makeAttr(15, paper);
     session.shadow.clearRows(1, 23, attribute);
     session.shadow.setAttribute(attribute);
-    if (caller.LocalDisplay == -1) {
+    if (caller.localDisplay) {
       session.local.clearRows(1, 23, attribute);
       session.local.setAttribute(attribute);
     }
   }
-  if (caller.LocalDisplay == -1)
+  if (caller.localDisplay)
     drawStatusLine(session);
   return background;
 }
@@ -59,7 +59,7 @@ void clearToLineEnd(Session& session, int row, int column, int background) {
   placeLocalCursor(session, row, column);
   writeLocal(session, erase);
 
-  if (caller.LocalMode == 0) {
+  if (!caller.localMode) {
     DisplayArgs move{.text = "", .foreground = 0, .background = 0, .row = row, .column = column};
     displayText(session, move);
     sendToCaller(session, erase);

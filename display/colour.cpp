@@ -11,7 +11,7 @@ ColourHalves colourHalves(const Session& session, int foreground, int background
       "[1;30;", "[1;34;", "[1;32;", "[1;36;", "[1;31;", "[1;35;", "[1;33;", "[1;37;"};
   static const char* const kBackground[8] = {"40m", "44m", "42m", "46m",
                                              "41m", "45m", "43m", "47m"};
-  if (session.caller.ColourOn == 0)
+  if (!session.caller.colourOn)
     return ColourHalves{.foreground = "\x1b[1;37;", .background = "40m"};
   return ColourHalves{
       .foreground = std::string("\x1b") +

@@ -168,10 +168,10 @@ std::pair<int, int> placeOf(const Session& session, const DisplayArgs& args,
 // An ANSI terminal gets the cursor placed and the coloured form (the plain one without
 // colour), then the colours reset; any other terminal the plain form alone.
 std::string outputFor(const CallerRecord& caller, int row, int column, const MarkedText& forms) {
-  if (caller.AnsiOn == 0)
+  if (!caller.ansiOn)
     return forms.plain;
   std::string output = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f";
-  output += caller.ColourOn == -1 ? forms.coloured : forms.plain;
+  output += caller.colourOn ? forms.coloured : forms.plain;
   output += kReset;
   return output;
 }
@@ -187,7 +187,7 @@ void displayText(Session& session, DisplayArgs& args) {
 
   MarkedText forms =
       translateMarkers(session, args.text, args.foreground, args.background, args.blink != 0,
-                       args.markers != 0, session.cursor.suppressMarkers != 0);
+                       args.markers != 0, session.cursor.suppressMarkers);
   const auto [row, column] = placeOf(session, args, forms.plain.size());
   session.cursor.row = static_cast<std::int16_t>(row);
   session.cursor.column = static_cast<std::int16_t>(column);
@@ -197,7 +197,7 @@ void displayText(Session& session, DisplayArgs& args) {
   placeLocalCursor(session, row, column);
   writeLocal(session, output);
   // The caller; the bell goes to the caller only.
-  if (session.caller.LocalMode == 0) {
+  if (!session.caller.localMode) {
     if (args.bell != 0)
       output += '\x07';
     sendToCaller(session, output);
@@ -212,19 +212,19 @@ void displayText(Session& session, DisplayArgs& args) {
   session.local.setAttribute(0x0F);
   session.shadow.setAttribute(0x0F);
   // The marker suppression holds for one call only.
-  session.cursor.suppressMarkers = 0;
+  session.cursor.suppressMarkers = false;
 }
 
 void newLines(Session& session, int count) {
   if (count < 1)
     return;
   for (int i = 0; i < count; ++i) {
-    sendToCaller(session, session.CrLf);
-    writeLocal(session, session.CrLf);
+    sendToCaller(session, "\r\n");
+    writeLocal(session, "\r\n");
     if (session.cursor.row + 1 > 23) {
       // The caller's screen scrolls one more line here, except right after a bare ENTER.
       if (session.input.result != "\r")
-        sendToCaller(session, session.CrLf);
+        sendToCaller(session, "\r\n");
       session.cursor.row = 23;
     } else {
       ++session.cursor.row;

@@ -110,13 +110,13 @@ CellPlace eraseLocalCharacter(Session& session) {
   return CellPlace{.row = row, .column = column};
 }
 
-int fileExists(const std::string& name) {
+bool fileExists(const std::string& name) {
   std::string path = name.substr(0, name.find('\0'));
   if (path.size() > 79)
     path.resize(79);
   if (path.empty())
-    return 0;
-  return canOpenForReading(path) ? -1 : 0;
+    return false;
+  return canOpenForReading(path);
 }
 
 SystemVersion operatingSystemVersion() {

@@ -29,8 +29,8 @@ struct CellPlace {
   int column = 1;
 };
 CellPlace eraseLocalCharacter(Session& session);
-// -1 when the file can be opened for reading, else 0; never prompts.
-int fileExists(const std::string& name);
+// Whether the file can be opened for reading; never prompts.
+bool fileExists(const std::string& name);
 // The operating system's version as a major and minor number; on Linux the check passes.
 struct SystemVersion {
   int major = 0;

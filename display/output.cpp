@@ -5,7 +5,7 @@
 namespace quorvan {
 
 void sendToCaller(Session& session, std::string_view bytes) {
-  if (session.caller.LocalMode != 0)
+  if (session.caller.localMode)
     return;
   session.platform.serial.send(bytes);
   session.runCheckPoint();
@@ -13,13 +13,13 @@ void sendToCaller(Session& session, std::string_view bytes) {
 
 void writeLocal(Session& session, std::string_view bytes) {
   session.shadow.write(bytes);
-  if (session.caller.LocalDisplay == -1)
+  if (session.caller.localDisplay)
     session.local.write(bytes);
 }
 
 void placeLocalCursor(Session& session, int row, int column) {
   session.shadow.setCursor(row, column);
-  if (session.caller.LocalDisplay == -1)
+  if (session.caller.localDisplay)
     session.local.setCursor(row, column);
 }
 

@@ -72,7 +72,7 @@ int putNode(LocalScreen& screen, std::int16_t node) {
 }
 
 bool isPcBoard(const CallerRecord& caller) {
-  return caller.DropType == 1 || caller.DropType == 2;
+  return caller.dropType == 1 || caller.dropType == 2;
 }
 
 void beginDrawing(Session& session) {
@@ -93,56 +93,56 @@ void endDrawing(Session& session) {
 void computeTimeFigures(Session& session) {
   CallerRecord& caller = session.caller;
   int minuteNow = minuteOfDay(session.platform.clock.wallNow());
-  if (minuteNow < session.DoorStartMinute)
+  if (minuteNow < session.timing.doorStartMinute)
     minuteNow += 1440;  // past midnight
-  const int inDoor = minuteNow - session.DoorStartMinute;
-  int on = minuteNow - caller.LogonMinute;
+  const int inDoor = minuteNow - session.timing.doorStartMinute;
+  int on = minuteNow - caller.logonMinute;
   if (on < 0)
     on += 1440;
-  int left = caller.MinutesAllowed - session.SysopAdjust - inDoor;
+  int left = caller.minutesAllowed - session.timing.sysopAdjust - inDoor;
   if (left < 1)
     left = 0;
   // The figures are 16-bit; a drop file's extreme values must not wrap them round.
   auto figure = [](int value) {
     return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
   };
-  caller.MinuteNow = figure(minuteNow);
-  caller.MinutesInDoor = figure(inDoor);
-  caller.MinutesOn = figure(on);
-  caller.MinutesLeft = figure(left);
+  caller.minuteNow = figure(minuteNow);
+  caller.minutesInDoor = figure(inDoor);
+  caller.minutesOn = figure(on);
+  caller.minutesLeft = figure(left);
 }
 
 void drawStatus(Session& session) {
   const CallerRecord& caller = session.caller;
   LocalScreen& screen = session.local;
-  session.sysop.helpShown = 0;
+  session.sysop.helpShown = false;
   beginDrawing(session);
 
   // Row 24: node, speed, name, title, minutes on, next-call request, logon time.
-  int column = putNode(screen, caller.NodeNumber);
-  std::string speed = "(" + caller.ConnectSpeed;
-  if (caller.LocalMode == 0 && caller.ErrorCorrecting != 0)
+  int column = putNode(screen, caller.nodeNumber);
+  std::string speed = "(" + caller.connectSpeed;
+  if (!caller.localMode && caller.errorCorrecting)
     speed += "E";
-  column = put(screen, 24, column, speed + ") " + caller.UserName, kBar);
-  const std::string title = session.GameTitle + session.TitleSuffix;
+  column = put(screen, 24, column, speed + ") " + caller.userName, kBar);
+  const std::string title = session.config.gameTitle + session.config.titleSuffix;
   int titleColumn = (79 - static_cast<int>(title.size())) / 2;
   if (column > titleColumn)
     titleColumn = column + 2;
   put(screen, 24, titleColumn, title, kBar);
-  putMinutes(screen, 24, caller.MinutesOn);
+  putMinutes(screen, 24, caller.minutesOn);
   if (isPcBoard(caller))
-    put(screen, 24, 74, caller.SysopNext, kBarBlink);
-  put(screen, 24, 75, caller.LogonTime, kBar);
+    put(screen, 24, 74, caller.sysopNext, kBarBlink);
+  put(screen, 24, 75, caller.logonTime, kBar);
 
   // Row 25: terminal, last call, security, calls, transfers, help key, minutes left, clock.
-  put(screen, 25, 1, caller.AnsiOn != 0 ? "G" : "A", kBar);
-  put(screen, 25, 3, "(" + caller.LastCallDate + ")  ", kBar);
-  put(screen, 25, 15, "Sec(0)=" + std::to_string(caller.SecurityLevel), kBar);
-  column = put(screen, 25, 27, "Times On=" + timesOnText(caller.TimesOn), kBar);
+  put(screen, 25, 1, caller.ansiOn ? "G" : "A", kBar);
+  put(screen, 25, 3, "(" + caller.lastCallDate + ")  ", kBar);
+  put(screen, 25, 15, "Sec(0)=" + std::to_string(caller.securityLevel), kBar);
+  column = put(screen, 25, 27, "Times On=" + timesOnText(caller.timesOn), kBar);
   put(screen, 25, column,
-      "  Up:Dn=" + std::to_string(caller.Uploads) + ":" + std::to_string(caller.Downloads), kBar);
+      "  Up:Dn=" + std::to_string(caller.uploads) + ":" + std::to_string(caller.downloads), kBar);
   put(screen, 25, 60, "HOME=Help", kBar);
-  putMinutes(screen, 25, caller.MinutesLeft);
+  putMinutes(screen, 25, caller.minutesLeft);
   const WallTime now = session.platform.clock.wallNow();
   put(screen, 25, 75, twoDigits(now.hour) + ":" + twoDigits(now.minute), kBar);
 
@@ -154,7 +154,7 @@ void drawHelp(Session& session) {
   LocalScreen& screen = session.local;
   beginDrawing(session);
 
-  int column = putNode(screen, caller.NodeNumber);
+  int column = putNode(screen, caller.nodeNumber);
   std::string keys;
   if (isPcBoard(caller)) {
     keys =
@@ -169,10 +169,10 @@ void drawHelp(Session& session) {
 
   put(screen, 25, 1,
       "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat", kBar);
-  auto mark = [](std::int16_t flag) { return std::string(flag == -1 ? "Y" : "N"); };
-  put(screen, 25, 12, mark(caller.PrinterOn), kBar);
-  put(screen, 25, 24, mark(caller.PageBell), kBar);
-  put(screen, 25, 47, mark(caller.CallerAlarm), kBar);
+  auto mark = [](bool flag) { return std::string(flag ? "Y" : "N"); };
+  put(screen, 25, 12, mark(caller.printerOn), kBar);
+  put(screen, 25, 24, mark(caller.pageBell), kBar);
+  put(screen, 25, 47, mark(caller.callerAlarm), kBar);
 
   endDrawing(session);
 }
@@ -181,18 +181,18 @@ void drawHelp(Session& session) {
 
 void drawStatusLine(Session& session) {
   computeTimeFigures(session);
-  if (session.caller.LocalDisplay == -1)
+  if (session.caller.localDisplay)
     drawStatus(session);
 }
 
 void drawHelpLine(Session& session) {
-  if (session.sysop.helpShown == 0) {
-    session.sysop.helpShown = 1;
-    if (session.caller.LocalDisplay == -1)
+  if (!session.sysop.helpShown) {
+    session.sysop.helpShown = true;
+    if (session.caller.localDisplay)
       drawHelp(session);
-  } else if (session.sysop.helpShown == 1) {
-    session.sysop.helpShown = 0;
-    if (session.caller.LocalDisplay == -1)
+  } else if (session.sysop.helpShown) {
+    session.sysop.helpShown = false;
+    if (session.caller.localDisplay)
       drawStatusLine(session);
   }
 }

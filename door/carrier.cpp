@@ -26,7 +26,7 @@ void checkPoint(Session& session) {
   // back: the program is ending then anyway, and the write-back must not be cut short.
   if (session.life.carrierHandlerRunning || session.life.writtenBack)
     return;
-  if (session.caller.LocalMode != 0) {
+  if (session.caller.localMode) {
     // No carrier to watch. A hang-up or terminate signal still ends the program, through
     // the session end, instead of leaving it running on a terminal that is gone.
     if (hangupSignalled()) {
@@ -45,18 +45,18 @@ void checkPoint(Session& session) {
 void handleCarrierLoss(Session& session) {
   // The handler runs at most once: output below may find the line dead again.
   session.life.carrierHandlerRunning = true;
-  if (session.caller.LocalDisplay == kOn) {
+  if (session.caller.localDisplay) {
     // The caller is gone: this goes to the local screen only.
-    std::int16_t savedLocalMode = session.caller.LocalMode;
-    session.caller.LocalMode = 1;
+    bool savedLocalMode = session.caller.localMode;
+    session.caller.localMode = true;
     clearScreen(session, 0);
     DisplayArgs lost{.text = "Carrier lost ...", .foreground = 12, .row = 10, .column = 20};
     displayText(session, lost);
     DisplayArgs loading{.text = " Loading ", .foreground = 11};
     displayText(session, loading);
-    DisplayArgs bbs{.text = session.BbsName, .foreground = 11, .lineEnd = 1};
+    DisplayArgs bbs{.text = session.config.bbsName, .foreground = 11, .lineEnd = 1};
     displayText(session, bbs);
-    session.caller.LocalMode = savedLocalMode;
+    session.caller.localMode = savedLocalMode;
   }
   endDoor(session, "N");
 }

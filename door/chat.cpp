@@ -19,9 +19,9 @@ std::string hoursAndMinutes(Session& session) {
 // The sysop sees the chat even with the local display off; it goes off again after.
 class ChatDisplay {
  public:
-  explicit ChatDisplay(Session& session) : session_(session), saved_(session.caller.LocalDisplay) {
-    if (saved_ != kOn) {
-      session_.caller.LocalDisplay = kOn;
+  explicit ChatDisplay(Session& session) : session_(session), saved_(session.caller.localDisplay) {
+    if (!saved_) {
+      session_.caller.localDisplay = true;
       session_.local.setTextArea(1, 23);
       session_.local.setCursorVisible(true);
     }
@@ -30,8 +30,8 @@ class ChatDisplay {
   ChatDisplay& operator=(const ChatDisplay&) = delete;
 
   void restore() {
-    session_.caller.LocalDisplay = saved_;
-    if (saved_ == kOff) {
+    session_.caller.localDisplay = saved_;
+    if (!saved_) {
       LocalScreen& local = session_.local;
       local.setAttribute(0x07);
       local.setTextArea(1, 25);
@@ -43,7 +43,7 @@ class ChatDisplay {
 
  private:
   Session& session_;
-  std::int16_t saved_;
+  bool saved_;
 };
 
 }  // namespace
@@ -63,13 +63,13 @@ void sysopChat(Session& session) {
   displayText(session, active);
   int startMinute = minuteOfDay(session.platform.clock.wallNow());
 
-  session.sysop.chatActive = 1;
+  session.sysop.chatActive = true;
   session.cursor.row = 3;
   session.cursor.column = 1;
   session.input.result.clear();
   for (;;) {
     placeLocalCursor(session, session.cursor.row, session.cursor.column);
-    if (session.input.result == session.Esc)
+    if (session.input.result == "\x1b")
       break;
     InputArgs line{.maxLength = 0,
                    .timeout = 0,
@@ -91,11 +91,11 @@ void sysopChat(Session& session) {
       .text = "Sysop CHAT ended at " + hoursAndMinutes(session), .foreground = 15, .lineEnd = 1};
   displayText(session, ended);
   int endMinute = minuteOfDay(session.platform.clock.wallNow());
-  session.SysopAdjust =
-      static_cast<std::int16_t>(session.SysopAdjust - chatMinutes(startMinute, endMinute));
+  session.timing.sysopAdjust =
+      static_cast<std::int16_t>(session.timing.sysopAdjust - chatMinutes(startMinute, endMinute));
   drawStatusLine(session);
 
-  session.sysop.chatActive = 0;
+  session.sysop.chatActive = false;
   display.restore();
   pauseForKey(session);
   restoreView(session, view);

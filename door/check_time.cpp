@@ -38,7 +38,7 @@ void refreshPort(Session& session) {
   if (serial.noCarrier())
     handleCarrierLoss(session);
   armCarrierEvent(session);
-  session.caller.LocalMode = 0;
+  session.caller.localMode = false;
 }
 
 }  // namespace
@@ -61,16 +61,16 @@ void checkTimeLimits(Session& session, std::int32_t& lastKeyTime) {
   std::int32_t idle = secondsOfDayNow(session) - lastKeyTime;
   if (idle < 0)
     idle += kSecondsPerDay;
-  if (session.InactivityLimit < 60)
-    session.InactivityLimit = 300;
+  if (session.config.inactivityLimit < 60)
+    session.config.inactivityLimit = 300;
 
-  if (idle > session.InactivityLimit) {
+  if (idle > session.config.inactivityLimit) {
     newLines(session, 2);
-    centredWarning(session, keyboardTimeoutText(session.InactivityLimit));
+    centredWarning(session, keyboardTimeoutText(session.config.inactivityLimit));
     delaySeconds(session, 3);
     endDoor(session, "Y");
   }
-  if (session.caller.MinutesLeft < 2) {
+  if (session.caller.minutesLeft < 2) {
     newLines(session, 1);
     centredWarning(session, "Sorry, but your time has expired!");
     endDoor(session, "Y");
@@ -78,7 +78,7 @@ void checkTimeLimits(Session& session, std::int32_t& lastKeyTime) {
 
   placeLocalCursor(session, session.cursor.row, session.cursor.column);
   // Only a line with a caller on it is refreshed.
-  if (session.caller.LocalMode == 0 && inRefreshWindow(idle))
+  if (!session.caller.localMode && inRefreshWindow(idle))
     refreshPort(session);
 }
 

@@ -16,7 +16,7 @@ namespace {
 void goodbyeLine(Session& session, const std::string& text, const std::string& measured,
                  int foreground, int lineEnd) {
   DisplayArgs args{.foreground = foreground, .lineEnd = lineEnd, .markers = 1};
-  if (session.caller.AnsiOn == -1) {
+  if (session.caller.ansiOn) {
     args.text = text;
     args.centre = 1;
   } else {
@@ -39,9 +39,9 @@ int goodbyePadding(const std::string& text) {
 
 void endDoor(Session& session, const std::string& mode) {
   // 1. Open files are closed.
-  session.ConfigOpen = false;
+  session.configFile.open = false;
 
-  if (session.StartedLocal) {
+  if (session.config.startedLocal) {
     // 2. A local start: nothing goes back to a BBS.
     newLines(session, 1);
     DisplayArgs back{.text = "Returning you to DOS", .foreground = 7, .lineEnd = 1};
@@ -50,10 +50,10 @@ void endDoor(Session& session, const std::string& mode) {
     // 3. Goodbye lines.
     if (asciiUpper(mode) == "Y") {
       newLines(session, 1);
-      goodbyeLine(session, "Thank you for using ^" + session.GameTitle + "^",
-                  "THANK YOU FOR USING " + session.GameTitle, 14, 1);
+      goodbyeLine(session, "Thank you for using ^" + session.config.gameTitle + "^",
+                  "THANK YOU FOR USING " + session.config.gameTitle, 14, 1);
       newLines(session, 1);
-      std::string bbs = trimBlanks(session.BbsName);
+      std::string bbs = trimBlanks(session.config.bbsName);
       goodbyeLine(session, "Please wait while |" + bbs + "| reloads.",
                   "PLEASE WAIT WHILE " + bbs + " RELOADS.", 11, 0);
       DisplayArgs blank{.text = " ", .foreground = 15, .lineEnd = 1};
@@ -68,7 +68,7 @@ void endDoor(Session& session, const std::string& mode) {
   }
 
   // 5. The line is closed without hanging the caller up.
-  if (session.caller.LocalMode == 0 && session.platform.serial.isOpen()) {
+  if (!session.caller.localMode && session.platform.serial.isOpen()) {
     session.life.carrierEventOn = false;
     session.platform.serial.close();
   }

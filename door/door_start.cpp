@@ -36,26 +36,26 @@ bool isDigits(const std::string& text) {
 }  // namespace
 
 std::string parseCommandLine(Session& session, const std::vector<std::string>& words) {
-  session.CommandWords = words;
-  session.CommandTail.clear();
+  session.config.commandWords = words;
+  session.config.commandTail.clear();
   for (const auto& word : words) {
-    if (!session.CommandTail.empty())
-      session.CommandTail += ' ';
-    session.CommandTail += asciiUpper(word);
+    if (!session.config.commandTail.empty())
+      session.config.commandTail += ' ';
+    session.config.commandTail += asciiUpper(word);
   }
   std::string configName;
   for (const auto& word : words) {
     std::string w = asciiUpper(word);
     if (w == "LOCAL") {
-      session.StartedLocal = true;
+      session.config.startedLocal = true;
     } else if (w == "/FD") {
-      session.UseFossil = 1;
+      session.config.useFossil = true;
     } else if ((w.starts_with("/") || w.starts_with("*")) && w.find("%IRQ%") != std::string::npos) {
-      session.IrqNumber = switchNumber(session.platform.environment.get("IRQ").value_or(""));
+      session.config.irqNumber = switchNumber(session.platform.environment.get("IRQ").value_or(""));
     } else if (w.starts_with("/") && w.size() <= 3 && isDigits(w.substr(1))) {
-      session.IrqNumber = switchNumber(w.substr(1, 2));
+      session.config.irqNumber = switchNumber(w.substr(1, 2));
     } else if (w.starts_with("*") && w.size() <= 3 && (w.size() == 1 || isDigits(w.substr(1)))) {
-      session.IrqNumber = switchNumber(w.substr(1));
+      session.config.irqNumber = switchNumber(w.substr(1));
     } else if (configName.empty()) {
       configName = word;
     }
@@ -68,23 +68,23 @@ void setUpLocalSession(Session& session) {
   WallTime now = session.platform.clock.wallNow();
   std::string clock = clockText(now);
   std::string date = dateText(now);
-  c.UserName = "SysOp";
-  c.FirstName = "SysOp";
-  c.MinutesAllowed = 999;
-  c.TimesOn = 1;
-  session.BbsName = "Local";
-  c.ComPort = 1;
-  c.LocalMode = 1;
-  c.NodeNumber = 1;
-  c.LocalDisplay = kOn;
-  c.LogonTime = clock.substr(0, 5);
-  c.LogonMinute = static_cast<std::int16_t>(std::atoi(clock.substr(0, 2).c_str()) * 60 +
+  c.userName = "SysOp";
+  c.firstName = "SysOp";
+  c.minutesAllowed = 999;
+  c.timesOn = 1;
+  session.config.bbsName = "Local";
+  c.comPort = 1;
+  c.localMode = true;
+  c.nodeNumber = 1;
+  c.localDisplay = true;
+  c.logonTime = clock.substr(0, 5);
+  c.logonMinute = static_cast<std::int16_t>(std::atoi(clock.substr(0, 2).c_str()) * 60 +
                                             std::atoi(clock.substr(3, 2).c_str()));
-  c.LastCallDate = date.substr(0, 2) + date.substr(3, 2) + date.substr(8, 2);
-  c.ConnectSpeed = "LOCAL";
-  c.PortSpeed = "LOCAL";
-  c.AnsiOn = kOn;
-  c.ColourOn = kOn;
+  c.lastCallDate = date.substr(0, 2) + date.substr(3, 2) + date.substr(8, 2);
+  c.connectSpeed = "LOCAL";
+  c.portSpeed = "LOCAL";
+  c.ansiOn = true;
+  c.colourOn = true;
 }
 
 namespace {
@@ -109,13 +109,13 @@ namespace {
 }  // namespace
 
 void openSerialLine(Session& session) {
-  SerialOpenOptions options{.comPort = session.caller.ComPort,
-                            .irqNumber = session.IrqNumber,
-                            .useFossil = session.UseFossil == 1,
+  SerialOpenOptions options{.comPort = session.caller.comPort,
+                            .irqNumber = session.config.irqNumber,
+                            .useFossil = session.config.useFossil,
                             .flowControl = 3};
-  if (session.UseFossil == 1) {
-    session.FossilStatus = session.platform.serial.open(options);
-    if (session.FossilStatus != kFossilPresent) {
+  if (session.config.useFossil) {
+    session.config.fossilStatus = session.platform.serial.open(options);
+    if (session.config.fossilStatus != kFossilPresent) {
       clearScreen(session, 0);
       DisplayArgs message{.text = "Fossil driver not initialized!",
                           .foreground = 12,
@@ -134,7 +134,7 @@ void openSerialLine(Session& session) {
     session.platform.serial.open(options);
     // A port that names no device we can open would leave the caller talking to nobody
     // until the inactivity limit; report it instead. Port 0 stays closed on purpose.
-    if (session.caller.ComPort != 0 && !session.platform.serial.isOpen()) {
+    if (session.caller.comPort != 0 && !session.platform.serial.isOpen()) {
       endInErrorTrap(session, error_code::kDeviceUnavailable, kSerialOpenLocation);
     }
   }
@@ -142,12 +142,12 @@ void openSerialLine(Session& session) {
 
 void completeCallerRecord(Session& session) {
   auto& c = session.caller;
-  if (c.FirstName.empty()) {
-    auto blank = c.UserName.find(' ');
+  if (c.firstName.empty()) {
+    auto blank = c.userName.find(' ');
     if (blank != std::string::npos)
-      c.FirstName = c.UserName.substr(0, blank);
+      c.firstName = c.userName.substr(0, blank);
   }
-  c.LocalMode = c.ConnectSpeed == "LOCAL" ? 1 : 0;
+  c.localMode = c.connectSpeed == "LOCAL";
 }
 
 namespace {
@@ -170,9 +170,9 @@ void requireOperatingSystem(Session& session) {
 
 void startClocks(Session& session) {
   WallTime now = session.platform.clock.wallNow();
-  session.SysopAdjust = 0;
-  session.DoorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
-  session.LastKeyTime = secondsOfDayNow(session);
+  session.timing.sysopAdjust = 0;
+  session.timing.doorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
+  session.timing.lastKeyTime = secondsOfDayNow(session);
   session.cursor.row = 1;
   session.cursor.column = 1;
 }
@@ -193,7 +193,7 @@ void startDoor(Session& session, const std::vector<std::string>& words, DropFile
   startClocks(session);
 
   std::string configName = parseCommandLine(session, words);
-  if (session.StartedLocal) {
+  if (session.config.startedLocal) {
     setUpLocalSession(session);
   } else {
     if (configName.empty())
@@ -204,7 +204,7 @@ void startDoor(Session& session, const std::vector<std::string>& words, DropFile
   showStatusLine(session);
 
   // The line to the caller, and the carrier watch on it.
-  if (session.caller.LocalMode == 0) {
+  if (!session.caller.localMode) {
     openSerialLine(session);
     armCarrierEvent(session);
   }

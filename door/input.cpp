@@ -54,7 +54,7 @@ std::string readRemoteKey(Session& session) {
   if (byte == 0)
     return "";
   std::string key(1, static_cast<char>(byte));
-  if (session.UseFossil == 1 && key == "*")
+  if (session.config.useFossil && key == "*")
     return "";
   takeKeyCode(session, key);
   return key;
@@ -104,12 +104,12 @@ void eraseLastCharacter(Session& session, InputEntry& entry, const InputArgs& ar
   if (!entry.text.empty()) {
     // Only what was shown is wiped; an unseen entry leaves the screen alone.
     if (args.echo == 1) {
-      if (session.caller.LocalDisplay == kOn) {
+      if (session.caller.localDisplay) {
         eraseLocalCharacter(session);
       } else {
         eraseShadowCellBefore(session, session.cursor.row, session.cursor.column);
       }
-      sendToCaller(session, session.Backspace + session.Space + session.Backspace);
+      sendToCaller(session, "\b \b");
       if (session.cursor.column > 1) {
         --session.cursor.column;
       } else if (session.cursor.row > 1) {
@@ -135,7 +135,7 @@ void eraseLastCharacter(Session& session, InputEntry& entry, const InputArgs& ar
 }
 
 void echoText(Session& session, const InputArgs& args, const std::string& text) {
-  session.cursor.suppressMarkers = 1;
+  session.cursor.suppressMarkers = true;
   DisplayArgs shown{
       .text = text, .foreground = args.echoForeground, .background = args.echoBackground};
   displayText(session, shown);
@@ -170,8 +170,8 @@ bool wrapAtLastBlank(Session& session, InputEntry& entry, const InputArgs& args)
 
 void endEntry(Session& session, InputEntry& entry) {
   session.input.result = entry.text;
-  if (session.input.skipFinalNewline == 1) {
-    session.input.skipFinalNewline = 0;
+  if (session.input.skipFinalNewline) {
+    session.input.skipFinalNewline = false;
   } else {
     newLines(session, 1);
   }
@@ -185,7 +185,7 @@ void endEntry(Session& session, InputEntry& entry) {
 // wall clock begins, so the once-a-second duties run on time and an idle door uses no CPU.
 void waitForKeyOrNextSecond(Session& session) {
   auto& platform = session.platform;
-  bool remote = session.caller.LocalMode == 0;
+  bool remote = !session.caller.localMode;
   if (platform.console.keyPending())
     return;
   if (remote && platform.serial.waiting())
@@ -208,7 +208,7 @@ void takeKeyCode(Session& session, const std::string& key) {
 void readOneKey(Session& session) {
   session.input.result.clear();
   std::string key;
-  if (session.caller.LocalMode == 0) {
+  if (!session.caller.localMode) {
     key = readRemoteKey(session);
   } else {
     // No line to watch, but a hang-up of the sysop's terminal still ends the visit.
@@ -236,11 +236,11 @@ void showPrompt(Session& session, const InputArgs& args) {
 void drawStatusLineOnTheHalfMinute(Session& session) {
   std::int32_t now = secondsOfDayNow(session);
   if (now % 30 != 0) {
-    session.LastStatusSecond = -1;
+    session.timing.lastStatusSecond = -1;
     return;
   }
-  if (session.LastStatusSecond != now) {
-    session.LastStatusSecond = now;
+  if (session.timing.lastStatusSecond != now) {
+    session.timing.lastStatusSecond = now;
     drawStatusLine(session);
   }
 }
@@ -252,7 +252,7 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
                       const std::string& localKey, const std::string& remoteKey) {
   if (isHighCharacter(localKey) || isHighCharacter(remoteKey))
     return false;
-  session.LastKeyTime = secondsOfDayNow(session);
+  session.timing.lastKeyTime = secondsOfDayNow(session);
   int total = totalLength(entry);
   bool full = (args.maxLength > 0 && total >= args.maxLength && args.autoEnter != 1) ||
               total >= kLongestEntry;
@@ -268,7 +268,7 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
   const std::string& key = isPrintable(localKey) ? localKey : remoteKey;
   if (args.echo == 1)
     echoText(session, args, key);
-  session.cursor.suppressMarkers = 0;
+  session.cursor.suppressMarkers = false;
   entry.text += key;
   bool ended = session.cursor.column >= 80 && !wrapAtLastBlank(session, entry, args);
   return ended ||
@@ -280,8 +280,8 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
 void inputLine(Session& session, InputArgs& args) {
   auto& platform = session.platform;
   session.input.result.clear();
-  session.LastKeyTime = secondsOfDayNow(session);
-  const std::int32_t startTime = session.LastKeyTime;
+  session.timing.lastKeyTime = secondsOfDayNow(session);
+  const std::int32_t startTime = session.timing.lastKeyTime;
   const std::int64_t timeLimit = std::llabs(static_cast<long long>(args.timeout));
 
   InputEntry entry;
@@ -290,12 +290,12 @@ void inputLine(Session& session, InputArgs& args) {
   showPrompt(session, args);
 
   for (;;) {
-    checkTimeLimits(session, session.LastKeyTime);
+    checkTimeLimits(session, session.timing.lastKeyTime);
     drawStatusLineOnTheHalfMinute(session);
 
     // One key from each side.
     std::string remoteKey;
-    if (session.caller.LocalMode == 0)
+    if (!session.caller.localMode)
       remoteKey = readRemoteKey(session);
     else
       checkPoint(session);
@@ -319,7 +319,7 @@ void inputLine(Session& session, InputArgs& args) {
 
     // The sysop's keys, from the local keyboard only.
     if (!localKey.empty()) {
-      session.LastKeyTime = secondsOfDayNow(session);
+      session.timing.lastKeyTime = secondsOfDayNow(session);
       takeKeyCode(session, localKey);
       if (applySysopKey(session))
         return;
@@ -337,7 +337,7 @@ void inputLine(Session& session, InputArgs& args) {
 }
 
 void pauseForKey(Session& session) {
-  const bool ansi = session.caller.AnsiOn == kOn;
+  const bool ansi = session.caller.ansiOn;
   if (session.cursor.row == 23)
     newLines(session, 1);
   std::int16_t savedRow = session.cursor.row;
@@ -358,7 +358,7 @@ void pauseForKey(Session& session) {
                        .foreground = 15};
     displayText(session, prompt);
   }
-  session.input.skipFinalNewline = 1;
+  session.input.skipFinalNewline = true;
   InputArgs wait{.maxLength = 80,
                  .timeout = 0,
                  .echoForeground = 0,

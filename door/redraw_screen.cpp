@@ -68,7 +68,7 @@ SavedView saveView(Session& session) {
   if (session.input.activeEntry != nullptr)
     view.entry = *session.input.activeEntry;
   view.skipFinalNewline = session.input.skipFinalNewline;
-  session.input.skipFinalNewline = 0;
+  session.input.skipFinalNewline = false;
   return view;
 }
 

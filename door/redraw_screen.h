@@ -15,8 +15,8 @@ struct SavedView {
   ScreenImage image{};
   std::int16_t cursorRow = 1;
   std::int16_t cursorColumn = 1;
-  std::optional<InputEntry> entry;    // none when no inputLine runs
-  std::int16_t skipFinalNewline = 0;  // how the interrupted entry is to end
+  std::optional<InputEntry> entry;  // none when no inputLine runs
+  bool skipFinalNewline = false;    // how the interrupted entry is to end
 };
 
 // Takes the local screen (as saveScreen does), the cursor row and column and the entry. The

@@ -34,21 +34,21 @@ constexpr int kEscKey = 27;
 constexpr int kAltX = extended(scan::kAltLetters['x' - 'a']);
 constexpr int kAltN = extended(scan::kAltLetters['n' - 'a']);
 
-void toggle(std::int16_t& flag) {
-  flag = flag == kOn ? kOff : kOn;
+void toggle(bool& flag) {
+  flag = !flag;
 }
 
 // The sysop's minutes never run past what the 16-bit figure holds.
 void adjustMinutes(Session& session, int by) {
-  int adjusted = std::clamp(session.SysopAdjust + by,
+  int adjusted = std::clamp(session.timing.sysopAdjust + by,
                             static_cast<int>(std::numeric_limits<std::int16_t>::min()),
                             static_cast<int>(std::numeric_limits<std::int16_t>::max()));
-  session.SysopAdjust = static_cast<std::int16_t>(adjusted);
+  session.timing.sysopAdjust = static_cast<std::int16_t>(adjusted);
   drawStatusLine(session);
 }
 
 void adjustSecurity(Session& session, int by) {
-  std::int32_t& level = session.caller.SecurityLevel;
+  std::int32_t& level = session.caller.securityLevel;
   if (by > 0 && level < std::numeric_limits<std::int32_t>::max())
     ++level;
   if (by < 0 && level > std::numeric_limits<std::int32_t>::min())
@@ -57,19 +57,19 @@ void adjustSecurity(Session& session, int by) {
 }
 
 // A help-line toggle: the help lines come up showing the new mark.
-void toggleMark(Session& session, std::int16_t& flag) {
+void toggleMark(Session& session, bool& flag) {
   toggle(flag);
-  session.sysop.helpShown = 0;
+  session.sysop.helpShown = false;
   drawHelpLine(session);
 }
 
 // The PCBoard after-call request: pressing the same key again takes it back.
 void markSysopNext(Session& session, const std::string& mark) {
-  auto type = session.caller.DropType;
+  auto type = session.caller.dropType;
   if (type != 1 && type != 2)
     return;
-  session.caller.SysopNext = session.caller.SysopNext == mark ? " " : mark;
-  if (session.caller.LocalDisplay == kOn)
+  session.caller.sysopNext = session.caller.sysopNext == mark ? " " : mark;
+  if (session.caller.localDisplay)
     drawStatusLine(session);
 }
 
@@ -77,8 +77,8 @@ void markSysopNext(Session& session, const std::string& mark) {
 
 void switchLocalDisplay(Session& session) {
   LocalScreen& local = session.local;
-  if (session.caller.LocalDisplay == kOff) {
-    session.caller.LocalDisplay = kOn;
+  if (!session.caller.localDisplay) {
+    session.caller.localDisplay = true;
     local.setTextArea(1, 25);
     local.clearRows(24, 25, 0x70);
     local.setAttribute(0x07);
@@ -87,7 +87,7 @@ void switchLocalDisplay(Session& session) {
     local.setCursorVisible(true);
     drawStatusLine(session);
   } else {
-    session.caller.LocalDisplay = kOff;
+    session.caller.localDisplay = false;
     local.setTextArea(1, 25);
     local.setAttribute(0x07);
     local.setCursor(1, 1);
@@ -115,16 +115,16 @@ bool applySysopKey(Session& session) {
       drawHelpLine(session);
       break;
     case kF3Key:
-      toggleMark(session, c.PrinterOn);
+      toggleMark(session, c.printerOn);
       break;
     case kF4Key:
-      toggleMark(session, c.PageBell);
+      toggleMark(session, c.pageBell);
       break;
     case kF5Key:
       sysopShell(session);
       break;
     case kF7Key:
-      toggleMark(session, c.CallerAlarm);
+      toggleMark(session, c.callerAlarm);
       break;
     case kF8Key:
       endDoor(session, "Y");
@@ -132,12 +132,12 @@ bool applySysopKey(Session& session) {
       switchLocalDisplay(session);
       break;
     case kF10Key:
-      if (session.sysop.chatActive == 0)
+      if (!session.sysop.chatActive)
         sysopChat(session);
       break;
     case kEscKey:
-      if (session.sysop.chatActive == 1) {
-        session.input.result = session.Esc;
+      if (session.sysop.chatActive) {
+        session.input.result.assign(1, '\x1b');  // ends the chat like a typed Esc
         return true;
       }
       break;

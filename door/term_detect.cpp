@@ -27,31 +27,31 @@ bool mentionsRip(const std::string& reply) {
 }  // namespace
 
 void detectTerminal(Session& session) {
-  if (session.caller.LocalMode == 1) {
-    session.caller.AnsiOn = kOn;
+  if (session.caller.localMode) {
+    session.caller.ansiOn = true;
     return;
   }
   SerialLine& line = session.platform.serial;
 
-  if (session.RipProbe != 0) {
+  if (session.config.ripProbe) {
     line.purge();
     session.sysop.ripReply.clear();
-    sendToCaller(session, session.Esc + "[!");
+    sendToCaller(session, "\x1b[!");
     delaySeconds(session, kRipWaitSeconds);
     while (line.waiting())
       session.sysop.ripReply += static_cast<char>(line.read());
     checkPoint(session);
     if (mentionsRip(session.sysop.ripReply))
-      session.caller.RipOn = 1;
+      session.caller.ripOn = true;
   }
 
   for (int attempt = 0; attempt < kAnsiAttempts; ++attempt) {
     line.purge();
-    sendToCaller(session, session.Esc + "[6n");
+    sendToCaller(session, "\x1b[6n");
     delaySeconds(session, kAnsiWaitSeconds);
     while (line.waiting()) {
       if (line.read() == '[') {
-        session.caller.AnsiOn = kOn;
+        session.caller.ansiOn = true;
         line.purge();  // the row, the column and the final R
         checkPoint(session);
         return;

@@ -44,50 +44,51 @@ std::string codeOfSpeed(const std::string& speed) {
 
 void readCallInfo(Session& session) {
   auto& c = session.caller;
-  c.DropType = 4;
-  requireReadableDropFile(session, session.DropFilePath, location::kCallInfoCheck);
-  auto line = readTextLines(session, session.DropFilePath, kCallInfoLines, Trim::Blanks, kRead);
+  c.dropType = 4;
+  requireReadableDropFile(session, session.config.dropFilePath, location::kCallInfoCheck);
+  auto line =
+      readTextLines(session, session.config.dropFilePath, kCallInfoLines, Trim::Blanks, kRead);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   auto n16 = [&](int n) { return number16(session, at(n), location::numberOnLine(kRead, n)); };
   auto n32 = [&](int n) { return number32(session, at(n), location::numberOnLine(kRead, n)); };
 
-  c.UserName = at(1);
-  c.ConnectSpeed = speedOfCode(at(2));
-  c.Location = at(3);
-  c.SecurityLevel = n32(4);
-  c.MinutesAllowed = n16(5);
-  c.GraphicsMode = at(6);
-  c.ColourOn = c.GraphicsMode == "COLOR" ? kOn : kOff;
-  c.Password = at(7);
-  c.UserRecord = n16(8);
-  c.LogonTime = trimBlanks(mid(at(11), 1, 5));
-  c.LogonMinute = minuteOfText(c.LogonTime);
+  c.userName = at(1);
+  c.connectSpeed = speedOfCode(at(2));
+  c.location = at(3);
+  c.securityLevel = n32(4);
+  c.minutesAllowed = n16(5);
+  c.graphicsMode = at(6);
+  c.colourOn = c.graphicsMode == "COLOR";
+  c.password = at(7);
+  c.userRecord = n16(8);
+  c.logonTime = trimBlanks(mid(at(11), 1, 5));
+  c.logonMinute = minuteOfText(c.logonTime);
   for (int kept : kKeptNumbers)
     at(kept) = decimal(n32(kept));
-  c.HomePhone = at(17);
-  c.LastCallDate = mid(at(18), 1, 8);
-  std::replace(c.LastCallDate.begin(), c.LastCallDate.end(), '/', '-');
-  c.ExpertMode = at(19);
-  c.Protocol = at(20);
-  c.TimesOn = n16(22);
-  c.PageLength = n16(23);
-  c.Uploads = n32(25);
-  c.Downloads = n32(26);
+  c.homePhone = at(17);
+  c.lastCallDate = mid(at(18), 1, 8);
+  std::replace(c.lastCallDate.begin(), c.lastCallDate.end(), '/', '-');
+  c.expertMode = at(19);
+  c.protocol = at(20);
+  c.timesOn = n16(22);
+  c.pageLength = n16(23);
+  c.uploads = n32(25);
+  c.downloads = n32(26);
   if (asciiUpper(trimBlanks(at(28))) == "LOCAL")
-    c.ConnectSpeed = "LOCAL";
+    c.connectSpeed = "LOCAL";
   // Line 29 is the port ("COM1"); a port outside 1-15 is a local call.
   if (at(29).size() < 3)
     endInErrorTrap(session, error_code::kIllegalFunctionCall, kRead);
-  c.ComPort = number16(session, at(29).substr(3), location::numberOnLine(kRead, 29));
-  if (c.ComPort < 1 || c.ComPort > 15) {
-    c.ComPort = 0;
-    c.ConnectSpeed = "LOCAL";
+  c.comPort = number16(session, at(29).substr(3), location::numberOnLine(kRead, 29));
+  if (c.comPort < 1 || c.comPort > 15) {
+    c.comPort = 0;
+    c.connectSpeed = "LOCAL";
   }
-  c.PortSpeed = at(31);
+  c.portSpeed = at(31);
   if (at(33).find("MNP") != std::string::npos)
-    c.ErrorCorrecting = -1;
-  c.NodeNumber = std::max<std::int16_t>(n16(35), 1);
-  c.LocalDisplay = kOn;
+    c.errorCorrecting = true;
+  c.nodeNumber = std::max<std::int16_t>(n16(35), 1);
+  c.localDisplay = true;
 
   keepForWriteBack(session, std::move(line));
 }
@@ -96,24 +97,24 @@ void writeCallInfo(Session& session) {
   const auto& c = session.caller;
   std::vector<std::string> line = linesForWriteBack(session, kCallInfoLines);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
-  at(1) = c.UserName;
-  at(2) = codeOfSpeed(c.ConnectSpeed);
-  at(3) = c.Location;
-  at(4) = decimal(c.SecurityLevel);
-  at(5) = decimal(c.MinutesLeft);
-  at(6) = c.GraphicsMode;
-  at(7) = c.Password;
-  at(8) = decimal(c.UserRecord);
-  at(9) = decimal(c.MinutesOn);
-  at(17) = c.HomePhone;
-  at(19) = c.ExpertMode;
-  at(20) = c.Protocol;
-  at(22) = decimal(c.TimesOn);
-  at(23) = decimal(c.PageLength);
-  at(25) = decimal(c.Uploads);
-  at(26) = decimal(c.Downloads);
-  at(31) = c.PortSpeed;
-  at(35) = decimal(c.NodeNumber);
+  at(1) = c.userName;
+  at(2) = codeOfSpeed(c.connectSpeed);
+  at(3) = c.location;
+  at(4) = decimal(c.securityLevel);
+  at(5) = decimal(c.minutesLeft);
+  at(6) = c.graphicsMode;
+  at(7) = c.password;
+  at(8) = decimal(c.userRecord);
+  at(9) = decimal(c.minutesOn);
+  at(17) = c.homePhone;
+  at(19) = c.expertMode;
+  at(20) = c.protocol;
+  at(22) = decimal(c.timesOn);
+  at(23) = decimal(c.pageLength);
+  at(25) = decimal(c.uploads);
+  at(26) = decimal(c.downloads);
+  at(31) = c.portSpeed;
+  at(35) = decimal(c.nodeNumber);
   replaceDropFile(session, session.drop.path, joinLines(line), location::kCallInfoWrite);
 }
 

@@ -26,11 +26,12 @@ std::int32_t gtUserSecurity(int c) {
 
 void readGtUser(Session& session) {
   auto& c = session.caller;
-  c.DropType = 9;
-  requireReadableDropFile(session, session.DropFilePath, location::kGtUserCheck);
-  std::string line = readTextLines(session, session.DropFilePath, 1, Trim::Blanks, kRead).front();
+  c.dropType = 9;
+  requireReadableDropFile(session, session.config.dropFilePath, location::kGtUserCheck);
+  std::string line =
+      readTextLines(session, session.config.dropFilePath, 1, Trim::Blanks, kRead).front();
 
-  c.SecurityLevel = gtUserSecurity(line.empty() ? -1 : static_cast<unsigned char>(line[0]));
+  c.securityLevel = gtUserSecurity(line.empty() ? -1 : static_cast<unsigned char>(line[0]));
 
   // Blank positions (0-based) b[1]..b[9]: each the next blank after the one before, except
   // b7, which is looked for from two characters after b6. A line without all nine cannot
@@ -48,26 +49,26 @@ void readGtUser(Session& session) {
     return trimBlanks(std::string_view(line).substr(from, b[static_cast<std::size_t>(n)] - from));
   };
 
-  c.FirstName = field(2);
-  c.LastName = field(3) == ";" ? " " : field(3);
-  c.UserName = c.FirstName + " " + c.LastName;
+  c.firstName = field(2);
+  c.lastName = field(3) == ";" ? " " : field(3);
+  c.userName = c.firstName + " " + c.lastName;
 
   std::string speed = field(5);
   auto comma = speed.find(',');
   if (comma != std::string::npos) {
-    c.PortSpeed = trimLeading(speed.substr(0, comma));
-    c.ConnectSpeed = trimTrailing(speed.substr(comma + 1));
+    c.portSpeed = trimLeading(speed.substr(0, comma));
+    c.connectSpeed = trimTrailing(speed.substr(comma + 1));
   } else {
-    c.ConnectSpeed = speed;
+    c.connectSpeed = speed;
   }
   if (speed.find("LOCAL") != std::string::npos)
-    c.ConnectSpeed = "LOCAL";
+    c.connectSpeed = "LOCAL";
 
   if (field(6) == "ANSI")
-    c.ColourOn = kOn;
-  c.LastCallDate = field(7);
-  c.LogonTime = right(line, 5);
-  c.LogonMinute = minuteOfText(c.LogonTime);
+    c.colourOn = true;
+  c.lastCallDate = field(7);
+  c.logonTime = right(line, 5);
+  c.logonMinute = minuteOfText(c.logonTime);
 
   // The minutes left, capped at the time limit, less the minutes since the logon (which
   // may have been before midnight).
@@ -75,17 +76,17 @@ void readGtUser(Session& session) {
   std::int16_t limit = number16(session, field(9), location::numberOnLine(kRead, 9));
   if (minutes > limit)
     minutes = limit;
-  int spent = minuteOfDay(session.platform.clock.wallNow()) - c.LogonMinute;
+  int spent = minuteOfDay(session.platform.clock.wallNow()) - c.logonMinute;
   if (spent < 0)
     spent += 1440;
   minutes -= spent;
   if (minutes < -32768 || minutes > 32767) {
     endInErrorTrap(session, error_code::kOverflow, location::numberOnLine(kRead, 8));
   }
-  c.MinutesAllowed = static_cast<std::int16_t>(minutes);
-  c.LocalDisplay = kOn;
+  c.minutesAllowed = static_cast<std::int16_t>(minutes);
+  c.localDisplay = true;
 
-  session.drop.path = session.DropFilePath;
+  session.drop.path = session.config.dropFilePath;
   session.drop.lines = {line};
 }
 

@@ -53,8 +53,8 @@ void putLocalText(Session& session, int row, int column, const std::string& text
       "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
       "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
   session.platform.console.present(session.local);
-  session.platform.log.report("Configuration error! The drop file " + session.DropFilePath +
-                              " named in " + session.ConfigPath +
+  session.platform.log.report("Configuration error! The drop file " + session.config.dropFilePath +
+                              " named in " + session.config.configPath +
                               " is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, "
                               "USERINFO.DAT, DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS");
   delaySeconds(session, 3);
@@ -80,26 +80,27 @@ std::string substituteTokens(Session& session, std::string path) {
 
 // USERINFO.DAT comes with the DOOR.SYS of its directory, which is read first.
 void readUserInfoWithDoorSys(Session& session) {
-  std::string userInfo = session.DropFilePath;
-  session.DropFilePath = findCaseInsensitive(userInfo.substr(0, userInfo.size() - 12) + "DOOR.SYS");
+  std::string userInfo = session.config.dropFilePath;
+  session.config.dropFilePath =
+      findCaseInsensitive(userInfo.substr(0, userInfo.size() - 12) + "DOOR.SYS");
   readDoorSys(session);
-  session.DropFilePath = userInfo;
+  session.config.dropFilePath = userInfo;
   readUserInfo(session);
 }
 
 // GTUSER.BBS names no port or node: configuration lines 5 and 6 give them, when present.
 void readGtUserWithPortAndNode(Session& session) {
   auto& c = session.caller;
-  if (auto port = session.nextConfigLine()) {
-    c.ComPort = number16(session, *port, location::kConfigNumber);
+  if (auto port = session.configFile.take()) {
+    c.comPort = number16(session, *port, location::kConfigNumber);
   }
-  if (auto node = session.nextConfigLine()) {
-    c.NodeNumber = number16(session, *node, location::kConfigNumber);
+  if (auto node = session.configFile.take()) {
+    c.nodeNumber = number16(session, *node, location::kConfigNumber);
   }
-  if (c.ComPort < 1)
-    c.ComPort = 1;
-  if (c.NodeNumber < 1)
-    c.NodeNumber = 1;
+  if (c.comPort < 1)
+    c.comPort = 1;
+  if (c.nodeNumber < 1)
+    c.nodeNumber = 1;
   readGtUser(session);
 }
 
@@ -109,29 +110,29 @@ void readGtUserWithPortAndNode(Session& session) {
 // one that opens but cannot be read (a directory) with 57 at 12, a line longer than a
 // line can be with 14 at 12; fewer than four lines with 62 (Input Past End) at 11.
 void readConfigurationFile(Session& session, const std::string& name) {
-  session.ConfigPath = trimBlanks(name);
-  if (!canOpenForReading(session.ConfigPath)) {
+  session.config.configPath = trimBlanks(name);
+  if (!canOpenForReading(session.config.configPath)) {
     endInErrorTrap(session, error_code::kFileNotFound, location::kConfigMissing);
   }
   std::size_t present = 0;
-  auto lines = readTextLines(session, session.ConfigPath, kConfigLinesKept, Trim::None,
+  auto lines = readTextLines(session, session.config.configPath, kConfigLinesKept, Trim::None,
                              location::kConfigUnreadable, &present);
   lines.resize(present);
   if (present < 4)
     endInErrorTrap(session, error_code::kInputPastEnd, location::kConfigShort);
 
-  session.DropFilePath = substituteTokens(session, trimBlanks(lines[0]));
-  session.BbsName = trimBlanks(lines[1]);
-  session.SysopFirstName = trimBlanks(lines[2]);
-  session.SysopLastName = trimBlanks(lines[3]);
-  session.SysopName = session.SysopFirstName + " " + session.SysopLastName;
-  session.ConfigLines = std::move(lines);
-  session.ConfigNext = 4;
-  session.ConfigOpen = true;
+  session.config.dropFilePath = substituteTokens(session, trimBlanks(lines[0]));
+  session.config.bbsName = trimBlanks(lines[1]);
+  session.config.sysopFirstName = trimBlanks(lines[2]);
+  session.config.sysopLastName = trimBlanks(lines[3]);
+  session.config.sysopName = session.config.sysopFirstName + " " + session.config.sysopLastName;
+  session.configFile.lines = std::move(lines);
+  session.configFile.next = 4;
+  session.configFile.open = true;
 }
 
 void readDropFileByName(Session& session) {
-  const std::string name = asciiUpper(session.DropFilePath);
+  const std::string name = asciiUpper(session.config.dropFilePath);
   if (name.ends_with("PCBOARD.SYS")) {
     readPcbSys(session);
   } else if (name.ends_with("USERS.SYS")) {
@@ -187,7 +188,7 @@ DropFiles& dropFileFormats() {
 }
 
 void writeBackDropFile(Session& session) {
-  switch (session.caller.DropType) {
+  switch (session.caller.dropType) {
     case 1:
       writePcbSys(session);
       return;

@@ -124,7 +124,7 @@ void replaceDropFile(Session& session, const std::string& path, const std::strin
 }
 
 void keepForWriteBack(Session& session, std::vector<std::string> lines) {
-  session.drop.path = session.DropFilePath;
+  session.drop.path = session.config.dropFilePath;
   session.drop.lines = std::move(lines);
 }
 

@@ -24,23 +24,24 @@ constexpr KeptNumber kKeptNumbers[] = {
 
 void readUserInfo(Session& session) {
   auto& c = session.caller;
-  c.DropType = 8;
-  requireReadableDropFile(session, session.DropFilePath, location::kUserInfoCheck);
-  auto line = readTextLines(session, session.DropFilePath, kUserInfoLines, Trim::Blanks, kRead);
+  c.dropType = 8;
+  requireReadableDropFile(session, session.config.dropFilePath, location::kUserInfoCheck);
+  auto line =
+      readTextLines(session, session.config.dropFilePath, kUserInfoLines, Trim::Blanks, kRead);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
 
-  c.UserName = at(1);
-  c.ConnectSpeed = at(2);
-  c.ErrorCorrecting = at(5) == "Y" ? 1 : 0;
-  c.LogonTime = trimBlanks(mid(at(6), 1, 5));
-  c.LogonMinute = minuteOfText(c.LogonTime);
-  c.MinutesAllowed = number16(session, at(8), location::numberOnLine(kRead, 8));
+  c.userName = at(1);
+  c.connectSpeed = at(2);
+  c.errorCorrecting = at(5) == "Y";
+  c.logonTime = trimBlanks(mid(at(6), 1, 5));
+  c.logonMinute = minuteOfText(c.logonTime);
+  c.minutesAllowed = number16(session, at(8), location::numberOnLine(kRead, 8));
   for (const auto& kept : kKeptNumbers) {
     int where = location::numberOnLine(kRead, kept.line);
     at(kept.line) = decimal(kept.wide ? number32(session, at(kept.line), where)
                                       : number16(session, at(kept.line), where));
   }
-  c.Alias = at(15);
+  c.alias = at(15);
 
   keepForWriteBack(session, std::move(line));
 }
@@ -49,11 +50,11 @@ void writeUserInfo(Session& session) {
   const auto& c = session.caller;
   std::vector<std::string> line = linesForWriteBack(session, kUserInfoLines);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
-  at(1) = c.UserName;
-  at(2) = c.ConnectSpeed;
-  at(5).assign(1, c.ErrorCorrecting == 1 ? 'Y' : 'N');
-  at(8) = decimal(c.MinutesLeft);
-  at(15) = c.Alias;
+  at(1) = c.userName;
+  at(2) = c.connectSpeed;
+  at(5).assign(1, c.errorCorrecting ? 'Y' : 'N');
+  at(8) = decimal(c.minutesLeft);
+  at(15) = c.alias;
   at(19) = trimBlanks(at(19));
   replaceDropFile(session, session.drop.path, joinLines(line), location::kUserInfoWrite);
 }

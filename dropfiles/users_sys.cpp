@@ -28,7 +28,7 @@ std::string nulPadded(std::string_view record, binary::TextField field) {
   session.platform.console.beep();
   session.local.write("Error reading PCBOARD.SYS");
   session.platform.console.present(session.local);
-  session.platform.log.report("Error reading PCBOARD.SYS: " + session.drop.PcbSysPath +
+  session.platform.log.report("Error reading PCBOARD.SYS: " + session.drop.pcbSysPath +
                               " is shorter than its 128-byte record");
   delayOrLocalKey(session, 4);
   throw SessionEnd{0};
@@ -39,29 +39,29 @@ void takeUsersSysFields(Session& session) {
   auto& c = session.caller;
   auto& d = session.drop;
   const std::string& r = d.usersSysRecord;
-  d.UsersSysVersion = binary::int16At(r, userssys::kVersion);
-  c.UserName = nulPadded(r, userssys::kUserName);
-  c.Location = nulPadded(r, userssys::kLocation);
-  c.Password = nulPadded(r, userssys::kPassword);
-  c.DataPhone = trimBlanks(binary::text(r, userssys::kDataPhone));
-  c.HomePhone = trimBlanks(binary::text(r, userssys::kHomePhone));
-  c.ExpertMode.assign(1, binary::byteAt(r, userssys::kExpertMode) == 1 ? 'Y' : 'N');
-  c.Protocol = binary::text(r, userssys::kProtocol);
-  c.SecurityLevel = binary::int16At(r, userssys::kSecurityLevel);
-  c.TimesOn = binary::int16At(r, userssys::kTimesOn);
-  c.PageLength = binary::byteAt(r, userssys::kPageLength);
-  c.Uploads = binary::int16At(r, userssys::kUploads);
-  c.Downloads = binary::int16At(r, userssys::kDownloads);
+  d.usersSysVersion = binary::int16At(r, userssys::kVersion);
+  c.userName = nulPadded(r, userssys::kUserName);
+  c.location = nulPadded(r, userssys::kLocation);
+  c.password = nulPadded(r, userssys::kPassword);
+  c.dataPhone = trimBlanks(binary::text(r, userssys::kDataPhone));
+  c.homePhone = trimBlanks(binary::text(r, userssys::kHomePhone));
+  c.expertMode.assign(1, binary::byteAt(r, userssys::kExpertMode) == 1 ? 'Y' : 'N');
+  c.protocol = binary::text(r, userssys::kProtocol);
+  c.securityLevel = binary::int16At(r, userssys::kSecurityLevel);
+  c.timesOn = binary::int16At(r, userssys::kTimesOn);
+  c.pageLength = binary::byteAt(r, userssys::kPageLength);
+  c.uploads = binary::int16At(r, userssys::kUploads);
+  c.downloads = binary::int16At(r, userssys::kDownloads);
   d.comment = nulPadded(r, userssys::kComment);
-  c.UsedToday = binary::int16At(r, userssys::kUsedToday);
+  c.usedToday = binary::int16At(r, userssys::kUsedToday);
   if (r.size() >= userssys::kLongRecord) {
-    c.Alias = r[userssys::kAliasFlag] == '0' ? "" : nulPadded(r, userssys::kAlias);
+    c.alias = r[userssys::kAliasFlag] == '0' ? "" : nulPadded(r, userssys::kAlias);
   }
 }
 
 // Reads record 1 of USERS.SYS, `length` bytes long.
 std::string readUsersSysRecord(Session& session, std::size_t length) {
-  auto record = readBytesAt(session.DropFilePath, 0, length);
+  auto record = readBytesAt(session.config.dropFilePath, 0, length);
   if (!record)
     endInErrorTrap(session, error_code::kFileNotFound, location::kUsersSysRead);
   if (record->size() < length)
@@ -89,15 +89,15 @@ std::uint16_t dayNumberOfYymmdd(std::string_view yymmdd) {
 
 void readUsersSys(Session& session) {
   auto& d = session.drop;
-  session.caller.DropType = 2;
-  const std::string& drop = session.DropFilePath;
+  session.caller.dropType = 2;
+  const std::string& drop = session.config.dropFilePath;
   d.path = drop;
-  d.PcbSysPath = findCaseInsensitive(
+  d.pcbSysPath = findCaseInsensitive(
       drop.substr(0, drop.size() - std::min<std::size_t>(9, drop.size())) + "PCBOARD.SYS");
-  if (!canOpenForReading(d.PcbSysPath)) {
+  if (!canOpenForReading(d.pcbSysPath)) {
     endInErrorTrap(session, error_code::kFileNotFound, location::kUsersSysPcbSys);
   }
-  auto record = readBytesAt(d.PcbSysPath, 0, pcbsys::kRecordLength);
+  auto record = readBytesAt(d.pcbSysPath, 0, pcbsys::kRecordLength);
   if (!record)
     endInErrorTrap(session, error_code::kFileNotFound, location::kUsersSysPcbSys);
   if (record->size() < pcbsys::kRecordLength)
@@ -134,19 +134,19 @@ void storeUsersSys(Session& session) {
   std::string& r = d.usersSysRecord;
   binary::putByte(r, userssys::kWrittenFlag, 1);
   binary::putText(r, userssys::kTime, clockHourMinute(session) + " ");
-  binary::putText(r, userssys::kProtocol, c.Protocol);
+  binary::putText(r, userssys::kProtocol, c.protocol);
   binary::putInt16(r, userssys::kSecurityLevel,
-                   static_cast<std::uint16_t>(c.SecurityLevel & 0xFFFF));
-  binary::putByte(r, userssys::kPageLength, static_cast<std::uint8_t>(c.PageLength));
-  binary::putInt16(r, userssys::kUploads, static_cast<std::uint16_t>(c.Uploads & 0xFFFF));
-  binary::putInt16(r, userssys::kDownloads, static_cast<std::uint16_t>(c.Downloads & 0xFFFF));
+                   static_cast<std::uint16_t>(c.securityLevel & 0xFFFF));
+  binary::putByte(r, userssys::kPageLength, static_cast<std::uint8_t>(c.pageLength));
+  binary::putInt16(r, userssys::kUploads, static_cast<std::uint16_t>(c.uploads & 0xFFFF));
+  binary::putInt16(r, userssys::kDownloads, static_cast<std::uint16_t>(c.downloads & 0xFFFF));
   // Minutes used today change only by the sysop's adjustment.
   binary::putInt16(r, userssys::kUsedToday,
-                   static_cast<std::uint16_t>((c.UsedToday + session.SysopAdjust) & 0xFFFF));
+                   static_cast<std::uint16_t>((c.usedToday + session.timing.sysopAdjust) & 0xFFFF));
   binary::putInt16(r, userssys::kDayNumber,
                    dayNumberOfYymmdd(binary::text(d.usersRecord, users::kExpiration)));
   if (r.size() >= userssys::kLongRecord)
-    binary::putText(r, userssys::kAlias, c.Alias);
+    binary::putText(r, userssys::kAlias, c.alias);
 }
 
 PreparedWrite prepareUsersSys(Session& session) {
@@ -165,7 +165,7 @@ void writeUsersSys(Session& session) {
   // 30 characters.
   storeUsersRecord(session, &d.comment);
   storePcbSysFields(session, false);
-  PreparedWrite pcbSys = prepareRecordOne(session, d.PcbSysPath, d.record, location::kPcbSysWrite);
+  PreparedWrite pcbSys = prepareRecordOne(session, d.pcbSysPath, d.record, location::kPcbSysWrite);
   PreparedWrite usersSys = prepareUsersSys(session);
   writeUsersRecord(session);
   writePrepared(session, pcbSys);

@@ -21,10 +21,11 @@ void say(Session& session, const std::string& text, int colour) {
 }
 
 void visit(Session& session, const std::vector<std::string>& words) {
-  session.GameTitle = "Hello Door";
+  session.config.gameTitle = "Hello Door";
   startDoor(session, words, dropFileFormats());
   say(session,
-      "Hello, ^" + session.caller.FirstName + "^, and welcome to |" + session.BbsName + "|.", 7);
+      "Hello, ^" + session.caller.firstName + "^, and welcome to |" + session.config.bbsName + "|.",
+      7);
 
   InputArgs question{.maxLength = 30,
                      .timeout = 60,

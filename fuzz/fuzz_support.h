@@ -72,15 +72,15 @@ inline void run(const std::function<void()>& prepare) {
   FakeEnvironment environment;
   FakeSystemLog log;
   Session session(Platform{clock, console, serial, environment, log});
-  session.WorkDirectory = scratch();
-  session.GameTitle = "Quorvan V1.1a";
+  session.config.workDirectory = scratch();
+  session.config.gameTitle = "Quorvan V1.1a";
   try {
     readConfigurationFile(session, file("door.cfg"));
     readDropFileByName(session);
     completeCallerRecord(session);
-    while (session.nextConfigLine()) {
+    while (session.configFile.take()) {
     }
-    session.caller.MinutesLeft = session.caller.MinutesAllowed;
+    session.caller.minutesLeft = session.caller.minutesAllowed;
     writeBackDropFile(session);
   } catch (const SessionEnd&) {
   }

@@ -59,19 +59,19 @@ std::int32_t delayCountFrom(std::int32_t count, const std::string& start, const 
 void calibrate(Game& game) {
   Session& session = game.session;
   showMessage(session, kMessage);
-  game.DelayCount = kCountStep;
+  game.delayCount = kCountStep;
   game.out.foreground = 15;
   game.out.background = 0;
   for (;;) {
     std::string start = clockText(session.platform.clock.wallNow());
     waitForNextSecond(session);
     std::string end = clockText(session.platform.clock.wallNow());
-    std::int32_t measured = delayCountFrom(game.DelayCount, start, end);
+    std::int32_t measured = delayCountFrom(game.delayCount, start, end);
     if (measured != 0) {
-      game.DelayCount = measured;
+      game.delayCount = measured;
       break;
     }
-    game.DelayCount += kCountStep;
+    game.delayCount += kCountStep;
   }
   showMessage(session, std::string(kMessage.size(), ' '));
 }

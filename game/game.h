@@ -19,10 +19,10 @@ inline constexpr const char* kDefaultSupportPhone = "(555) 555-0142";
 
 struct GameSettings {
   // Read from the configuration file after its start-up lines; empty = no bulletin.
-  std::string AnsiBulletinPath;
-  std::string PlainBulletinPath;
+  std::string ansiBulletinPath;
+  std::string plainBulletinPath;
   // Shown on the closing lines.
-  std::string SupportPhone = kDefaultSupportPhone;
+  std::string supportPhone = kDefaultSupportPhone;
 };
 
 struct Game {
@@ -37,7 +37,7 @@ struct Game {
   FramePacer pacer;
   // The calibration's figure of loop turns per delay unit; measured once per visit and
   // kept for its record: play is paced by the clock (see pacing.h).
-  std::int32_t DelayCount = 5000;
+  std::int32_t delayCount = 5000;
   GameSettings settings;
 };
 

@@ -21,24 +21,24 @@ constexpr int kTurretGunOffset = 5;  // the gun is the turret's sixth column
 constexpr int kTorpedoLaunchRow = 22;
 
 struct GameState {
-  int Level = 0;
-  float Score = 0.0f;     // whole numbers held in a 32-bit float
-  float TimeLeft = 0.0f;  // counts down by 0.1 (32-bit) each frame
-  int TorpedoesLeft = 0;
-  std::array<int, 3> Quota{};  // by vessel type 1-3 (index type - 1)
-  int TurretColumn = kTurretStartColumn;
-  int TurretStep = 0;
-  std::string TurretGlyph;
-  int TorpedoInFlight = 0;
-  int TorpedoRow = kTorpedoLaunchRow;
-  int TorpedoColumn = kTurretStartColumn + kTurretGunOffset;
-  int VesselType = 1;
-  int VesselHeading = kHeadingLeft;
-  int VesselRow = kNoVesselRow;
-  int VesselColumn = 1;
-  int VesselStep = 2;
+  int level = 0;
+  float score = 0.0f;     // whole numbers held in a 32-bit float
+  float timeLeft = 0.0f;  // counts down by 0.1 (32-bit) each frame
+  int torpedoesLeft = 0;
+  std::array<int, 3> quota{};  // by vessel type 1-3 (index type - 1)
+  int turretColumn = kTurretStartColumn;
+  int turretStep = 0;
+  std::string turretGlyph;
+  bool torpedoInFlight = false;
+  int torpedoRow = kTorpedoLaunchRow;
+  int torpedoColumn = kTurretStartColumn + kTurretGunOffset;
+  int vesselType = 1;
+  int vesselHeading = kHeadingLeft;
+  int vesselRow = kNoVesselRow;
+  int vesselColumn = 1;
+  int vesselStep = 2;
   // Frames played in the current level (1 on the first frame); for tests and benchmarks.
-  int FrameNumber = 0;
+  int frameNumber = 0;
 };
 
 struct VesselKind {

@@ -45,17 +45,17 @@ bool callerIsGone(Session& session) {
 std::string bulletinPath(const Session& session, const std::string& configured) {
   if (configured.empty() || configured.front() == '/')
     return configured;
-  return session.workPath(configured);
+  return session.config.workPath(configured);
 }
 
 void recordHighScore(Game& game) {
   Session& session = game.session;
   HighScoreUpdate update{
-      .directory = session.WorkDirectory,
-      .name = session.caller.UserName,
-      .score = std::llround(game.state.Score),
-      .ansiBulletinPath = bulletinPath(session, game.settings.AnsiBulletinPath),
-      .plainBulletinPath = bulletinPath(session, game.settings.PlainBulletinPath),
+      .directory = session.config.workDirectory,
+      .name = session.caller.userName,
+      .score = std::llround(game.state.score),
+      .ansiBulletinPath = bulletinPath(session, game.settings.ansiBulletinPath),
+      .plainBulletinPath = bulletinPath(session, game.settings.plainBulletinPath),
       .lockWait = {.clock = &session.platform.clock,
                    .abandon = [&session] { return callerIsGone(session); },
                    .wakeFd = hangupWakeFd()}};

@@ -36,22 +36,22 @@ std::string supportPhone(const Session& session) {
 }  // namespace
 
 void runVisit(Session& session, const std::vector<std::string>& words) {
-  session.GameTitle = "Quorvan V1.1a";
-  session.TitleSuffix = "";
-  session.InactivityLimit = 300;
-  session.RipProbe = 1;
+  session.config.gameTitle = "Quorvan V1.1a";
+  session.config.titleSuffix = "";
+  session.config.inactivityLimit = 300;
+  session.config.ripProbe = true;
   startDoor(session, words, dropFileFormats());
 
   Game game(session);
   // The two lines after the start-up lines name the bulletins; a local session has no
   // configuration file, so its paths stay empty and no bulletin is written.
-  game.settings.AnsiBulletinPath = trimTrailing(session.nextConfigLine().value_or(""));
-  game.settings.PlainBulletinPath = trimTrailing(session.nextConfigLine().value_or(""));
-  session.ConfigOpen = false;
-  game.settings.SupportPhone = supportPhone(session);
+  game.settings.ansiBulletinPath = trimTrailing(session.configFile.take().value_or(""));
+  game.settings.plainBulletinPath = trimTrailing(session.configFile.take().value_or(""));
+  session.configFile.open = false;
+  game.settings.supportPhone = supportPhone(session);
   detectTerminal(session);
-  session.caller.UserName = trimTrailing(asciiUpper(session.caller.UserName));
-  session.BbsName = asciiUpper(session.BbsName);
+  session.caller.userName = trimTrailing(asciiUpper(session.caller.userName));
+  session.config.bbsName = asciiUpper(session.config.bbsName);
 
   playVisit(game);
   delaySeconds(session, 4);

@@ -102,21 +102,21 @@ void drawGroundLine(Game& game) {
 }
 
 void showScore(Game& game) {
-  show(game, 1, 9, 14, numberText(std::llround(game.state.Score)));
+  show(game, 1, 9, 14, numberText(std::llround(game.state.score)));
 }
 
 void showTorpedoes(Game& game) {
-  show(game, 1, 25, 15, numberText(game.state.TorpedoesLeft) + " ");
+  show(game, 1, 25, 15, numberText(game.state.torpedoesLeft) + " ");
 }
 
 void showQuota(Game& game, int type) {
   show(game, 2, kVesselKinds[static_cast<std::size_t>(type - 1)].quotaColumn, 15,
-       numberText(game.state.Quota[static_cast<std::size_t>(type - 1)]));
+       numberText(game.state.quota[static_cast<std::size_t>(type - 1)]));
 }
 
 void showTimer(Game& game) {
-  int foreground = game.state.TimeLeft < 11.0f ? 4 : 15;
-  show(game, 1, 35, foreground, numberText(whole(game.state.TimeLeft)) + " ");
+  int foreground = game.state.timeLeft < 11.0f ? 4 : 15;
+  show(game, 1, 35, foreground, numberText(whole(game.state.timeLeft)) + " ");
   game.out.foreground = 15;
 }
 
@@ -134,20 +134,20 @@ void showExplosion(Game& game, int row, int column, int width) {
 
 void showLevelSummary(Game& game) {
   GameState& s = game.state;
-  show(game, 7, 35, 6, "SCORE:{" + numberText(std::llround(s.Score)) + "{");
-  long long time = whole(s.TimeLeft);
+  show(game, 7, 35, 6, "SCORE:{" + numberText(std::llround(s.score)) + "{");
+  long long time = whole(s.timeLeft);
   show(game, 8, 35, 6, " TIME:  {" + numberText(time) + "{");
-  s.Score += static_cast<float>(time);
-  long long torpedoes = static_cast<long long>(s.TorpedoesLeft) * 10;
+  s.score += static_cast<float>(time);
+  long long torpedoes = static_cast<long long>(s.torpedoesLeft) * 10;
   show(game, 9, 32, 6, "TORPEDOS:  {" + numberText(torpedoes) + "{");
-  s.Score += static_cast<float>(torpedoes);
+  s.score += static_cast<float>(torpedoes);
   show(game, 10, 31, 6, "================");
-  show(game, 11, 31, 6, "NEW SCORE:{" + numberText(std::llround(s.Score)) + "{");
+  show(game, 11, 31, 6, "NEW SCORE:{" + numberText(std::llround(s.score)) + "{");
   pauseForKey(game.session);
 }
 
 void showFinalScore(Game& game) {
-  show(game, 7, 35, 6, "FINAL SCORE:{" + numberText(std::llround(game.state.Score)) + "{");
+  show(game, 7, 35, 6, "FINAL SCORE:{" + numberText(std::llround(game.state.score)) + "{");
 }
 
 }  // namespace quorvan

@@ -32,36 +32,36 @@ void drawAt(Game& game, int row, int column, const std::string& text) {
 
 void moveTurret(Game& game) {
   GameState& s = game.state;
-  bool atRightEnd = s.TurretColumn >= kTurretRightmost && s.TurretStep >= 0;
-  bool atLeftEnd = s.TurretColumn <= kTurretLeftmost && s.TurretStep <= 0;
+  bool atRightEnd = s.turretColumn >= kTurretRightmost && s.turretStep >= 0;
+  bool atLeftEnd = s.turretColumn <= kTurretLeftmost && s.turretStep <= 0;
   if (!atRightEnd && !atLeftEnd)
-    s.TurretColumn += s.TurretStep;
+    s.turretColumn += s.turretStep;
   game.out.foreground = 7;
   game.out.row = kTurretRow;
-  game.out.column = s.TurretColumn;
-  game.out.text = s.TurretGlyph;
+  game.out.column = s.turretColumn;
+  game.out.text = s.turretGlyph;
   showText(game.session, game.out);
 }
 
 void moveTorpedo(Game& game) {
   GameState& s = game.state;
-  if (s.TorpedoInFlight != 1) {
+  if (!s.torpedoInFlight) {
     drawAt(game, 1, 1, " ");
     return;
   }
-  if (s.TorpedoRow >= 3) {
-    s.TorpedoRow -= 2;
+  if (s.torpedoRow >= 3) {
+    s.torpedoRow -= 2;
     game.out.foreground = 12;
-    drawAt(game, s.TorpedoRow, s.TorpedoColumn, torpedoGlyph());
+    drawAt(game, s.torpedoRow, s.torpedoColumn, torpedoGlyph());
     game.out.foreground = 7;
   } else {
-    s.TorpedoInFlight = 0;
-    s.TurretGlyph = armedTurret();
+    s.torpedoInFlight = false;
+    s.turretGlyph = armedTurret();
   }
-  drawAt(game, s.TorpedoRow + 2, s.TorpedoColumn, " ");
-  if (s.TorpedoInFlight == 0) {
-    s.TorpedoRow = kTorpedoLaunchRow;
-    drawAt(game, 2, s.TorpedoColumn, " ");
+  drawAt(game, s.torpedoRow + 2, s.torpedoColumn, " ");
+  if (!s.torpedoInFlight) {
+    s.torpedoRow = kTorpedoLaunchRow;
+    drawAt(game, 2, s.torpedoColumn, " ");
   }
 }
 
@@ -70,65 +70,65 @@ void spawnVessel(Game& game) {
   double r1 = game.random.next();
   double r2 = game.random.next();
   double r3 = game.random.next();
-  s.VesselType = static_cast<int>(std::floor(r1 * 4)) + 1;
-  if (s.VesselType == 4)
-    s.VesselType = 1;
-  s.VesselHeading = static_cast<int>(std::floor(r2 * 2)) + 1;
-  s.VesselRow = static_cast<int>(std::floor(r3 * 4)) * 2 + 4;
-  if (s.VesselHeading == kHeadingLeft) {
-    s.VesselStep = -1;
-    s.VesselColumn = 71;
+  s.vesselType = static_cast<int>(std::floor(r1 * 4)) + 1;
+  if (s.vesselType == 4)
+    s.vesselType = 1;
+  s.vesselHeading = static_cast<int>(std::floor(r2 * 2)) + 1;
+  s.vesselRow = static_cast<int>(std::floor(r3 * 4)) * 2 + 4;
+  if (s.vesselHeading == kHeadingLeft) {
+    s.vesselStep = -1;
+    s.vesselColumn = 71;
   } else {
-    s.VesselStep = 1;
-    s.VesselColumn = 2;
+    s.vesselStep = 1;
+    s.vesselColumn = 2;
   }
-  s.VesselStep += (3 - s.VesselType) * s.VesselStep;
+  s.vesselStep += (3 - s.vesselType) * s.vesselStep;
 }
 
 void moveVessel(Game& game) {
   GameState& s = game.state;
-  drawAt(game, s.VesselRow, s.VesselColumn, vesselBlank(s.VesselType));
-  s.VesselColumn += s.VesselStep;
-  drawAt(game, s.VesselRow, s.VesselColumn, vesselGlyph(s.VesselType, s.VesselHeading));
-  if (s.VesselColumn < 3 || s.VesselColumn > 70) {
-    drawAt(game, s.VesselRow, s.VesselColumn, vesselBlank(s.VesselType));
-    s.VesselRow = kNoVesselRow;
+  drawAt(game, s.vesselRow, s.vesselColumn, vesselBlank(s.vesselType));
+  s.vesselColumn += s.vesselStep;
+  drawAt(game, s.vesselRow, s.vesselColumn, vesselGlyph(s.vesselType, s.vesselHeading));
+  if (s.vesselColumn < 3 || s.vesselColumn > 70) {
+    drawAt(game, s.vesselRow, s.vesselColumn, vesselBlank(s.vesselType));
+    s.vesselRow = kNoVesselRow;
   }
 }
 
 bool torpedoHitSomething(Game& game) {
   const GameState& s = game.state;
-  std::uint8_t c = game.session.shadow.cell(s.TorpedoRow, s.TorpedoColumn).ch;
+  std::uint8_t c = game.session.shadow.cell(s.torpedoRow, s.torpedoColumn).ch;
   return c != static_cast<std::uint8_t>(glyph::kTorpedo) && c != kBlank;
 }
 
 void sinkVessel(Game& game) {
   GameState& s = game.state;
-  showExplosion(game, s.TorpedoRow, s.VesselColumn, explosionWidth(s.VesselType));
-  s.TorpedoInFlight = 0;
-  s.TurretGlyph = armedTurret();
-  game.out.text = vesselBlank(s.VesselType);
+  showExplosion(game, s.torpedoRow, s.vesselColumn, explosionWidth(s.vesselType));
+  s.torpedoInFlight = false;
+  s.turretGlyph = armedTurret();
+  game.out.text = vesselBlank(s.vesselType);
   showInPlace(game.session, game.out);
   game.out.row = 0;
   game.out.column = 0;
-  s.VesselRow = kNoVesselRow;
-  s.Score += static_cast<float>(kind(s.VesselType).points);
-  int& quota = s.Quota[static_cast<std::size_t>(s.VesselType - 1)];
+  s.vesselRow = kNoVesselRow;
+  s.score += static_cast<float>(kind(s.vesselType).points);
+  int& quota = s.quota[static_cast<std::size_t>(s.vesselType - 1)];
   quota -= 1;
   if (quota < 1)
     quota = 0;
-  showQuota(game, s.VesselType);
+  showQuota(game, s.vesselType);
   showScore(game);
 }
 
 void fire(GameState& s) {
-  if (s.TorpedoInFlight == 1)
+  if (s.torpedoInFlight)
     return;
-  s.TorpedoRow = kTorpedoLaunchRow;
-  s.TorpedoInFlight = 1;
-  s.TorpedoesLeft -= 1;
-  s.TorpedoColumn = s.TurretColumn + kTurretGunOffset;
-  s.TurretGlyph = emptyTurret();
+  s.torpedoRow = kTorpedoLaunchRow;
+  s.torpedoInFlight = true;
+  s.torpedoesLeft -= 1;
+  s.torpedoColumn = s.turretColumn + kTurretGunOffset;
+  s.turretGlyph = emptyTurret();
 }
 
 }  // namespace
@@ -136,20 +136,20 @@ void fire(GameState& s) {
 void setUpLevel(Game& game) {
   GameState& s = game.state;
   clearScreen(game.session, 0);
-  s.Level += 1;
+  s.level += 1;
   drawTitleBar(game);
-  const LevelRow& row = levelRow(s.Level);
-  s.Quota = row.quota;
-  s.TimeLeft = row.time;
-  s.TorpedoesLeft = row.torpedoes;
-  s.TurretColumn = kTurretStartColumn;
-  s.TurretStep = 0;
+  const LevelRow& row = levelRow(s.level);
+  s.quota = row.quota;
+  s.timeLeft = row.time;
+  s.torpedoesLeft = row.torpedoes;
+  s.turretColumn = kTurretStartColumn;
+  s.turretStep = 0;
   game.random.seed(levelSeed(secondsOfDay(game.session.platform.clock.wallNow())));
-  s.VesselColumn = 1;
-  s.VesselRow = kNoVesselRow;
-  s.TurretGlyph = armedTurret();
-  s.VesselStep = 2;
-  s.FrameNumber = 0;
+  s.vesselColumn = 1;
+  s.vesselRow = kNoVesselRow;
+  s.turretGlyph = armedTurret();
+  s.vesselStep = 2;
+  s.frameNumber = 0;
   drawStatusArea(game);
   drawGroundLine(game);
   game.out.markers = 1;
@@ -158,33 +158,33 @@ void setUpLevel(Game& game) {
 
 FrameResult playFrame(Game& game) {
   GameState& s = game.state;
-  s.FrameNumber += 1;
+  s.frameNumber += 1;
   moveTurret(game);
   moveTorpedo(game);
-  if (s.VesselRow == kNoVesselRow)
+  if (s.vesselRow == kNoVesselRow)
     spawnVessel(game);
   moveVessel(game);
-  if (s.TorpedoInFlight == 1 && torpedoHitSomething(game))
+  if (s.torpedoInFlight && torpedoHitSomething(game))
     sinkVessel(game);
   showTimer(game);
-  if (s.TimeLeft < 0.8f)
+  if (s.timeLeft < 0.8f)
     return FrameResult::kGameOver;
-  s.TimeLeft -= 0.1f;
+  s.timeLeft -= 0.1f;
   waitForNextFrame(game.session, game.pacer);
-  if (s.Quota[0] == 0 && s.Quota[1] == 0 && s.Quota[2] == 0)
+  if (s.quota[0] == 0 && s.quota[1] == 0 && s.quota[2] == 0)
     return FrameResult::kLevelWon;
-  if (s.TorpedoesLeft < 1 && s.TorpedoInFlight < 1)
+  if (s.torpedoesLeft < 1 && !s.torpedoInFlight)
     return FrameResult::kGameOver;
   readOneKey(game.session);
   const std::string& key = game.session.input.result;
   if (key == " ") {
     fire(s);
-    s.TurretStep = 0;
+    s.turretStep = 0;
     showTorpedoes(game);
   } else if (key == "<" || key == ",") {
-    s.TurretStep = -4;
+    s.turretStep = -4;
   } else if (key == ">" || key == ".") {
-    s.TurretStep = 4;
+    s.turretStep = 4;
   } else if (key == "Q" || key == "q") {
     return FrameResult::kGameOver;
   }
@@ -193,11 +193,11 @@ FrameResult playFrame(Game& game) {
 
 void startNewGame(Game& game) {
   GameState& s = game.state;
-  s.Level = 0;
-  s.Score = 0.0f;
+  s.level = 0;
+  s.score = 0.0f;
   // A torpedo left flying when the last game ended does not carry into this one.
-  s.TorpedoInFlight = 0;
-  s.TorpedoRow = kTorpedoLaunchRow;
+  s.torpedoInFlight = false;
+  s.torpedoRow = kTorpedoLaunchRow;
 }
 
 void playGame(Game& game) {

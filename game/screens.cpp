@@ -150,9 +150,9 @@ void showClosingLines(Game& game) {
   game.out.column = 1;
   piece(game, 15, open);
   piece(game, 9, "Closing ");
-  piece(game, 15, session.GameTitle);
+  piece(game, 15, session.config.gameTitle);
   piece(game, 9, " and Returning You To: ");
-  piece(game, 12, session.BbsName);
+  piece(game, 12, session.config.bbsName);
   game.out.foreground = 15;
   game.out.text = close;
   showLine(session, game.out);
@@ -160,7 +160,7 @@ void showClosingLines(Game& game) {
   game.out.column = 1;
   piece(game, 15, open);
   piece(game, 6, "For Support Call");
-  piece(game, 14, " NARWENDE BBS: " + game.settings.SupportPhone + " ");
+  piece(game, 14, " NARWENDE BBS: " + game.settings.supportPhone + " ");
   piece(game, 6, "2400-14.4k 24 Hours");
   game.out.foreground = 15;
   game.out.text = close;

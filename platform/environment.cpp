@@ -6,7 +6,8 @@ namespace quorvan {
 
 std::optional<std::string> ProcessEnvironment::get(const std::string& name) const {
   const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return std::nullopt;
+  if (value == nullptr)
+    return std::nullopt;
   return std::string(value);
 }
 

@@ -21,7 +21,8 @@ class FakeEnvironment final : public Environment {
  public:
   std::optional<std::string> get(const std::string& name) const override {
     auto it = values.find(name);
-    if (it == values.end()) return std::nullopt;
+    if (it == values.end())
+      return std::nullopt;
     return it->second;
   }
   std::map<std::string, std::string> values;

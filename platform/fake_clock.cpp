@@ -6,7 +6,9 @@ namespace quorvan {
 
 namespace {
 
-bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeap(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int daysInMonth(int year, int month) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -19,15 +21,15 @@ FakeClock::FakeClock(WallTime start) : start_(start) {}
 
 WallTime FakeClock::wallNow() {
   WallTime t = start_;
-  long long total = std::chrono::duration_cast<std::chrono::seconds>(now_).count() +
-                    secondsOfDay(start_);
+  long long total =
+      std::chrono::duration_cast<std::chrono::seconds>(now_).count() + secondsOfDay(start_);
   long long days = total / 86400;
   long long rest = total % 86400;
   t.hour = static_cast<int>(rest / 3600);
   t.minute = static_cast<int>(rest / 60 % 60);
   t.second = static_cast<int>(rest % 60);
-  t.millisecond = static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now_).count() % 1000);
+  t.millisecond =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now_).count() % 1000);
   for (; days > 0; --days) {
     if (++t.day > daysInMonth(t.year, t.month)) {
       t.day = 1;
@@ -50,7 +52,8 @@ bool FakeClock::advanceTo(MonoTime target, bool stopAtEvent) {
     }
     node.mapped()();
     ran = true;
-    if (stopAtEvent) return true;
+    if (stopAtEvent)
+      return true;
   }
   if (target > now_) {
     waited_ += target - now_;
@@ -59,13 +62,17 @@ bool FakeClock::advanceTo(MonoTime target, bool stopAtEvent) {
   return ran;
 }
 
-void FakeClock::sleepUntil(MonoTime deadline) { advanceTo(deadline, false); }
+void FakeClock::sleepUntil(MonoTime deadline) {
+  advanceTo(deadline, false);
+}
 
 void FakeClock::waitReadable(std::span<const int>, MonoTime deadline) {
   advanceTo(deadline, true);
 }
 
-void FakeClock::advance(MonoTime by) { advanceTo(now_ + by, false); }
+void FakeClock::advance(MonoTime by) {
+  advanceTo(now_ + by, false);
+}
 
 void FakeClock::at(MonoTime at, std::function<void()> event) {
   events_.emplace(at, std::move(event));

@@ -16,7 +16,8 @@ class FakeConsole final : public Console {
     screen.clearDirty();
   }
   std::string readKey() override {
-    if (keys.empty()) return "";
+    if (keys.empty())
+      return "";
     std::string key = keys.front();
     keys.pop_front();
     return key;
@@ -25,7 +26,8 @@ class FakeConsole final : public Console {
   int pollFd() const override { return -1; }
   void beep() override { ++beeps; }
   bool runShell() override {
-    if (!terminal) return false;
+    if (!terminal)
+      return false;
     ++shells;
     return true;
   }

@@ -23,21 +23,24 @@ bool FakeSerialLine::waiting() {
 }
 
 std::uint8_t FakeSerialLine::read() {
-  if (!open_ || incoming_.empty()) return 0;
+  if (!open_ || incoming_.empty())
+    return 0;
   auto byte = static_cast<std::uint8_t>(incoming_.front());
   incoming_.pop_front();
   return byte;
 }
 
 void FakeSerialLine::send(std::string_view bytes) {
-  if (!open_) return;
+  if (!open_)
+    return;
   for (char c : bytes) {
     if (!carrier_) {
       raised_ = true;
       return;
     }
     sent_.push_back(c);
-    if (dropAfter_ > 0 && --dropAfter_ == 0) carrier_ = false;
+    if (dropAfter_ > 0 && --dropAfter_ == 0)
+      carrier_ = false;
   }
 }
 

@@ -23,7 +23,9 @@ class FakeSerialLine final : public SerialLine {
   int pollFd() const override { return -1; }
 
   // Test controls.
-  void type(std::string_view bytes) { incoming_.insert(incoming_.end(), bytes.begin(), bytes.end()); }
+  void type(std::string_view bytes) {
+    incoming_.insert(incoming_.end(), bytes.begin(), bytes.end());
+  }
   bool hasInput() const { return !incoming_.empty(); }
   void dropCarrier() { carrier_ = false; }
   // The carrier drops once this many more bytes have been sent.

@@ -9,10 +9,10 @@ namespace quorvan {
 constexpr std::uint16_t kFossilPresent = 0x1954;
 
 struct SerialOpenOptions {
-  int comPort = 0;          // 0 = no port: the line stays closed and sending does nothing
-  int irqNumber = 0;        // accepted; has no effect on Linux
-  bool useFossil = false;   // the inherited connection on standard input and output
-  int flowControl = 3;      // XON/XOFF and RTS/CTS
+  int comPort = 0;         // 0 = no port: the line stays closed and sending does nothing
+  int irqNumber = 0;       // accepted; has no effect on Linux
+  bool useFossil = false;  // the inherited connection on standard input and output
+  int flowControl = 3;     // XON/XOFF and RTS/CTS
 };
 
 class SerialLine {

@@ -13,14 +13,14 @@ struct DropFilePassThrough {
   std::string record;              // PCBOARD.SYS: the 128-byte record as read
 
   // PCBoard: the PCBOARD.SYS beside USERS.SYS, PCBOARD.DAT and the users file.
-  std::string PcbSysPath;
-  std::string PcbDatPath;
-  std::string UsersFilePath;
+  std::string pcbSysPath;
+  std::string pcbDatPath;
+  std::string usersFilePath;
   std::string usersRecord;  // the caller's 400-byte users-file record as read
 
   // USERS.SYS: the record as read (258 or 285 bytes), its version and the caller's comment.
   std::string usersSysRecord;
-  std::int16_t UsersSysVersion = 0;
+  std::int16_t usersSysVersion = 0;
   std::string comment;
 
   // SFDOORS.DAT line 16, held as read.

@@ -32,19 +32,19 @@ using CheckPointHook = void (*)(Session&);
 struct CursorModel {
   std::int16_t row = 1;
   std::int16_t column = 1;
-  std::int16_t suppressMarkers = 0;  // one-shot: the next displayText translates no markers
+  bool suppressMarkers = false;  // one-shot: the next displayText translates no markers
 };
 
 struct InputState {
   std::string result;  // the text of the last inputLine, "-1" when it timed out
   std::int16_t keyCode = 0;
-  std::int16_t skipFinalNewline = 0;
+  bool skipFinalNewline = false;
   InputEntry* activeEntry = nullptr;  // the entry of the innermost running inputLine
 };
 
 struct SysopConsoleState {
-  std::int16_t helpShown = 0;
-  std::int16_t chatActive = 0;
+  bool helpShown = false;
+  bool chatActive = false;
   std::string ripReply;
 };
 
@@ -54,6 +54,59 @@ struct SessionLife {
   bool carrierHandlerRunning = false;
   bool writtenBack = false;
   bool inErrorTrap = false;  // endInErrorTrap is running: a fault inside it ends at once
+};
+
+struct VisitConfig {
+  // Program settings, set by the door before startDoor.
+  std::string gameTitle;
+  std::string titleSuffix;
+  std::int16_t inactivityLimit = 300;  // seconds without a key before the caller is let go
+  bool ripProbe = false;               // ask the caller's terminal whether it speaks RIPscrip
+
+  // The command line: the words after the program name as given, and the command tail
+  // (the words joined by blanks, upper-cased).
+  std::vector<std::string> commandWords;
+  std::string commandTail;
+  bool startedLocal = false;  // "LOCAL" was one of the words
+
+  // The configuration file's first four lines.
+  std::string configPath;
+  std::string dropFilePath;
+  std::string bbsName;
+  std::string sysopFirstName;
+  std::string sysopLastName;
+  std::string sysopName;
+
+  // Where JAMBRL.ERR, VESKAR.PLR and the like are written: the current directory.
+  std::string workDirectory = ".";
+
+  // Serial options from the command line.
+  std::int16_t irqNumber = 0;
+  bool useFossil = false;
+  std::uint16_t fossilStatus = 0;
+
+  std::string workPath(const std::string& name) const { return workDirectory + "/" + name; }
+};
+
+// Every line of the configuration file; the lines after the first four are read in turn
+// with take() (the file stays "open" until the door closes it).
+struct ConfigFileLines {
+  std::vector<std::string> lines;
+  std::size_t next = 0;  // index of the next unread line
+  bool open = false;
+
+  std::optional<std::string> take() {
+    if (!open || next >= lines.size())
+      return std::nullopt;
+    return lines[next++];
+  }
+};
+
+struct VisitTiming {
+  std::int16_t doorStartMinute = 0;
+  std::int32_t lastKeyTime = 0;
+  std::int16_t sysopAdjust = 0;        // minutes the sysop gave (+) or took (-)
+  std::int32_t lastStatusSecond = -1;  // the half-minute second the status line was drawn
 };
 
 struct Platform {
@@ -79,49 +132,13 @@ struct Session {
   CallerRecord caller;
   DropFilePassThrough drop;
 
-  // Program settings, set by the game before startDoor.
-  std::string GameTitle;
-  std::string TitleSuffix;
-  std::int16_t InactivityLimit = 300;
-  std::int16_t RipProbe = 0;
-
-  // The command line: the words after the program name as given, and the command tail
-  // (the words joined by blanks, upper-cased).
-  std::vector<std::string> CommandWords;
-  std::string CommandTail;
-  bool StartedLocal = false;  // "LOCAL" was one of the words
-
-  // Configuration values (lines 1-4) and the lines that follow them, which the game reads
-  // in turn with nextConfigLine (the file stays "open" until the game closes it).
-  std::string ConfigPath;
-  std::string DropFilePath;
-  std::string BbsName;
-  std::string SysopFirstName;
-  std::string SysopLastName;
-  std::string SysopName;
-  std::vector<std::string> ConfigLines;  // every line of the file
-  std::size_t ConfigNext = 0;            // index of the next unread line
-  bool ConfigOpen = false;
-
-  // Where JAMBRL.ERR, VESKAR.PLR and the like are written: the current directory.
-  std::string WorkDirectory = ".";
-
-  // Constant strings.
-  const std::string CrLf = "\r\n";
-  const std::string Esc = "\x1b";
-  const std::string Space = " ";
-  const std::string Backspace = "\b";
-
-  // Clocks and time.
-  std::int16_t DoorStartMinute = 0;
-  std::int32_t LastKeyTime = 0;
-  std::int16_t SysopAdjust = 0;
-  std::int32_t LastStatusSecond = -1;  // the half-minute second the status line was drawn
-
-  // Serial options.
-  std::int16_t IrqNumber = 0;
-  std::int16_t UseFossil = 0;
-  std::uint16_t FossilStatus = 0;
+  // The visit's settings: the door's own, the command line's and the configuration
+  // file's. Set once while the door starts, read everywhere after.
+  VisitConfig config;
+  // The configuration file's lines, which the door reads on in turn.
+  ConfigFileLines configFile;
+  // When the visit began, the caller's last key and the sysop's time changes.
+  VisitTiming timing;
 
   // Where the next output goes (rows 1-23, columns 1-80).
   CursorModel cursor;
@@ -141,14 +158,6 @@ struct Session {
     if (checkPointHook != nullptr)
       checkPointHook(*this);
   }
-
-  // Reads the next configuration line, or nothing at the end of the file.
-  std::optional<std::string> nextConfigLine() {
-    if (!ConfigOpen || ConfigNext >= ConfigLines.size())
-      return std::nullopt;
-    return ConfigLines[ConfigNext++];
-  }
-  std::string workPath(const std::string& name) const { return WorkDirectory + "/" + name; }
 };
 
 }  // namespace quorvan

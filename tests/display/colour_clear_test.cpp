@@ -73,7 +73,7 @@ class ClearTest : public ::testing::Test {
  protected:
   ClearTest() {
     rig.remoteCaller();
-    rig.s().DoorStartMinute = 600;
+    rig.s().timing.doorStartMinute = 600;
   }
   void fillLocal(char ch) {
     for (int r = 1; r <= 25; ++r) {
@@ -126,7 +126,7 @@ TEST_F(ClearTest, ClearToBlueClearsBothScreensAndRedrawsTheStatusLine) {
 }
 
 TEST_F(ClearTest, PlainCallerGetsAFormFeedAndTheLocalTextAreaIsCleared) {
-  rig.caller().AnsiOn = kOff;
+  rig.caller().ansiOn = false;
   fillLocal('x');
   int background = 2;
   rig.serial.takeSent();
@@ -140,7 +140,7 @@ TEST_F(ClearTest, PlainCallerGetsAFormFeedAndTheLocalTextAreaIsCleared) {
 }
 
 TEST_F(ClearTest, LocalDisplayOffLeavesTheLocalScreenAlone) {
-  rig.caller().LocalDisplay = kOff;
+  rig.caller().localDisplay = false;
   fillLocal('x');
   int background = 0;
   background = clearScreen(rig.s(), background);
@@ -157,7 +157,7 @@ TEST_F(ClearTest, LocalDisplayOffLeavesTheLocalScreenAlone) {
 }
 
 TEST_F(ClearTest, LocalModeClearsOnlyLocally) {
-  rig.caller().LocalMode = 1;
+  rig.caller().localMode = true;
   fillLocal('x');
   int background = 0;
   background = clearScreen(rig.s(), background);
@@ -218,7 +218,7 @@ TEST_F(ClearTest, ScreenSaveCopiesWhatWasShownAndTheSysopsRows) {
 // With the local display off the sysop's screen stays blank, but a chat or shell must still
 // repaint the caller's screen as it was.
 TEST_F(ClearTest, ScreenSaveWithTheLocalDisplayOffKeepsTheCallersScreen) {
-  rig.caller().LocalDisplay = kOff;
+  rig.caller().localDisplay = false;
   DisplayArgs text{.text = "Score", .foreground = 15, .row = 2, .column = 3};
   displayText(rig.s(), text);
   EXPECT_EQ(rig.s().local.cell(2, 3).ch, ' ');

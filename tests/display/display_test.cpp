@@ -55,12 +55,12 @@ TEST_F(DisplayTest, ScoreExampleByteForByte) {
 }
 
 TEST_F(DisplayTest, PlainCallerGetsTheTextAlone) {
-  rig.caller().AnsiOn = kOff;
+  rig.caller().ansiOn = false;
   EXPECT_EQ(show({.text = "Score: @100@", .row = 5, .column = 10, .markers = 1}), "Score: 100");
 }
 
 TEST_F(DisplayTest, NoColourSendsPositionPlainFormAndReset) {
-  rig.caller().ColourOn = kOff;
+  rig.caller().colourOn = false;
   EXPECT_EQ(show({.text = "Score: @100@", .row = 5, .column = 10, .markers = 1}),
             E + "[5;10fScore: 100" + kReset);
 }
@@ -135,10 +135,10 @@ TEST_F(DisplayTest, BellGoesToTheCallerOnly) {
 }
 
 TEST_F(DisplayTest, SuppressionShowsMarkersForOneCall) {
-  rig.s().cursor.suppressMarkers = 1;
+  rig.s().cursor.suppressMarkers = true;
   EXPECT_EQ(show({.text = "@x@", .row = 1, .column = 1, .markers = 1}),
             E + "[1;1f" + sgr("0;37;40") + "@x@" + kReset);
-  EXPECT_EQ(rig.s().cursor.suppressMarkers, 0);
+  EXPECT_FALSE(rig.s().cursor.suppressMarkers);
   EXPECT_EQ(show({.text = "@x@", .row = 1, .column = 1, .markers = 1}),
             E + "[1;1f" + sgr("0;37;40") + kReset + sgr("1;36;40") + "x" + kReset + sgr("0;37;40") +
                 kReset);
@@ -157,13 +157,13 @@ TEST_F(DisplayTest, CaseConversionChangesTheCallersText) {
 }
 
 TEST_F(DisplayTest, LocalModeSendsNothing) {
-  rig.caller().LocalMode = 1;
+  rig.caller().localMode = true;
   EXPECT_EQ(show({.text = "hello", .bell = 1, .row = 3, .column = 1, .lineEnd = 1}), "");
   EXPECT_EQ(rig.s().local.rowText(3).substr(0, 5), "hello");
 }
 
 TEST_F(DisplayTest, LocalDisplayOffStillFeedsTheShadow) {
-  rig.caller().LocalDisplay = kOff;
+  rig.caller().localDisplay = false;
   show({.text = "@hit@", .row = 6, .column = 40, .markers = 1});
   EXPECT_EQ(rig.s().local.rowText(6).substr(39, 3), "   ");
   EXPECT_EQ(rig.s().shadow.rowText(6).substr(39, 3), "hit");
@@ -191,7 +191,7 @@ TEST_F(DisplayTest, UnpartneredPrefixedMarkerDiffersBetweenAnsiAndPlain) {
   EXPECT_EQ(ansi, E + "[1;1f" + sgr("0;37;40") + "Press *@ now" + kReset);
   EXPECT_EQ(rig.s().cursor.column, 11);  // the column counts the plain form
 
-  rig.caller().AnsiOn = kOff;
+  rig.caller().ansiOn = false;
   EXPECT_EQ(show({.text = "Press *@ now", .row = 1, .column = 1, .markers = 1}), "Press  now");
 }
 

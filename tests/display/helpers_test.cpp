@@ -183,13 +183,13 @@ TEST(LocalBackspace, StepsBackAndBlanks) {
 TEST(FileExists, OpensForReadingOnly) {
   testing::TempDir dir;
   dir.write("DOOR.SYS", "x");
-  EXPECT_EQ(fileExists(dir.file("DOOR.SYS")), -1);
-  EXPECT_EQ(fileExists(dir.file("MISSING.SYS")), 0);
-  EXPECT_EQ(fileExists(""), 0);
-  EXPECT_EQ(fileExists("/nonexistent-drive/DOOR.SYS"), 0);
+  EXPECT_TRUE(fileExists(dir.file("DOOR.SYS")));
+  EXPECT_FALSE(fileExists(dir.file("MISSING.SYS")));
+  EXPECT_FALSE(fileExists(""));
+  EXPECT_FALSE(fileExists("/nonexistent-drive/DOOR.SYS"));
   // The name ends at its first NUL.
-  EXPECT_EQ(fileExists(dir.file("DOOR.SYS") + std::string(1, '\0') + "junk"), -1);
-  EXPECT_EQ(fileExists(std::string(1, '\0') + dir.file("DOOR.SYS")), 0);
+  EXPECT_TRUE(fileExists(dir.file("DOOR.SYS") + std::string(1, '\0') + "junk"));
+  EXPECT_FALSE(fileExists(std::string(1, '\0') + dir.file("DOOR.SYS")));
 }
 
 TEST(FileExists, NameIsCutAt79Characters) {
@@ -198,8 +198,8 @@ TEST(FileExists, NameIsCutAt79Characters) {
   ASSERT_GT(room, 3u);
   const std::string name = std::string(room, 'a');
   dir.write(name, "x");
-  EXPECT_EQ(fileExists(dir.file(name) + "bcd"), -1);
-  EXPECT_EQ(fileExists(dir.file(name.substr(1))), 0);
+  EXPECT_TRUE(fileExists(dir.file(name) + "bcd"));
+  EXPECT_FALSE(fileExists(dir.file(name.substr(1))));
 }
 
 TEST(DosVersion, PassesTheStartUpCheck) {

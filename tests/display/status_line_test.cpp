@@ -15,20 +15,20 @@ struct StatusLineTest : ::testing::Test {
   explicit StatusLineTest(WallTime now = WallTime{1994, 12, 13, 10, 0, 0}) : rig(now) {
     rig.remoteCaller();
     CallerRecord& c = rig.caller();
-    c.NodeNumber = 1;
-    c.ConnectSpeed = "2400";
-    c.ErrorCorrecting = 1;
-    c.UserName = "JOHN DOE";
-    c.DropType = 3;
-    c.LogonTime = "09:55";
-    c.LogonMinute = 9 * 60 + 55;
-    c.LastCallDate = "12-01-94";
-    c.SecurityLevel = 100;
-    c.TimesOn = 7;
-    c.Uploads = 3;
-    c.Downloads = 12;
-    c.MinutesAllowed = 60;
-    rig.s().DoorStartMinute = 600;
+    c.nodeNumber = 1;
+    c.connectSpeed = "2400";
+    c.errorCorrecting = true;
+    c.userName = "JOHN DOE";
+    c.dropType = 3;
+    c.logonTime = "09:55";
+    c.logonMinute = 9 * 60 + 55;
+    c.lastCallDate = "12-01-94";
+    c.securityLevel = 100;
+    c.timesOn = 7;
+    c.uploads = 3;
+    c.downloads = 12;
+    c.minutesAllowed = 60;
+    rig.s().timing.doorStartMinute = 600;
     rig.s().cursor.row = 12;
     rig.s().cursor.column = 34;
   }
@@ -46,7 +46,7 @@ TEST_F(StatusLineTest, RemoteCallerGoldenRows) {
 }
 
 TEST_F(StatusLineTest, ColoursAndWhatIsLeftBehind) {
-  rig.s().sysop.helpShown = 1;
+  rig.s().sysop.helpShown = true;
   drawStatusLine(rig.s());
   LocalScreen& screen = rig.s().local;
   EXPECT_EQ(screen.cell(24, 1).attr, 0x4E);  // node: yellow on red
@@ -54,7 +54,7 @@ TEST_F(StatusLineTest, ColoursAndWhatIsLeftBehind) {
   EXPECT_EQ(screen.cell(24, 3).attr, 0x70);
   EXPECT_EQ(screen.cell(25, 80).attr, 0x70);
   EXPECT_EQ(screen.cell(24, 74).attr, 0x70);  // no next-call mark outside PCBoard
-  EXPECT_EQ(rig.s().sysop.helpShown, 0);
+  EXPECT_FALSE(rig.s().sysop.helpShown);
   EXPECT_EQ(screen.textTop(), 1);
   EXPECT_EQ(screen.textBottom(), 23);
   EXPECT_EQ(screen.attribute(), 0x0F);
@@ -65,22 +65,22 @@ TEST_F(StatusLineTest, ColoursAndWhatIsLeftBehind) {
 
 TEST_F(StatusLineTest, PcBoardLocalCallerGoldenRows) {
   CallerRecord& c = rig.caller();
-  c.DropType = 1;
-  c.SysopNext = "N";
-  c.NodeNumber = 12;
-  c.LocalMode = 1;  // no "E" in local mode, whatever the drop file said
-  c.ConnectSpeed = "LOCAL";
-  c.AnsiOn = kOff;
-  c.UserName = "ALEXANDRA QUINTESSENTIAL-VANDERBILT";
-  c.LogonTime = "17:20";
-  c.LogonMinute = 17 * 60 + 20;  // yesterday: 1000 minutes on
-  c.LastCallDate = "11-30-94";
-  c.SecurityLevel = 110;
-  c.TimesOn = 12345;
-  c.Uploads = 1024;
-  c.Downloads = 77777;
-  c.MinutesAllowed = 1300;
-  rig.s().SysopAdjust = 66;
+  c.dropType = 1;
+  c.sysopNext = "N";
+  c.nodeNumber = 12;
+  c.localMode = true;  // no "E" in local mode, whatever the drop file said
+  c.connectSpeed = "LOCAL";
+  c.ansiOn = false;
+  c.userName = "ALEXANDRA QUINTESSENTIAL-VANDERBILT";
+  c.logonTime = "17:20";
+  c.logonMinute = 17 * 60 + 20;  // yesterday: 1000 minutes on
+  c.lastCallDate = "11-30-94";
+  c.securityLevel = 110;
+  c.timesOn = 12345;
+  c.uploads = 1024;
+  c.downloads = 77777;
+  c.minutesAllowed = 1300;
+  rig.s().timing.sysopAdjust = 66;
   drawStatusLine(rig.s());
   EXPECT_EQ(row(24),
             "12(LOCAL) ALEXANDRA QUINTESSENTIAL-VANDERBILT  Quorvan V1.1a         1000N17:20 ");
@@ -90,8 +90,8 @@ TEST_F(StatusLineTest, PcBoardLocalCallerGoldenRows) {
   EXPECT_EQ(rig.s().local.cell(24, 2).attr, 0x4E);
   EXPECT_EQ(rig.s().local.cell(24, 3).attr, 0x70);
   EXPECT_EQ(rig.s().local.cell(24, 74).attr, 0xF0);  // blinking black on light grey
-  EXPECT_EQ(c.MinutesOn, 1000);
-  EXPECT_EQ(c.MinutesLeft, 1234);
+  EXPECT_EQ(c.minutesOn, 1000);
+  EXPECT_EQ(c.minutesLeft, 1234);
 }
 
 TEST_F(StatusLineTest, TitleFollowsANameThatReachesTheCentre) {
@@ -101,19 +101,19 @@ TEST_F(StatusLineTest, TitleFollowsANameThatReachesTheCentre) {
     int titleColumn;
   };
   for (const Case& c : {Case{20, 33}, Case{23, 33}, Case{24, 36}}) {
-    rig.caller().UserName = std::string(c.nameLength, 'N');
-    rig.caller().ErrorCorrecting = 0;
+    rig.caller().userName = std::string(c.nameLength, 'N');
+    rig.caller().errorCorrecting = false;
     drawStatusLine(rig.s());
     EXPECT_EQ(row(24).find("Quorvan"), static_cast<std::size_t>(c.titleColumn - 1)) << c.nameLength;
   }
   // A name filling exactly up to the centred column is followed by the title at once.
-  rig.caller().UserName = std::string(23, 'N');
+  rig.caller().userName = std::string(23, 'N');
   drawStatusLine(rig.s());
   EXPECT_EQ(row(24).substr(29, 6), "NNNQuo");
 }
 
 TEST_F(StatusLineTest, TitleSuffixIsCentredWithTheTitle) {
-  rig.s().TitleSuffix = " [reg]";
+  rig.s().config.titleSuffix = " [reg]";
   drawStatusLine(rig.s());
   EXPECT_EQ(row(24).find("Quorvan V1.1a [reg]"), static_cast<std::size_t>((79 - 19) / 2 - 1));
 }
@@ -131,9 +131,9 @@ TEST_F(StatusLineTest, MinutesOnForms) {
       {600, 0, "   0"},
   };
   for (const Case& c : cases) {
-    rig.caller().LogonMinute = static_cast<std::int16_t>(c.logonMinute);
+    rig.caller().logonMinute = static_cast<std::int16_t>(c.logonMinute);
     drawStatusLine(rig.s());
-    EXPECT_EQ(rig.caller().MinutesOn, c.minutesOn);
+    EXPECT_EQ(rig.caller().minutesOn, c.minutesOn);
     EXPECT_EQ(row(24).substr(69, 4), c.columns70to73) << c.minutesOn;
   }
 }
@@ -147,50 +147,50 @@ TEST_F(StatusLineTest, TimesOnForms) {
                         {123, "Times On=123  Up:Dn="},      {1234, "Times On=1,234  Up:Dn="},
                         {12345, "Times On=12,345  Up:Dn="}, {0, "Times On= 0   Up:Dn="}};
   for (const Case& c : cases) {
-    rig.caller().TimesOn = static_cast<std::int16_t>(c.timesOn);
+    rig.caller().timesOn = static_cast<std::int16_t>(c.timesOn);
     drawStatusLine(rig.s());
     EXPECT_EQ(row(25).substr(26, c.shown.size()), c.shown) << c.timesOn;
   }
 }
 
 TEST_F(StatusLineTest, NodeNumbers) {
-  rig.caller().NodeNumber = 5;
+  rig.caller().nodeNumber = 5;
   drawStatusLine(rig.s());
   EXPECT_EQ(row(24).substr(0, 3), "5 (");
-  rig.caller().NodeNumber = 12;
+  rig.caller().nodeNumber = 12;
   drawStatusLine(rig.s());
   EXPECT_EQ(row(24).substr(0, 3), "12(");
 }
 
 TEST_F(StatusLineTest, MinutesLeftNeverBelowZero) {
-  rig.caller().MinutesAllowed = 30;
-  rig.s().SysopAdjust = -10;
-  rig.s().DoorStartMinute = 600 - 45;
+  rig.caller().minutesAllowed = 30;
+  rig.s().timing.sysopAdjust = -10;
+  rig.s().timing.doorStartMinute = 600 - 45;
   drawStatusLine(rig.s());
-  EXPECT_EQ(rig.caller().MinutesInDoor, 45);
-  EXPECT_EQ(rig.caller().MinutesLeft, 0);
+  EXPECT_EQ(rig.caller().minutesInDoor, 45);
+  EXPECT_EQ(rig.caller().minutesLeft, 0);
   EXPECT_EQ(row(25).substr(69, 4), "   0");
 }
 
 TEST_F(StatusLineTest, SysopAdjustCountsAgainstTheCaller) {
-  rig.s().SysopAdjust = 15;
+  rig.s().timing.sysopAdjust = 15;
   rig.clock.advance(std::chrono::minutes(7));
   drawStatusLine(rig.s());
-  EXPECT_EQ(rig.caller().MinutesInDoor, 7);
-  EXPECT_EQ(rig.caller().MinutesLeft, 60 - 15 - 7);
+  EXPECT_EQ(rig.caller().minutesInDoor, 7);
+  EXPECT_EQ(rig.caller().minutesLeft, 60 - 15 - 7);
   EXPECT_EQ(row(25).substr(74, 5), "10:07");
 }
 
 TEST_F(StatusLineTest, LocalDisplayOffDrawsNothingButComputes) {
-  rig.caller().LocalDisplay = kOff;
+  rig.caller().localDisplay = false;
   rig.clock.advance(std::chrono::minutes(3));
   drawStatusLine(rig.s());
   EXPECT_EQ(row(24), std::string(80, ' '));
   EXPECT_EQ(row(25), std::string(80, ' '));
-  EXPECT_EQ(rig.caller().MinuteNow, 603);
-  EXPECT_EQ(rig.caller().MinutesInDoor, 3);
-  EXPECT_EQ(rig.caller().MinutesOn, 8);
-  EXPECT_EQ(rig.caller().MinutesLeft, 57);
+  EXPECT_EQ(rig.caller().minuteNow, 603);
+  EXPECT_EQ(rig.caller().minutesInDoor, 3);
+  EXPECT_EQ(rig.caller().minutesOn, 8);
+  EXPECT_EQ(rig.caller().minutesLeft, 57);
 }
 
 struct MidnightTest : StatusLineTest {
@@ -198,23 +198,23 @@ struct MidnightTest : StatusLineTest {
 };
 
 TEST_F(MidnightTest, VisitPastMidnight) {
-  rig.s().DoorStartMinute = 1430;
-  rig.caller().LogonMinute = 1420;
-  rig.caller().LogonTime = "23:40";
+  rig.s().timing.doorStartMinute = 1430;
+  rig.caller().logonMinute = 1420;
+  rig.caller().logonTime = "23:40";
   drawStatusLine(rig.s());
-  EXPECT_EQ(rig.caller().MinuteNow, 1450);
-  EXPECT_EQ(rig.caller().MinutesInDoor, 20);
-  EXPECT_EQ(rig.caller().MinutesOn, 30);
-  EXPECT_EQ(rig.caller().MinutesLeft, 40);
+  EXPECT_EQ(rig.caller().minuteNow, 1450);
+  EXPECT_EQ(rig.caller().minutesInDoor, 20);
+  EXPECT_EQ(rig.caller().minutesOn, 30);
+  EXPECT_EQ(rig.caller().minutesLeft, 40);
   EXPECT_EQ(row(25).substr(74, 5), "00:10");
 }
 
 TEST_F(StatusLineTest, HelpLinesForOtherTypesThenBack) {
-  rig.caller().PrinterOn = kOn;
-  rig.caller().PageBell = kOff;
-  rig.caller().CallerAlarm = kOn;
+  rig.caller().printerOn = true;
+  rig.caller().pageBell = false;
+  rig.caller().callerAlarm = true;
   drawHelpLine(rig.s());
-  EXPECT_EQ(rig.s().sysop.helpShown, 1);
+  EXPECT_TRUE(rig.s().sysop.helpShown);
   EXPECT_EQ(row(24),
             "1  \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     "
             "\x1b = Subtract Level  ");
@@ -226,14 +226,14 @@ TEST_F(StatusLineTest, HelpLinesForOtherTypesThenBack) {
   EXPECT_TRUE(rig.s().local.cursorVisible());
 
   drawHelpLine(rig.s());
-  EXPECT_EQ(rig.s().sysop.helpShown, 0);
+  EXPECT_FALSE(rig.s().sysop.helpShown);
   EXPECT_EQ(row(25).substr(59, 9), "HOME=Help");
   EXPECT_EQ(rig.serial.sent(), "");
 }
 
 TEST_F(StatusLineTest, HelpLinesForPcBoard) {
-  rig.caller().DropType = 2;
-  rig.caller().NodeNumber = 12;
+  rig.caller().dropType = 2;
+  rig.caller().nodeNumber = 12;
   drawHelpLine(rig.s());
   EXPECT_EQ(row(24),
             "12ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1a = Level+   "
@@ -243,11 +243,11 @@ TEST_F(StatusLineTest, HelpLinesForPcBoard) {
 }
 
 TEST_F(StatusLineTest, HelpToggleWithTheLocalDisplayOff) {
-  rig.caller().LocalDisplay = kOff;
+  rig.caller().localDisplay = false;
   drawHelpLine(rig.s());
-  EXPECT_EQ(rig.s().sysop.helpShown, 1);
+  EXPECT_TRUE(rig.s().sysop.helpShown);
   drawHelpLine(rig.s());
-  EXPECT_EQ(rig.s().sysop.helpShown, 0);
+  EXPECT_FALSE(rig.s().sysop.helpShown);
   EXPECT_EQ(row(24), std::string(80, ' '));
 }
 

@@ -31,10 +31,10 @@ TEST(SecondsOfDay, FromTheWallClock) {
 }
 
 TEST_F(CheckTimeTest, ShortInactivityLimitIsRaisedTo300) {
-  s().InactivityLimit = 30;
+  s().config.inactivityLimit = 30;
   std::int32_t last = secondsOfDayNow(s()) - 100;
   EXPECT_FALSE(ends([&] { checkTimeLimits(s(), last); }));
-  EXPECT_EQ(s().InactivityLimit, 300);
+  EXPECT_EQ(s().config.inactivityLimit, 300);
 }
 
 TEST_F(CheckTimeTest, UnsetLastKeyTimeStartsNow) {
@@ -74,7 +74,7 @@ TEST_F(CheckTimeTest, OneSecondMoreEndsWithTheTimeoutMessage) {
 TEST_F(CheckTimeTest, IdleAcrossMidnightCountsInFull) {
   Rig late(WallTime{1994, 12, 13, 23, 58, 0});
   late.remoteCaller();
-  late.s().DoorStartMinute = 23 * 60 + 58;
+  late.s().timing.doorStartMinute = 23 * 60 + 58;
   drawStatusLine(late.s());
   std::int32_t last = secondsOfDayNow(late.s());
   late.clock.advance(seconds(300));  // 00:03:00
@@ -86,9 +86,9 @@ TEST_F(CheckTimeTest, IdleAcrossMidnightCountsInFull) {
 
 TEST_F(CheckTimeTest, TimeExpiresWithLessThanTwoMinutesLeft) {
   std::int32_t last = secondsOfDayNow(s());
-  rig.caller().MinutesLeft = 2;
+  rig.caller().minutesLeft = 2;
   EXPECT_FALSE(ends([&] { checkTimeLimits(s(), last); }));
-  rig.caller().MinutesLeft = 1;
+  rig.caller().minutesLeft = 1;
   auto goodbye = whenSent("Thank you for using", 10);
   EXPECT_TRUE(ends([&] { checkTimeLimits(s(), last); }));
   const std::string& sent = rig.serial.sent();
@@ -99,7 +99,7 @@ TEST_F(CheckTimeTest, TimeExpiresWithLessThanTwoMinutesLeft) {
 }
 
 TEST_F(CheckTimeTest, MinutesAllowed999NeverExpiresWithinADay) {
-  rig.caller().MinutesAllowed = 999;
+  rig.caller().minutesAllowed = 999;
   for (int hour = 1; hour <= 16; ++hour) {
     rig.clock.advance(seconds(3600));
     drawStatusLine(s());
@@ -109,7 +109,7 @@ TEST_F(CheckTimeTest, MinutesAllowed999NeverExpiresWithinADay) {
 }
 
 TEST_F(CheckTimeTest, TimeRunsOutWhileThePromptWaits) {
-  rig.caller().MinutesAllowed = 3;
+  rig.caller().minutesAllowed = 3;
   drawStatusLine(s());
   // The status line at 10:01:00 and 10:01:30 leaves two minutes; at 10:02:00 one.
   auto expired = whenSent("Sorry, but your time has expired!", 130);
@@ -160,7 +160,7 @@ TEST_F(CheckTimeTest, IdleRemoteLineIsReopenedInTwoWindows) {
   EXPECT_EQ(rig.serial.lastOptions.comPort, 1);
   EXPECT_EQ(rig.serial.lastOptions.flowControl, 3);
   EXPECT_TRUE(s().life.carrierEventOn);
-  EXPECT_EQ(rig.caller().LocalMode, 0);
+  EXPECT_FALSE(rig.caller().localMode);
 }
 
 TEST_F(CheckTimeTest, LocalSessionIsNeverRefreshed) {
@@ -168,11 +168,11 @@ TEST_F(CheckTimeTest, LocalSessionIsNeverRefreshed) {
   int opens = rig.serial.opens;
   idleFor130Seconds(*this, rig);
   EXPECT_EQ(rig.serial.opens, opens);
-  EXPECT_EQ(rig.caller().LocalMode, 1);
+  EXPECT_TRUE(rig.caller().localMode);
 }
 
 TEST_F(CheckTimeTest, FossilGoneAtARefreshEndsTheSession) {
-  s().UseFossil = 1;
+  s().config.useFossil = true;
   at(milliseconds(45'000), [&] { rig.serial.openStatus = 0; });
   auto failed = whenSent("Fossil driver not initialized!", 70);
   EXPECT_TRUE(ends([&] { idleFor130Seconds(*this, rig); }));

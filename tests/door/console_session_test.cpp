@@ -53,8 +53,8 @@ class ConsoleSessionTest : public DoorTest {
 };
 
 TEST_F(ConsoleSessionTest, SysopKeysAreWrittenBackIntoTheDropFile) {
-  ASSERT_EQ(rig.caller().DropType, 3);
-  ASSERT_EQ(rig.caller().LocalMode, 0);
+  ASSERT_EQ(rig.caller().dropType, 3);
+  ASSERT_FALSE(rig.caller().localMode);
   const int keys[] = {scan::kUp, scan::kUp, scan::kUp, scan::kF3, scan::kRight};
   for (int i = 0; i < 5; ++i) {
     int scanCode = keys[i];
@@ -62,7 +62,7 @@ TEST_F(ConsoleSessionTest, SysopKeysAreWrittenBackIntoTheDropFile) {
   }
   at(milliseconds(70'500), [this] {
     // A minute in the door, fifteen minutes given.
-    EXPECT_EQ(rig.caller().MinutesLeft, 60 + 15 - 1);
+    EXPECT_EQ(rig.caller().minutesLeft, 60 + 15 - 1);
     EXPECT_NE(s().local.rowText(25).find(" 74"), std::string::npos) << s().local.rowText(25);
     rig.console.pressExtended(scan::kF8);
   });

@@ -33,9 +33,9 @@ class DoorEndTest : public DoorTest {
   // Ends the session with "Y" from row 5; the drop file of this type writes nothing.
   void endWithGoodbye(bool ansi) {
     remote(ansi);
-    s().GameTitle = std::string(21, 'T');
-    s().BbsName = "  Test BBS  ";
-    rig.caller().DropType = 5;
+    s().config.gameTitle = std::string(21, 'T');
+    s().config.bbsName = "  Test BBS  ";
+    rig.caller().dropType = 5;
     s().cursor.row = 5;
     s().cursor.column = 1;
     rig.serial.takeSent();

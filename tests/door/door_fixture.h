@@ -36,9 +36,9 @@ class DoorTest : public ::testing::Test {
   }
   void startClocks() {
     WallTime now = rig.clock.wallNow();
-    s().DoorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
-    rig.caller().LogonMinute = s().DoorStartMinute;
-    s().LastKeyTime = secondsOfDay(now);
+    s().timing.doorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
+    rig.caller().logonMinute = s().timing.doorStartMinute;
+    s().timing.lastKeyTime = secondsOfDay(now);
     drawStatusLine(s());
   }
 

@@ -33,9 +33,9 @@ TEST(CommandLine, SwitchesCountOnlyAsSeparateWords) {
     rig.environment.values["IRQ"] = "7";
     std::string config = parseCommandLine(rig.s(), c.words);
     EXPECT_EQ(config, c.config) << c.words[0];
-    EXPECT_EQ(rig.s().StartedLocal, c.local) << c.words[0];
-    EXPECT_EQ(rig.s().UseFossil, c.fossil) << c.words[0];
-    EXPECT_EQ(rig.s().IrqNumber, c.irq) << c.words[0];
+    EXPECT_EQ(rig.s().config.startedLocal, c.local) << c.words[0];
+    EXPECT_EQ(rig.s().config.useFossil, c.fossil) << c.words[0];
+    EXPECT_EQ(rig.s().config.irqNumber, c.irq) << c.words[0];
   }
 }
 
@@ -50,27 +50,27 @@ TEST(CommandLine, TheIrqSettingIsReadByTheDropFileNumberRules) {
     testing::Rig rig;
     rig.environment.values["IRQ"] = setting;
     parseCommandLine(rig.s(), {"door.cfg", "/%IRQ%"});
-    EXPECT_EQ(rig.s().IrqNumber, irq) << setting;
+    EXPECT_EQ(rig.s().config.irqNumber, irq) << setting;
   }
 }
 
 TEST(CommandLine, TailIsUpperCasedWords) {
   testing::Rig rig;
   parseCommandLine(rig.s(), {"door.cfg", "/fd"});
-  EXPECT_EQ(rig.s().CommandTail, "DOOR.CFG /FD");
+  EXPECT_EQ(rig.s().config.commandTail, "DOOR.CFG /FD");
 }
 
 TEST(LocalSetUp, FillsTheCallerRecord) {
   testing::Rig rig(WallTime{1994, 12, 13, 9, 7, 30});
   rig.localSession();
   const auto& c = rig.caller();
-  EXPECT_EQ(c.UserName, "SysOp");
-  EXPECT_EQ(c.MinutesAllowed, 999);
-  EXPECT_EQ(c.LogonTime, "09:07");
-  EXPECT_EQ(c.LogonMinute, 547);
-  EXPECT_EQ(c.LastCallDate, "121394");
-  EXPECT_EQ(c.ConnectSpeed, "LOCAL");
-  EXPECT_EQ(rig.s().BbsName, "Local");
+  EXPECT_EQ(c.userName, "SysOp");
+  EXPECT_EQ(c.minutesAllowed, 999);
+  EXPECT_EQ(c.logonTime, "09:07");
+  EXPECT_EQ(c.logonMinute, 547);
+  EXPECT_EQ(c.lastCallDate, "121394");
+  EXPECT_EQ(c.connectSpeed, "LOCAL");
+  EXPECT_EQ(rig.s().config.bbsName, "Local");
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ namespace {
 
 TEST(SerialLineOpen, APortThatCannotBeOpenedEndsInTheErrorTrap) {
   testing::Rig rig;
-  rig.caller().ComPort = 3;
+  rig.caller().comPort = 3;
   rig.serial.failOpen = true;
   EXPECT_THROW(openSerialLine(rig.s()), SessionEnd);
   EXPECT_NE(rig.dir.read("JAMBRL.ERR").find("ERROR #  68  in Line 1012 "), std::string::npos);
@@ -89,7 +89,7 @@ TEST(SerialLineOpen, APortThatCannotBeOpenedEndsInTheErrorTrap) {
 
 TEST(SerialLineOpen, PortZeroStaysClosedWithoutComplaint) {
   testing::Rig rig;
-  rig.caller().ComPort = 0;
+  rig.caller().comPort = 0;
   openSerialLine(rig.s());
   EXPECT_FALSE(rig.serial.isOpen());
   EXPECT_FALSE(rig.dir.exists("JAMBRL.ERR"));
@@ -98,7 +98,7 @@ TEST(SerialLineOpen, PortZeroStaysClosedWithoutComplaint) {
 TEST(SerialLineOpen, AnUnusableInheritedConnectionEndsWithTheFossilMessage) {
   testing::Rig rig;
   rig.remoteCaller();
-  rig.s().UseFossil = 1;
+  rig.s().config.useFossil = true;
   rig.serial.openStatus = 0;
   EXPECT_THROW(openSerialLine(rig.s()), SessionEnd);
   // The local screen ends on the write-back's complaint (no drop file was read here); the

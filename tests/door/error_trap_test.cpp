@@ -130,7 +130,7 @@ TEST_F(ErrorTrapTest, FaultInsideTheTrapEndsAtOnce) {
 }
 
 TEST_F(ErrorTrapTest, UnwritableLogStillEnds) {
-  rig.s().WorkDirectory = rig.dir.file("no-such-directory");
+  rig.s().config.workDirectory = rig.dir.file("no-such-directory");
   rig.console.press("x");
   EXPECT_TRUE(trap(61, 3));
   EXPECT_FALSE(rig.serial.isOpen());

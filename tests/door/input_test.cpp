@@ -56,7 +56,7 @@ TEST_F(InputTest, EditsWhatTheCallerTypes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     rig.serial.takeSent();
-    s().UseFossil = c.useFossil;
+    s().config.useFossil = c.useFossil;
     s().input.result = "stale";
     rig.serial.type(c.typed);
     InputArgs args = question();
@@ -88,11 +88,11 @@ TEST_F(InputTest, FullEntryBeepsAtTheCallerOnly) {
 }
 
 TEST_F(InputTest, SkipFinalNewlineEndsWithoutLineEnd) {
-  s().input.skipFinalNewline = 1;
+  s().input.skipFinalNewline = true;
   rig.serial.type("a\r");
   EXPECT_EQ(input(question()), "a");
   EXPECT_FALSE(rig.serial.sent().ends_with("\r\n"));
-  EXPECT_EQ(s().input.skipFinalNewline, 0);
+  EXPECT_FALSE(s().input.skipFinalNewline);
 }
 
 TEST_F(InputTest, LocalKeyWinsAPassWithKeysFromBothSides) {
@@ -120,11 +120,11 @@ TEST_F(InputTest, KeysFromTheCallerNeverActAsSysopKeys) {
   InputArgs args = question();
   args.maxLength = 0;
   EXPECT_EQ(input(args), "[AH");
-  EXPECT_EQ(s().SysopAdjust, 0);
+  EXPECT_EQ(s().timing.sysopAdjust, 0);
 }
 
 TEST_F(InputTest, EchoAndEraseReachTheCallerWithLocalDisplayOff) {
-  rig.caller().LocalDisplay = kOff;
+  rig.caller().localDisplay = false;
   rig.serial.type("ab\b\r");
   InputArgs args = question();
   args.maxLength = 0;
@@ -207,7 +207,7 @@ TEST_F(InputTest, TwentyFirstWrapEndsTheEntry) {
 TEST(InputMidnight, PromptTimesOutAcrossMidnight) {
   Rig rig(WallTime{1994, 12, 13, 23, 59, 58});
   rig.remoteCaller();
-  rig.s().DoorStartMinute = 23 * 60 + 59;
+  rig.s().timing.doorStartMinute = 23 * 60 + 59;
   drawStatusLine(rig.s());
   InputArgs args{.maxLength = 1, .timeout = 5, .prompt = ""};
   inputLine(rig.s(), args);
@@ -248,21 +248,21 @@ TEST_F(InputTest, WaitsBlockUntilTheNextWholeSecond) {
 }
 
 TEST_F(InputTest, StatusLineIsRedrawnOnceAtEachHalfMinute) {
-  std::int16_t left = rig.caller().MinutesLeft;
+  std::int16_t left = rig.caller().minutesLeft;
   // A change of the figures shows only when the status line is drawn again.
-  at(milliseconds(10'000), [&] { s().SysopAdjust = -10; });
-  at(milliseconds(29'900), [&] { EXPECT_EQ(rig.caller().MinutesLeft, left); });
+  at(milliseconds(10'000), [&] { s().timing.sysopAdjust = -10; });
+  at(milliseconds(29'900), [&] { EXPECT_EQ(rig.caller().minutesLeft, left); });
   // Half way through second 30, after its redraw: a second pass in the same second
   // (a key arrives) does not draw again.
   at(milliseconds(30'400), [&] {
-    EXPECT_EQ(rig.caller().MinutesLeft, left + 10);
-    s().SysopAdjust = -20;
+    EXPECT_EQ(rig.caller().minutesLeft, left + 10);
+    s().timing.sysopAdjust = -20;
     rig.serial.type("a");
   });
-  at(milliseconds(30'900), [&] { EXPECT_EQ(rig.caller().MinutesLeft, left + 10); });
-  at(milliseconds(59'900), [&] { EXPECT_EQ(rig.caller().MinutesLeft, left + 10); });
+  at(milliseconds(30'900), [&] { EXPECT_EQ(rig.caller().minutesLeft, left + 10); });
+  at(milliseconds(59'900), [&] { EXPECT_EQ(rig.caller().minutesLeft, left + 10); });
   at(milliseconds(60'100), [&] {
-    EXPECT_EQ(rig.caller().MinutesLeft, left + 20 - 1);  // a minute in the door
+    EXPECT_EQ(rig.caller().minutesLeft, left + 20 - 1);  // a minute in the door
     rig.serial.type("\r");
   });
   InputArgs args = question();
@@ -287,7 +287,7 @@ TEST_F(InputTest, GetKeyReadsOnlyTheCallerInARemoteSession) {
   readOneKey(s());
   EXPECT_EQ(s().input.result, "R");
   EXPECT_EQ(s().input.keyCode, 'R');
-  s().UseFossil = 1;
+  s().config.useFossil = true;
   rig.serial.type("*");
   readOneKey(s());
   EXPECT_EQ(s().input.result, "");
@@ -367,7 +367,7 @@ TEST_F(InputTest, PauseAnsiShowsThePromptOnRow23AndWipesIt) {
   EXPECT_EQ(rig.callerScreen().rowText(23), std::string(80, ' '));
   EXPECT_EQ(s().cursor.row, 10);
   EXPECT_EQ(s().cursor.column, 7);
-  EXPECT_EQ(s().input.skipFinalNewline, 0);
+  EXPECT_FALSE(s().input.skipFinalNewline);
 }
 
 TEST_F(InputTest, PauseOnRow23MovesOnALineFirst) {

@@ -32,25 +32,25 @@ class SysopKeysTest : public DoorTest {
 };
 
 TEST_F(SysopKeysTest, ArrowsChangeMinutesAndSecurity) {
-  rig.caller().SecurityLevel = 50;
-  std::int16_t left = rig.caller().MinutesLeft;
+  rig.caller().securityLevel = 50;
+  std::int16_t left = rig.caller().minutesLeft;
   pressThenEnter({key(scan::kUp), key(scan::kUp), key(scan::kUp), key(scan::kRight),
                   key(scan::kRight), key(scan::kLeft)});
-  EXPECT_EQ(s().SysopAdjust, -15);
-  EXPECT_EQ(rig.caller().MinutesLeft, left + 15);
-  EXPECT_EQ(rig.caller().SecurityLevel, 51);
+  EXPECT_EQ(s().timing.sysopAdjust, -15);
+  EXPECT_EQ(rig.caller().minutesLeft, left + 15);
+  EXPECT_EQ(rig.caller().securityLevel, 51);
   pressThenEnter({key(scan::kDown)});
-  EXPECT_EQ(s().SysopAdjust, -10);
-  EXPECT_EQ(rig.caller().MinutesLeft, left + 10);
+  EXPECT_EQ(s().timing.sysopAdjust, -10);
+  EXPECT_EQ(rig.caller().minutesLeft, left + 10);
 }
 
 TEST_F(SysopKeysTest, DownArrowToNothingLeftEndsAtTheNextCheck) {
-  rig.caller().MinutesAllowed = 10;
+  rig.caller().minutesAllowed = 10;
   drawStatusLine(s());
   std::vector<std::string> downs(2, key(scan::kDown));
   auto expired = whenSent("Sorry, but your time has expired!", 10);
   EXPECT_TRUE(ends([&] { pressThenEnter(downs, 5); }));
-  EXPECT_EQ(rig.caller().MinutesLeft, 0);
+  EXPECT_EQ(rig.caller().minutesLeft, 0);
   EXPECT_GE(*expired, 1.5);  // the pass after the second press
   EXPECT_LE(*expired, 1.75);
 }
@@ -82,10 +82,10 @@ TEST_F(SysopKeysTest, SysopNextMarksOnlyForPcBoardDropFiles) {
       {1, {alt('x'), alt('x')}, " "},
   };
   for (const auto& c : cases) {
-    rig.caller().DropType = static_cast<std::int16_t>(c.dropType);
-    rig.caller().SysopNext = " ";
+    rig.caller().dropType = static_cast<std::int16_t>(c.dropType);
+    rig.caller().sysopNext = " ";
     pressThenEnter(c.keys);
-    EXPECT_EQ(rig.caller().SysopNext, c.mark) << c.dropType << " " << c.keys.size();
+    EXPECT_EQ(rig.caller().sysopNext, c.mark) << c.dropType << " " << c.keys.size();
     if (c.dropType == 1 || c.dropType == 2) {
       EXPECT_EQ(s().local.cell(24, 74).ch, c.mark[0]);  // shown on the status line
     }
@@ -94,25 +94,25 @@ TEST_F(SysopKeysTest, SysopNextMarksOnlyForPcBoardDropFiles) {
 
 TEST_F(SysopKeysTest, ToggleKeysFlipTheirMarksAndShowTheHelpLines) {
   auto& c = rig.caller();
-  c.PrinterOn = kOff;
-  c.PageBell = kOn;
-  c.CallerAlarm = kOff;
+  c.printerOn = false;
+  c.pageBell = true;
+  c.callerAlarm = false;
   pressThenEnter({key(scan::kF3), key(scan::kF4), key(scan::kF7)});
-  EXPECT_EQ(c.PrinterOn, kOn);
-  EXPECT_EQ(c.PageBell, kOff);
-  EXPECT_EQ(c.CallerAlarm, kOn);
-  EXPECT_EQ(s().sysop.helpShown, 1);
+  EXPECT_TRUE(c.printerOn);
+  EXPECT_FALSE(c.pageBell);
+  EXPECT_TRUE(c.callerAlarm);
+  EXPECT_TRUE(s().sysop.helpShown);
   pressThenEnter({key(scan::kF3)});
-  EXPECT_EQ(c.PrinterOn, kOff);
-  EXPECT_EQ(s().sysop.helpShown, 1);
+  EXPECT_FALSE(c.printerOn);
+  EXPECT_TRUE(s().sysop.helpShown);
   EXPECT_EQ(s().local.cell(25, 12).ch, 'N');
 }
 
 TEST_F(SysopKeysTest, HomeSwitchesBetweenHelpAndStatusLines) {
   pressThenEnter({key(scan::kHome)});
-  EXPECT_EQ(s().sysop.helpShown, 1);
+  EXPECT_TRUE(s().sysop.helpShown);
   pressThenEnter({key(scan::kHome)});
-  EXPECT_EQ(s().sysop.helpShown, 0);
+  EXPECT_FALSE(s().sysop.helpShown);
 }
 
 TEST_F(SysopKeysTest, EscapeOutsideAChatIsNoKey) {
@@ -130,7 +130,7 @@ TEST_F(SysopKeysTest, F9SwitchesTheLocalDisplayOffAndOn) {
   s().cursor.row = 4;
   at(milliseconds(500), [this] { rig.console.press(key(scan::kF9)); });
   at(milliseconds(1500), [this] {
-    EXPECT_EQ(rig.caller().LocalDisplay, kOff);
+    EXPECT_FALSE(rig.caller().localDisplay);
     rig.serial.type("hid");
   });
   at(milliseconds(5500), [this] {
@@ -143,7 +143,7 @@ TEST_F(SysopKeysTest, F9SwitchesTheLocalDisplayOffAndOn) {
   InputArgs args = question();
   args.maxLength = 0;
   EXPECT_EQ(input(args), "hid");
-  EXPECT_EQ(rig.caller().LocalDisplay, kOn);
+  EXPECT_TRUE(rig.caller().localDisplay);
   EXPECT_EQ(s().local.textBottom(), 23);
   EXPECT_EQ(s().local.cell(25, 1).attr & 0x70, 0x70);     // the status line is back
   EXPECT_EQ(s().local.rowText(4), std::string(80, ' '));  // the past is not repainted
@@ -186,7 +186,7 @@ TEST_F(ChatTest, BothSidesTypeAndThePromptResumesAsItWas) {
   std::string before;
   at(milliseconds(3000), [&] { before = rig.callerScreen().rowText(10); });
   at(milliseconds(12'000), [&] {
-    EXPECT_EQ(s().sysop.chatActive, 1);
+    EXPECT_TRUE(s().sysop.chatActive);
     LocalScreen& caller = rig.callerScreen();
     EXPECT_EQ(caller.rowText(1).substr(0, 26), "Sysop CHAT active at 10:00");
     EXPECT_EQ(caller.rowText(3).substr(0, 11), "hello sysop");
@@ -200,18 +200,18 @@ TEST_F(ChatTest, BothSidesTypeAndThePromptResumesAsItWas) {
   });
   usualChat();
   EXPECT_EQ(chatDuring([] {}), "abcd");
-  EXPECT_EQ(s().sysop.chatActive, 0);
+  EXPECT_FALSE(s().sysop.chatActive);
   // The prompt's row is repainted on the caller's screen.
   EXPECT_EQ(rig.callerScreen().rowText(10).substr(0, 4), "abcd");
   EXPECT_EQ(before.substr(0, 3), "abc");
 }
 
 TEST_F(ChatTest, ChatMinutesAreGivenBack) {
-  std::int16_t left = rig.caller().MinutesLeft;
+  std::int16_t left = rig.caller().minutesLeft;
   usualChat(200);  // 10:03:20
   chatDuring([] {});
-  EXPECT_EQ(s().SysopAdjust, -3);
-  EXPECT_EQ(rig.caller().MinutesLeft, left);
+  EXPECT_EQ(s().timing.sysopAdjust, -3);
+  EXPECT_EQ(rig.caller().minutesLeft, left);
 }
 
 TEST_F(ChatTest, SecondF10DuringAChatDoesNothing) {
@@ -224,14 +224,14 @@ TEST_F(ChatTest, SecondF10DuringAChatDoesNothing) {
 }
 
 TEST_F(ChatTest, ChatWithTheLocalDisplayOffIsShownAndSwitchedOffAfter) {
-  rig.caller().LocalDisplay = kOff;
+  rig.caller().localDisplay = false;
   at(milliseconds(12'000), [&] {
-    EXPECT_EQ(rig.caller().LocalDisplay, kOn);
+    EXPECT_TRUE(rig.caller().localDisplay);
     EXPECT_EQ(s().local.rowText(1).substr(0, 26), "Sysop CHAT active at 10:00");
   });
   usualChat();
   EXPECT_EQ(chatDuring([] {}), "abcd");
-  EXPECT_EQ(rig.caller().LocalDisplay, kOff);
+  EXPECT_FALSE(rig.caller().localDisplay);
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(s().local.rowText(row), std::string(80, ' ')) << row;
   }
@@ -244,7 +244,7 @@ TEST_F(ChatTest, F8DuringAChatEndsTheSession) {
 }
 
 TEST_F(ChatTest, ChatLongerThanTheTimeLeftEndsTheSession) {
-  rig.caller().MinutesAllowed = 4;
+  rig.caller().minutesAllowed = 4;
   drawStatusLine(s());
   // The caller keeps typing so the inactivity limit stays out of it.
   for (int i = 5; i < 400; i += 10) {
@@ -252,7 +252,7 @@ TEST_F(ChatTest, ChatLongerThanTheTimeLeftEndsTheSession) {
   }
   EXPECT_TRUE(ends([&] { chatDuring([] {}); }));
   EXPECT_NE(rig.serial.sent().find("Sorry, but your time has expired!"), std::string::npos);
-  EXPECT_EQ(s().sysop.chatActive, 1);
+  EXPECT_TRUE(s().sysop.chatActive);
 }
 
 // A chat started at a continue prompt: the chat's lines end as usual, and the prompt still
@@ -277,7 +277,7 @@ TEST_F(ChatTest, ChatAtAContinuePromptKeepsThePromptsOwnEnding) {
     rig.serial.type("\r");  // the prompt the chat interrupted
   });
   pauseForKey(s());
-  EXPECT_EQ(s().input.skipFinalNewline, 0);
+  EXPECT_FALSE(s().input.skipFinalNewline);
   EXPECT_EQ(rig.serial.sent().find("\r\n"), std::string::npos) << rig.serial.sent();
   EXPECT_EQ(s().cursor.row, 10);
   EXPECT_EQ(s().cursor.column, 7);
@@ -360,13 +360,13 @@ TEST(HeadlessConsole, PromptsWorkWithoutASysopTerminal) {
   FakeSystemLog log;
   Session session(Platform{clock, console, serial, environment, log});
   watchTheLine(session);
-  session.GameTitle = "Quorvan V1.1a";
-  session.caller.LocalMode = 0;
-  session.caller.LocalDisplay = kOn;
-  session.caller.AnsiOn = kOn;
-  session.caller.ComPort = 1;
-  session.caller.MinutesAllowed = 60;
-  session.DoorStartMinute = 600;
+  session.config.gameTitle = "Quorvan V1.1a";
+  session.caller.localMode = false;
+  session.caller.localDisplay = true;
+  session.caller.ansiOn = true;
+  session.caller.comPort = 1;
+  session.caller.minutesAllowed = 60;
+  session.timing.doorStartMinute = 600;
   serial.open(SerialOpenOptions{.comPort = 1});
   drawStatusLine(session);
   clock.after(std::chrono::milliseconds(2500), [&] { serial.type("yes\r"); });

@@ -74,38 +74,38 @@ TEST(DoorSys, ReadsEveryFieldOfTheCallerRecord) {
   rig.configure("DOOR.SYS");
   ASSERT_TRUE(rig.start());
   const auto& c = rig.caller();
-  EXPECT_EQ(c.DropType, 3);
-  EXPECT_EQ(c.ComPort, 2);
-  EXPECT_EQ(c.ConnectSpeed, "2400");
-  EXPECT_EQ(c.NodeNumber, 3);
-  EXPECT_EQ(c.PortSpeed, "19200");
-  EXPECT_EQ(c.LocalDisplay, kOn);
-  EXPECT_EQ(c.PrinterOn, kOff);
-  EXPECT_EQ(c.PageBell, kOn);
-  EXPECT_EQ(c.CallerAlarm, kOff);  // "y" is not "Y"
-  EXPECT_EQ(c.UserName, "John Smith");
-  EXPECT_EQ(c.FirstName, "John");  // completion
-  EXPECT_EQ(c.Location, "Springfield");
-  EXPECT_EQ(c.HomePhone, "217-555-1212");
-  EXPECT_EQ(c.DataPhone, "217-555-1313");
-  EXPECT_EQ(c.Password, "SECRET");
-  EXPECT_EQ(c.SecurityLevel, 100);
-  EXPECT_EQ(c.TimesOn, 42);
-  EXPECT_EQ(c.LastCallDate, "01-15-95");
-  EXPECT_EQ(c.MinutesAllowed, 60);
-  EXPECT_EQ(c.GraphicsMode, "GR");
-  EXPECT_EQ(c.ColourOn, kOn);
-  EXPECT_EQ(c.PageLength, 24);
-  EXPECT_EQ(c.ExpertMode, "Y");
-  EXPECT_EQ(c.UserRecord, 17);
-  EXPECT_EQ(c.Protocol, "Z");
-  EXPECT_EQ(c.Uploads, 5);
-  EXPECT_EQ(c.Downloads, 12);
-  EXPECT_EQ(c.Alias, "Johnny");
-  EXPECT_EQ(c.ErrorCorrecting, 1);
-  EXPECT_EQ(c.LogonTime, "09:05");
-  EXPECT_EQ(c.LogonMinute, 545);
-  EXPECT_EQ(c.LocalMode, 0);
+  EXPECT_EQ(c.dropType, 3);
+  EXPECT_EQ(c.comPort, 2);
+  EXPECT_EQ(c.connectSpeed, "2400");
+  EXPECT_EQ(c.nodeNumber, 3);
+  EXPECT_EQ(c.portSpeed, "19200");
+  EXPECT_TRUE(c.localDisplay);
+  EXPECT_FALSE(c.printerOn);
+  EXPECT_TRUE(c.pageBell);
+  EXPECT_FALSE(c.callerAlarm);  // "y" is not "Y"
+  EXPECT_EQ(c.userName, "John Smith");
+  EXPECT_EQ(c.firstName, "John");  // completion
+  EXPECT_EQ(c.location, "Springfield");
+  EXPECT_EQ(c.homePhone, "217-555-1212");
+  EXPECT_EQ(c.dataPhone, "217-555-1313");
+  EXPECT_EQ(c.password, "SECRET");
+  EXPECT_EQ(c.securityLevel, 100);
+  EXPECT_EQ(c.timesOn, 42);
+  EXPECT_EQ(c.lastCallDate, "01-15-95");
+  EXPECT_EQ(c.minutesAllowed, 60);
+  EXPECT_EQ(c.graphicsMode, "GR");
+  EXPECT_TRUE(c.colourOn);
+  EXPECT_EQ(c.pageLength, 24);
+  EXPECT_EQ(c.expertMode, "Y");
+  EXPECT_EQ(c.userRecord, 17);
+  EXPECT_EQ(c.protocol, "Z");
+  EXPECT_EQ(c.uploads, 5);
+  EXPECT_EQ(c.downloads, 12);
+  EXPECT_EQ(c.alias, "Johnny");
+  EXPECT_TRUE(c.errorCorrecting);
+  EXPECT_EQ(c.logonTime, "09:05");
+  EXPECT_EQ(c.logonMinute, 545);
+  EXPECT_FALSE(c.localMode);
 }
 
 TEST(DoorSys, WriteBackCarriesTheSessionsChangesAndKeepsTheRest) {
@@ -114,11 +114,11 @@ TEST(DoorSys, WriteBackCarriesTheSessionsChangesAndKeepsTheRest) {
   rig.configure("DOOR.SYS");
   ASSERT_TRUE(rig.start());
   auto& c = rig.caller();
-  c.UserName = "JOHN SMITH";  // the game upper-cases it
-  c.MinutesLeft = 50;         // 10 minutes in the door
-  c.SecurityLevel = 101;      // the sysop raised it
-  c.LocalDisplay = kOff;
-  c.PrinterOn = kOn;
+  c.userName = "JOHN SMITH";  // the game upper-cases it
+  c.minutesLeft = 50;         // 10 minutes in the door
+  c.securityLevel = 101;      // the sysop raised it
+  c.localDisplay = false;
+  c.printerOn = true;
   ASSERT_TRUE(rig.writeBack());
 
   auto expected = fullDoorSys();
@@ -153,9 +153,9 @@ TEST(DoorSys, PortLineDecidesALocalCall) {
     rig.dir.write("door.sys", crlf({c.line1, "9600"}));
     rig.configure("door.sys");
     ASSERT_TRUE(rig.start()) << c.line1;
-    EXPECT_EQ(rig.caller().ComPort, c.comPort) << c.line1;
-    EXPECT_EQ(rig.caller().ConnectSpeed, c.speed) << c.line1;
-    EXPECT_EQ(rig.caller().LocalMode, std::string(c.speed) == "LOCAL" ? 1 : 0) << c.line1;
+    EXPECT_EQ(rig.caller().comPort, c.comPort) << c.line1;
+    EXPECT_EQ(rig.caller().connectSpeed, c.speed) << c.line1;
+    EXPECT_EQ(rig.caller().localMode, std::string(c.speed) == "LOCAL") << c.line1;
     ASSERT_TRUE(rig.writeBack());
     EXPECT_TRUE(
         rig.dir.read("door.sys").starts_with(std::string(c.writtenBack) + "\r\n9600\r\n0\r\n0\r\n"))
@@ -170,7 +170,7 @@ TEST(DoorSys, GraphicsAndDisplayLines) {
     int colour;
   };
   const Case cases[] = {
-      {"gr", "GR", kOn}, {"NG", "NG", kOff}, {"  RIP  ", "RIP", kOn}, {"", "", kOff}};
+      {"gr", "GR", true}, {"NG", "NG", false}, {"  RIP  ", "RIP", true}, {"", "", false}};
   for (const auto& c : cases) {
     DropRig rig;
     std::vector<std::string> lines(20, "");
@@ -179,9 +179,9 @@ TEST(DoorSys, GraphicsAndDisplayLines) {
     rig.dir.write("DOOR.SYS", crlf(lines));
     rig.configure("DOOR.SYS");
     ASSERT_TRUE(rig.start());
-    EXPECT_EQ(rig.caller().GraphicsMode, c.mode);
-    EXPECT_EQ(rig.caller().ColourOn, c.colour);
-    EXPECT_EQ(rig.caller().LocalDisplay, kOff);  // line 6 empty
+    EXPECT_EQ(rig.caller().graphicsMode, c.mode);
+    EXPECT_EQ(rig.caller().colourOn, c.colour);
+    EXPECT_FALSE(rig.caller().localDisplay);  // line 6 empty
   }
 }
 
@@ -217,8 +217,8 @@ TEST(DoorSys, EmptyLogonTimeIsTheDoorsStart) {
   rig.dir.write("DOOR.SYS", crlf({"COM1:", "2400"}));
   rig.configure("DOOR.SYS");
   ASSERT_TRUE(rig.start());
-  EXPECT_EQ(rig.caller().LogonTime, "21:07");
-  EXPECT_EQ(rig.caller().LogonMinute, 21 * 60 + 7);
+  EXPECT_EQ(rig.caller().logonTime, "21:07");
+  EXPECT_EQ(rig.caller().logonMinute, 21 * 60 + 7);
   ASSERT_TRUE(rig.writeBack());
   // Only 32 lines go back, so the logon time does not show; the date reshaping of an
   // empty line gives "--".
@@ -246,7 +246,7 @@ TEST(DoorSys, TenMinutesInTheDoorComeOffLine19) {
   rig.dir.write("DOOR.SYS", crlf(fullDoorSys()));
   rig.configure("DOOR.SYS");
   ASSERT_TRUE(rig.start());
-  rig.s().DoorStartMinute = 600;
+  rig.s().timing.doorStartMinute = 600;
   rig.clock.advance(std::chrono::minutes(10));
   drawStatusLine(rig.s());
   ASSERT_TRUE(rig.writeBack());
@@ -272,11 +272,11 @@ TEST(DoorSys, AnEndOfFileByteInsideANameEndsNothing) {
   rig.dir.write("DOOR.SYS", testing::crlf(lines) + "\x1a");
   rig.configure("DOOR.SYS");
   ASSERT_TRUE(rig.start());
-  EXPECT_EQ(rig.caller().UserName,
+  EXPECT_EQ(rig.caller().userName,
             "JOHN\x1a"
             "DOE");
-  EXPECT_EQ(rig.caller().SecurityLevel, 100);
-  EXPECT_EQ(rig.caller().MinutesAllowed, 60);
+  EXPECT_EQ(rig.caller().securityLevel, 100);
+  EXPECT_EQ(rig.caller().minutesAllowed, 60);
   ASSERT_TRUE(rig.writeBack());
   auto back = splitLines(rig.dir.read("DOOR.SYS"));
   ASSERT_EQ(back.size(), 52u);

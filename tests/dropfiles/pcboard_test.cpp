@@ -97,51 +97,51 @@ TEST(PcbSys, ReadsThePcbSysRecordPcbDatAndTheUsersFile) {
   PcbRig rig;
   ASSERT_TRUE(rig.start());
   const auto& c = rig.caller();
-  EXPECT_EQ(c.DropType, 1);
-  EXPECT_EQ(c.LocalDisplay, kOn);
-  EXPECT_EQ(c.PrinterOn, kOff);
-  EXPECT_EQ(c.PageBell, kOn);
-  EXPECT_EQ(c.CallerAlarm, kOff);
-  EXPECT_EQ(c.SysopNext, "");
-  EXPECT_EQ(c.ErrorCorrecting, 1);
-  EXPECT_EQ(c.GraphicsMode, "Y");
-  EXPECT_EQ(c.ColourOn, kOn);
-  EXPECT_EQ(c.PortSpeed, "19200");
-  EXPECT_EQ(c.ConnectSpeed, "2400");
-  EXPECT_EQ(c.UserRecord, 2);
-  EXPECT_EQ(c.FirstName, "JOHN");
-  EXPECT_EQ(c.Password, "SECRET");
-  EXPECT_EQ(c.LogonMinute, 1215);
-  EXPECT_EQ(c.LogonTime, "20:15");
-  EXPECT_EQ(c.UserName, "JOHN SMITH");
-  EXPECT_EQ(c.MinutesAllowed, 45);
-  EXPECT_EQ(c.NodeNumber, 3);
-  EXPECT_EQ(c.ComPort, 2);
-  EXPECT_EQ(c.Location, "Springfield");
-  EXPECT_EQ(c.DataPhone, "217-555-1313");
-  EXPECT_EQ(c.HomePhone, "217-555-1212");
-  EXPECT_EQ(c.LastCallDate, "01-15-95");
-  EXPECT_EQ(c.ExpertMode, "Y");
-  EXPECT_EQ(c.Protocol, "Z");
-  EXPECT_EQ(c.SecurityLevel, 100);
-  EXPECT_EQ(c.TimesOn, 42);
-  EXPECT_EQ(c.PageLength, 24);
-  EXPECT_EQ(c.Uploads, 5);
-  EXPECT_EQ(c.Downloads, 300);
-  EXPECT_EQ(c.LocalMode, 0);
+  EXPECT_EQ(c.dropType, 1);
+  EXPECT_TRUE(c.localDisplay);
+  EXPECT_FALSE(c.printerOn);
+  EXPECT_TRUE(c.pageBell);
+  EXPECT_FALSE(c.callerAlarm);
+  EXPECT_EQ(c.sysopNext, "");
+  EXPECT_TRUE(c.errorCorrecting);
+  EXPECT_EQ(c.graphicsMode, "Y");
+  EXPECT_TRUE(c.colourOn);
+  EXPECT_EQ(c.portSpeed, "19200");
+  EXPECT_EQ(c.connectSpeed, "2400");
+  EXPECT_EQ(c.userRecord, 2);
+  EXPECT_EQ(c.firstName, "JOHN");
+  EXPECT_EQ(c.password, "SECRET");
+  EXPECT_EQ(c.logonMinute, 1215);
+  EXPECT_EQ(c.logonTime, "20:15");
+  EXPECT_EQ(c.userName, "JOHN SMITH");
+  EXPECT_EQ(c.minutesAllowed, 45);
+  EXPECT_EQ(c.nodeNumber, 3);
+  EXPECT_EQ(c.comPort, 2);
+  EXPECT_EQ(c.location, "Springfield");
+  EXPECT_EQ(c.dataPhone, "217-555-1313");
+  EXPECT_EQ(c.homePhone, "217-555-1212");
+  EXPECT_EQ(c.lastCallDate, "01-15-95");
+  EXPECT_EQ(c.expertMode, "Y");
+  EXPECT_EQ(c.protocol, "Z");
+  EXPECT_EQ(c.securityLevel, 100);
+  EXPECT_EQ(c.timesOn, 42);
+  EXPECT_EQ(c.pageLength, 24);
+  EXPECT_EQ(c.uploads, 5);
+  EXPECT_EQ(c.downloads, 300);
+  EXPECT_FALSE(c.localMode);
 }
 
 TEST(PcbSys, WriteBackChangesOnlyTheDoorsFields) {
   PcbRig rig;
   ASSERT_TRUE(rig.start());
   auto& c = rig.caller();
-  c.UserName = "JOHN SMITH";
-  c.MinutesLeft = 30;  // 45 allowed, 15 in the door
-  c.MinutesOn = 40;
-  c.SecurityLevel = 101;
-  c.PrinterOn = kOn;
-  c.LocalDisplay = kOff;
-  c.SysopNext = "N";
+  c.userName = "JOHN SMITH";
+  c.minutesLeft = 30;  // 45 allowed, 15 in the door
+  c.minutesOn = 40;
+  c.securityLevel = 101;
+  c.printerOn = true;
+  c.localDisplay = false;
+  c.sysopNext = "N";
   ASSERT_TRUE(rig.writeBack());
 
   std::string pcb = pcbSysRecord();
@@ -176,9 +176,9 @@ TEST(PcbSys, LastCallDateGoesBackAsYymmdd) {
     poke(user, 87, c.stored);
     rig.dir.write("users", usersFile(user));
     ASSERT_TRUE(rig.start()) << c.stored;
-    EXPECT_EQ(rig.caller().LastCallDate, c.lastCallDate) << c.stored;
+    EXPECT_EQ(rig.caller().lastCallDate, c.lastCallDate) << c.stored;
     if (c.changedTo != nullptr)
-      rig.caller().LastCallDate = c.changedTo;
+      rig.caller().lastCallDate = c.changedTo;
     ASSERT_TRUE(rig.writeBack()) << c.stored;
     EXPECT_EQ(rig.dir.read("users").substr(400 + 87, 6), c.written) << c.stored;
   }
@@ -193,9 +193,9 @@ TEST(PcbSys, SysopFlagGraphicsAndNodeEdges) {
     int colour;
     int nodeByte;
   };
-  const Case cases[] = {{'N', "-1", "N", '7', kOff, 3},
-                        {' ', "-1", "X", 'Y', kOn, ' '},
-                        {' ', "0", "", 'N', kOff, 0}};
+  const Case cases[] = {{'N', "-1", "N", '7', false, 3},
+                        {' ', "-1", "X", 'Y', true, ' '},
+                        {' ', "0", "", 'N', false, 0}};
   for (const auto& c : cases) {
     PcbRig rig;
     std::string pcb = pcbSysRecord();
@@ -205,13 +205,13 @@ TEST(PcbSys, SysopFlagGraphicsAndNodeEdges) {
     rig.dir.write("PCBOARD.SYS", pcb);
     rig.dir.write("pcboard.dat", crlf(pcbDat(rig.dir.file("users"), c.line78)));
     ASSERT_TRUE(rig.start());
-    EXPECT_EQ(rig.caller().SysopNext, c.sysopNext);
-    EXPECT_EQ(rig.caller().ColourOn, c.colour);
-    EXPECT_EQ(rig.caller().NodeNumber, c.nodeByte);
+    EXPECT_EQ(rig.caller().sysopNext, c.sysopNext);
+    EXPECT_EQ(rig.caller().colourOn, c.colour);
+    EXPECT_EQ(rig.caller().nodeNumber, c.nodeByte);
     ASSERT_TRUE(rig.writeBack());
     std::string back = rig.dir.read("PCBOARD.SYS");
     EXPECT_EQ(back[8], std::string(c.sysopNext).empty() ? ' ' : c.sysopNext[0]);
-    EXPECT_EQ(back[11], c.colour == kOn ? 'Y' : 'N');
+    EXPECT_EQ(back[11], c.colour == true ? 'Y' : 'N');
   }
 }
 
@@ -220,8 +220,8 @@ TEST(PcbSys, PcbDatFromTheEnvironment) {
   rig.dir.write("elsewhere.dat", crlf(pcbDat(rig.dir.file("users"), "-1")));
   rig.environment.values["PCBDAT"] = rig.dir.file("elsewhere.dat");
   ASSERT_TRUE(rig.start());
-  EXPECT_EQ(rig.s().drop.PcbDatPath, rig.dir.file("elsewhere.dat"));
-  EXPECT_EQ(rig.caller().SysopNext, "X");
+  EXPECT_EQ(rig.s().drop.pcbDatPath, rig.dir.file("elsewhere.dat"));
+  EXPECT_EQ(rig.caller().sysopNext, "X");
 }
 
 TEST(PcbSys, AnEmptyConnectSpeedEndsSilently) {
@@ -294,8 +294,8 @@ TEST(PcbSys, OutOfRangeAtWriteBackLeavesBothFilesAlone) {
   for (const auto& c : cases) {
     PcbRig rig;
     ASSERT_TRUE(rig.start());
-    rig.caller().SecurityLevel = c.security;
-    rig.caller().PageLength = c.pageLength;
+    rig.caller().securityLevel = c.security;
+    rig.caller().pageLength = c.pageLength;
     EXPECT_FALSE(rig.writeBack());
     EXPECT_TRUE(rig.loggedOnce(5, c.location));
     EXPECT_EQ(rig.dir.read("PCBOARD.SYS"), pcbSysRecord());
@@ -354,27 +354,27 @@ TEST(UsersSys, ReadsBothRecordVersions) {
     UsersSysRig rig(v.version, v.alias);
     ASSERT_TRUE(rig.start()) << v.version;
     const auto& c = rig.caller();
-    EXPECT_EQ(c.DropType, 2);
-    EXPECT_EQ(rig.s().drop.UsersSysVersion, v.version);
-    EXPECT_EQ(c.UserName, "JOHN SMITH");
-    EXPECT_EQ(c.FirstName, "JOHN");  // from PCBOARD.SYS
-    EXPECT_EQ(c.Location, "Springfield");
-    EXPECT_EQ(c.Password, "SECRET");
-    EXPECT_EQ(c.DataPhone, std::string("217-555-1313\0\0", 14));  // NULs kept
-    EXPECT_EQ(c.HomePhone, "217-555-1212");
-    EXPECT_EQ(c.ExpertMode, "Y");
-    EXPECT_EQ(c.Protocol, "G");
-    EXPECT_EQ(c.SecurityLevel, 80);
-    EXPECT_EQ(c.TimesOn, 42);
-    EXPECT_EQ(c.PageLength, 23);
-    EXPECT_EQ(c.Uploads, 7);
-    EXPECT_EQ(c.Downloads, 9);
-    EXPECT_EQ(c.UsedToday, 30);
+    EXPECT_EQ(c.dropType, 2);
+    EXPECT_EQ(rig.s().drop.usersSysVersion, v.version);
+    EXPECT_EQ(c.userName, "JOHN SMITH");
+    EXPECT_EQ(c.firstName, "JOHN");  // from PCBOARD.SYS
+    EXPECT_EQ(c.location, "Springfield");
+    EXPECT_EQ(c.password, "SECRET");
+    EXPECT_EQ(c.dataPhone, std::string("217-555-1313\0\0", 14));  // NULs kept
+    EXPECT_EQ(c.homePhone, "217-555-1212");
+    EXPECT_EQ(c.expertMode, "Y");
+    EXPECT_EQ(c.protocol, "G");
+    EXPECT_EQ(c.securityLevel, 80);
+    EXPECT_EQ(c.timesOn, 42);
+    EXPECT_EQ(c.pageLength, 23);
+    EXPECT_EQ(c.uploads, 7);
+    EXPECT_EQ(c.downloads, 9);
+    EXPECT_EQ(c.usedToday, 30);
     EXPECT_EQ(rig.s().drop.comment, "Nice caller");
-    EXPECT_EQ(c.LastCallDate, "01-15-95");  // from the users file
-    EXPECT_EQ(c.ConnectSpeed, "2400");
-    EXPECT_EQ(c.MinutesAllowed, 45);
-    EXPECT_EQ(c.Alias, v.expectedAlias);
+    EXPECT_EQ(c.lastCallDate, "01-15-95");  // from the users file
+    EXPECT_EQ(c.connectSpeed, "2400");
+    EXPECT_EQ(c.minutesAllowed, 45);
+    EXPECT_EQ(c.alias, v.expectedAlias);
   }
 }
 
@@ -383,11 +383,11 @@ TEST(UsersSys, WriteBackUpdatesUsersFilePcbSysAndUsersSys) {
     UsersSysRig rig(version);
     ASSERT_TRUE(rig.start());
     auto& c = rig.caller();
-    c.SecurityLevel = 81;
-    c.MinutesLeft = 30;
-    c.MinutesOn = 40;
-    c.CallerAlarm = kOn;
-    rig.s().SysopAdjust = -5;
+    c.securityLevel = 81;
+    c.minutesLeft = 30;
+    c.minutesOn = 40;
+    c.callerAlarm = true;
+    rig.s().timing.sysopAdjust = -5;
     ASSERT_TRUE(rig.writeBack()) << version;
 
     std::string user = usersRecord();
@@ -422,7 +422,7 @@ TEST(UsersSys, ExpertByteIsReadButNeverRewritten) {
   record[140] = 2;
   rig.dir.write("USERS.SYS", record);
   ASSERT_TRUE(rig.start());
-  EXPECT_EQ(rig.caller().ExpertMode, "N");
+  EXPECT_EQ(rig.caller().expertMode, "N");
   ASSERT_TRUE(rig.writeBack());
   EXPECT_EQ(rig.dir.read("USERS.SYS")[140], 2);
   EXPECT_EQ(rig.dir.read("users")[400 + 98], 'N');  // the users file takes "N"
@@ -473,7 +473,7 @@ TEST(UsersSys, AWriteBackStopsBeforeItsFirstWriteOrWritesADeviceInPlace) {
     UsersSysRig rig(1499);
     c.damage(rig);
     ASSERT_TRUE(rig.start()) << c.name;
-    rig.caller().SecurityLevel = 99;
+    rig.caller().securityLevel = 99;
     EXPECT_EQ(rig.writeBack(), c.writtenBack) << c.name;
     if (!c.writtenBack) {
       EXPECT_TRUE(rig.loggedOnce(75, location::kUsersSysWrite)) << c.name;

@@ -21,15 +21,15 @@ TEST(ConfigurationFile, LinesOneToFourAreTrimmedAndTheRestKeptForTheGame) {
   rig.configure("door.sys", {"/bbs/bull.ans ", "/bbs/bull.asc", "third"});
   ASSERT_TRUE(rig.start());
   auto& s = rig.s();
-  EXPECT_EQ(s.DropFilePath, rig.dir.file("door.sys"));
-  EXPECT_EQ(s.BbsName, "Test BBS");
-  EXPECT_EQ(s.SysopFirstName, "Sam");
-  EXPECT_EQ(s.SysopLastName, "Sysop");
-  EXPECT_EQ(s.SysopName, "Sam Sysop");
-  EXPECT_TRUE(s.ConfigOpen);
-  EXPECT_EQ(s.ConfigNext, 4u);
-  EXPECT_EQ(s.nextConfigLine(), std::optional<std::string>("/bbs/bull.ans "));
-  EXPECT_EQ(s.nextConfigLine(), std::optional<std::string>("/bbs/bull.asc"));
+  EXPECT_EQ(s.config.dropFilePath, rig.dir.file("door.sys"));
+  EXPECT_EQ(s.config.bbsName, "Test BBS");
+  EXPECT_EQ(s.config.sysopFirstName, "Sam");
+  EXPECT_EQ(s.config.sysopLastName, "Sysop");
+  EXPECT_EQ(s.config.sysopName, "Sam Sysop");
+  EXPECT_TRUE(s.configFile.open);
+  EXPECT_EQ(s.configFile.next, 4u);
+  EXPECT_EQ(s.configFile.take(), std::optional<std::string>("/bbs/bull.ans "));
+  EXPECT_EQ(s.configFile.take(), std::optional<std::string>("/bbs/bull.asc"));
 }
 
 TEST(ConfigurationFile, TokensAreSubstitutedAndThePathKeepsItsCase) {
@@ -52,7 +52,7 @@ TEST(ConfigurationFile, TokensAreSubstitutedAndThePathKeepsItsCase) {
     rig.environment.values = c.environment;
     rig.dir.write("door.cfg", crlf({c.line, "BBS", "A", "B"}));
     readConfigurationFile(rig.s(), rig.dir.file("door.cfg"));
-    EXPECT_EQ(rig.s().DropFilePath, c.path) << c.line;
+    EXPECT_EQ(rig.s().config.dropFilePath, c.path) << c.line;
   }
 }
 
@@ -74,7 +74,7 @@ TEST(ConfigurationFile, MissingOrShortEndsInTheErrorTrap) {
       rig.dir.write("door.cfg", c.contents);
     EXPECT_FALSE(rig.start()) << c.name;
     EXPECT_TRUE(rig.loggedOnce(c.code, c.location)) << c.name;
-    EXPECT_EQ(rig.caller().DropType, 0) << c.name;
+    EXPECT_EQ(rig.caller().dropType, 0) << c.name;
   }
 }
 
@@ -109,7 +109,7 @@ TEST(SelectDropFile, TheEndOfTheNameChoosesTheReader) {
     DropRig rig;
     rig.configure(c.name);
     EXPECT_FALSE(rig.start()) << c.name;
-    EXPECT_EQ(rig.caller().DropType, c.dropType) << c.name;
+    EXPECT_EQ(rig.caller().dropType, c.dropType) << c.name;
     EXPECT_TRUE(rig.loggedOnce(53, c.location)) << c.name;
   }
 }
@@ -121,7 +121,7 @@ TEST(SelectDropFile, AnUnknownNameShowsTheListAndEndsWithoutALogLine) {
     EXPECT_FALSE(rig.start()) << name;
     EXPECT_EQ(rig.errorLog(), "") << name;
     EXPECT_EQ(rig.console.beeps, 1) << name;
-    EXPECT_EQ(rig.caller().DropType, 0) << name;
+    EXPECT_EQ(rig.caller().dropType, 0) << name;
     auto& screen = rig.s().local;
     int row = screen.cursorRow();
     EXPECT_EQ(trimBlanks(screen.rowText(row - 3)),
@@ -152,8 +152,8 @@ TEST(SysFileCheck, ADropFileDeepInTheTreeIsFound) {
   rig.dir.write(name, crlf({"COM1:", "2400"}));
   rig.configure(name);
   ASSERT_TRUE(rig.start());
-  EXPECT_EQ(rig.caller().DropType, 3);
-  EXPECT_EQ(rig.caller().ConnectSpeed, "2400");
+  EXPECT_EQ(rig.caller().dropType, 3);
+  EXPECT_EQ(rig.caller().connectSpeed, "2400");
   EXPECT_EQ(rig.errorLog(), "");
 }
 
@@ -179,20 +179,20 @@ TEST(Completion, FirstNameFromTheUserNameAndLocalModeFromTheSpeed) {
                         {"A B C", "", "LOCAL ", "A", 0}};
   for (const auto& c : cases) {
     DropRig rig;
-    rig.caller().UserName = c.userName;
-    rig.caller().FirstName = c.firstName;
-    rig.caller().ConnectSpeed = c.speed;
-    rig.caller().LocalMode = 1 - c.localMode;
+    rig.caller().userName = c.userName;
+    rig.caller().firstName = c.firstName;
+    rig.caller().connectSpeed = c.speed;
+    rig.caller().localMode = 1 - c.localMode;
     completeCallerRecord(rig.s());
-    EXPECT_EQ(rig.caller().FirstName, c.expectedFirst) << c.userName;
-    EXPECT_EQ(rig.caller().LocalMode, c.localMode) << c.userName;
+    EXPECT_EQ(rig.caller().firstName, c.expectedFirst) << c.userName;
+    EXPECT_EQ(rig.caller().localMode, c.localMode) << c.userName;
   }
 }
 
 TEST(WriteBack, ATypeWithoutARoutineSaysSoAndGoesOn) {
   for (int type : {0, 11, -1}) {
     DropRig rig;
-    rig.caller().DropType = static_cast<std::int16_t>(type);
+    rig.caller().dropType = static_cast<std::int16_t>(type);
     EXPECT_TRUE(rig.writeBack());
     EXPECT_EQ(rig.s().local.rowText(20).substr(19, 27), "Error writing System File!!");
     EXPECT_GE(rig.clock.waited(), std::chrono::milliseconds(3900));  // 72 ticks
@@ -203,7 +203,7 @@ TEST(WriteBack, ATypeWithoutARoutineSaysSoAndGoesOn) {
 TEST(WriteBack, TypesFiveAndNineWriteNothing) {
   for (int type : {5, 9}) {
     DropRig rig;
-    rig.caller().DropType = static_cast<std::int16_t>(type);
+    rig.caller().dropType = static_cast<std::int16_t>(type);
     EXPECT_TRUE(rig.writeBack());
     EXPECT_EQ(rig.clock.waited(), std::chrono::seconds(0));
     EXPECT_EQ(rig.s().local.rowText(20).find("Error"), std::string::npos);

@@ -30,35 +30,35 @@ TEST(CallInfo, ReadsAndWritesBackAll36Lines) {
   rig.configure("CALLINFO.BBS");
   ASSERT_TRUE(rig.start());
   auto& c = rig.caller();
-  EXPECT_EQ(c.DropType, 4);
-  EXPECT_EQ(c.UserName, "JOHN SMITH");
-  EXPECT_EQ(c.ConnectSpeed, "2400");
-  EXPECT_EQ(c.Location, "Springfield");
-  EXPECT_EQ(c.SecurityLevel, 50);
-  EXPECT_EQ(c.MinutesAllowed, 45);
-  EXPECT_EQ(c.ColourOn, kOn);
-  EXPECT_EQ(c.Password, "SECRET");
-  EXPECT_EQ(c.UserRecord, 17);
-  EXPECT_EQ(c.LogonTime, "20:15");
-  EXPECT_EQ(c.LogonMinute, 20 * 60 + 15);
-  EXPECT_EQ(c.HomePhone, "555-1212");
-  EXPECT_EQ(c.LastCallDate, "01-15-95");
-  EXPECT_EQ(c.ExpertMode, "Y");
-  EXPECT_EQ(c.Protocol, "Z");
-  EXPECT_EQ(c.TimesOn, 42);
-  EXPECT_EQ(c.PageLength, 24);
-  EXPECT_EQ(c.Uploads, 5);
-  EXPECT_EQ(c.Downloads, 12);
-  EXPECT_EQ(c.ComPort, 2);
-  EXPECT_EQ(c.PortSpeed, "19200");
-  EXPECT_EQ(c.ErrorCorrecting, -1);
-  EXPECT_EQ(c.NodeNumber, 3);
-  EXPECT_EQ(c.LocalDisplay, kOn);
-  EXPECT_EQ(c.LocalMode, 0);
+  EXPECT_EQ(c.dropType, 4);
+  EXPECT_EQ(c.userName, "JOHN SMITH");
+  EXPECT_EQ(c.connectSpeed, "2400");
+  EXPECT_EQ(c.location, "Springfield");
+  EXPECT_EQ(c.securityLevel, 50);
+  EXPECT_EQ(c.minutesAllowed, 45);
+  EXPECT_TRUE(c.colourOn);
+  EXPECT_EQ(c.password, "SECRET");
+  EXPECT_EQ(c.userRecord, 17);
+  EXPECT_EQ(c.logonTime, "20:15");
+  EXPECT_EQ(c.logonMinute, 20 * 60 + 15);
+  EXPECT_EQ(c.homePhone, "555-1212");
+  EXPECT_EQ(c.lastCallDate, "01-15-95");
+  EXPECT_EQ(c.expertMode, "Y");
+  EXPECT_EQ(c.protocol, "Z");
+  EXPECT_EQ(c.timesOn, 42);
+  EXPECT_EQ(c.pageLength, 24);
+  EXPECT_EQ(c.uploads, 5);
+  EXPECT_EQ(c.downloads, 12);
+  EXPECT_EQ(c.comPort, 2);
+  EXPECT_EQ(c.portSpeed, "19200");
+  EXPECT_TRUE(c.errorCorrecting);
+  EXPECT_EQ(c.nodeNumber, 3);
+  EXPECT_TRUE(c.localDisplay);
+  EXPECT_FALSE(c.localMode);
 
-  c.MinutesLeft = 30;
-  c.MinutesOn = 20;
-  c.SecurityLevel = 49;
+  c.minutesLeft = 30;
+  c.minutesOn = 20;
+  c.securityLevel = 49;
   ASSERT_TRUE(rig.writeBack());
   auto expected = callInfo();
   expected[3] = "49";
@@ -87,7 +87,7 @@ TEST(CallInfo, SpeedCodesBothWays) {
     rig.dir.write("CALLINFO.BBS", crlf(lines));
     rig.configure("CALLINFO.BBS");
     ASSERT_TRUE(rig.start()) << c.code;
-    EXPECT_EQ(rig.caller().ConnectSpeed, c.speed) << c.code;
+    EXPECT_EQ(rig.caller().connectSpeed, c.speed) << c.code;
     ASSERT_TRUE(rig.writeBack());
     EXPECT_EQ(splitLines(rig.dir.read("CALLINFO.BBS"))[1], c.writtenBack) << c.code;
   }
@@ -103,10 +103,10 @@ TEST(CallInfo, PortNodeAndShortFiles) {
   rig.dir.write("CALLINFO.BBS", crlf(lines));
   rig.configure("CALLINFO.BBS");
   ASSERT_TRUE(rig.start());
-  EXPECT_EQ(rig.caller().ComPort, 0);
-  EXPECT_EQ(rig.caller().LocalMode, 1);
-  EXPECT_EQ(rig.caller().ColourOn, kOff);
-  EXPECT_EQ(rig.caller().NodeNumber, 1);
+  EXPECT_EQ(rig.caller().comPort, 0);
+  EXPECT_TRUE(rig.caller().localMode);
+  EXPECT_FALSE(rig.caller().colourOn);
+  EXPECT_EQ(rig.caller().nodeNumber, 1);
   ASSERT_TRUE(rig.writeBack());
   auto back = splitLines(rig.dir.read("CALLINFO.BBS"));
   ASSERT_EQ(back.size(), 36u);
@@ -130,24 +130,24 @@ TEST(DorInfo, ReadsAndWritesBack) {
   rig.configure("DORINFO3.DEF");
   ASSERT_TRUE(rig.start());
   auto& c = rig.caller();
-  EXPECT_EQ(c.DropType, 6);
-  EXPECT_EQ(c.ComPort, 2);
-  EXPECT_EQ(c.ConnectSpeed, "9600");
-  EXPECT_EQ(c.PortSpeed, "9600");
-  EXPECT_EQ(c.FirstName, "JOHN");
-  EXPECT_EQ(c.LastName, "SMITH");
-  EXPECT_EQ(c.UserName, "JOHN SMITH");
-  EXPECT_EQ(c.Location, "Springfield");
-  EXPECT_EQ(c.ColourOn, kOn);
-  EXPECT_EQ(c.SecurityLevel, 20);
-  EXPECT_EQ(c.MinutesAllowed, 45);
-  EXPECT_EQ(c.NodeNumber, 3);
-  EXPECT_EQ(c.LocalDisplay, kOn);
-  EXPECT_EQ(c.TimesOn, 1);
-  EXPECT_EQ(c.LastCallDate, "01-01-80");
-  EXPECT_EQ(c.LogonTime, "10:00");
+  EXPECT_EQ(c.dropType, 6);
+  EXPECT_EQ(c.comPort, 2);
+  EXPECT_EQ(c.connectSpeed, "9600");
+  EXPECT_EQ(c.portSpeed, "9600");
+  EXPECT_EQ(c.firstName, "JOHN");
+  EXPECT_EQ(c.lastName, "SMITH");
+  EXPECT_EQ(c.userName, "JOHN SMITH");
+  EXPECT_EQ(c.location, "Springfield");
+  EXPECT_TRUE(c.colourOn);
+  EXPECT_EQ(c.securityLevel, 20);
+  EXPECT_EQ(c.minutesAllowed, 45);
+  EXPECT_EQ(c.nodeNumber, 3);
+  EXPECT_TRUE(c.localDisplay);
+  EXPECT_EQ(c.timesOn, 1);
+  EXPECT_EQ(c.lastCallDate, "01-01-80");
+  EXPECT_EQ(c.logonTime, "10:00");
 
-  c.MinutesLeft = 30;
+  c.minutesLeft = 30;
   ASSERT_TRUE(rig.writeBack());
   auto expected = dorInfo();
   expected[0] = "Test BBS";
@@ -168,9 +168,9 @@ TEST(DorInfo, PortSpeedColourAndNodeEdges) {
     int node;
   };
   const Case cases[] = {
-      {"DORINFO1.DEF", "COM0", "9600 BAUD", "2", 0, "LOCAL", kOn, 1},
-      {"DORINFO.DEF", "COM1", "2400", "", 1, "", kOn, 1},
-      {"dorinfo7.def", "COM4", "14400 BAUD", " 0", 4, "14400", kOff, 7},
+      {"DORINFO1.DEF", "COM0", "9600 BAUD", "2", 0, "LOCAL", true, 1},
+      {"DORINFO.DEF", "COM1", "2400", "", 1, "", true, 1},
+      {"dorinfo7.def", "COM4", "14400 BAUD", " 0", 4, "14400", false, 7},
   };
   for (const auto& c : cases) {
     DropRig rig;
@@ -178,11 +178,11 @@ TEST(DorInfo, PortSpeedColourAndNodeEdges) {
                                 "-5", "10"}));
     rig.configure(c.file);
     ASSERT_TRUE(rig.start()) << c.file;
-    EXPECT_EQ(rig.caller().ComPort, c.port) << c.file;
-    EXPECT_EQ(rig.caller().ConnectSpeed, c.speed) << c.file;
-    EXPECT_EQ(rig.caller().ColourOn, c.colour) << c.file;
-    EXPECT_EQ(rig.caller().NodeNumber, c.node) << c.file;
-    rig.caller().MinutesLeft = 0;
+    EXPECT_EQ(rig.caller().comPort, c.port) << c.file;
+    EXPECT_EQ(rig.caller().connectSpeed, c.speed) << c.file;
+    EXPECT_EQ(rig.caller().colourOn, c.colour) << c.file;
+    EXPECT_EQ(rig.caller().nodeNumber, c.node) << c.file;
+    rig.caller().minutesLeft = 0;
     ASSERT_TRUE(rig.writeBack());
     auto back = splitLines(rig.dir.read(c.file));
     ASSERT_EQ(back.size(), 12u) << c.file;  // no line 13
@@ -207,30 +207,30 @@ TEST(SfDoors, ReadsAndWritesBack) {
   rig.configure("SFDOORS.DAT");
   ASSERT_TRUE(rig.start());
   auto& c = rig.caller();
-  EXPECT_EQ(c.DropType, 7);
-  EXPECT_EQ(c.UserRecord, 17);
-  EXPECT_EQ(c.UserName, "JOHN SMITH");
-  EXPECT_EQ(c.Password, "SECRET");
-  EXPECT_EQ(c.FirstName, "JOHN");
-  EXPECT_EQ(c.ConnectSpeed, "14400");
-  EXPECT_EQ(c.ComPort, 2);
-  EXPECT_EQ(c.MinutesAllowed, 45);
-  EXPECT_EQ(c.AnsiOn, kOn);
-  EXPECT_EQ(c.ColourOn, kOn);
-  EXPECT_EQ(c.SecurityLevel, 50);
-  EXPECT_EQ(c.Uploads, 5);
-  EXPECT_EQ(c.Downloads, 12);
-  EXPECT_EQ(c.LogonTime, "21:0");
-  EXPECT_EQ(c.LogonMinute, 21 * 60 + 30);  // the door's start
-  EXPECT_EQ(c.ErrorCorrecting, 1);
-  EXPECT_EQ(c.NodeNumber, 3);
-  EXPECT_EQ(c.HomePhone, "555-1212");
-  EXPECT_EQ(c.Location, "Springfield");
-  EXPECT_EQ(c.LastCallDate, "03-07-95");
-  EXPECT_EQ(c.TimesOn, 1);
+  EXPECT_EQ(c.dropType, 7);
+  EXPECT_EQ(c.userRecord, 17);
+  EXPECT_EQ(c.userName, "JOHN SMITH");
+  EXPECT_EQ(c.password, "SECRET");
+  EXPECT_EQ(c.firstName, "JOHN");
+  EXPECT_EQ(c.connectSpeed, "14400");
+  EXPECT_EQ(c.comPort, 2);
+  EXPECT_EQ(c.minutesAllowed, 45);
+  EXPECT_TRUE(c.ansiOn);
+  EXPECT_TRUE(c.colourOn);
+  EXPECT_EQ(c.securityLevel, 50);
+  EXPECT_EQ(c.uploads, 5);
+  EXPECT_EQ(c.downloads, 12);
+  EXPECT_EQ(c.logonTime, "21:0");
+  EXPECT_EQ(c.logonMinute, 21 * 60 + 30);  // the door's start
+  EXPECT_TRUE(c.errorCorrecting);
+  EXPECT_EQ(c.nodeNumber, 3);
+  EXPECT_EQ(c.homePhone, "555-1212");
+  EXPECT_EQ(c.location, "Springfield");
+  EXPECT_EQ(c.lastCallDate, "03-07-95");
+  EXPECT_EQ(c.timesOn, 1);
 
-  c.MinutesLeft = 40;
-  c.ErrorCorrecting = 0;
+  c.minutesLeft = 40;
+  c.errorCorrecting = false;
   ASSERT_TRUE(rig.writeBack());
   auto expected = sfDoors();
   expected[6] = "40";
@@ -249,9 +249,9 @@ TEST(SfDoors, LocalSpeedLogonTimeAndLineCount) {
     const char* speedBack;
     int ansi;
   };
-  const Case cases[] = {{"0", "3661", "FALSE", "1:1", "0", kOff},
-                        {"", "0", "TrUe", "0:0", "0", kOn},
-                        {"2400", "86399", "", "23:59", "2400", kOff}};
+  const Case cases[] = {{"0", "3661", "FALSE", "1:1", "0", false},
+                        {"", "0", "TrUe", "0:0", "0", true},
+                        {"2400", "86399", "", "23:59", "2400", false}};
   for (const auto& c : cases) {
     DropRig rig;
     auto lines = sfDoors();
@@ -262,9 +262,9 @@ TEST(SfDoors, LocalSpeedLogonTimeAndLineCount) {
     rig.dir.write("SFDOORS.DAT", crlf(lines));
     rig.configure("SFDOORS.DAT");
     ASSERT_TRUE(rig.start()) << c.speed;
-    EXPECT_EQ(rig.caller().LogonTime, c.logon) << c.speed;
-    EXPECT_EQ(rig.caller().AnsiOn, c.ansi) << c.speed;
-    EXPECT_EQ(rig.caller().LocalMode, std::string(c.speedBack) == "0" ? 1 : 0) << c.speed;
+    EXPECT_EQ(rig.caller().logonTime, c.logon) << c.speed;
+    EXPECT_EQ(rig.caller().ansiOn, c.ansi) << c.speed;
+    EXPECT_EQ(rig.caller().localMode, std::string(c.speedBack) == "0") << c.speed;
     ASSERT_TRUE(rig.writeBack());
     auto back = splitLines(rig.dir.read("SFDOORS.DAT"));
     ASSERT_EQ(back.size(), 32u) << c.speed;
@@ -293,22 +293,22 @@ TEST(UserInfo, ReadsDoorSysFirstAndWritesBackOnlyUserInfo) {
   rig.configure("USERINFO.DAT");
   ASSERT_TRUE(rig.start());
   auto& c = rig.caller();
-  EXPECT_EQ(c.DropType, 8);
-  EXPECT_EQ(c.UserName, "JOHN SMITH");
-  EXPECT_EQ(c.FirstName, "JOHN");
-  EXPECT_EQ(c.ConnectSpeed, "9600");  // replaces DOOR.SYS's LOCAL
-  EXPECT_EQ(c.ComPort, 0);
-  EXPECT_EQ(c.LocalMode, 0);
-  EXPECT_EQ(c.NodeNumber, 4);
-  EXPECT_EQ(c.SecurityLevel, 80);
-  EXPECT_EQ(c.ColourOn, kOn);
-  EXPECT_EQ(c.ErrorCorrecting, 1);
-  EXPECT_EQ(c.LogonTime, "20:15");
-  EXPECT_EQ(c.LogonMinute, 20 * 60 + 15);
-  EXPECT_EQ(c.MinutesAllowed, 60);
-  EXPECT_EQ(c.Alias, "");  // USERINFO.DAT line 15 is empty and replaces DOOR.SYS's
+  EXPECT_EQ(c.dropType, 8);
+  EXPECT_EQ(c.userName, "JOHN SMITH");
+  EXPECT_EQ(c.firstName, "JOHN");
+  EXPECT_EQ(c.connectSpeed, "9600");  // replaces DOOR.SYS's LOCAL
+  EXPECT_EQ(c.comPort, 0);
+  EXPECT_FALSE(c.localMode);
+  EXPECT_EQ(c.nodeNumber, 4);
+  EXPECT_EQ(c.securityLevel, 80);
+  EXPECT_TRUE(c.colourOn);
+  EXPECT_TRUE(c.errorCorrecting);
+  EXPECT_EQ(c.logonTime, "20:15");
+  EXPECT_EQ(c.logonMinute, 20 * 60 + 15);
+  EXPECT_EQ(c.minutesAllowed, 60);
+  EXPECT_EQ(c.alias, "");  // USERINFO.DAT line 15 is empty and replaces DOOR.SYS's
 
-  c.MinutesLeft = 55;
+  c.minutesLeft = 55;
   ASSERT_TRUE(rig.writeBack());
   EXPECT_EQ(rig.dir.read("door.sys"), doorSysText);
   auto expected = userInfo;
@@ -362,7 +362,7 @@ TEST(GtUser, FieldsPortNodeAndMinutes) {
        "JOHN SMITH",
        "19200",
        "2400",
-       kOn,
+       true,
        45,
        6},
       {{},
@@ -374,7 +374,7 @@ TEST(GtUser, FieldsPortNodeAndMinutes) {
        "MARY  ",
        "",
        "2400",
-       kOff,
+       false,
        70,
        4},
       {{"0"},
@@ -386,7 +386,7 @@ TEST(GtUser, FieldsPortNodeAndMinutes) {
        "BOB BROWN",
        "",
        "LOCAL",
-       kOn,
+       true,
        30,
        5},
   };
@@ -396,18 +396,18 @@ TEST(GtUser, FieldsPortNodeAndMinutes) {
     rig.configure("GTUSER.BBS", c.more);
     ASSERT_TRUE(rig.start()) << c.line;
     const auto& r = rig.caller();
-    EXPECT_EQ(r.DropType, 9);
-    EXPECT_EQ(r.ComPort, c.port) << c.line;
-    EXPECT_EQ(r.NodeNumber, c.node) << c.line;
-    EXPECT_EQ(r.FirstName, c.first) << c.line;
-    EXPECT_EQ(r.UserName, c.user) << c.line;
-    EXPECT_EQ(r.PortSpeed, c.portSpeed) << c.line;
-    EXPECT_EQ(r.ConnectSpeed, c.connectSpeed) << c.line;
-    EXPECT_EQ(r.ColourOn, c.colour) << c.line;
-    EXPECT_EQ(r.LastCallDate, "12-01-94") << c.line;
-    EXPECT_EQ(r.MinutesAllowed, c.minutes) << c.line;
-    EXPECT_EQ(r.LocalDisplay, kOn) << c.line;
-    EXPECT_EQ(rig.s().ConfigNext, c.configNext) << c.line;
+    EXPECT_EQ(r.dropType, 9);
+    EXPECT_EQ(r.comPort, c.port) << c.line;
+    EXPECT_EQ(r.nodeNumber, c.node) << c.line;
+    EXPECT_EQ(r.firstName, c.first) << c.line;
+    EXPECT_EQ(r.userName, c.user) << c.line;
+    EXPECT_EQ(r.portSpeed, c.portSpeed) << c.line;
+    EXPECT_EQ(r.connectSpeed, c.connectSpeed) << c.line;
+    EXPECT_EQ(r.colourOn, c.colour) << c.line;
+    EXPECT_EQ(r.lastCallDate, "12-01-94") << c.line;
+    EXPECT_EQ(r.minutesAllowed, c.minutes) << c.line;
+    EXPECT_TRUE(r.localDisplay) << c.line;
+    EXPECT_EQ(rig.s().configFile.next, c.configNext) << c.line;
     // Nothing is written back for this format.
     ASSERT_TRUE(rig.writeBack());
     EXPECT_EQ(rig.dir.read("GTUSER.BBS"), c.line + "\r\n");
@@ -429,26 +429,26 @@ TEST(TriBbs, ReadsAndWritesBack) {
   ASSERT_TRUE(rig.start());
   auto& c = rig.caller();
   auto& s = rig.s();
-  EXPECT_EQ(c.DropType, 10);
-  EXPECT_EQ(c.UserRecord, 17);
-  EXPECT_EQ(c.UserName, "JOHN SMITH");
-  EXPECT_EQ(c.FirstName, "JOHN");
-  EXPECT_EQ(c.SecurityLevel, 100);
-  EXPECT_EQ(c.ExpertMode, "Y");
-  EXPECT_EQ(c.AnsiOn, kOn);
-  EXPECT_EQ(c.ColourOn, kOff);
-  EXPECT_EQ(c.MinutesAllowed, 60);
-  EXPECT_EQ(c.NodeNumber, 3);
-  EXPECT_EQ(c.ComPort, 2);
-  EXPECT_EQ(c.ConnectSpeed, "2400");
-  EXPECT_EQ(c.PortSpeed, "19200");
-  EXPECT_EQ(c.ErrorCorrecting, -1);
-  EXPECT_EQ(s.SysopName, "Sam  Sysop");
-  EXPECT_EQ(s.SysopFirstName, "Sam");
-  EXPECT_EQ(s.SysopLastName, " Sysop");
-  EXPECT_EQ(c.LastCallDate, "01-01-80");
+  EXPECT_EQ(c.dropType, 10);
+  EXPECT_EQ(c.userRecord, 17);
+  EXPECT_EQ(c.userName, "JOHN SMITH");
+  EXPECT_EQ(c.firstName, "JOHN");
+  EXPECT_EQ(c.securityLevel, 100);
+  EXPECT_EQ(c.expertMode, "Y");
+  EXPECT_TRUE(c.ansiOn);
+  EXPECT_FALSE(c.colourOn);
+  EXPECT_EQ(c.minutesAllowed, 60);
+  EXPECT_EQ(c.nodeNumber, 3);
+  EXPECT_EQ(c.comPort, 2);
+  EXPECT_EQ(c.connectSpeed, "2400");
+  EXPECT_EQ(c.portSpeed, "19200");
+  EXPECT_TRUE(c.errorCorrecting);
+  EXPECT_EQ(s.config.sysopName, "Sam  Sysop");
+  EXPECT_EQ(s.config.sysopFirstName, "Sam");
+  EXPECT_EQ(s.config.sysopLastName, " Sysop");
+  EXPECT_EQ(c.lastCallDate, "01-01-80");
 
-  c.MinutesLeft = 42;
+  c.minutesLeft = 42;
   ASSERT_TRUE(rig.writeBack());
   auto expected = triBbs();
   expected[4] = "Y";
@@ -480,11 +480,11 @@ TEST(TriBbs, OnlyAnExactZeroIsLocal) {
     rig.dir.write("TRIBBS.SYS", crlf(lines));
     rig.configure("TRIBBS.SYS");
     ASSERT_TRUE(rig.start());
-    EXPECT_EQ(rig.caller().ConnectSpeed, c.connect);
-    EXPECT_EQ(rig.caller().PortSpeed, c.port);
-    EXPECT_EQ(rig.caller().LocalMode, c.local);
-    EXPECT_EQ(rig.s().SysopName, "Boss");
-    EXPECT_EQ(rig.s().SysopFirstName, c.sysopFirst);  // one word: only SysopName changes
+    EXPECT_EQ(rig.caller().connectSpeed, c.connect);
+    EXPECT_EQ(rig.caller().portSpeed, c.port);
+    EXPECT_EQ(rig.caller().localMode, c.local);
+    EXPECT_EQ(rig.s().config.sysopName, "Boss");
+    EXPECT_EQ(rig.s().config.sysopFirstName, c.sysopFirst);  // one word: only SysopName changes
     ASSERT_TRUE(rig.writeBack());
     auto back = splitLines(rig.dir.read("TRIBBS.SYS"));
     EXPECT_EQ(back[12], c.local ? "0" : c.connect);

@@ -10,9 +10,9 @@ namespace quorvan::testing {
 inline void startRemoteVisit(Rig& rig) {
   rig.remoteCaller();
   WallTime now = rig.clock.wallNow();
-  rig.s().DoorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
-  rig.caller().LogonMinute = rig.s().DoorStartMinute;
-  rig.s().LastKeyTime = secondsOfDay(now);
+  rig.s().timing.doorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
+  rig.caller().logonMinute = rig.s().timing.doorStartMinute;
+  rig.s().timing.lastKeyTime = secondsOfDay(now);
   drawStatusLine(rig.s());
 }
 

@@ -32,7 +32,7 @@ struct GameOver {
   GameOver() {
     testing::startRemoteVisit(rig);
     rig.dir.write("VESKAR.PLR", kTable);
-    game.state.Score = 500.0f;
+    game.state.score = 500.0f;
   }
   ~GameOver() { setHangupSignalled(false); }
   // Another node holds the lock and never lets go.
@@ -59,7 +59,7 @@ TEST(HighScoreUpdate, AFailedUpdateIsLoggedAndTheGameGoesOn) {
   };
   const Case cases[] = {
       {"a bulletin in a missing directory",
-       [](GameOver& t) { t.game.settings.AnsiBulletinPath = "no/such/dir/TOP.ANS"; },
+       [](GameOver& t) { t.game.settings.ansiBulletinPath = "no/such/dir/TOP.ANS"; },
        "Jambrel: ERROR #  76  in Line 105  ON 12-13-1994"},
       {"VESKAR.PLR a directory",
        [](GameOver& t) {

@@ -39,19 +39,19 @@ class RoundTest : public ::testing::Test {
   // A vessel placed in a lane, as the spawn step would leave it before its first move.
   void placeVessel(int type, int heading, int row, int column) {
     GameState& s = game.state;
-    s.VesselType = type;
-    s.VesselHeading = heading;
-    s.VesselRow = row;
-    s.VesselColumn = column;
+    s.vesselType = type;
+    s.vesselHeading = heading;
+    s.vesselRow = row;
+    s.vesselColumn = column;
     int speed = kVesselKinds[static_cast<std::size_t>(type - 1)].speed;
-    s.VesselStep = heading == kHeadingLeft ? -speed : speed;
+    s.vesselStep = heading == kHeadingLeft ? -speed : speed;
   }
 
   void launchTorpedo(int row, int column) {
-    game.state.TorpedoInFlight = 1;
-    game.state.TorpedoRow = row;
-    game.state.TorpedoColumn = column;
-    game.state.TurretGlyph = emptyTurret();
+    game.state.torpedoInFlight = true;
+    game.state.torpedoRow = row;
+    game.state.torpedoColumn = column;
+    game.state.turretGlyph = emptyTurret();
   }
 
   char shadowAt(int row, int column) {
@@ -63,17 +63,17 @@ class RoundTest : public ::testing::Test {
 };
 
 TEST_F(RoundTest, LevelSetUpFollowsTheLevelTable) {
-  EXPECT_EQ(game.state.Level, 1);
-  EXPECT_EQ(game.state.Quota, (std::array<int, 3>{0, 2, 1}));
-  EXPECT_EQ(game.state.TorpedoesLeft, 30);
-  EXPECT_EQ(game.state.TimeLeft, 99.0f);
-  EXPECT_EQ(game.state.TurretColumn, 35);
+  EXPECT_EQ(game.state.level, 1);
+  EXPECT_EQ(game.state.quota, (std::array<int, 3>{0, 2, 1}));
+  EXPECT_EQ(game.state.torpedoesLeft, 30);
+  EXPECT_EQ(game.state.timeLeft, 99.0f);
+  EXPECT_EQ(game.state.turretColumn, 35);
   EXPECT_EQ(game.out.markers, 1);
   for (int level = 2; level <= 11; ++level)
     setUpLevel(game);
-  EXPECT_EQ(game.state.Level, 11);
-  EXPECT_EQ(game.state.Quota, (std::array<int, 3>{3, 9, 7}));
-  EXPECT_EQ(game.state.TorpedoesLeft, 35);
+  EXPECT_EQ(game.state.level, 11);
+  EXPECT_EQ(game.state.quota, (std::array<int, 3>{3, 9, 7}));
+  EXPECT_EQ(game.state.torpedoesLeft, 35);
 }
 
 TEST_F(RoundTest, StatusAreaAndTitleBarAsTheCallerSeesThem) {
@@ -109,10 +109,10 @@ TEST_F(RoundTest, TimerEndsTheGameOnTheFrameOfEachStartTime) {
                                         {5, 1643}, {6, 1693}, {7, 1843}, {8, 1983}};
   for (auto [level, frames] : kCases) {
     SCOPED_TRACE(level);
-    game.state.Level = level - 1;
+    game.state.level = level - 1;
     setUpLevel(game);
     EXPECT_EQ(playUntilEnd(5000), FrameResult::kGameOver);
-    EXPECT_EQ(game.state.FrameNumber, frames);
+    EXPECT_EQ(game.state.frameNumber, frames);
   }
 }
 
@@ -133,50 +133,50 @@ TEST_F(RoundTest, TurretMovesInStepsOfFourAndStopsAtEitherEnd) {
   for (int frame = 1; frame <= 9; ++frame)
     playFrame(game);
   // The key acts after frame 1; eight steps take the turret from 35 to 67.
-  EXPECT_EQ(game.state.TurretColumn, 67);
+  EXPECT_EQ(game.state.turretColumn, 67);
   for (int frame = 1; frame <= 5; ++frame)
     playFrame(game);
-  EXPECT_EQ(game.state.TurretColumn, 67);
+  EXPECT_EQ(game.state.turretColumn, 67);
   EXPECT_EQ(rig.callerScreen().rowText(23).substr(66, 11),
             "\xDC\xDC\xDC\xDC\xDD\xCE\xDE\xDC\xDC\xDC\xDC");
   rig.serial.type(",");
   for (int frame = 1; frame <= 30; ++frame)
     playFrame(game);
-  EXPECT_EQ(game.state.TurretColumn, 3);
+  EXPECT_EQ(game.state.turretColumn, 3);
   rig.serial.type(".");
   playFrame(game);
   playFrame(game);
-  EXPECT_EQ(game.state.TurretColumn, 7);
+  EXPECT_EQ(game.state.turretColumn, 7);
   rig.serial.type(" ");  // firing stops the turret
   playFrame(game);
   playFrame(game);
   playFrame(game);
-  EXPECT_EQ(game.state.TurretColumn, 11);
-  EXPECT_EQ(game.state.TurretStep, 0);
+  EXPECT_EQ(game.state.turretColumn, 11);
+  EXPECT_EQ(game.state.turretStep, 0);
 }
 
 TEST_F(RoundTest, TorpedoFliesUpColumn40AndReArmsTheTurret) {
   placeVessel(3, kHeadingRight, 10, 2);  // slow, far from column 40
   rig.serial.type(" ");
   playFrame(game);
-  EXPECT_EQ(game.state.TorpedoesLeft, 29);
-  EXPECT_EQ(game.state.TurretGlyph, emptyTurret());
+  EXPECT_EQ(game.state.torpedoesLeft, 29);
+  EXPECT_EQ(game.state.turretGlyph, emptyTurret());
   for (int row = 20; row >= 2; row -= 2) {
     playFrame(game);
     if (row == 20) {  // the gun shows blank while the torpedo flies
       EXPECT_EQ(rig.callerScreen().rowText(23).substr(34, 11),
                 "\xDC\xDC\xDC\xDC\xDD \xDE\xDC\xDC\xDC\xDC");
     }
-    EXPECT_EQ(game.state.TorpedoRow, row);
+    EXPECT_EQ(game.state.torpedoRow, row);
     EXPECT_EQ(shadowAt(row, 40), '\xBA') << row;
     EXPECT_EQ(shadowAt(row + 2, 40), ' ') << row;
   }
   playFrame(game);
-  EXPECT_EQ(game.state.TorpedoInFlight, 0);
-  EXPECT_EQ(game.state.TorpedoRow, 22);
+  EXPECT_FALSE(game.state.torpedoInFlight);
+  EXPECT_EQ(game.state.torpedoRow, 22);
   EXPECT_EQ(shadowAt(2, 40), ' ');
-  EXPECT_EQ(game.state.TurretGlyph, armedTurret());
-  EXPECT_EQ(game.state.TorpedoesLeft, 29);
+  EXPECT_EQ(game.state.turretGlyph, armedTurret());
+  EXPECT_EQ(game.state.torpedoesLeft, 29);
 }
 
 TEST_F(RoundTest, SpaceWhileInFlightLaunchesNothingButStopsTheTurret) {
@@ -187,10 +187,10 @@ TEST_F(RoundTest, SpaceWhileInFlightLaunchesNothingButStopsTheTurret) {
   playFrame(game);
   rig.serial.type(" ");
   playFrame(game);
-  EXPECT_EQ(game.state.TorpedoesLeft, 29);
-  EXPECT_EQ(game.state.TorpedoColumn, 40);
-  EXPECT_EQ(game.state.TurretStep, 0);
-  EXPECT_EQ(game.state.TurretColumn, 39);
+  EXPECT_EQ(game.state.torpedoesLeft, 29);
+  EXPECT_EQ(game.state.torpedoColumn, 40);
+  EXPECT_EQ(game.state.turretStep, 0);
+  EXPECT_EQ(game.state.turretColumn, 39);
 }
 
 TEST_F(RoundTest, HitExplodesScoresAndLowersTheQuota) {
@@ -210,11 +210,11 @@ TEST_F(RoundTest, HitExplodesScoresAndLowersTheQuota) {
   }
   EXPECT_NE(sent.find("\x1b[6;40f"), std::string::npos);
   EXPECT_EQ(rig.clock.monoNow() - start, 6 * milliseconds(75));
-  EXPECT_EQ(game.state.Score, 300.0f);
-  EXPECT_EQ(game.state.Quota[1], 1);
-  EXPECT_EQ(game.state.VesselRow, 1);
-  EXPECT_EQ(game.state.TorpedoInFlight, 0);
-  EXPECT_EQ(game.state.TurretGlyph, armedTurret());
+  EXPECT_EQ(game.state.score, 300.0f);
+  EXPECT_EQ(game.state.quota[1], 1);
+  EXPECT_EQ(game.state.vesselRow, 1);
+  EXPECT_FALSE(game.state.torpedoInFlight);
+  EXPECT_EQ(game.state.turretGlyph, armedTurret());
   LocalScreen& screen = rig.callerScreen();
   EXPECT_EQ(screen.rowText(6).substr(39, 7), std::string(7, ' '));
   EXPECT_EQ(screen.rowText(1).substr(8, 4), " 300");
@@ -253,8 +253,8 @@ TEST_F(RoundTest, TypeOneHitsScoreWhileTheirQuotaStaysZero) {
   placeVessel(1, kHeadingRight, 4, 37);  // moves to 40: "»»»" in 40-42
   launchTorpedo(6, 40);
   playFrame(game);
-  EXPECT_EQ(game.state.Score, 700.0f);
-  EXPECT_EQ(game.state.Quota[0], 0);
+  EXPECT_EQ(game.state.score, 700.0f);
+  EXPECT_EQ(game.state.quota[0], 0);
   // The explosion of a type-1 vessel is five columns wide from the vessel's column.
   EXPECT_NE(rig.serial.sent().find(std::string(5, '\xDB')), std::string::npos);
   EXPECT_EQ(rig.serial.sent().find(std::string(6, '\xDB')), std::string::npos);
@@ -264,8 +264,8 @@ TEST_F(RoundTest, TorpedoPassesBehindAVesselThatHasNotReachedIt) {
   placeVessel(3, kHeadingLeft, 4, 60);
   launchTorpedo(6, 40);
   playFrame(game);
-  EXPECT_EQ(game.state.TorpedoInFlight, 1);
-  EXPECT_EQ(game.state.Score, 0.0f);
+  EXPECT_TRUE(game.state.torpedoInFlight);
+  EXPECT_EQ(game.state.score, 0.0f);
 }
 
 TEST_F(RoundTest, VesselsLeaveAtTheEdges) {
@@ -282,9 +282,9 @@ TEST_F(RoundTest, VesselsLeaveAtTheEdges) {
     SCOPED_TRACE(c.column);
     placeVessel(c.type, c.heading, 8, c.column);
     playFrame(game);
-    EXPECT_EQ(game.state.VesselRow, 8);
+    EXPECT_EQ(game.state.vesselRow, 8);
     playFrame(game);
-    EXPECT_EQ(game.state.VesselRow, 1);
+    EXPECT_EQ(game.state.vesselRow, 1);
     EXPECT_EQ(rig.s().shadow.rowText(8), std::string(80, ' '));
   }
 }
@@ -301,19 +301,19 @@ TEST_F(RoundTest, SpawnsComeFromTheSecondOfTheDay) {
   // Spawns land in the lanes, at the start columns, at the type's speed.
   int typeCount[3] = {};
   for (int spawn = 0; spawn < 400; ++spawn) {
-    game.state.VesselRow = 1;
+    game.state.vesselRow = 1;
     playFrame(game);
     const GameState& s = game.state;
-    if (s.VesselRow == 1)
+    if (s.vesselRow == 1)
       continue;  // left at once: cannot happen at the start columns
-    ASSERT_TRUE(s.VesselRow == 4 || s.VesselRow == 6 || s.VesselRow == 8 || s.VesselRow == 10);
-    int speed = kVesselKinds[static_cast<std::size_t>(s.VesselType - 1)].speed;
-    if (s.VesselHeading == kHeadingLeft) {
-      EXPECT_EQ(s.VesselColumn, 71 - speed);
+    ASSERT_TRUE(s.vesselRow == 4 || s.vesselRow == 6 || s.vesselRow == 8 || s.vesselRow == 10);
+    int speed = kVesselKinds[static_cast<std::size_t>(s.vesselType - 1)].speed;
+    if (s.vesselHeading == kHeadingLeft) {
+      EXPECT_EQ(s.vesselColumn, 71 - speed);
     } else {
-      EXPECT_EQ(s.VesselColumn, 2 + speed);
+      EXPECT_EQ(s.vesselColumn, 2 + speed);
     }
-    ++typeCount[s.VesselType - 1];
+    ++typeCount[s.vesselType - 1];
   }
   EXPECT_GT(typeCount[0], typeCount[1]);  // type 1 comes up half of the time
   EXPECT_GT(typeCount[0], typeCount[2]);
@@ -322,25 +322,25 @@ TEST_F(RoundTest, SpawnsComeFromTheSecondOfTheDay) {
 TEST_F(RoundTest, SameSecondSameVessels) {
   auto firstSpawn = [](Game& g) {
     playFrame(g);
-    return std::tuple(g.state.VesselType, g.state.VesselHeading, g.state.VesselRow);
+    return std::tuple(g.state.vesselType, g.state.vesselHeading, g.state.vesselRow);
   };
   auto a = firstSpawn(game);
-  game.state.Level = 0;
+  game.state.level = 0;
   setUpLevel(game);  // same fake second: the same first vessel
   EXPECT_EQ(firstSpawn(game), a);
 }
 
 TEST_F(RoundTest, LevelIsWonWhenTheLastQuotaReachesZero) {
-  game.state.Quota = {0, 0, 1};
+  game.state.quota = {0, 0, 1};
   placeVessel(3, kHeadingRight, 4, 33);  // moves to 34, covering 34-41
   launchTorpedo(6, 40);
   EXPECT_EQ(playFrame(game), FrameResult::kLevelWon);
-  EXPECT_EQ(game.state.Score, 100.0f);
+  EXPECT_EQ(game.state.score, 100.0f);
 }
 
 TEST_F(RoundTest, LastTorpedoInFlightStillWinsTheLevel) {
-  game.state.Quota = {0, 1, 0};
-  game.state.TorpedoesLeft = 0;
+  game.state.quota = {0, 1, 0};
+  game.state.torpedoesLeft = 0;
   placeVessel(2, kHeadingLeft, 4, 46);
   launchTorpedo(10, 40);
   EXPECT_EQ(playFrame(game), FrameResult::kContinue);  // torpedo at 8, vessel at 44
@@ -349,7 +349,7 @@ TEST_F(RoundTest, LastTorpedoInFlightStillWinsTheLevel) {
 }
 
 TEST_F(RoundTest, GameIsOverWhenTheLastTorpedoLeavesTheTop) {
-  game.state.TorpedoesLeft = 1;
+  game.state.torpedoesLeft = 1;
   placeVessel(3, kHeadingRight, 10, 2);
   rig.serial.type(" ");
   EXPECT_EQ(playFrame(game), FrameResult::kContinue);
@@ -357,7 +357,7 @@ TEST_F(RoundTest, GameIsOverWhenTheLastTorpedoLeavesTheTop) {
   while (playFrame(game) == FrameResult::kContinue)
     ++frames;
   EXPECT_EQ(frames, 11);  // rows 20..2, then the frame that erases it
-  EXPECT_EQ(game.state.TorpedoesLeft, 0);
+  EXPECT_EQ(game.state.torpedoesLeft, 0);
 }
 
 TEST_F(RoundTest, QuitKeysEndTheGame) {
@@ -370,12 +370,12 @@ TEST_F(RoundTest, QuitKeysEndTheGame) {
 }
 
 TEST_F(RoundTest, LevelSummaryAddsTimeAndTorpedoBonus) {
-  game.state.Score = 1000.0f;
-  game.state.TimeLeft = 42.7f;
-  game.state.TorpedoesLeft = 12;
+  game.state.score = 1000.0f;
+  game.state.timeLeft = 42.7f;
+  game.state.torpedoesLeft = 12;
   rig.serial.type("\r");
   showLevelSummary(game);
-  EXPECT_EQ(game.state.Score, 1000.0f + 42 + 120);
+  EXPECT_EQ(game.state.score, 1000.0f + 42 + 120);
   LocalScreen& screen = rig.callerScreen();
   EXPECT_EQ(screen.rowText(7).substr(34, 11), "SCORE: 1000");
   EXPECT_EQ(screen.rowText(8).substr(34, 11), " TIME:   42");
@@ -387,11 +387,11 @@ TEST_F(RoundTest, LevelSummaryAddsTimeAndTorpedoBonus) {
 }
 
 TEST_F(RoundTest, HitsAreSeenWhileTheLocalDisplayIsOff) {
-  rig.caller().LocalDisplay = kOff;
+  rig.caller().localDisplay = false;
   placeVessel(2, kHeadingLeft, 6, 42);
   launchTorpedo(8, 40);
   playFrame(game);
-  EXPECT_EQ(game.state.Score, 300.0f);
+  EXPECT_EQ(game.state.score, 300.0f);
 }
 
 TEST_F(RoundTest, CarrierLossDuringPlayEndsTheSession) {

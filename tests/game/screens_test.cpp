@@ -92,8 +92,8 @@ TEST_F(ScreensTest, InstructionsFillRowsOneToThirteen) {
 }
 
 TEST_F(ScreensTest, ClosingLinesNameTheGameTheBbsAndTheSupportNumber) {
-  rig.s().BbsName = "THE PIT";
-  game.settings.SupportPhone = "(555) 555-0142";
+  rig.s().config.bbsName = "THE PIT";
+  game.settings.supportPhone = "(555) 555-0142";
   showClosingLines(game);
   LocalScreen& screen = rig.callerScreen();
   EXPECT_EQ(screen.rowText(20).substr(0, 55),

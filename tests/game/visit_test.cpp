@@ -45,7 +45,7 @@ TEST_F(VisitTest, YesNoQuestionRepeatsOnAnyOtherAnswer) {
 TEST_F(VisitTest, UnansweredQuestionAsksAgainAfterItsTimeOut) {
   // 300 seconds of silence give "-1"; the question is asked again and then answered.
   rig.clock.after(std::chrono::seconds(310), [this] { rig.serial.type("N"); });
-  rig.s().InactivityLimit = 1000;  // the framework's own idle limit stays out of this test
+  rig.s().config.inactivityLimit = 1000;  // the framework's own idle limit stays out of this test
   EXPECT_EQ(askYesNo(game, kHighScoreQuestion, kHighScoreColumn), "N");
   EXPECT_GE(rig.clock.monoNow(), std::chrono::seconds(310));
   EXPECT_EQ(rig.callerScreen().rowText(8).substr(24, 39), kHighScoreQuestion);
@@ -59,7 +59,7 @@ TEST_F(VisitTest, CalibrationShowsItsMessageAndErasesIt) {
   EXPECT_NE(sent.find(std::string(27, ' ')), std::string::npos);
   EXPECT_EQ(std::count(sent.begin(), sent.end(), '\a'), 2);  // the bell with both
   EXPECT_EQ(rig.callerScreen().rowText(21), std::string(80, ' '));
-  EXPECT_EQ(game.DelayCount, 30000);  // one second boundary: 5000 / 1 x 6
+  EXPECT_EQ(game.delayCount, 30000);  // one second boundary: 5000 / 1 x 6
 }
 
 TEST(Calibration, DelayCountFromTheSecondsCrossed) {
@@ -70,8 +70,8 @@ TEST(Calibration, DelayCountFromTheSecondsCrossed) {
 }
 
 TEST_F(VisitTest, GameOverRecordsTheScoreAndTheCallerSeesTheBulletin) {
-  game.settings.AnsiBulletinPath = "TOPSCORE.ANS";  // relative to the working directory
-  game.settings.PlainBulletinPath = "TOPSCORE.TXT";
+  game.settings.ansiBulletinPath = "TOPSCORE.ANS";  // relative to the working directory
+  game.settings.plainBulletinPath = "TOPSCORE.TXT";
   startNewGame(game);
   rig.serial.type("Q");
   playGame(game);
@@ -96,13 +96,13 @@ TEST_F(VisitTest, ASecondGameStartsAtLevelOneWithNoScoreAndNoTorpedoInFlight) {
   setUpLevel(game);
   playFrame(game);
   playFrame(game);
-  game.state.Score = 700.0f;
-  EXPECT_EQ(game.state.TorpedoInFlight, 1);
+  game.state.score = 700.0f;
+  EXPECT_TRUE(game.state.torpedoInFlight);
   startNewGame(game);
   setUpLevel(game);
-  EXPECT_EQ(game.state.Level, 1);
-  EXPECT_EQ(game.state.Score, 0.0f);
-  EXPECT_EQ(game.state.TorpedoInFlight, 0);
+  EXPECT_EQ(game.state.level, 1);
+  EXPECT_EQ(game.state.score, 0.0f);
+  EXPECT_FALSE(game.state.torpedoInFlight);
 }
 
 // A whole local visit: title, control keys, calibration, instructions, a game ended with
@@ -113,12 +113,12 @@ TEST(LocalVisit, RunsFromTitleToClosingLines) {
   for (const char* key : {"\r", "\r", "\r", "Q", "x", "n", "y", "\r"})
     rig.console.press(key);
   EXPECT_THROW(runVisit(rig.s(), {"LOCAL"}), SessionEnd);
-  EXPECT_EQ(rig.s().caller.UserName, "SYSOP");
-  EXPECT_EQ(rig.s().GameTitle, "Quorvan V1.1a");
-  EXPECT_EQ(rig.s().TitleSuffix, "");
-  EXPECT_EQ(rig.s().InactivityLimit, 300);
-  EXPECT_EQ(rig.s().RipProbe, 1);
-  EXPECT_FALSE(rig.s().ConfigOpen);
+  EXPECT_EQ(rig.s().caller.userName, "SYSOP");
+  EXPECT_EQ(rig.s().config.gameTitle, "Quorvan V1.1a");
+  EXPECT_EQ(rig.s().config.titleSuffix, "");
+  EXPECT_EQ(rig.s().config.inactivityLimit, 300);
+  EXPECT_TRUE(rig.s().config.ripProbe);
+  EXPECT_FALSE(rig.s().configFile.open);
   // A local session has no bulletin paths: nothing but the table and its lock is written.
   std::set<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(rig.dir.path())) {

@@ -18,9 +18,9 @@ class CarrierWatch : public ::testing::Test {
     setHangupSignalled(false);
     rig.remoteCaller();
     // A DOOR.SYS session, so that the write-back leaves a file to look at.
-    rig.s().DropFilePath = rig.dir.file("DOOR.SYS");
+    rig.s().config.dropFilePath = rig.dir.file("DOOR.SYS");
     rig.s().drop.path = rig.dir.file("DOOR.SYS");
-    rig.caller().DropType = 3;
+    rig.caller().dropType = 3;
     armCarrierEvent(rig.s());
   }
   void TearDown() override { setHangupSignalled(false); }
@@ -60,7 +60,7 @@ TEST_F(CarrierWatch, LossFoundWhileDrawingEndsTheSessionAtTheNextCheckPoint) {
 }
 
 TEST_F(CarrierWatch, WithTheLocalDisplayOffNothingIsShownButTheSessionStillEnds) {
-  rig.caller().LocalDisplay = kOff;
+  rig.caller().localDisplay = false;
   rig.serial.dropCarrier();
   rig.serial.waiting();  // the poll that finds the carrier gone raises the event
   EXPECT_TRUE(endsSession([&] { checkPoint(rig.s()); }));

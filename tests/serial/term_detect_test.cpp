@@ -33,8 +33,8 @@ struct Outcome {
 
 Outcome detect(const Terminal& terminal, std::int16_t ansiFromDropFile, std::int16_t ripProbe) {
   testing::Rig rig;
-  rig.remoteCaller(ansiFromDropFile == kOn);
-  rig.s().RipProbe = ripProbe;
+  rig.remoteCaller(ansiFromDropFile == true);
+  rig.s().config.ripProbe = ripProbe;
   rig.serial.type("stale");  // typed before detection: flushed first
   // Answer each query 300 ms after it goes out, as the caller's terminal would.
   std::size_t seen = 0;
@@ -60,75 +60,75 @@ Outcome detect(const Terminal& terminal, std::int16_t ansiFromDropFile, std::int
   MonoTime start = rig.clock.monoNow();
   detectTerminal(rig.s());
   std::chrono::duration<double> took = rig.clock.monoNow() - start;
-  return Outcome{rig.caller().AnsiOn, rig.caller().RipOn, rig.serial.sent(), took.count(),
+  return Outcome{rig.caller().ansiOn, rig.caller().ripOn, rig.serial.sent(), took.count(),
                  rig.serial.hasInput()};
 }
 
 TEST(TermDetect, AnsiTerminalIsRecognisedOnTheFirstAttemptAndItsAnswerConsumed) {
-  Outcome out = detect({.ansiAnswer = "\x1b[24;80R"}, kOff, 1);
-  EXPECT_EQ(out.ansiOn, kOn);
-  EXPECT_EQ(out.ripOn, 0);
+  Outcome out = detect({.ansiAnswer = "\x1b[24;80R"}, false, 1);
+  EXPECT_TRUE(out.ansiOn);
+  EXPECT_FALSE(out.ripOn);
   EXPECT_EQ(out.sent, std::string(kRipQuery) + kAnsiQuery);
   EXPECT_FALSE(out.inputLeft);         // "24;80R" does not reach the game as keys
   EXPECT_NEAR(out.seconds, 3.0, 0.1);  // 1 s for RIP, 2 s for one ANSI attempt
 }
 
 TEST(TermDetect, SilentTerminalCostsTheFullTimeAndKeepsTheDropFilesChoice) {
-  for (std::int16_t fromDropFile : {kOff, kOn}) {
+  for (std::int16_t fromDropFile : {false, true}) {
     Outcome out = detect({}, fromDropFile, 1);
     EXPECT_EQ(out.ansiOn, fromDropFile);  // never taken back, never switched on
-    EXPECT_EQ(out.ripOn, 0);
+    EXPECT_FALSE(out.ripOn);
     EXPECT_EQ(out.sent, std::string(kRipQuery) + kAnsiQuery + kAnsiQuery);
     EXPECT_NEAR(out.seconds, 5.0, 0.1);
   }
 }
 
 TEST(TermDetect, RipTerminalIsMarkedAndTheAnsiQueryStillRuns) {
-  Outcome out = detect({.ripAnswer = "RIPSCRIP015400", .ansiAnswer = "\x1b[1;1R"}, kOff, 1);
-  EXPECT_EQ(out.ripOn, 1);
-  EXPECT_EQ(out.ansiOn, kOn);
+  Outcome out = detect({.ripAnswer = "RIPSCRIP015400", .ansiAnswer = "\x1b[1;1R"}, false, 1);
+  EXPECT_TRUE(out.ripOn);
+  EXPECT_TRUE(out.ansiOn);
   EXPECT_EQ(out.sent, std::string(kRipQuery) + kAnsiQuery);
 }
 
 TEST(TermDetect, RipAnswerIsMatchedInAnyCase) {
   testing::Rig rig;
   rig.remoteCaller(false);
-  rig.s().RipProbe = 1;
+  rig.s().config.ripProbe = true;
   rig.clock.after(200ms, [&] { rig.serial.type("ripScrip"); });
   detectTerminal(rig.s());
-  EXPECT_EQ(rig.caller().RipOn, 1);
+  EXPECT_TRUE(rig.caller().ripOn);
   EXPECT_EQ(rig.s().sysop.ripReply, "ripScrip");
 }
 
 TEST(TermDetect, WithoutTheRipProbeOnlyTheAnsiQueryIsSent) {
-  Outcome out = detect({.ripAnswer = "RIPSCRIP", .ansiAnswer = "\x1b[24;80R"}, kOff, 0);
+  Outcome out = detect({.ripAnswer = "RIPSCRIP", .ansiAnswer = "\x1b[24;80R"}, false, 0);
   EXPECT_EQ(out.sent, kAnsiQuery);
-  EXPECT_EQ(out.ripOn, 0);
-  EXPECT_EQ(out.ansiOn, kOn);
+  EXPECT_FALSE(out.ripOn);
+  EXPECT_TRUE(out.ansiOn);
   EXPECT_NEAR(out.seconds, 2.0, 0.1);
 }
 
 TEST(TermDetect, AnswerToTheSecondAttemptCounts) {
-  Outcome out = detect({.ansiAnswer = "\x1b[5;5R", .ansiAnswerFrom = 2}, kOff, 0);
-  EXPECT_EQ(out.ansiOn, kOn);
+  Outcome out = detect({.ansiAnswer = "\x1b[5;5R", .ansiAnswerFrom = 2}, false, 0);
+  EXPECT_TRUE(out.ansiOn);
   EXPECT_EQ(out.sent, std::string(kAnsiQuery) + kAnsiQuery);
   EXPECT_FALSE(out.inputLeft);
 }
 
 TEST(TermDetect, KeysTypedMeanwhileAreConsumedAndABracketCountsAsAnAnswer) {
-  Outcome plain = detect({.typedAtStart = "yes"}, kOff, 1);
-  EXPECT_EQ(plain.ansiOn, kOff);
+  Outcome plain = detect({.typedAtStart = "yes"}, false, 1);
+  EXPECT_FALSE(plain.ansiOn);
   EXPECT_FALSE(plain.inputLeft);
-  Outcome bracket = detect({.typedAtStart = "a[b"}, kOff, 0);
-  EXPECT_EQ(bracket.ansiOn, kOn);
+  Outcome bracket = detect({.typedAtStart = "a[b"}, false, 0);
+  EXPECT_TRUE(bracket.ansiOn);
   EXPECT_FALSE(bracket.inputLeft);
 }
 
 TEST(TermDetect, CarrierLostDuringDetectionEndsTheSessionThere) {
   testing::Rig rig;
   rig.remoteCaller(false);
-  rig.s().RipProbe = 1;
-  rig.caller().DropType = 9;  // nothing to write back
+  rig.s().config.ripProbe = true;
+  rig.caller().dropType = 9;  // nothing to write back
   armCarrierEvent(rig.s());
   rig.clock.after(1500ms, [&] { rig.serial.dropCarrier(); });
   bool ended = false;
@@ -138,17 +138,17 @@ TEST(TermDetect, CarrierLostDuringDetectionEndsTheSessionThere) {
     ended = end.exitCode == 0;
   }
   EXPECT_TRUE(ended);
-  EXPECT_EQ(rig.caller().AnsiOn, kOff);
+  EXPECT_FALSE(rig.caller().ansiOn);
   EXPECT_LT(rig.clock.monoNow(), MonoTime(std::chrono::seconds(4)));  // not a second attempt
 }
 
 TEST(TermDetect, LocalSessionSendsNothingAndTurnsAnsiOn) {
   testing::Rig rig;
   rig.localSession();
-  rig.caller().AnsiOn = kOff;
-  rig.s().RipProbe = 1;
+  rig.caller().ansiOn = false;
+  rig.s().config.ripProbe = true;
   detectTerminal(rig.s());
-  EXPECT_EQ(rig.caller().AnsiOn, kOn);
+  EXPECT_TRUE(rig.caller().ansiOn);
   EXPECT_EQ(rig.serial.sent(), "");
   EXPECT_EQ(rig.clock.monoNow(), MonoTime{});
 }

@@ -46,24 +46,24 @@ Rig::Rig(WallTime start) : clock(start) {
   // As startDoor installs them: the carrier watch, and every drop-file format.
   watchTheLine(*session);
   session->dropFiles = &dropFileFormats();
-  session->WorkDirectory = dir.path();
-  session->GameTitle = "Quorvan V1.1a";
-  session->InactivityLimit = 300;
+  session->config.workDirectory = dir.path();
+  session->config.gameTitle = "Quorvan V1.1a";
+  session->config.inactivityLimit = 300;
 }
 
 void Rig::remoteCaller(bool ansi, bool colour) {
   auto& c = session->caller;
-  c.UserName = "JOHN DOE";
-  c.FirstName = "JOHN";
-  c.ConnectSpeed = "2400";
-  c.ComPort = 1;
-  c.NodeNumber = 1;
-  c.MinutesAllowed = 60;
-  c.LocalMode = 0;
-  c.LocalDisplay = kOn;
-  c.AnsiOn = ansi ? kOn : kOff;
-  c.ColourOn = colour ? kOn : kOff;
-  session->BbsName = "Test BBS";
+  c.userName = "JOHN DOE";
+  c.firstName = "JOHN";
+  c.connectSpeed = "2400";
+  c.comPort = 1;
+  c.nodeNumber = 1;
+  c.minutesAllowed = 60;
+  c.localMode = false;
+  c.localDisplay = true;
+  c.ansiOn = ansi;
+  c.colourOn = colour;
+  session->config.bbsName = "Test BBS";
   serial.open(SerialOpenOptions{.comPort = 1});
 }
 
