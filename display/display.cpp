@@ -158,7 +158,7 @@ std::pair<int, int> placeOf(const Session& session, const DisplayArgs& args,
   int row = std::clamp(args.row != 0 ? args.row : static_cast<int>(session.cursor.row), 1, 23);
   int column =
       std::clamp(args.column != 0 ? args.column : static_cast<int>(session.cursor.column), 1, 80);
-  if (args.centre == 1 && plainLength <= 80) {
+  if (args.centre && plainLength <= 80) {
     int pad = 80 - static_cast<int>(plainLength);
     column = pad > 1 ? pad / 2 : 1;
   }
@@ -178,16 +178,26 @@ std::string outputFor(const CallerRecord& caller, int row, int column, const Mar
 
 }  // namespace
 
-void displayText(Session& session, DisplayArgs& args) {
-  // The case is converted in the caller's own variable.
-  if (args.textCase == 1)
-    args.text = asciiUpper(args.text);
-  else if (args.textCase == -1)
-    args.text = asciiLower(args.text);
+namespace {
 
-  MarkedText forms =
-      translateMarkers(session, args.text, args.foreground, args.background, args.blink != 0,
-                       args.markers != 0, session.cursor.suppressMarkers);
+std::string inCase(const std::string& text, TextCase textCase) {
+  switch (textCase) {
+    case TextCase::kUpper:
+      return asciiUpper(text);
+    case TextCase::kLower:
+      return asciiLower(text);
+    case TextCase::kAsIs:
+      break;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string displayText(Session& session, const DisplayArgs& args) {
+  std::string text = inCase(args.text, args.textCase);
+  MarkedText forms = translateMarkers(session, text, args.foreground, args.background, args.blink,
+                                      args.markers, session.cursor.suppressMarkers);
   const auto [row, column] = placeOf(session, args, forms.plain.size());
   session.cursor.row = static_cast<std::int16_t>(row);
   session.cursor.column = static_cast<std::int16_t>(column);
@@ -198,7 +208,7 @@ void displayText(Session& session, DisplayArgs& args) {
   writeLocal(session, output);
   // The caller; the bell goes to the caller only.
   if (!session.caller.localMode) {
-    if (args.bell != 0)
+    if (args.bell)
       output += '\x07';
     sendToCaller(session, output);
   }
@@ -206,13 +216,14 @@ void displayText(Session& session, DisplayArgs& args) {
   // The column moves past the text, never beyond 80.
   session.cursor.column = static_cast<std::int16_t>(
       std::min<std::size_t>(80, static_cast<std::size_t>(column) + forms.plain.size()));
-  if (args.lineEnd != 0)
+  if (args.lineEnd)
     newLines(session, 1);
   // Local output that does not come through here is white on black.
   session.local.setAttribute(0x0F);
   session.shadow.setAttribute(0x0F);
   // The marker suppression holds for one call only.
   session.cursor.suppressMarkers = false;
+  return text;
 }
 
 void newLines(Session& session, int count) {
@@ -223,7 +234,7 @@ void newLines(Session& session, int count) {
     writeLocal(session, "\r\n");
     if (session.cursor.row + 1 > 23) {
       // The caller's screen scrolls one more line here, except right after a bare ENTER.
-      if (session.input.result != "\r")
+      if (session.input.lastText != "\r")
         sendToCaller(session, "\r\n");
       session.cursor.row = 23;
     } else {

@@ -9,22 +9,24 @@ namespace quorvan {
 
 struct Session;
 
+enum class TextCase { kAsIs, kUpper, kLower };
+
 struct DisplayArgs {
   std::string text = "";
   int foreground = 7;
   int background = 0;
-  int blink = 0;
-  int bell = 0;
-  int row = 0;     // 0 = stay on the cursor row
-  int column = 0;  // 0 = stay at the cursor column
-  int lineEnd = 0;
-  int centre = 0;    // exactly 1 = centred on the 80 columns
-  int textCase = 0;  // 1 upper, -1 lower, else as is
-  int markers = 0;
+  bool blink = false;
+  bool bell = false;  // a beep after the text, on the caller's side only
+  int row = 0;        // 0 = stay on the cursor row
+  int column = 0;     // 0 = stay at the cursor column
+  bool lineEnd = false;
+  bool centre = false;  // centred on the 80 columns (text longer than 80 stays put)
+  TextCase textCase = TextCase::kAsIs;
+  bool markers = false;  // colour markers are translated (else shown as typed)
 };
 
-// The eleven-argument routine; `args.text` is converted in place when a case is asked for.
-void displayText(Session& session, DisplayArgs& args);
+// Shows `args.text` as asked; returns the text as shown, in the case asked for.
+std::string displayText(Session& session, const DisplayArgs& args);
 void newLines(Session& session, int count);
 
 // The pure parts of displayText, for the routine itself and for tests.

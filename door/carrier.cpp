@@ -54,7 +54,7 @@ void handleCarrierLoss(Session& session) {
     displayText(session, lost);
     DisplayArgs loading{.text = " Loading ", .foreground = 11};
     displayText(session, loading);
-    DisplayArgs bbs{.text = session.config.bbsName, .foreground = 11, .lineEnd = 1};
+    DisplayArgs bbs{.text = session.config.bbsName, .foreground = 11, .lineEnd = true};
     displayText(session, bbs);
     session.caller.localMode = savedLocalMode;
   }

@@ -58,37 +58,39 @@ void sysopChat(Session& session) {
   SavedView view = saveView(session);
 
   clearScreen(session, 0);
-  DisplayArgs active{
-      .text = "Sysop CHAT active at " + hoursAndMinutes(session), .foreground = 15, .lineEnd = 1};
+  DisplayArgs active{.text = "Sysop CHAT active at " + hoursAndMinutes(session),
+                     .foreground = 15,
+                     .lineEnd = true};
   displayText(session, active);
   int startMinute = minuteOfDay(session.platform.clock.wallNow());
 
   session.sysop.chatActive = true;
   session.cursor.row = 3;
   session.cursor.column = 1;
-  session.input.result.clear();
+  session.input.lastText.clear();
+  std::string typed;
   for (;;) {
     placeLocalCursor(session, session.cursor.row, session.cursor.column);
-    if (session.input.result == "\x1b")
+    if (typed == "\x1b")  // the sysop's Esc
       break;
     InputArgs line{.maxLength = 0,
                    .timeout = 0,
                    .echoForeground = 10,
                    .echoBackground = 0,
-                   .autoEnter = 1,
+                   .autoEnter = true,
                    .prompt = "",
                    .promptForeground = 11,
                    .promptBackground = 0,
                    .promptRow = 0,
                    .promptColumn = 0,
-                   .echo = 1};
-    inputLine(session, line);
+                   .echo = true};
+    typed = inputLine(session, line).text;
   }
 
-  session.input.result.clear();
+  session.input.lastText.clear();
   newLines(session, 2);
   DisplayArgs ended{
-      .text = "Sysop CHAT ended at " + hoursAndMinutes(session), .foreground = 15, .lineEnd = 1};
+      .text = "Sysop CHAT ended at " + hoursAndMinutes(session), .foreground = 15, .lineEnd = true};
   displayText(session, ended);
   int endMinute = minuteOfDay(session.platform.clock.wallNow());
   session.timing.sysopAdjust =

@@ -16,8 +16,12 @@ namespace {
 constexpr std::int32_t kSecondsPerDay = 86400;
 
 void centredWarning(Session& session, const std::string& text) {
-  DisplayArgs warning{
-      .text = text, .foreground = 12, .background = 0, .bell = 1, .lineEnd = 1, .centre = 1};
+  DisplayArgs warning{.text = text,
+                      .foreground = 12,
+                      .background = 0,
+                      .bell = true,
+                      .lineEnd = true,
+                      .centre = true};
   displayText(session, warning);
 }
 

@@ -14,11 +14,11 @@ namespace {
 
 // One goodbye line: centred by displayText on an ANSI terminal, padded with blanks otherwise.
 void goodbyeLine(Session& session, const std::string& text, const std::string& measured,
-                 int foreground, int lineEnd) {
-  DisplayArgs args{.foreground = foreground, .lineEnd = lineEnd, .markers = 1};
+                 int foreground, bool lineEnd) {
+  DisplayArgs args{.foreground = foreground, .lineEnd = lineEnd, .markers = true};
   if (session.caller.ansiOn) {
     args.text = text;
-    args.centre = 1;
+    args.centre = true;
   } else {
     args.text = std::string(static_cast<std::size_t>(goodbyePadding(measured)), ' ') + text;
   }
@@ -44,19 +44,19 @@ void endDoor(Session& session, const std::string& mode) {
   if (session.config.startedLocal) {
     // 2. A local start: nothing goes back to a BBS.
     newLines(session, 1);
-    DisplayArgs back{.text = "Returning you to DOS", .foreground = 7, .lineEnd = 1};
+    DisplayArgs back{.text = "Returning you to DOS", .foreground = 7, .lineEnd = true};
     displayText(session, back);
   } else {
     // 3. Goodbye lines.
     if (asciiUpper(mode) == "Y") {
       newLines(session, 1);
       goodbyeLine(session, "Thank you for using ^" + session.config.gameTitle + "^",
-                  "THANK YOU FOR USING " + session.config.gameTitle, 14, 1);
+                  "THANK YOU FOR USING " + session.config.gameTitle, 14, true);
       newLines(session, 1);
       std::string bbs = trimBlanks(session.config.bbsName);
       goodbyeLine(session, "Please wait while |" + bbs + "| reloads.",
-                  "PLEASE WAIT WHILE " + bbs + " RELOADS.", 11, 0);
-      DisplayArgs blank{.text = " ", .foreground = 15, .lineEnd = 1};
+                  "PLEASE WAIT WHILE " + bbs + " RELOADS.", 11, false);
+      DisplayArgs blank{.text = " ", .foreground = 15, .lineEnd = true};
       displayText(session, blank);
     }
     // 4. The drop file goes back to the BBS, once.

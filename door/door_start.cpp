@@ -119,10 +119,10 @@ void openSerialLine(Session& session) {
       clearScreen(session, 0);
       DisplayArgs message{.text = "Fossil driver not initialized!",
                           .foreground = 12,
-                          .blink = 1,
+                          .blink = true,
                           .row = 10,
-                          .lineEnd = 1,
-                          .centre = 1};
+                          .lineEnd = true,
+                          .centre = true};
       displayText(session, message);
       session.platform.log.report(
           "Fossil driver not initialized! /FD was given, but standard input and output are "

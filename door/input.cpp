@@ -103,7 +103,7 @@ void moveBothCursors(Session& session, const InputArgs& args) {
 void eraseLastCharacter(Session& session, InputEntry& entry, const InputArgs& args) {
   if (!entry.text.empty()) {
     // Only what was shown is wiped; an unseen entry leaves the screen alone.
-    if (args.echo == 1) {
+    if (args.echo) {
       if (session.caller.localDisplay) {
         eraseLocalCharacter(session);
       } else {
@@ -160,7 +160,7 @@ bool wrapAtLastBlank(Session& session, InputEntry& entry, const InputArgs& args)
   DisplayArgs wipe{.text = std::string(tail.size(), ' '),
                    .foreground = args.echoForeground,
                    .background = args.echoBackground,
-                   .lineEnd = 1};
+                   .lineEnd = true};
   displayText(session, wipe);
   if (!tail.empty())
     echoText(session, args, tail);
@@ -168,17 +168,19 @@ bool wrapAtLastBlank(Session& session, InputEntry& entry, const InputArgs& args)
   return true;
 }
 
-void endEntry(Session& session, InputEntry& entry) {
-  session.input.result = entry.text;
+std::string endEntry(Session& session, InputEntry& entry) {
+  // The line end sees the last line typed (a bare ENTER scrolls the caller one line less).
+  session.input.lastText = entry.text;
   if (session.input.skipFinalNewline) {
     session.input.skipFinalNewline = false;
   } else {
     newLines(session, 1);
   }
-  std::string result;
+  std::string text;
   for (const auto& line : entry.wrappedLines)
-    result += line;
-  session.input.result = result + entry.text;
+    text += line;
+  session.input.lastText = text + entry.text;
+  return session.input.lastText;
 }
 
 // Blocks until a key may have arrived on either side or the next whole second of the
@@ -205,8 +207,8 @@ void takeKeyCode(Session& session, const std::string& key) {
                                                     256 * static_cast<std::uint8_t>(padded[1]));
 }
 
-void readOneKey(Session& session) {
-  session.input.result.clear();
+std::string readOneKey(Session& session) {
+  session.input.lastText.clear();
   std::string key;
   if (!session.caller.localMode) {
     key = readRemoteKey(session);
@@ -217,7 +219,8 @@ void readOneKey(Session& session) {
     if (key == std::string(1, '\0'))
       key.clear();
   }
-  session.input.result = key;
+  session.input.lastText = key;
+  return key;
 }
 
 namespace {
@@ -228,7 +231,7 @@ void showPrompt(Session& session, const InputArgs& args) {
                      .background = args.promptBackground,
                      .row = args.promptRow,
                      .column = args.promptColumn,
-                     .markers = 1};
+                     .markers = true};
   displayText(session, prompt);
 }
 
@@ -254,32 +257,31 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
     return false;
   session.timing.lastKeyTime = secondsOfDayNow(session);
   int total = totalLength(entry);
-  bool full = (args.maxLength > 0 && total >= args.maxLength && args.autoEnter != 1) ||
-              total >= kLongestEntry;
+  bool full =
+      (args.maxLength > 0 && total >= args.maxLength && !args.autoEnter) || total >= kLongestEntry;
   if (full) {
     DisplayArgs beep{.text = "",
                      .foreground = args.echoForeground,
                      .background = args.echoBackground,
-                     .bell = 1};
+                     .bell = true};
     displayText(session, beep);
     return false;
   }
   // The local key wins a pass in which both sides typed.
   const std::string& key = isPrintable(localKey) ? localKey : remoteKey;
-  if (args.echo == 1)
+  if (args.echo)
     echoText(session, args, key);
   session.cursor.suppressMarkers = false;
   entry.text += key;
   bool ended = session.cursor.column >= 80 && !wrapAtLastBlank(session, entry, args);
-  return ended ||
-         (args.maxLength > 0 && totalLength(entry) >= args.maxLength && args.autoEnter == 1);
+  return ended || (args.maxLength > 0 && totalLength(entry) >= args.maxLength && args.autoEnter);
 }
 
 }  // namespace
 
-void inputLine(Session& session, InputArgs& args) {
+LineEntry inputLine(Session& session, const InputArgs& args) {
   auto& platform = session.platform;
-  session.input.result.clear();
+  session.input.lastText.clear();
   session.timing.lastKeyTime = secondsOfDayNow(session);
   const std::int32_t startTime = session.timing.lastKeyTime;
   const std::int64_t timeLimit = std::llabs(static_cast<long long>(args.timeout));
@@ -312,23 +314,21 @@ void inputLine(Session& session, InputArgs& args) {
       ended = takePrintableKey(session, entry, args, localKey, remoteKey);
     }
     // Other control characters (line feed, ESC from the caller ...) are ignored.
-    if (ended) {
-      endEntry(session, entry);
-      return;
-    }
+    if (ended)
+      return LineEntry{.text = endEntry(session, entry)};
 
     // The sysop's keys, from the local keyboard only.
     if (!localKey.empty()) {
       session.timing.lastKeyTime = secondsOfDayNow(session);
       takeKeyCode(session, localKey);
       if (applySysopKey(session))
-        return;
+        return LineEntry{.text = session.input.lastText};
     }
 
     // The prompt's time-out.
     if (timeLimit != 0 && secondsBetween(startTime, secondsOfDayNow(session)) > timeLimit) {
-      session.input.result = "-1";
-      return;
+      session.input.lastText.clear();
+      return LineEntry{.text = "", .timedOut = true};
     }
 
     if (!sawKey)
@@ -348,8 +348,8 @@ void pauseForKey(Session& session) {
                        .foreground = 12,
                        .row = 23,
                        .column = 1,
-                       .centre = 1,
-                       .markers = 1};
+                       .centre = true,
+                       .markers = true};
     displayText(session, prompt);
   } else {
     if (session.cursor.row < 23)
@@ -363,13 +363,13 @@ void pauseForKey(Session& session) {
                  .timeout = 0,
                  .echoForeground = 0,
                  .echoBackground = 0,
-                 .autoEnter = 0,
+                 .autoEnter = false,
                  .prompt = "",
                  .promptForeground = 11,
                  .promptBackground = 0,
                  .promptRow = 0,
                  .promptColumn = 0,
-                 .echo = 0};
+                 .echo = false};
   inputLine(session, wait);
   if (ansi) {
     clearToLineEnd(session, 23, 1, 0);

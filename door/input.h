@@ -15,13 +15,13 @@ struct InputArgs {
   std::int32_t timeout = 0;  // seconds; 0 = none; negative acts as its absolute value
   int echoForeground = 7;
   int echoBackground = 0;
-  int autoEnter = 0;  // 1 = the entry ends when it reaches maxLength
+  bool autoEnter = false;  // the entry ends when it reaches maxLength
   std::string prompt;
   int promptForeground = 7;
   int promptBackground = 0;
   int promptRow = 0;
   int promptColumn = 0;
-  int echo = 1;
+  bool echo = true;  // the typed keys are shown
 };
 
 // The entry being typed in one inputLine call. A shell or chat started from the sysop
@@ -33,10 +33,17 @@ struct InputEntry {
   int entryColumn = 1;
 };
 
+// What inputLine read: the caller's (or the sysop's) text, or a prompt that timed out.
+struct LineEntry {
+  std::string text;
+  bool timedOut = false;
+};
+
 // input.keyCode := first byte + 256 x second byte of the key padded with NULs.
 void takeKeyCode(Session& session, const std::string& key);
-void readOneKey(Session& session);
-void inputLine(Session& session, InputArgs& args);
+// One key from the caller or the sysop, or nothing, at once.
+std::string readOneKey(Session& session);
+LineEntry inputLine(Session& session, const InputArgs& args);
 void pauseForKey(Session& session);
 
 // The entry of the innermost running inputLine, or null when none runs.

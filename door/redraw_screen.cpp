@@ -28,7 +28,7 @@ void show(Session& session, const std::string& text, const CellColours& colours)
   DisplayArgs args{.text = text,
                    .foreground = colours.foreground & 15,
                    .background = colours.background,
-                   .blink = colours.foreground > 15 ? 1 : 0};
+                   .blink = colours.foreground > 15};
   displayText(session, args);
 }
 

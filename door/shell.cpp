@@ -16,7 +16,7 @@ void sysopShell(Session& session) {
 
   SavedView view = saveView(session);
   newLines(session, 1);
-  DisplayArgs leaving{.text = "Sysop has exited to DOS ...", .foreground = 12, .lineEnd = 1};
+  DisplayArgs leaving{.text = "Sysop has exited to DOS ...", .foreground = 12, .lineEnd = true};
   displayText(session, leaving);
   newLines(session, 1);
 
@@ -34,7 +34,7 @@ void sysopShell(Session& session) {
   clearScreen(session, 0);
   newLines(session, 2);
   DisplayArgs back{
-      .text = "I'm back. Thanks for waiting!", .foreground = 11, .lineEnd = 1, .centre = 1};
+      .text = "I'm back. Thanks for waiting!", .foreground = 11, .lineEnd = true, .centre = true};
   displayText(session, back);
   pauseForKey(session);
   restoreView(session, view);

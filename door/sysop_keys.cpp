@@ -137,7 +137,7 @@ bool applySysopKey(Session& session) {
       break;
     case kEscKey:
       if (session.sysop.chatActive) {
-        session.input.result.assign(1, '\x1b');  // ends the chat like a typed Esc
+        session.input.lastText.assign(1, '\x1b');  // ends the chat like a typed Esc
         return true;
       }
       break;

@@ -16,7 +16,7 @@ using namespace quorvan;
 namespace {
 
 void say(Session& session, const std::string& text, int colour) {
-  DisplayArgs line{.text = text, .foreground = colour, .lineEnd = 1, .markers = 1};
+  DisplayArgs line{.text = text, .foreground = colour, .lineEnd = true, .markers = true};
   displayText(session, line);
 }
 
@@ -32,11 +32,11 @@ void visit(Session& session, const std::vector<std::string>& words) {
                      .echoForeground = 15,
                      .prompt = "What is your favourite colour? ",
                      .promptForeground = 11};
-  inputLine(session, question);
-  if (session.input.result == "-1")
+  LineEntry answer = inputLine(session, question);
+  if (answer.timedOut)
     say(session, "No answer? Never mind.", 7);
   else
-    say(session, "So it is " + session.input.result + ".", 14);
+    say(session, "So it is " + answer.text + ".", 14);
 
   drawStatusLine(session);
   endDoor(session, "Y");

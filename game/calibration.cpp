@@ -20,14 +20,14 @@ void showMessage(Session& session, const std::string& text) {
   DisplayArgs args{.text = text,
                    .foreground = 12,
                    .background = 0,
-                   .blink = 1,
-                   .bell = 1,
+                   .blink = true,
+                   .bell = true,
                    .row = 21,
                    .column = 1,
-                   .lineEnd = 1,
-                   .centre = 1,
-                   .textCase = 0,
-                   .markers = 0};
+                   .lineEnd = true,
+                   .centre = true,
+                   .textCase = TextCase::kAsIs,
+                   .markers = false};
   displayText(session, args);
 }
 

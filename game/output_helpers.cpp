@@ -8,17 +8,16 @@ namespace {
 
 enum class KeepPlace { kNo, kYes };
 
-void show(Session& session, PendingDisplay& out, int lineEnd, KeepPlace keepPlace) {
-  // A copy: displayText converts the text's case in place.
+void show(Session& session, PendingDisplay& out, bool lineEnd, KeepPlace keepPlace) {
   DisplayArgs args = out;
   args.lineEnd = lineEnd;
   displayText(session, args);
   out.text.clear();
-  out.blink = 0;
-  out.bell = 0;
-  out.lineEnd = 0;
-  out.centre = 0;
-  out.textCase = 0;
+  out.blink = false;
+  out.bell = false;
+  out.lineEnd = false;
+  out.centre = false;
+  out.textCase = TextCase::kAsIs;
   if (keepPlace == KeepPlace::kNo) {
     out.row = 0;
     out.column = 0;
@@ -28,15 +27,15 @@ void show(Session& session, PendingDisplay& out, int lineEnd, KeepPlace keepPlac
 }  // namespace
 
 void showLine(Session& session, PendingDisplay& out) {
-  show(session, out, 1, KeepPlace::kNo);
+  show(session, out, true, KeepPlace::kNo);
 }
 
 void showText(Session& session, PendingDisplay& out) {
-  show(session, out, 0, KeepPlace::kNo);
+  show(session, out, false, KeepPlace::kNo);
 }
 
 void showInPlace(Session& session, PendingDisplay& out) {
-  show(session, out, 0, KeepPlace::kYes);
+  show(session, out, false, KeepPlace::kYes);
 }
 
 void showBlankLine(Session& session, PendingDisplay& out) {

@@ -152,7 +152,7 @@ void setUpLevel(Game& game) {
   s.frameNumber = 0;
   drawStatusArea(game);
   drawGroundLine(game);
-  game.out.markers = 1;
+  game.out.markers = true;
   game.pacer.reset();
 }
 
@@ -175,8 +175,7 @@ FrameResult playFrame(Game& game) {
     return FrameResult::kLevelWon;
   if (s.torpedoesLeft < 1 && !s.torpedoInFlight)
     return FrameResult::kGameOver;
-  readOneKey(game.session);
-  const std::string& key = game.session.input.result;
+  const std::string key = readOneKey(game.session);
   if (key == " ") {
     fire(s);
     s.turretStep = 0;

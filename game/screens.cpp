@@ -87,7 +87,7 @@ void showTitleScreen(Game& game) {
   game.out.background = 0;
   game.out.background = clearScreen(session, game.out.background);
   game.out.foreground = 2;
-  game.out.markers = 0;
+  game.out.markers = false;
   for (std::size_t i = 0; i < kBanner.size(); ++i) {
     lineAt(game, static_cast<int>(i) + 1, 1, 2, boxDrawing(kBanner[i]));
   }
@@ -100,7 +100,7 @@ void showTitleScreen(Game& game) {
   game.out.background = 0;
   pauseForKey(session);
 
-  game.out.markers = 1;
+  game.out.markers = true;
   lineAt(game, 5, 60, 10, "To Operate Turret:");
   lineAt(game, 7, 60, 6, "    [{<{] = }Left}");
   lineAt(game, 8, 60, 6, "    [{>{] = }Right}");

@@ -28,15 +28,14 @@ std::string askYesNo(Game& game, const std::string& question, int column) {
                    .timeout = 300,
                    .echoForeground = 11,
                    .echoBackground = 0,
-                   .autoEnter = 1,
+                   .autoEnter = true,
                    .prompt = question,
                    .promptForeground = 15,
                    .promptBackground = 0,
                    .promptRow = 8,
                    .promptColumn = column,
-                   .echo = 1};
-    inputLine(game.session, args);
-    std::string answer = asciiUpper(game.session.input.result);
+                   .echo = true};
+    std::string answer = asciiUpper(inputLine(game.session, args).text);
     if (answer == "Y" || answer == "N")
       return answer;
   }
@@ -51,7 +50,7 @@ void showBulletin(Game& game) {
   game.out.column = 1;
   // The bulletin's own escape sequences colour it; marker characters in callers' names
   // are shown as they are.
-  game.out.markers = 0;
+  game.out.markers = false;
   std::string path = bulletinPath(session, game.settings.ansiBulletinPath);
   if (!path.empty()) {
     // The bulletin as a screen shows a file: up to its end-of-file mark.
@@ -62,7 +61,7 @@ void showBulletin(Game& game) {
       }
     }
   }
-  game.out.markers = 1;
+  game.out.markers = true;
   pauseForKey(session);
 }
 

@@ -36,7 +36,9 @@ struct CursorModel {
 };
 
 struct InputState {
-  std::string result;  // the text of the last inputLine, "-1" when it timed out
+  // The last key or line read (empty after a time-out); a line end after a bare ENTER
+  // scrolls the caller's screen one line less.
+  std::string lastText;
   std::int16_t keyCode = 0;
   bool skipFinalNewline = false;
   InputEntry* activeEntry = nullptr;  // the entry of the innermost running inputLine

@@ -41,7 +41,7 @@ TEST_F(DisplayTest, ScoreExampleByteForByte) {
                            .background = 0,
                            .row = 5,
                            .column = 10,
-                           .markers = 1});
+                           .markers = true});
   EXPECT_EQ(sent, E + "[5;10f" + sgr("0;37;40") + "Score: " + kReset + sgr("1;36;40") + "100" +
                       kReset + sgr("0;37;40") + kReset);
   EXPECT_EQ(rig.s().cursor.row, 5);
@@ -56,22 +56,22 @@ TEST_F(DisplayTest, ScoreExampleByteForByte) {
 
 TEST_F(DisplayTest, PlainCallerGetsTheTextAlone) {
   rig.caller().ansiOn = false;
-  EXPECT_EQ(show({.text = "Score: @100@", .row = 5, .column = 10, .markers = 1}), "Score: 100");
+  EXPECT_EQ(show({.text = "Score: @100@", .row = 5, .column = 10, .markers = true}), "Score: 100");
 }
 
 TEST_F(DisplayTest, NoColourSendsPositionPlainFormAndReset) {
   rig.caller().colourOn = false;
-  EXPECT_EQ(show({.text = "Score: @100@", .row = 5, .column = 10, .markers = 1}),
+  EXPECT_EQ(show({.text = "Score: @100@", .row = 5, .column = 10, .markers = true}),
             E + "[5;10fScore: 100" + kReset);
 }
 
 TEST_F(DisplayTest, BlinkBrightForegroundKeepsBoldAndAddsBlink) {
-  std::string sent = show({.text = "Hi", .foreground = 14, .blink = 1, .row = 1, .column = 1});
+  std::string sent = show({.text = "Hi", .foreground = 14, .blink = true, .row = 1, .column = 1});
   EXPECT_EQ(sent, E + "[1;1f" + sgr("1;33;40") + sgr("5;33;40") + "Hi" + kReset);
 }
 
 TEST_F(DisplayTest, BlinkDimForegroundReplacesTheIntensity) {
-  std::string sent = show({.text = "Hi", .foreground = 2, .blink = 1, .row = 1, .column = 1});
+  std::string sent = show({.text = "Hi", .foreground = 2, .blink = true, .row = 1, .column = 1});
   EXPECT_EQ(sent, E + "[1;1f" + sgr("5;32;40") + "Hi" + kReset);
 }
 
@@ -112,13 +112,14 @@ TEST_F(DisplayTest, CentringUsesThePlainForm) {
       {"@" + std::string(68, 'x') + "@", 6},
   };
   for (const Case& c : cases) {
-    std::string sent = show({.text = c.text, .row = 3, .column = 7, .centre = 1, .markers = 1});
+    std::string sent =
+        show({.text = c.text, .row = 3, .column = 7, .centre = true, .markers = true});
     EXPECT_EQ(sent.substr(0, 5 + std::to_string(c.expected).size()),
               E + "[3;" + std::to_string(c.expected) + "f")
         << c.text.size();
   }
-  // Only exactly 1 centres.
-  std::string sent = show({.text = std::string(70, 'x'), .row = 3, .column = 7, .centre = 2});
+  // Not asked for: the given column stands.
+  std::string sent = show({.text = std::string(70, 'x'), .row = 3, .column = 7, .centre = false});
   EXPECT_EQ(sent.substr(0, 6), E + "[3;7f");
 }
 
@@ -129,49 +130,54 @@ TEST_F(DisplayTest, LongTextLeavesTheColumnAt80) {
 }
 
 TEST_F(DisplayTest, BellGoesToTheCallerOnly) {
-  std::string sent = show({.text = "x", .bell = 1, .row = 2, .column = 1});
+  std::string sent = show({.text = "x", .bell = true, .row = 2, .column = 1});
   EXPECT_EQ(sent, E + "[2;1f" + sgr("0;37;40") + "x" + kReset + "\x07");
   EXPECT_EQ(rig.s().local.rowText(2).find('\x07'), std::string::npos);
 }
 
 TEST_F(DisplayTest, SuppressionShowsMarkersForOneCall) {
   rig.s().cursor.suppressMarkers = true;
-  EXPECT_EQ(show({.text = "@x@", .row = 1, .column = 1, .markers = 1}),
+  EXPECT_EQ(show({.text = "@x@", .row = 1, .column = 1, .markers = true}),
             E + "[1;1f" + sgr("0;37;40") + "@x@" + kReset);
   EXPECT_FALSE(rig.s().cursor.suppressMarkers);
-  EXPECT_EQ(show({.text = "@x@", .row = 1, .column = 1, .markers = 1}),
+  EXPECT_EQ(show({.text = "@x@", .row = 1, .column = 1, .markers = true}),
             E + "[1;1f" + sgr("0;37;40") + kReset + sgr("1;36;40") + "x" + kReset + sgr("0;37;40") +
                 kReset);
 }
 
-TEST_F(DisplayTest, CaseConversionChangesTheCallersText) {
-  DisplayArgs upper{.text = "ab\x84z-Q", .textCase = 1};
-  displayText(rig.s(), upper);
-  EXPECT_EQ(upper.text, "AB\x84Z-Q");
-  DisplayArgs lower{.text = "AB\x8eZ-q", .textCase = -1};
-  displayText(rig.s(), lower);
-  EXPECT_EQ(lower.text, "ab\x8ez-q");
-  DisplayArgs asIs{.text = "aB", .textCase = 2};
-  displayText(rig.s(), asIs);
-  EXPECT_EQ(asIs.text, "aB");
+TEST_F(DisplayTest, CaseConversionIsShownAndReturned) {
+  struct Case {
+    std::string text;
+    TextCase textCase;
+    std::string shown;  // only ASCII letters change case
+  };
+  const Case cases[] = {{"ab\x84z-Q", TextCase::kUpper, "AB\x84Z-Q"},
+                        {"AB\x8eZ-q", TextCase::kLower, "ab\x8ez-q"},
+                        {"aB", TextCase::kAsIs, "aB"}};
+  for (const Case& c : cases) {
+    rig.serial.takeSent();
+    EXPECT_EQ(displayText(rig.s(), {.text = c.text, .row = 1, .column = 1, .textCase = c.textCase}),
+              c.shown);
+    EXPECT_NE(rig.serial.takeSent().find(c.shown), std::string::npos) << c.text;
+  }
 }
 
 TEST_F(DisplayTest, LocalModeSendsNothing) {
   rig.caller().localMode = true;
-  EXPECT_EQ(show({.text = "hello", .bell = 1, .row = 3, .column = 1, .lineEnd = 1}), "");
+  EXPECT_EQ(show({.text = "hello", .bell = true, .row = 3, .column = 1, .lineEnd = true}), "");
   EXPECT_EQ(rig.s().local.rowText(3).substr(0, 5), "hello");
 }
 
 TEST_F(DisplayTest, LocalDisplayOffStillFeedsTheShadow) {
   rig.caller().localDisplay = false;
-  show({.text = "@hit@", .row = 6, .column = 40, .markers = 1});
+  show({.text = "@hit@", .row = 6, .column = 40, .markers = true});
   EXPECT_EQ(rig.s().local.rowText(6).substr(39, 3), "   ");
   EXPECT_EQ(rig.s().shadow.rowText(6).substr(39, 3), "hit");
   EXPECT_EQ(rig.s().shadow.cell(6, 40).attr, 0x0B);
 }
 
 TEST_F(DisplayTest, NestedRunReturnsToTheBaseColour) {
-  DisplayArgs args{.text = "@a{b{c@", .foreground = 7, .row = 1, .column = 1, .markers = 1};
+  DisplayArgs args{.text = "@a{b{c@", .foreground = 7, .row = 1, .column = 1, .markers = true};
   rig.serial.takeSent();
   displayText(rig.s(), args);
   const std::string sent = rig.serial.sent();
@@ -187,18 +193,18 @@ TEST_F(DisplayTest, NestedRunReturnsToTheBaseColour) {
 }
 
 TEST_F(DisplayTest, UnpartneredPrefixedMarkerDiffersBetweenAnsiAndPlain) {
-  std::string ansi = show({.text = "Press *@ now", .row = 1, .column = 1, .markers = 1});
+  std::string ansi = show({.text = "Press *@ now", .row = 1, .column = 1, .markers = true});
   EXPECT_EQ(ansi, E + "[1;1f" + sgr("0;37;40") + "Press *@ now" + kReset);
   EXPECT_EQ(rig.s().cursor.column, 11);  // the column counts the plain form
 
   rig.caller().ansiOn = false;
-  EXPECT_EQ(show({.text = "Press *@ now", .row = 1, .column = 1, .markers = 1}), "Press  now");
+  EXPECT_EQ(show({.text = "Press *@ now", .row = 1, .column = 1, .markers = true}), "Press  now");
 }
 
 TEST_F(DisplayTest, NewlineOnRow22SendsTheExtraLineEnd) {
   rig.s().cursor.row = 22;
   rig.s().cursor.column = 40;
-  rig.s().input.result = "";
+  rig.s().input.lastText = "";
   rig.serial.takeSent();
   newLines(rig.s(), 2);
   EXPECT_EQ(rig.serial.takeSent(), "\r\n\r\n\r\n");
@@ -208,7 +214,7 @@ TEST_F(DisplayTest, NewlineOnRow22SendsTheExtraLineEnd) {
 
 TEST_F(DisplayTest, NewlineAfterABareEnterSendsNoExtraLineEnd) {
   rig.s().cursor.row = 22;
-  rig.s().input.result = "\r";
+  rig.s().input.lastText = "\r";
   rig.serial.takeSent();
   newLines(rig.s(), 2);
   EXPECT_EQ(rig.serial.takeSent(), "\r\n\r\n");
@@ -227,7 +233,7 @@ TEST_F(DisplayTest, NewlineCountZeroChangesNothing) {
 }
 
 TEST_F(DisplayTest, LineEndArgumentEndsTheLineOnBothScreens) {
-  std::string sent = show({.text = "x", .row = 4, .column = 5, .lineEnd = 1});
+  std::string sent = show({.text = "x", .row = 4, .column = 5, .lineEnd = true});
   EXPECT_EQ(sent, E + "[4;5f" + sgr("0;37;40") + "x" + kReset + "\r\n");
   EXPECT_EQ(rig.s().cursor.row, 5);
   EXPECT_EQ(rig.s().cursor.column, 1);
@@ -238,7 +244,7 @@ TEST_F(DisplayTest, ScrollingAtRow23KeepsTheSysopRows) {
   rig.s().local.putCell(24, 1, 'S', 0x70);
   rig.s().local.putCell(25, 80, 'T', 0x70);
   for (int i = 0; i < 30; ++i)
-    show({.text = "line", .row = 23, .column = 1, .lineEnd = 1});
+    show({.text = "line", .row = 23, .column = 1, .lineEnd = true});
   EXPECT_EQ(rig.s().local.cell(24, 1), (Cell{'S', 0x70}));
   EXPECT_EQ(rig.s().local.cell(25, 80), (Cell{'T', 0x70}));
   EXPECT_EQ(rig.s().local.rowText(22).substr(0, 4), "line");
@@ -248,7 +254,7 @@ TEST_F(DisplayTest, ScrollingAtRow23KeepsTheSysopRows) {
 TEST_F(DisplayTest, CarrierLostWhileSendingEndsTheSession) {
   armCarrierEvent(rig.s());
   rig.serial.dropCarrierAfter(3);
-  DisplayArgs args{.text = "Score: @100@", .row = 5, .column = 10, .markers = 1};
+  DisplayArgs args{.text = "Score: @100@", .row = 5, .column = 10, .markers = true};
   EXPECT_THROW(displayText(rig.s(), args), SessionEnd);
   EXPECT_TRUE(rig.s().life.carrierHandlerRunning);
 }

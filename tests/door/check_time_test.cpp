@@ -139,8 +139,7 @@ RefreshTally idleFor130Seconds(DoorTest& test, Rig& rig) {
   rig.clock.at(milliseconds(116'500), [&] { tally.after115 = rig.serial.opens - base; });
   InputArgs args = DoorTest::question();
   args.timeout = 130;
-  inputLine(rig.s(), args);
-  EXPECT_EQ(rig.s().input.result, "-1");
+  EXPECT_TRUE(inputLine(rig.s(), args).timedOut);
   tally.atEnd = rig.serial.opens - base;
   (void)test;
   return tally;

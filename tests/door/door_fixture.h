@@ -60,13 +60,13 @@ class DoorTest : public ::testing::Test {
                      .timeout = 300,
                      .echoForeground = 11,
                      .echoBackground = 0,
-                     .autoEnter = 1,
+                     .autoEnter = true,
                      .prompt = "",
                      .promptForeground = 15,
                      .promptBackground = 0,
                      .promptRow = 0,
                      .promptColumn = 0,
-                     .echo = 1};
+                     .echo = true};
   }
   // inputLine with the arguments the chat uses.
   static InputArgs chatLine() {
@@ -74,19 +74,23 @@ class DoorTest : public ::testing::Test {
                      .timeout = 0,
                      .echoForeground = 10,
                      .echoBackground = 0,
-                     .autoEnter = 1,
+                     .autoEnter = true,
                      .prompt = "",
                      .promptForeground = 11,
                      .promptBackground = 0,
                      .promptRow = 0,
                      .promptColumn = 0,
-                     .echo = 1};
+                     .echo = true};
   }
 
-  std::string input(InputArgs args) {
-    inputLine(s(), args);
-    return s().input.result;
+  // The text inputLine returns; a time-out shows as timedOut() afterwards.
+  std::string input(const InputArgs& args) {
+    LineEntry entry = inputLine(s(), args);
+    lastTimedOut = entry.timedOut;
+    return entry.text;
   }
+  bool timedOut() const { return lastTimedOut; }
+  bool lastTimedOut = false;
 
   // Seconds of fake time since the rig started.
   double elapsed() { return std::chrono::duration<double>(rig.clock.monoNow()).count(); }

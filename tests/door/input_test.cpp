@@ -57,7 +57,7 @@ TEST_F(InputTest, EditsWhatTheCallerTypes) {
     SCOPED_TRACE(c.name);
     rig.serial.takeSent();
     s().config.useFossil = c.useFossil;
-    s().input.result = "stale";
+    s().input.lastText = "stale";
     rig.serial.type(c.typed);
     InputArgs args = question();
     args.maxLength = c.maxLength;
@@ -80,7 +80,7 @@ TEST_F(InputTest, FullEntryBeepsAtTheCallerOnly) {
   rig.serial.type("abc\r");
   InputArgs args = question();
   args.maxLength = 2;
-  args.autoEnter = 0;
+  args.autoEnter = false;
   EXPECT_EQ(input(args), "ab");
   EXPECT_NE(rig.serial.sent().find('\a'), std::string::npos);
   EXPECT_EQ(rig.console.beeps, 0);
@@ -143,7 +143,7 @@ TEST_F(InputTest, EchoAndEraseReachTheCallerWithLocalDisplayOff) {
 TEST_F(InputTest, UnseenEntryIsNotWipedOffTheScreen) {
   InputArgs args = question();
   args.maxLength = 0;
-  args.echo = 0;
+  args.echo = false;
   rig.serial.type("ab\b\r");
   EXPECT_EQ(input(args), "a");
   EXPECT_EQ(rig.serial.sent().find('\b'), std::string::npos);
@@ -210,17 +210,19 @@ TEST(InputMidnight, PromptTimesOutAcrossMidnight) {
   rig.s().timing.doorStartMinute = 23 * 60 + 59;
   drawStatusLine(rig.s());
   InputArgs args{.maxLength = 1, .timeout = 5, .prompt = ""};
-  inputLine(rig.s(), args);
-  EXPECT_EQ(rig.s().input.result, "-1");
+  LineEntry entry = inputLine(rig.s(), args);
+  EXPECT_TRUE(entry.timedOut);
+  EXPECT_EQ(entry.text, "");
   EXPECT_EQ(rig.clock.monoNow(), std::chrono::seconds(6));
 }
 
-TEST_F(InputTest, TimesOutWithMinusOneAfterTheGivenSeconds) {
+TEST_F(InputTest, TimesOutAfterTheGivenSeconds) {
   for (std::int32_t timeout : {5, -5}) {
     InputArgs args = question();
     args.timeout = timeout;
     double before = elapsed();
-    EXPECT_EQ(input(args), "-1");
+    EXPECT_EQ(input(args), "");
+    EXPECT_TRUE(timedOut());
     EXPECT_EQ(elapsed() - before, 6.0) << timeout;  // more than 5 seconds have passed
     EXPECT_FALSE(rig.serial.sent().ends_with("\r\n"));
   }
@@ -233,7 +235,8 @@ TEST_F(InputTest, TypingDoesNotPostponeThePromptsTimeOut) {
   for (int i = 1; i <= 20; ++i) {
     at(milliseconds(i * 700), [&] { rig.serial.type("a"); });
   }
-  EXPECT_EQ(input(args), "-1");
+  EXPECT_EQ(input(args), "");
+  EXPECT_TRUE(timedOut());
   EXPECT_LE(elapsed(), 11.0);
 }
 
@@ -281,16 +284,13 @@ TEST_F(InputTest, CarrierLossEndsTheWait) {
 
 TEST_F(InputTest, GetKeyReadsOnlyTheCallerInARemoteSession) {
   rig.console.press("L");
-  readOneKey(s());
-  EXPECT_EQ(s().input.result, "");
+  EXPECT_EQ(readOneKey(s()), "");
   rig.serial.type("R");
-  readOneKey(s());
-  EXPECT_EQ(s().input.result, "R");
+  EXPECT_EQ(readOneKey(s()), "R");
   EXPECT_EQ(s().input.keyCode, 'R');
   s().config.useFossil = true;
   rig.serial.type("*");
-  readOneKey(s());
-  EXPECT_EQ(s().input.result, "");
+  EXPECT_EQ(readOneKey(s()), "");
   rig.serial.dropCarrier();
   EXPECT_TRUE(ends([&] { readOneKey(s()); }));
 }
@@ -299,10 +299,8 @@ TEST_F(InputTest, GetKeyReadsOnlyTheLocalKeyboardInALocalSession) {
   local();
   rig.serial.type("R");
   rig.console.press("L");
-  readOneKey(s());
-  EXPECT_EQ(s().input.result, "L");
-  readOneKey(s());
-  EXPECT_EQ(s().input.result, "");
+  EXPECT_EQ(readOneKey(s()), "L");
+  EXPECT_EQ(readOneKey(s()), "");
 }
 
 TEST_F(InputTest, LocalSessionNeverAsksTheLine) {
@@ -339,7 +337,7 @@ TEST_F(InputTest, PausePlainPrintsOnANewLineAndErasesNothing) {
   rig.serial.type("x\r");
   pauseForKey(s());
   EXPECT_EQ(rig.serial.sent(), "\r\n" + std::string(27, ' ') + " Press (ENTER) to Continue ");
-  EXPECT_EQ(s().input.result, "x");
+  EXPECT_EQ(s().input.lastText, "x");
 }
 
 TEST_F(InputTest, PauseAnsiShowsThePromptOnRow23AndWipesIt) {

@@ -23,7 +23,7 @@ class LocalHangup : public ::testing::Test {
 
 TEST_F(LocalHangup, EndsAPromptWaitingForKeys) {
   rig.clock.after(std::chrono::seconds(3), [] { setHangupSignalled(true); });
-  InputArgs args{.maxLength = 1, .autoEnter = 1, .prompt = "Question: "};
+  InputArgs args{.maxLength = 1, .autoEnter = true, .prompt = "Question: "};
   EXPECT_THROW(inputLine(rig.s(), args), SessionEnd);
   EXPECT_LT(rig.clock.monoNow(), std::chrono::seconds(5));
   EXPECT_NE(rig.s().local.rowText(rig.s().local.cursorRow() - 1).find("Returning you to DOS"),

@@ -371,8 +371,7 @@ TEST(HeadlessConsole, PromptsWorkWithoutASysopTerminal) {
   drawStatusLine(session);
   clock.after(std::chrono::milliseconds(2500), [&] { serial.type("yes\r"); });
   InputArgs args{.maxLength = 0, .timeout = 60, .prompt = "Well? "};
-  inputLine(session, args);
-  EXPECT_EQ(session.input.result, "yes");
+  EXPECT_EQ(inputLine(session, args).text, "yes");
   EXPECT_EQ(clock.waited(), clock.monoNow());  // it waited, it did not spin
 }
 

@@ -22,10 +22,10 @@ class ScreensTest : public ::testing::Test {
 TEST_F(ScreensTest, HelpersResetTheOneShotFieldsAndShowHereKeepsItsPlace) {
   PendingDisplay& out = game.out;
   out.foreground = 12;
-  out.markers = 1;
+  out.markers = true;
   out.row = 5;
   out.column = 10;
-  out.blink = 1;
+  out.blink = true;
   out.text = "AB";
   showInPlace(rig.s(), out);
   EXPECT_EQ(out.row, 5);
