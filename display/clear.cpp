@@ -26,7 +26,7 @@ int clearScreen(Session& session, int background) {
     background -= 8;
   }
 
-  const std::string clear = colourSequence(session, 15, background) + "\x1b[2J";
+  const std::string clear = colourSequence(session.caller, 15, background) + "\x1b[2J";
   if (!caller.localMode)
     sendToCaller(session, caller.ansiOn ? clear : "\x0c");
 
@@ -55,7 +55,7 @@ void clearToLineEnd(Session& session, int row, int column, int background) {
     return;
   const CallerRecord& caller = session.caller;
 
-  const std::string erase = colourSequence(session, 15, background) + "\x1b[0K";
+  const std::string erase = colourSequence(session.caller, 15, background) + "\x1b[0K";
   placeLocalCursor(session, row, column);
   writeLocal(session, erase);
 
@@ -75,15 +75,16 @@ void clearToLineEnd(Session& session, int row, int column, int background) {
   placeLocalCursor(session, session.cursor.row, session.cursor.column);
 }
 
-void saveScreen(const Session& session, ScreenImage& buffer, int /*page*/, int /*fast*/) {
+ScreenImage saveScreen(const Session& session, int /*page*/, int /*fast*/) {
   // Rows 1-23 are what the door has shown, taken from the grid that follows all output:
   // with the local display switched off the sysop's screen is blank, and a chat or shell
   // would otherwise repaint the caller's screen blank afterwards. Rows 24-25 are the
   // sysop's own. The virtual screen is the only page, so page and fast change nothing.
-  buffer = session.shadow.save();
+  ScreenImage image = session.shadow.save();
   const ScreenImage local = session.local.save();
-  for (std::size_t cell = 23 * 80; cell < buffer.size(); ++cell)
-    buffer[cell] = local[cell];
+  for (std::size_t cell = 23 * 80; cell < image.size(); ++cell)
+    image[cell] = local[cell];
+  return image;
 }
 
 }  // namespace quorvan

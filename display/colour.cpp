@@ -1,17 +1,17 @@
 #include "display/colour.h"
 
-#include "session/session.h"
+#include "session/caller_record.h"
 
 namespace quorvan {
 
-ColourHalves colourHalves(const Session& session, int foreground, int background) {
+ColourHalves colourHalves(const CallerRecord& caller, int foreground, int background) {
   // PC colour order (blue first) against ANSI order (red first).
   static const char* const kForeground[16] = {
       "[0;30;", "[0;34;", "[0;32;", "[0;36;", "[0;31;", "[0;35;", "[0;33;", "[0;37;",
       "[1;30;", "[1;34;", "[1;32;", "[1;36;", "[1;31;", "[1;35;", "[1;33;", "[1;37;"};
   static const char* const kBackground[8] = {"40m", "44m", "42m", "46m",
                                              "41m", "45m", "43m", "47m"};
-  if (!session.caller.colourOn)
+  if (!caller.colourOn)
     return ColourHalves{.foreground = "\x1b[1;37;", .background = "40m"};
   return ColourHalves{
       .foreground = std::string("\x1b") +
@@ -19,8 +19,8 @@ ColourHalves colourHalves(const Session& session, int foreground, int background
       .background = background >= 1 && background <= 7 ? kBackground[background] : "40m"};
 }
 
-std::string colourSequence(const Session& session, int foreground, int background) {
-  ColourHalves halves = colourHalves(session, foreground, background);
+std::string colourSequence(const CallerRecord& caller, int foreground, int background) {
+  ColourHalves halves = colourHalves(caller, foreground, background);
   return halves.foreground + halves.background;
 }
 

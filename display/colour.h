@@ -6,7 +6,7 @@
 
 namespace quorvan {
 
-struct Session;
+struct CallerRecord;
 
 // The foreground half (ESC "[i;3c;") and the background half ("4cm") for the pair. When
 // the caller takes no colour (ColourOn 0) the halves are always those of white on black.
@@ -14,9 +14,9 @@ struct ColourHalves {
   std::string foreground;
   std::string background;
 };
-ColourHalves colourHalves(const Session& session, int foreground, int background);
+ColourHalves colourHalves(const CallerRecord& caller, int foreground, int background);
 // The two halves joined.
-std::string colourSequence(const Session& session, int foreground, int background);
+std::string colourSequence(const CallerRecord& caller, int foreground, int background);
 
 // attribute := (foreground AND 16) x 8 + (background AND 15) x 16 + (foreground AND 15).
 std::uint8_t makeAttr(int foreground, int background);

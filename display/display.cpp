@@ -53,9 +53,9 @@ int markerColour(char marker) {
 // Makes the leading colour sequence of `form` blink. A dim colour (0-7) has its intensity
 // digit replaced; a bright one gets its own sequence once more in front, and the digit of
 // that second copy becomes the blink, so the first copy keeps the bold.
-void blinkSubstitution(const Session& session, std::string& form, int colour, int background) {
+void blinkSubstitution(const CallerRecord& caller, std::string& form, int colour, int background) {
   if (colour > 7) {
-    form = colourSequence(session, colour, background) + form;
+    form = colourSequence(caller, colour, background) + form;
     form[12] = '5';
   } else {
     form[2] = '5';
@@ -87,12 +87,12 @@ void eraseFirst(std::string& text, char c) {
 
 }  // namespace
 
-MarkedText translateMarkers(const Session& session, const std::string& text, int foreground,
+MarkedText translateMarkers(const CallerRecord& caller, const std::string& text, int foreground,
                             int background, bool blink, bool markers, bool suppressed) {
   MarkedText out;
-  out.coloured = colourSequence(session, foreground, background) + text;
+  out.coloured = colourSequence(caller, foreground, background) + text;
   if (blink)
-    blinkSubstitution(session, out.coloured, foreground, background);
+    blinkSubstitution(caller, out.coloured, foreground, background);
   out.plain = text;
   if (!markers)
     return out;
@@ -133,13 +133,12 @@ MarkedText translateMarkers(const Session& session, const std::string& text, int
 
     std::string before = coloured.substr(0, keep);
     std::string inner =
-        colourSequence(session, colour, background) + coloured.substr(open + 1, close - open - 1);
-    std::string after =
-        colourSequence(session, foreground, background) + coloured.substr(close + 1);
+        colourSequence(caller, colour, background) + coloured.substr(open + 1, close - open - 1);
+    std::string after = colourSequence(caller, foreground, background) + coloured.substr(close + 1);
     if (blink)
-      blinkSubstitution(session, after, foreground, background);
+      blinkSubstitution(caller, after, foreground, background);
     if (blinkingRun)
-      blinkSubstitution(session, inner, colour, background);
+      blinkSubstitution(caller, inner, colour, background);
     coloured = before;
     coloured += kReset;
     coloured += inner;
@@ -196,8 +195,8 @@ std::string inCase(const std::string& text, TextCase textCase) {
 
 std::string displayText(Session& session, const DisplayArgs& args) {
   std::string text = inCase(args.text, args.textCase);
-  MarkedText forms = translateMarkers(session, text, args.foreground, args.background, args.blink,
-                                      args.markers, session.cursor.suppressMarkers);
+  MarkedText forms = translateMarkers(session.caller, text, args.foreground, args.background,
+                                      args.blink, args.markers, session.cursor.suppressMarkers);
   const auto [row, column] = placeOf(session, args, forms.plain.size());
   session.cursor.row = static_cast<std::int16_t>(row);
   session.cursor.column = static_cast<std::int16_t>(column);

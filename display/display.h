@@ -7,6 +7,7 @@
 
 namespace quorvan {
 
+struct CallerRecord;
 struct Session;
 
 enum class TextCase { kAsIs, kUpper, kLower };
@@ -34,7 +35,7 @@ struct MarkedText {
   std::string coloured;  // with ANSI colour sequences
   std::string plain;     // markers and their prefixes removed
 };
-MarkedText translateMarkers(const Session& session, const std::string& text, int foreground,
+MarkedText translateMarkers(const CallerRecord& caller, const std::string& text, int foreground,
                             int background, bool blink, bool markers, bool suppressed);
 
 }  // namespace quorvan

@@ -47,8 +47,8 @@ void refreshPort(Session& session) {
 
 }  // namespace
 
-std::int32_t secondsOfDayNow(Session& session) {
-  return secondsOfDay(session.platform.clock.wallNow());
+std::int32_t secondsOfDayNow(Clock& clock) {
+  return secondsOfDay(clock.wallNow());
 }
 
 std::string keyboardTimeoutText(int limitSeconds) {
@@ -58,19 +58,20 @@ std::string keyboardTimeoutText(int limitSeconds) {
   return "Keyboard timeout after" + whole + "." + std::to_string(hundredths) + " minutes . . .";
 }
 
-void checkTimeLimits(Session& session, std::int32_t& lastKeyTime) {
+void checkTimeLimits(Session& session) {
+  std::int32_t& lastKeyTime = session.timing.lastKeyTime;
   if (lastKeyTime < 1)
-    lastKeyTime = secondsOfDayNow(session);
+    lastKeyTime = secondsOfDayNow(session.platform.clock);
   // Seconds since the last key; an interval that passes midnight is counted in full.
-  std::int32_t idle = secondsOfDayNow(session) - lastKeyTime;
+  std::int32_t idle = secondsOfDayNow(session.platform.clock) - lastKeyTime;
   if (idle < 0)
     idle += kSecondsPerDay;
-  if (session.config.inactivityLimit < 60)
-    session.config.inactivityLimit = 300;
+  // A limit under a minute would let a caller go while still reading: it counts as five.
+  const int limit = session.config.inactivityLimit < 60 ? 300 : session.config.inactivityLimit;
 
-  if (idle > session.config.inactivityLimit) {
+  if (idle > limit) {
     newLines(session, 2);
-    centredWarning(session, keyboardTimeoutText(session.config.inactivityLimit));
+    centredWarning(session, keyboardTimeoutText(limit));
     delaySeconds(session, 3);
     endDoor(session, "Y");
   }

@@ -6,10 +6,14 @@
 
 namespace quorvan {
 
+class Clock;
 struct Session;
 
-std::int32_t secondsOfDayNow(Session& session);
-void checkTimeLimits(Session& session, std::int32_t& lastKeyTime);
+// Seconds since midnight on the wall clock.
+std::int32_t secondsOfDayNow(Clock& clock);
+// Ends the visit when the caller has been idle too long (from timing.lastKeyTime) or has
+// less than two minutes left; refreshes an idle caller's line now and then.
+void checkTimeLimits(Session& session);
 // "Keyboard timeout after 5.0 minutes . . ." for a limit in seconds.
 std::string keyboardTimeoutText(int limitSeconds);
 

@@ -172,7 +172,7 @@ void startClocks(Session& session) {
   WallTime now = session.platform.clock.wallNow();
   session.timing.sysopAdjust = 0;
   session.timing.doorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
-  session.timing.lastKeyTime = secondsOfDayNow(session);
+  session.timing.lastKeyTime = secondsOfDayNow(session.platform.clock);
   session.cursor.row = 1;
   session.cursor.column = 1;
 }

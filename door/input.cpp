@@ -56,7 +56,7 @@ std::string readRemoteKey(Session& session) {
   std::string key(1, static_cast<char>(byte));
   if (session.config.useFossil && key == "*")
     return "";
-  takeKeyCode(session, key);
+  takeKeyCode(session.input, key);
   return key;
 }
 
@@ -201,10 +201,10 @@ void waitForKeyOrNextSecond(Session& session) {
 
 }  // namespace
 
-void takeKeyCode(Session& session, const std::string& key) {
+void takeKeyCode(InputState& input, const std::string& key) {
   std::string padded = key + std::string(2, '\0');
-  session.input.keyCode = static_cast<std::int16_t>(static_cast<std::uint8_t>(padded[0]) +
-                                                    256 * static_cast<std::uint8_t>(padded[1]));
+  input.keyCode = static_cast<std::int16_t>(static_cast<std::uint8_t>(padded[0]) +
+                                            256 * static_cast<std::uint8_t>(padded[1]));
 }
 
 std::string readOneKey(Session& session) {
@@ -237,7 +237,7 @@ void showPrompt(Session& session, const InputArgs& args) {
 
 // The status line at every half minute, once in that second.
 void drawStatusLineOnTheHalfMinute(Session& session) {
-  std::int32_t now = secondsOfDayNow(session);
+  std::int32_t now = secondsOfDayNow(session.platform.clock);
   if (now % 30 != 0) {
     session.timing.lastStatusSecond = -1;
     return;
@@ -255,7 +255,7 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
                       const std::string& localKey, const std::string& remoteKey) {
   if (isHighCharacter(localKey) || isHighCharacter(remoteKey))
     return false;
-  session.timing.lastKeyTime = secondsOfDayNow(session);
+  session.timing.lastKeyTime = secondsOfDayNow(session.platform.clock);
   int total = totalLength(entry);
   bool full =
       (args.maxLength > 0 && total >= args.maxLength && !args.autoEnter) || total >= kLongestEntry;
@@ -282,7 +282,7 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
 LineEntry inputLine(Session& session, const InputArgs& args) {
   auto& platform = session.platform;
   session.input.lastText.clear();
-  session.timing.lastKeyTime = secondsOfDayNow(session);
+  session.timing.lastKeyTime = secondsOfDayNow(session.platform.clock);
   const std::int32_t startTime = session.timing.lastKeyTime;
   const std::int64_t timeLimit = std::llabs(static_cast<long long>(args.timeout));
 
@@ -292,7 +292,7 @@ LineEntry inputLine(Session& session, const InputArgs& args) {
   showPrompt(session, args);
 
   for (;;) {
-    checkTimeLimits(session, session.timing.lastKeyTime);
+    checkTimeLimits(session);
     drawStatusLineOnTheHalfMinute(session);
 
     // One key from each side.
@@ -319,14 +319,15 @@ LineEntry inputLine(Session& session, const InputArgs& args) {
 
     // The sysop's keys, from the local keyboard only.
     if (!localKey.empty()) {
-      session.timing.lastKeyTime = secondsOfDayNow(session);
-      takeKeyCode(session, localKey);
+      session.timing.lastKeyTime = secondsOfDayNow(session.platform.clock);
+      takeKeyCode(session.input, localKey);
       if (applySysopKey(session))
         return LineEntry{.text = session.input.lastText};
     }
 
     // The prompt's time-out.
-    if (timeLimit != 0 && secondsBetween(startTime, secondsOfDayNow(session)) > timeLimit) {
+    if (timeLimit != 0 &&
+        secondsBetween(startTime, secondsOfDayNow(session.platform.clock)) > timeLimit) {
       session.input.lastText.clear();
       return LineEntry{.text = "", .timedOut = true};
     }
@@ -378,8 +379,8 @@ void pauseForKey(Session& session) {
   }
 }
 
-InputEntry* activeEntry(Session& session) {
-  return session.input.activeEntry;
+InputEntry* activeEntry(const InputState& input) {
+  return input.activeEntry;
 }
 
 }  // namespace quorvan

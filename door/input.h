@@ -8,6 +8,7 @@
 
 namespace quorvan {
 
+struct InputState;
 struct Session;
 
 struct InputArgs {
@@ -40,13 +41,13 @@ struct LineEntry {
 };
 
 // input.keyCode := first byte + 256 x second byte of the key padded with NULs.
-void takeKeyCode(Session& session, const std::string& key);
+void takeKeyCode(InputState& input, const std::string& key);
 // One key from the caller or the sysop, or nothing, at once.
 std::string readOneKey(Session& session);
 LineEntry inputLine(Session& session, const InputArgs& args);
 void pauseForKey(Session& session);
 
 // The entry of the innermost running inputLine, or null when none runs.
-InputEntry* activeEntry(Session& session);
+InputEntry* activeEntry(const InputState& input);
 
 }  // namespace quorvan

@@ -62,7 +62,7 @@ void redrawScreen(Session& session, const ScreenImage& image) {
 
 SavedView saveView(Session& session) {
   SavedView view;
-  saveScreen(session, view.image, 0, 1);
+  view.image = saveScreen(session, 0, 1);
   view.cursorRow = session.cursor.row;
   view.cursorColumn = session.cursor.column;
   if (session.input.activeEntry != nullptr)

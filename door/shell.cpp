@@ -30,7 +30,7 @@ void sysopShell(Session& session) {
 
   local.clearRows(1, 25, 0x07);
   local.setTextArea(1, 23);
-  session.timing.lastKeyTime = secondsOfDayNow(session);
+  session.timing.lastKeyTime = secondsOfDayNow(session.platform.clock);
   clearScreen(session, 0);
   newLines(session, 2);
   DisplayArgs back{

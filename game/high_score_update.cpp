@@ -42,10 +42,10 @@ bool callerIsGone(Session& session) {
 
 }  // namespace
 
-std::string bulletinPath(const Session& session, const std::string& configured) {
+std::string bulletinPath(const VisitConfig& config, const std::string& configured) {
   if (configured.empty() || configured.front() == '/')
     return configured;
-  return session.config.workPath(configured);
+  return config.workPath(configured);
 }
 
 void recordHighScore(Game& game) {
@@ -54,8 +54,8 @@ void recordHighScore(Game& game) {
       .directory = session.config.workDirectory,
       .name = session.caller.userName,
       .score = std::llround(game.state.score),
-      .ansiBulletinPath = bulletinPath(session, game.settings.ansiBulletinPath),
-      .plainBulletinPath = bulletinPath(session, game.settings.plainBulletinPath),
+      .ansiBulletinPath = bulletinPath(session.config, game.settings.ansiBulletinPath),
+      .plainBulletinPath = bulletinPath(session.config, game.settings.plainBulletinPath),
       .lockWait = {.clock = &session.platform.clock,
                    .abandon = [&session] { return callerIsGone(session); },
                    .wakeFd = hangupWakeFd()}};

@@ -9,10 +9,11 @@ namespace quorvan {
 
 struct Game;
 struct Session;
+struct VisitConfig;
 
 void recordHighScore(Game& game);
 // A configured bulletin path as the update uses it: "" stays "", an absolute path as
 // written, a relative one relative to the door's working directory.
-std::string bulletinPath(const Session& session, const std::string& configured);
+std::string bulletinPath(const VisitConfig& config, const std::string& configured);
 
 }  // namespace quorvan

@@ -51,7 +51,7 @@ void showBulletin(Game& game) {
   // The bulletin's own escape sequences colour it; marker characters in callers' names
   // are shown as they are.
   game.out.markers = false;
-  std::string path = bulletinPath(session, game.settings.ansiBulletinPath);
+  std::string path = bulletinPath(session.config, game.settings.ansiBulletinPath);
   if (!path.empty()) {
     // The bulletin as a screen shows a file: up to its end-of-file mark.
     if (FileRead read = readFile(path, kMaxBulletinSize); read.ok()) {

@@ -24,17 +24,17 @@ TEST(SetColour, AllPairsJoinTheTwoTables) {
   rig.remoteCaller();
   for (int f = 0; f < 16; ++f) {
     for (int b = 0; b < 8; ++b) {
-      ColourHalves halves = colourHalves(rig.s(), f, b);
+      ColourHalves halves = colourHalves(rig.caller(), f, b);
       EXPECT_EQ(halves.foreground, E + "[" + foregrounds[f]) << f << "," << b;
       EXPECT_EQ(halves.background, backgrounds[b]) << f << "," << b;
-      EXPECT_EQ(colourSequence(rig.s(), f, b), halves.foreground + halves.background);
+      EXPECT_EQ(colourSequence(rig.caller(), f, b), halves.foreground + halves.background);
     }
   }
-  EXPECT_EQ(colourSequence(rig.s(), 14, 1), E + "[1;33;44m");
+  EXPECT_EQ(colourSequence(rig.caller(), 14, 1), E + "[1;33;44m");
   // Out-of-range numbers fall back to white and black.
-  EXPECT_EQ(colourSequence(rig.s(), 16, 8), E + "[1;37;40m");
-  EXPECT_EQ(colourSequence(rig.s(), -1, -1), E + "[1;37;40m");
-  EXPECT_EQ(colourSequence(rig.s(), 28, 4), E + "[1;37;41m");
+  EXPECT_EQ(colourSequence(rig.caller(), 16, 8), E + "[1;37;40m");
+  EXPECT_EQ(colourSequence(rig.caller(), -1, -1), E + "[1;37;40m");
+  EXPECT_EQ(colourSequence(rig.caller(), 28, 4), E + "[1;37;41m");
 }
 
 TEST(SetColour, NoColourCallerAlwaysGetsWhiteOnBlack) {
@@ -42,7 +42,7 @@ TEST(SetColour, NoColourCallerAlwaysGetsWhiteOnBlack) {
   rig.remoteCaller(true, false);
   for (int f = 0; f < 16; ++f) {
     for (int b = 0; b < 8; ++b)
-      EXPECT_EQ(colourSequence(rig.s(), f, b), E + "[1;37;40m");
+      EXPECT_EQ(colourSequence(rig.caller(), f, b), E + "[1;37;40m");
   }
 }
 
@@ -208,8 +208,7 @@ TEST_F(ClearTest, ScreenSaveCopiesWhatWasShownAndTheSysopsRows) {
   DisplayArgs text{.text = "Hello", .foreground = 14, .background = 1, .row = 1, .column = 1};
   displayText(rig.s(), text);
   rig.s().local.putCell(25, 80, 0xB2, 0x4E);
-  ScreenImage saved{};
-  saveScreen(rig.s(), saved, 0, 1);
+  const ScreenImage saved = saveScreen(rig.s(), 0, 1);
   EXPECT_EQ(saved[0], (Cell{'H', 0x1E}));
   EXPECT_EQ(saved[4], (Cell{'o', 0x1E}));
   EXPECT_EQ(saved[1999], (Cell{0xB2, 0x4E}));
@@ -222,8 +221,7 @@ TEST_F(ClearTest, ScreenSaveWithTheLocalDisplayOffKeepsTheCallersScreen) {
   DisplayArgs text{.text = "Score", .foreground = 15, .row = 2, .column = 3};
   displayText(rig.s(), text);
   EXPECT_EQ(rig.s().local.cell(2, 3).ch, ' ');
-  ScreenImage saved{};
-  saveScreen(rig.s(), saved, 0, 1);
+  const ScreenImage saved = saveScreen(rig.s(), 0, 1);
   EXPECT_EQ(saved[80 + 2].ch, 'S');
   EXPECT_EQ(saved[80 + 6].ch, 'e');
 }

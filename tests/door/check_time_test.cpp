@@ -25,36 +25,38 @@ TEST(KeyboardTimeoutText, MinutesAndUnpaddedHundredths) {
 
 TEST(SecondsOfDay, FromTheWallClock) {
   Rig rig(WallTime{1994, 12, 13, 23, 59, 58});
-  EXPECT_EQ(secondsOfDayNow(rig.s()), 86398);
+  EXPECT_EQ(secondsOfDayNow(rig.s().platform.clock), 86398);
   rig.clock.advance(std::chrono::seconds(3));
-  EXPECT_EQ(secondsOfDayNow(rig.s()), 1);
+  EXPECT_EQ(secondsOfDayNow(rig.s().platform.clock), 1);
 }
 
-TEST_F(CheckTimeTest, ShortInactivityLimitIsRaisedTo300) {
+TEST_F(CheckTimeTest, ShortInactivityLimitCountsAs300) {
   s().config.inactivityLimit = 30;
-  std::int32_t last = secondsOfDayNow(s()) - 100;
-  EXPECT_FALSE(ends([&] { checkTimeLimits(s(), last); }));
-  EXPECT_EQ(s().config.inactivityLimit, 300);
+  s().timing.lastKeyTime = secondsOfDayNow(s().platform.clock) - 100;
+  EXPECT_FALSE(ends([&] { checkTimeLimits(s()); }));
+  s().timing.lastKeyTime = secondsOfDayNow(s().platform.clock) - 301;
+  EXPECT_TRUE(ends([&] { checkTimeLimits(s()); }));
+  EXPECT_NE(rig.serial.sent().find("Keyboard timeout after 5.0 minutes"), std::string::npos);
 }
 
 TEST_F(CheckTimeTest, UnsetLastKeyTimeStartsNow) {
-  std::int32_t last = 0;
+  s().timing.lastKeyTime = 0;
   rig.clock.advance(seconds(1000));
-  EXPECT_FALSE(ends([&] { checkTimeLimits(s(), last); }));
-  EXPECT_EQ(last, secondsOfDayNow(s()));
+  EXPECT_FALSE(ends([&] { checkTimeLimits(s()); }));
+  EXPECT_EQ(s().timing.lastKeyTime, secondsOfDayNow(s().platform.clock));
 }
 
 TEST_F(CheckTimeTest, IdleEqualToTheLimitIsAllowed) {
-  std::int32_t last = secondsOfDayNow(s()) - 300;
-  EXPECT_FALSE(ends([&] { checkTimeLimits(s(), last); }));
+  s().timing.lastKeyTime = secondsOfDayNow(s().platform.clock) - 300;
+  EXPECT_FALSE(ends([&] { checkTimeLimits(s()); }));
   EXPECT_TRUE(rig.serial.sent().empty());
 }
 
 TEST_F(CheckTimeTest, OneSecondMoreEndsWithTheTimeoutMessage) {
-  std::int32_t last = secondsOfDayNow(s()) - 301;
+  s().timing.lastKeyTime = secondsOfDayNow(s().platform.clock) - 301;
   s().cursor.row = 5;
   auto goodbye = whenSent("Thank you for using", 10);
-  EXPECT_TRUE(ends([&] { checkTimeLimits(s(), last); }));
+  EXPECT_TRUE(ends([&] { checkTimeLimits(s()); }));
   const std::string& sent = rig.serial.sent();
   const std::string text = "Keyboard timeout after 5.0 minutes . . .";
   auto at = sent.find(text);
@@ -76,21 +78,21 @@ TEST_F(CheckTimeTest, IdleAcrossMidnightCountsInFull) {
   late.remoteCaller();
   late.s().timing.doorStartMinute = 23 * 60 + 58;
   drawStatusLine(late.s());
-  std::int32_t last = secondsOfDayNow(late.s());
+  late.s().timing.lastKeyTime = secondsOfDayNow(late.s().platform.clock);
   late.clock.advance(seconds(300));  // 00:03:00
-  EXPECT_FALSE(ends([&] { checkTimeLimits(late.s(), last); }));
+  EXPECT_FALSE(ends([&] { checkTimeLimits(late.s()); }));
   late.clock.advance(seconds(1));
-  EXPECT_TRUE(ends([&] { checkTimeLimits(late.s(), last); }));
+  EXPECT_TRUE(ends([&] { checkTimeLimits(late.s()); }));
   EXPECT_NE(late.serial.sent().find("Keyboard timeout"), std::string::npos);
 }
 
 TEST_F(CheckTimeTest, TimeExpiresWithLessThanTwoMinutesLeft) {
-  std::int32_t last = secondsOfDayNow(s());
+  s().timing.lastKeyTime = secondsOfDayNow(s().platform.clock);
   rig.caller().minutesLeft = 2;
-  EXPECT_FALSE(ends([&] { checkTimeLimits(s(), last); }));
+  EXPECT_FALSE(ends([&] { checkTimeLimits(s()); }));
   rig.caller().minutesLeft = 1;
   auto goodbye = whenSent("Thank you for using", 10);
-  EXPECT_TRUE(ends([&] { checkTimeLimits(s(), last); }));
+  EXPECT_TRUE(ends([&] { checkTimeLimits(s()); }));
   const std::string& sent = rig.serial.sent();
   auto at = sent.find("Sorry, but your time has expired!");
   ASSERT_NE(at, std::string::npos);
@@ -103,8 +105,8 @@ TEST_F(CheckTimeTest, MinutesAllowed999NeverExpiresWithinADay) {
   for (int hour = 1; hour <= 16; ++hour) {
     rig.clock.advance(seconds(3600));
     drawStatusLine(s());
-    std::int32_t last = secondsOfDayNow(s());
-    EXPECT_FALSE(ends([&] { checkTimeLimits(s(), last); })) << hour;
+    s().timing.lastKeyTime = secondsOfDayNow(s().platform.clock);
+    EXPECT_FALSE(ends([&] { checkTimeLimits(s()); })) << hour;
   }
 }
 
@@ -180,10 +182,10 @@ TEST_F(CheckTimeTest, FossilGoneAtARefreshEndsTheSession) {
 }
 
 TEST_F(CheckTimeTest, CarrierGoneAtARefreshEndsTheSession) {
-  std::int32_t last = secondsOfDayNow(s()) - 50;
+  s().timing.lastKeyTime = secondsOfDayNow(s().platform.clock) - 50;
   armCarrierEvent(s());
   rig.serial.dropCarrier();
-  EXPECT_TRUE(ends([&] { checkTimeLimits(s(), last); }));
+  EXPECT_TRUE(ends([&] { checkTimeLimits(s()); }));
   EXPECT_EQ(rig.serial.opens, 2);  // the rig's open and the refresh
   EXPECT_EQ(rig.serial.sent().find("Thank you"), std::string::npos);  // no goodbye lines
 }

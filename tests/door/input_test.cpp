@@ -12,13 +12,13 @@ using InputTest = DoorTest;
 
 TEST(ScanKey, PlainAndExtendedKeys) {
   Rig rig;
-  takeKeyCode(rig.s(), "A");
+  takeKeyCode(rig.s().input, "A");
   EXPECT_EQ(rig.s().input.keyCode, 65);
-  takeKeyCode(rig.s(), extendedKey(scan::kUp));
+  takeKeyCode(rig.s().input, extendedKey(scan::kUp));
   EXPECT_EQ(rig.s().input.keyCode, 0x4800);
-  takeKeyCode(rig.s(), extendedKey(scan::kF5));
+  takeKeyCode(rig.s().input, extendedKey(scan::kF5));
   EXPECT_EQ(rig.s().input.keyCode, 0x3F00);
-  takeKeyCode(rig.s(), "");
+  takeKeyCode(rig.s().input, "");
   EXPECT_EQ(rig.s().input.keyCode, 0);
 }
 
@@ -315,17 +315,17 @@ TEST_F(InputTest, LocalSessionNeverAsksTheLine) {
 }
 
 TEST_F(InputTest, ActiveEntryIsTheInnermostCallsAndGoneAfter) {
-  EXPECT_EQ(activeEntry(s()), nullptr);
+  EXPECT_EQ(activeEntry(s().input), nullptr);
   at(milliseconds(1500), [&] {
-    ASSERT_NE(activeEntry(s()), nullptr);
-    EXPECT_EQ(activeEntry(s())->text, "ab");
+    ASSERT_NE(activeEntry(s().input), nullptr);
+    EXPECT_EQ(activeEntry(s().input)->text, "ab");
     rig.serial.type("\r");
   });
   rig.serial.type("ab");
   InputArgs args = question();
   args.maxLength = 0;
   input(args);
-  EXPECT_EQ(activeEntry(s()), nullptr);
+  EXPECT_EQ(activeEntry(s().input), nullptr);
 }
 
 // The continue prompt.
