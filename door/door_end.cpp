@@ -37,43 +37,53 @@ int goodbyePadding(const std::string& text) {
   return half;
 }
 
-void endDoor(Session& session, const std::string& mode) {
-  // 1. Open files are closed.
-  session.configFile.open = false;
+namespace {
 
-  if (session.config.startedLocal) {
-    // 2. A local start: nothing goes back to a BBS.
-    newLines(session, 1);
-    DisplayArgs back{.text = "Returning you to DOS", .foreground = 7, .lineEnd = true};
-    displayText(session, back);
-  } else {
-    // 3. Goodbye lines.
-    if (asciiUpper(mode) == "Y") {
-      newLines(session, 1);
-      goodbyeLine(session, "Thank you for using ^" + session.config.gameTitle + "^",
-                  "THANK YOU FOR USING " + session.config.gameTitle, 14, true);
-      newLines(session, 1);
-      std::string bbs = trimBlanks(session.config.bbsName);
-      goodbyeLine(session, "Please wait while |" + bbs + "| reloads.",
-                  "PLEASE WAIT WHILE " + bbs + " RELOADS.", 11, false);
-      DisplayArgs blank{.text = " ", .foreground = 15, .lineEnd = true};
-      displayText(session, blank);
-    }
-    // 4. The drop file goes back to the BBS, once.
-    if (!session.life.writtenBack) {
-      session.life.writtenBack = true;
-      if (session.dropFiles != nullptr)
-        session.dropFiles->writeBack(session);
-    }
-  }
+void sayGoodbye(Session& session) {
+  newLines(session, 1);
+  goodbyeLine(session, "Thank you for using ^" + session.config.gameTitle + "^",
+              "THANK YOU FOR USING " + session.config.gameTitle, 14, true);
+  newLines(session, 1);
+  std::string bbs = trimBlanks(session.config.bbsName);
+  goodbyeLine(session, "Please wait while |" + bbs + "| reloads.",
+              "PLEASE WAIT WHILE " + bbs + " RELOADS.", 11, false);
+  DisplayArgs blank{.text = " ", .foreground = 15, .lineEnd = true};
+  displayText(session, blank);
+}
 
-  // 5. The line is closed without hanging the caller up.
+// Once only: an end that runs again (a hang-up during the goodbye) writes nothing twice.
+void writeBackOnce(Session& session) {
+  if (session.life.writtenBack)
+    return;
+  session.life.writtenBack = true;
+  if (session.dropFiles != nullptr)
+    session.dropFiles->writeBack(session);
+}
+
+// The caller stays connected: the BBS takes the line back.
+void letGoOfTheLine(Session& session) {
   if (!session.caller.localMode && session.platform.serial.isOpen()) {
     session.life.carrierEventOn = false;
     session.platform.serial.close();
   }
+}
+
+}  // namespace
+
+void endDoor(Session& session, const std::string& mode) {
+  session.configFile.open = false;
+  if (session.config.startedLocal) {
+    // Nothing goes back to a BBS.
+    newLines(session, 1);
+    DisplayArgs back{.text = "Returning you to DOS", .foreground = 7, .lineEnd = true};
+    displayText(session, back);
+  } else {
+    if (asciiUpper(mode) == "Y")
+      sayGoodbye(session);
+    writeBackOnce(session);
+  }
+  letGoOfTheLine(session);
   session.platform.console.present(session.local);
-  // 6. The program ends.
   throw SessionEnd{0};
 }
 

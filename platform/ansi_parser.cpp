@@ -1,5 +1,7 @@
 #include "platform/ansi_parser.h"
 
+#include <algorithm>
+
 namespace quorvan {
 
 void AnsiParser::reset() {
@@ -30,6 +32,33 @@ void AnsiParser::openParameter() {
     ++sequence_.count;
   } else {
     sequence_.count = ControlSequence::kMaxParameters + 1;
+  }
+}
+
+void AnsiParser::addDigit(std::uint8_t digit) {
+  if (sequence_.count == 0)
+    openParameter();
+  if (sequence_.count > ControlSequence::kMaxParameters)
+    return;
+  int& value = sequence_.parameters[static_cast<std::size_t>(sequence_.count - 1)];
+  value = value < 0 ? 0 : value;
+  value = std::min(value * 10 + (digit - '0'), ControlSequence::kMaxValue);
+}
+
+void AnsiParser::feedControlSequence(std::uint8_t byte, AnsiSink& sink) {
+  if (byte >= '0' && byte <= '9') {
+    addDigit(byte);
+  } else if (byte == ';') {
+    if (sequence_.count == 0)
+      openParameter();  // an empty first parameter
+    openParameter();
+  } else if (byte >= 0x40) {
+    sequence_.count = std::min(sequence_.count, ControlSequence::kMaxParameters);
+    sequence_.finalByte = static_cast<char>(byte);
+    state_ = State::Ground;
+    sink.controlSequence(sequence_);
+  } else {
+    state_ = State::CsiIgnore;  // private marker, intermediate byte or ':'
   }
 }
 
@@ -67,30 +96,7 @@ void AnsiParser::feed(std::uint8_t byte, AnsiSink& sink) {
         state_ = State::Ground;
       return;
     case State::Csi:
-      if (byte >= '0' && byte <= '9') {
-        if (sequence_.count == 0)
-          openParameter();
-        if (sequence_.count <= ControlSequence::kMaxParameters) {
-          int& value = sequence_.parameters[static_cast<std::size_t>(sequence_.count - 1)];
-          value = value < 0 ? 0 : value;
-          value = value * 10 + (byte - '0');
-          if (value > ControlSequence::kMaxValue)
-            value = ControlSequence::kMaxValue;
-        }
-      } else if (byte == ';') {
-        if (sequence_.count == 0)
-          openParameter();  // an empty first parameter
-        openParameter();
-      } else if (byte >= 0x40) {
-        if (sequence_.count > ControlSequence::kMaxParameters) {
-          sequence_.count = ControlSequence::kMaxParameters;
-        }
-        sequence_.finalByte = static_cast<char>(byte);
-        state_ = State::Ground;
-        sink.controlSequence(sequence_);
-      } else {
-        state_ = State::CsiIgnore;  // private marker, intermediate byte or ':'
-      }
+      feedControlSequence(byte, sink);
       return;
     case State::CsiIgnore:
       if (byte >= 0x40)

@@ -70,6 +70,8 @@ class AnsiParser {
   void feedGround(std::uint8_t byte, AnsiSink& sink);
   void startControlSequence();
   void openParameter();
+  void addDigit(std::uint8_t digit);
+  void feedControlSequence(std::uint8_t byte, AnsiSink& sink);
 
   State state_ = State::Ground;
   ControlSequence sequence_;
