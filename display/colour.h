@@ -9,7 +9,7 @@ namespace quorvan {
 struct CallerRecord;
 
 // The foreground half (ESC "[i;3c;") and the background half ("4cm") for the pair. When
-// the caller takes no colour (ColourOn 0) the halves are always those of white on black.
+// the caller takes no colour (colourOn false) the halves are always those of white on black.
 struct ColourHalves {
   std::string foreground;
   std::string background;

@@ -1,6 +1,6 @@
 #pragma once
 // The two places output goes. To the caller only while a caller is on the line
-// (LocalMode 0); to the sysop's screen only while the local display is on. The shadow
+// (not localMode); to the sysop's screen only while the local display is on. The shadow
 // grid follows every local write whatever the local display is set to.
 #include <string_view>
 
@@ -8,10 +8,10 @@ namespace quorvan {
 
 struct Session;
 
-// Sends bytes to the caller unless LocalMode is set, then runs the carrier check point.
+// Sends bytes to the caller unless localMode is set, then runs the carrier check point.
 void sendToCaller(Session& session, std::string_view bytes);
-// Writes bytes through the local console device at the local cursor when LocalDisplay is
-// -1, and always to the shadow grid at the same place.
+// Writes bytes through the local console device at the local cursor when localDisplay is
+// on, and always to the shadow grid at the same place.
 void writeLocal(Session& session, std::string_view bytes);
 // Puts the local cursor (and the shadow's) at row, column.
 void placeLocalCursor(Session& session, int row, int column);

@@ -7,7 +7,7 @@ namespace quorvan {
 
 struct Session;
 
-// Recomputes MinuteNow, MinutesInDoor, MinutesOn and MinutesLeft, then redraws rows 24-25
+// Recomputes minuteNow, minutesInDoor, minutesOn and minutesLeft, then redraws rows 24-25
 // when the local display is on.
 void drawStatusLine(Session& session);
 // Switches rows 24-25 between the help lines and the status line.

@@ -9,14 +9,14 @@ namespace quorvan {
 struct Session;
 class DropFiles;
 
-// Parses the command words into CommandTail, StartedLocal, IrqNumber and UseFossil; the
+// Parses the command words into commandTail, startedLocal, irqNumber and useFossil; the
 // switches count only as separate words (a path such as /usr/local/... is no switch).
 // Returns the configuration file name (the first word that is not a switch), or "".
 std::string parseCommandLine(Session& session, const std::vector<std::string>& words);
 // `dropFiles` reads the configuration and drop files; it is kept in the session for the
 // write-back at the end.
 void startDoor(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles);
-// FirstName from UserName when empty; LocalMode = 1 exactly when ConnectSpeed is "LOCAL".
+// firstName from userName when empty; localMode exactly when connectSpeed is "LOCAL".
 void completeCallerRecord(Session& session);
 // The local set-up: the caller record of a session started with LOCAL.
 void setUpLocalSession(Session& session);

@@ -9,7 +9,7 @@ namespace quorvan {
 struct Session;
 
 // Applies the sysop-key table to session.input.keyCode (set from a local key). Returns true
-// when inputLine must return at once (ESC ending a chat; the input result is then ESC).
+// when inputLine must return at once (ESC ending a chat; the line read is then ESC).
 bool applySysopKey(Session& session);
 // Repaints rows 1-23 of both screens from a saved screen image.
 void redrawScreen(Session& session, const ScreenImage& image);

@@ -3,13 +3,7 @@
 // hands the caller back with the drop file written back.
 //
 //   hello_door door.cfg /FD      (door.cfg names the drop file, as for the game)
-#include "display/display.h"
-#include "display/status_line.h"
-#include "door/door_end.h"
-#include "door/door_start.h"
-#include "door/input.h"
-#include "dropfiles/select.h"
-#include "kit/run_door.h"
+#include <quorvan/kit.h>
 
 using namespace quorvan;
 

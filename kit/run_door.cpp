@@ -7,6 +7,8 @@
 // descriptor flags it changed, also after the error trap.
 #include "kit/run_door.h"
 
+#include <algorithm>
+
 #include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/console_factory.h"
@@ -19,10 +21,21 @@
 
 namespace quorvan {
 
+namespace {
+
+// The name the door was started by, without its directory.
+std::string programName(int argc, char** argv) {
+  std::string path = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  return name.empty() ? "quorvan" : name;
+}
+
+}  // namespace
+
 int runDoor(int argc, char** argv, const DoorVisit& visit) {
   openMissingStandardStreams();
   installHangupHandlers();
-  std::vector<std::string> words(argv + 1, argv + argc);
+  std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
   bool inherited = false;
   for (const auto& word : words) {
     if (asciiUpper(word) == "/FD")
@@ -30,7 +43,7 @@ int runDoor(int argc, char** argv, const DoorVisit& visit) {
   }
   ProcessEnvironment environment;
   SystemClock clock;
-  ProcessSystemLog log(inherited);
+  ProcessSystemLog log(programName(argc, argv), inherited);
   auto console = makeConsole(inherited, environment);
   auto serial = makeSerialLine(environment);
   int exitCode = 0;

@@ -4,6 +4,8 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "platform/files.h"
 
 namespace quorvan {
@@ -19,15 +21,15 @@ bool sameFile(int a, int b) {
 
 }  // namespace
 
-ProcessSystemLog::ProcessSystemLog(bool callerOnStandardStreams)
-    : callerOnStandardStreams_(callerOnStandardStreams) {}
+ProcessSystemLog::ProcessSystemLog(std::string programName, bool callerOnStandardStreams)
+    : programName_(std::move(programName)), callerOnStandardStreams_(callerOnStandardStreams) {}
 
 ProcessSystemLog::~ProcessSystemLog() {
   flushToStandardError();
 }
 
 void ProcessSystemLog::report(std::string_view message) {
-  ::openlog("quorvan", LOG_PID | LOG_NDELAY, LOG_USER);
+  ::openlog(programName_.c_str(), LOG_PID | LOG_NDELAY, LOG_USER);
   ::syslog(LOG_ERR, "%.*s", static_cast<int>(message.size()), message.data());
   pending_.emplace_back(message);
 }
@@ -38,7 +40,7 @@ void ProcessSystemLog::flushToStandardError() {
                                                         sameFile(STDERR_FILENO, STDOUT_FILENO));
   if (!callersLine) {
     for (const std::string& message : pending_)
-      writeAll(STDERR_FILENO, "quorvan: " + message + "\n");
+      writeAll(STDERR_FILENO, programName_ + ": " + message + "\n");
   }
   pending_.clear();
 }

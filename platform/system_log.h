@@ -17,9 +17,10 @@ class SystemLog {
 
 class ProcessSystemLog final : public SystemLog {
  public:
+  // `programName` names the door in the system log and on standard error.
   // `callerOnStandardStreams`: the caller's line is standard input and output (/FD), so
   // standard error may be that line too.
-  explicit ProcessSystemLog(bool callerOnStandardStreams);
+  ProcessSystemLog(std::string programName, bool callerOnStandardStreams);
   ~ProcessSystemLog() override;
   ProcessSystemLog(const ProcessSystemLog&) = delete;
   ProcessSystemLog& operator=(const ProcessSystemLog&) = delete;
@@ -30,6 +31,7 @@ class ProcessSystemLog final : public SystemLog {
   void flushToStandardError();
 
  private:
+  std::string programName_;  // syslog keeps a pointer to it
   bool callerOnStandardStreams_;
   std::vector<std::string> pending_;
 };
