@@ -1,12 +1,14 @@
 // The built door in a local session on a terminal of its own: the sysop's view is drawn
 // there through curses, and when the sysop sends the caller back with F8 the program ends
 // with code 0 and gives the terminal back (curses's alternate screen is left).
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,50 +37,75 @@ class DoorOnPty {
       ::execl(QUORVAN_BINARY, "quorvan", "LOCAL", static_cast<char*>(nullptr));
       ::_exit(127);
     }
+    // A descriptor that polls readable when the door exits, so one poll waits for both
+    // output and exit. Through syscall(): this C library's header lacks C++ linkage.
+    if (pid_ > 0)
+      exitFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
   }
   ~DoorOnPty() {
     if (pid_ > 0 && !exited_) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
+    if (exitFd_ >= 0)
+      ::close(exitFd_);
     if (master_ >= 0)
       ::close(master_);
   }
 
-  bool started() const { return pid_ > 0 && master_ >= 0; }
+  bool started() const { return pid_ > 0 && master_ >= 0 && exitFd_ >= 0; }
   void type(const std::string& bytes) {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  // Reads the door's output until `done` holds or the time runs out.
+  // Reads the door's output until `done` holds or the time runs out. Each wait blocks
+  // until the door writes, closes its terminal or exits.
   template <typename Done>
   bool readUntil(Done done, std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
-      if (std::chrono::steady_clock::now() >= deadline)
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left <= 0ms)
         return false;
-      struct pollfd descriptor {};
-      descriptor.fd = master_;
-      descriptor.events = POLLIN;
-      if (::poll(&descriptor, 1, 20) > 0) {
-        char buffer[4096];
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n > 0)
-          output_.append(buffer, static_cast<std::size_t>(n));
-      }
-      if (!exited_ && ::waitpid(pid_, &status_, WNOHANG) == pid_)
-        exited_ = true;
+      struct pollfd descriptors[2]{};
+      descriptors[0].fd = outputEnded_ ? -1 : master_;  // poll skips a negative fd
+      descriptors[0].events = POLLIN;
+      descriptors[1].fd = exited_ ? -1 : exitFd_;
+      descriptors[1].events = POLLIN;
+      ::poll(descriptors, 2, static_cast<int>(left.count()) + 1);
+      if (descriptors[0].revents != 0)
+        readOutput();
+      if (descriptors[1].revents != 0)
+        noteExit();
     }
     return true;
   }
   bool shows(const std::string& text) const { return output_.find(text) != std::string::npos; }
-  bool exited() const { return exited_; }
+  // The door exited and everything it wrote to its terminal has been read: the process
+  // can be reaped before the last of its output is, so both are waited for.
+  bool ended() const { return exited_ && outputEnded_; }
   int status() const { return status_; }
   const std::string& output() const { return output_; }
 
  private:
+  void readOutput() {
+    char buffer[4096];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n > 0)
+      output_.append(buffer, static_cast<std::size_t>(n));
+    else if (n == 0 || errno != EINTR)
+      outputEnded_ = true;  // EIO: every descriptor of the terminal is closed
+  }
+  void noteExit() {
+    if (::waitpid(pid_, &status_, WNOHANG) == pid_)
+      exited_ = true;
+  }
+
   pid_t pid_ = -1;
   int master_ = -1;
+  int exitFd_ = -1;  // readable once the door has exited
   bool exited_ = false;
+  bool outputEnded_ = false;
   int status_ = 0;
   std::string output_;
 };
@@ -92,7 +119,7 @@ TEST(LocalTerminal, LocalSessionDrawsOnItsTerminalAndGivesItBack) {
   EXPECT_TRUE(door.shows("\x1b[?1049h"));  // curses took the alternate screen
 
   door.type("\x1b[19~");  // F8: back to the BBS
-  ASSERT_TRUE(door.readUntil([&] { return door.exited(); }, 30s)) << door.output();
+  ASSERT_TRUE(door.readUntil([&] { return door.ended(); }, 30s)) << door.output();
   EXPECT_TRUE(WIFEXITED(door.status()) && WEXITSTATUS(door.status()) == 0) << door.status();
   // The terminal was given back: the alternate screen left, after the last drawing.
   const std::size_t left = door.output().rfind("\x1b[?1049l");
