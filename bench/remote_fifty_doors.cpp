@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -179,71 +180,102 @@ void reap(Door& door, Clock::time_point now) {
   door.fd = -1;
 }
 
+// Answers the three pauses of the opening pages; play starts after the third.
+void advanceOpening(Door& door, Clock::time_point now) {
+  if (!seen(door, kPause))
+    return;
+  type(door, "\r");
+  if (++door.pausesAnswered == 3) {
+    door.stage = Stage::kPlaying;
+    door.stageStart = now;
+    door.nextKey = now + 400ms;
+    door.scanned = door.received.size();
+  }
+}
+
+// Ends play when its time is up: SIGTERM for the doors a front end hangs up on, the quit
+// key for the others.
+void endPlay(Door& door) {
+  if (door.terminateInPlay) {
+    kill(door.pid, SIGTERM);
+    door.terminatedAt = Clock::now();
+    door.stage = Stage::kTerminated;
+  } else {
+    type(door, "Q");
+    door.stage = Stage::kIdle;  // waits for the prompt first
+    door.stageStart = {};
+  }
+}
+
+// Types a key every 400 ms until the play time is up or the game ends by itself.
+void advancePlaying(Door& door, Clock::time_point now, std::chrono::seconds play) {
+  if (seen(door, kAnotherGame)) {  // the game ended by itself
+    door.stage = Stage::kAtPrompt;
+    door.stageStart = now;
+    door.cpuAtPromptMs = cpuMs(door.pid);
+    return;
+  }
+  if (now - door.stageStart >= play) {
+    endPlay(door);
+  } else if (now >= door.nextKey) {
+    static const char* const kKeys[] = {">", " ", "<", " ", ".", " ", ","};
+    type(door, kKeys[door.keyIndex++ % 7]);
+    door.nextKey = now + 400ms;
+  }
+}
+
+// Waits for the another-game prompt, reads the CPU once it settled and again after the
+// idle spell, then declines another game.
+void advanceIdle(Door& door, Clock::time_point now, std::chrono::seconds idle) {
+  if (door.stageStart == Clock::time_point{}) {
+    if (seen(door, kAnotherGame)) {
+      // Let the prompt settle before the first reading.
+      door.stageStart = now;
+      door.cpuAtPromptMs = -1;
+    }
+    return;
+  }
+  if (door.cpuAtPromptMs < 0 && now - door.stageStart >= 500ms) {
+    door.cpuAtPromptMs = cpuMs(door.pid);
+    door.stageStart = now;
+  } else if (door.cpuAtPromptMs >= 0 && now - door.stageStart >= idle) {
+    door.idleCpuMs = cpuMs(door.pid) - door.cpuAtPromptMs;
+    type(door, "N");
+    door.stage = Stage::kHighScores;
+  }
+}
+
+void advanceAtPrompt(Door& door, Clock::time_point now) {
+  door.stage = Stage::kIdle;
+  door.stageStart = now;
+  door.cpuAtPromptMs = -1;
+}
+
+void advanceHighScores(Door& door) {
+  if (seen(door, kHighScores)) {
+    type(door, "N");
+    door.stage = Stage::kClosing;
+  }
+}
+
+// Takes the door's visit one step further on what it has shown so far.
 void advance(Door& door, Clock::time_point now, std::chrono::seconds play,
              std::chrono::seconds idle) {
   switch (door.stage) {
     case Stage::kOpening:
-      if (seen(door, kPause)) {
-        type(door, "\r");
-        if (++door.pausesAnswered == 3) {
-          door.stage = Stage::kPlaying;
-          door.stageStart = now;
-          door.nextKey = now + 400ms;
-          door.scanned = door.received.size();
-        }
-      }
+      advanceOpening(door, now);
       break;
     case Stage::kPlaying:
-      if (seen(door, kAnotherGame)) {  // the game ended by itself
-        door.stage = Stage::kAtPrompt;
-        door.stageStart = now;
-        door.cpuAtPromptMs = cpuMs(door.pid);
-        break;
-      }
-      if (now - door.stageStart >= play) {
-        if (door.terminateInPlay) {
-          kill(door.pid, SIGTERM);
-          door.terminatedAt = Clock::now();
-          door.stage = Stage::kTerminated;
-        } else {
-          type(door, "Q");
-          door.stage = Stage::kIdle;  // waits for the prompt first
-          door.stageStart = {};
-        }
-      } else if (now >= door.nextKey) {
-        static const char* const kKeys[] = {">", " ", "<", " ", ".", " ", ","};
-        type(door, kKeys[door.keyIndex++ % 7]);
-        door.nextKey = now + 400ms;
-      }
+      advancePlaying(door, now, play);
       break;
     case Stage::kIdle:
-      if (door.stageStart == Clock::time_point{}) {
-        if (seen(door, kAnotherGame)) {
-          // Let the prompt settle before the first reading.
-          door.stageStart = now;
-          door.cpuAtPromptMs = -1;
-        }
-        break;
-      }
-      if (door.cpuAtPromptMs < 0 && now - door.stageStart >= 500ms) {
-        door.cpuAtPromptMs = cpuMs(door.pid);
-        door.stageStart = now;
-      } else if (door.cpuAtPromptMs >= 0 && now - door.stageStart >= idle) {
-        door.idleCpuMs = cpuMs(door.pid) - door.cpuAtPromptMs;
-        type(door, "N");
-        door.stage = Stage::kHighScores;
-      }
+      advanceIdle(door, now, idle);
       break;
     case Stage::kAtPrompt:
-      door.stage = Stage::kIdle;
-      door.stageStart = now;
-      door.cpuAtPromptMs = -1;
+      advanceAtPrompt(door, now);
       break;
     case Stage::kHighScores:
-      if (seen(door, kHighScores)) {
-        type(door, "N");
-        door.stage = Stage::kClosing;
-      }
+      advanceHighScores(door);
       break;
     case Stage::kClosing:
     case Stage::kTerminated:
@@ -275,55 +307,83 @@ void print(const char* what, const Summary& s, const char* unit) {
               s.max, unit);
 }
 
-}  // namespace
+// How long to play and idle, and how many doors: from the command line.
+struct Run {
+  int doorCount = 50;
+  std::chrono::seconds play{15};
+  std::chrono::seconds idle{10};
+};
 
-int main(int argc, char** argv) {
-  int count = argc > 1 ? std::atoi(argv[1]) : 50;
-  auto play = std::chrono::seconds(argc > 2 ? std::atoi(argv[2]) : 15);
-  auto idle = std::chrono::seconds(argc > 3 ? std::atoi(argv[3]) : 10);
-  signal(SIGPIPE, SIG_IGN);
+Run readRun(int argc, char** argv) {
+  Run run;
+  run.doorCount = argc > 1 ? std::atoi(argv[1]) : 50;
+  run.play = std::chrono::seconds(argc > 2 ? std::atoi(argv[2]) : 15);
+  run.idle = std::chrono::seconds(argc > 3 ? std::atoi(argv[3]) : 10);
+  return run;
+}
 
-  std::vector<Door> doors(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    doors[static_cast<std::size_t>(i)].index = i;
-    doors[static_cast<std::size_t>(i)].terminateInPlay = i % 5 == 0;  // one in five
-    if (!start(doors[static_cast<std::size_t>(i)])) {
-      std::fprintf(stderr, "could not start door %d\n", i);
-      return 1;
+// Starts every door; one in five is to be sent SIGTERM in play. False when one would not
+// start.
+bool startDoors(std::vector<Door>& doors) {
+  for (std::size_t i = 0; i < doors.size(); ++i) {
+    doors[i].index = static_cast<int>(i);
+    doors[i].terminateInPlay = i % 5 == 0;
+    if (!start(doors[i])) {
+      std::fprintf(stderr, "could not start door %d\n", doors[i].index);
+      return false;
     }
   }
-  auto begin = Clock::now();
-  auto limit = begin + play + idle + 120s;
-  std::size_t running = doors.size();
+  return true;
+}
+
+// Waits until some door has output or has ended, or 50 ms pass.
+void waitForOutput(const std::vector<Door>& doors) {
   std::vector<pollfd> fds;
-  while (running > 0 && Clock::now() < limit) {
-    fds.clear();
-    for (auto& door : doors) {
-      if (door.fd >= 0)
-        fds.push_back(pollfd{door.fd, POLLIN, 0});
+  for (const auto& door : doors) {
+    if (door.fd >= 0)
+      fds.push_back(pollfd{door.fd, POLLIN, 0});
+  }
+  ::poll(fds.data(), fds.size(), 50);
+}
+
+// Takes all the door's output waiting now; reaps the door when its line closed. Returns
+// whether the door ended.
+bool readDoor(Door& door, Clock::time_point now) {
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(door.fd, buffer, sizeof buffer);
+    if (n > 0) {
+      take(door, buffer, static_cast<std::size_t>(n), now);
+      continue;
     }
-    ::poll(fds.data(), fds.size(), 50);
+    if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+      reap(door, Clock::now());
+      return true;
+    }
+    return false;
+  }
+}
+
+// Reads, answers and drives every door through its visit until all have ended or the
+// time limit passes.
+void pumpUntilDone(std::vector<Door>& doors, const Run& run, Clock::time_point limit) {
+  std::size_t running = doors.size();
+  while (running > 0 && Clock::now() < limit) {
+    waitForOutput(doors);
     auto now = Clock::now();
     for (auto& door : doors) {
       if (door.fd < 0)
         continue;
-      char buffer[65536];
-      for (;;) {
-        ssize_t n = ::read(door.fd, buffer, sizeof buffer);
-        if (n > 0) {
-          take(door, buffer, static_cast<std::size_t>(n), now);
-          continue;
-        }
-        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-          reap(door, Clock::now());
-          --running;
-        }
-        break;
-      }
+      if (readDoor(door, now))
+        --running;
       if (door.fd >= 0)
-        advance(door, now, play, idle);
+        advance(door, now, run.play, run.idle);
     }
   }
+}
+
+// Kills the doors still running at the time limit and removes every door's directory.
+void cleanUp(std::vector<Door>& doors) {
   for (auto& door : doors) {
     if (door.fd >= 0) {
       std::fprintf(stderr, "door %d stuck in stage %d; killed\n", door.index,
@@ -334,51 +394,93 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     std::filesystem::remove_all(door.dir, ignored);
   }
+}
 
+// What the report shows, gathered from all the doors.
+struct Figures {
   std::vector<double> cpu, idleCpu, period, medianGap, worstGap, latency;
   int cleanExits = 0;
-  for (const auto& door : doors) {
-    if (door.exitStatus >= 0 && WIFEXITED(door.exitStatus) && WEXITSTATUS(door.exitStatus) == 0) {
-      ++cleanExits;
-    }
-    cpu.push_back(door.totalCpuMs);
-    if (door.idleCpuMs >= 0)
-      idleCpu.push_back(door.idleCpuMs);
-    if (door.terminateLatencyMs >= 0)
-      latency.push_back(door.terminateLatencyMs);
-    if (door.frames.size() > 20) {
-      // Skip the first frames: the doors start their rounds at slightly different times.
-      std::vector<Clock::time_point> f(door.frames.begin() + 5, door.frames.end());
-      double span = std::chrono::duration<double, std::milli>(f.back() - f.front()).count();
-      period.push_back(span / static_cast<double>(f.size() - 1));
-      std::vector<double> gaps;
-      for (std::size_t i = 1; i < f.size(); ++i) {
-        gaps.push_back(std::chrono::duration<double, std::milli>(f[i] - f[i - 1]).count());
-      }
-      std::sort(gaps.begin(), gaps.end());
-      medianGap.push_back(gaps[gaps.size() / 2]);
-      worstGap.push_back(gaps.back());
-    }
+};
+
+bool exitedCleanly(const Door& door) {
+  return door.exitStatus >= 0 && WIFEXITED(door.exitStatus) && WEXITSTATUS(door.exitStatus) == 0;
+}
+
+// The door's frame period, its median and its longest gap between two frames, when it
+// played long enough to tell.
+void addFramePacing(const Door& door, Figures& figures) {
+  if (door.frames.size() <= 20)
+    return;
+  // Skip the first frames: the doors start their rounds at slightly different times.
+  std::vector<Clock::time_point> f(door.frames.begin() + 5, door.frames.end());
+  double span = std::chrono::duration<double, std::milli>(f.back() - f.front()).count();
+  figures.period.push_back(span / static_cast<double>(f.size() - 1));
+  std::vector<double> gaps;
+  for (std::size_t i = 1; i < f.size(); ++i) {
+    gaps.push_back(std::chrono::duration<double, std::milli>(f[i] - f[i - 1]).count());
   }
-  std::printf(
-      "%d doors over socket pairs, %lld s of play, %lld s idle at a prompt, %.1f s in all\n", count,
-      static_cast<long long>(play.count()), static_cast<long long>(idle.count()),
-      std::chrono::duration<double>(Clock::now() - begin).count());
-  std::printf("clean exits (code 0): %d of %d\n", cleanExits, count);
-  print("CPU per door, whole visit", summarise(cpu), "ms");
+  std::sort(gaps.begin(), gaps.end());
+  figures.medianGap.push_back(gaps[gaps.size() / 2]);
+  figures.worstGap.push_back(gaps.back());
+}
+
+Figures gatherFigures(const std::vector<Door>& doors) {
+  Figures figures;
+  for (const auto& door : doors) {
+    if (exitedCleanly(door))
+      ++figures.cleanExits;
+    figures.cpu.push_back(door.totalCpuMs);
+    if (door.idleCpuMs >= 0)
+      figures.idleCpu.push_back(door.idleCpuMs);
+    if (door.terminateLatencyMs >= 0)
+      figures.latency.push_back(door.terminateLatencyMs);
+    addFramePacing(door, figures);
+  }
+  return figures;
+}
+
+void printEachDoorsCpu(const std::vector<Door>& doors) {
   std::printf("  each door (ms, * = terminated in play):");
   for (const auto& door : doors) {
     std::printf("%s %.0f%s", door.index % 10 == 0 ? "\n   " : "", door.totalCpuMs,
                 door.terminateInPlay ? "*" : "");
   }
   std::printf("\n");
+}
+
+void printReport(const Run& run, const std::vector<Door>& doors, const Figures& figures,
+                 Clock::time_point begin) {
+  std::printf(
+      "%d doors over socket pairs, %lld s of play, %lld s idle at a prompt, %.1f s in all\n",
+      run.doorCount, static_cast<long long>(run.play.count()),
+      static_cast<long long>(run.idle.count()),
+      std::chrono::duration<double>(Clock::now() - begin).count());
+  std::printf("clean exits (code 0): %d of %d\n", figures.cleanExits, run.doorCount);
+  print("CPU per door, whole visit", summarise(figures.cpu), "ms");
+  printEachDoorsCpu(doors);
   char idleLabel[64];
   std::snprintf(idleLabel, sizeof idleLabel, "CPU per door while idle %llds at the prompt",
-                static_cast<long long>(idle.count()));
-  print(idleLabel, summarise(idleCpu), "ms");
-  print("frame period seen by the caller", summarise(period), "ms");
-  print("median gap between two frames", summarise(medianGap), "ms");
-  print("longest gap (a hit's explosion is 5 units)", summarise(worstGap), "ms");
-  print("SIGTERM in play to exit (write-back done)", summarise(latency), "ms");
-  return cleanExits == count ? 0 : 1;
+                static_cast<long long>(run.idle.count()));
+  print(idleLabel, summarise(figures.idleCpu), "ms");
+  print("frame period seen by the caller", summarise(figures.period), "ms");
+  print("median gap between two frames", summarise(figures.medianGap), "ms");
+  print("longest gap (a hit's explosion is 5 units)", summarise(figures.worstGap), "ms");
+  print("SIGTERM in play to exit (write-back done)", summarise(figures.latency), "ms");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Run run = readRun(argc, argv);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::vector<Door> doors(static_cast<std::size_t>(run.doorCount));
+  if (!startDoors(doors))
+    return 1;
+  auto begin = Clock::now();
+  pumpUntilDone(doors, run, begin + run.play + run.idle + 120s);
+  cleanUp(doors);
+  const Figures figures = gatherFigures(doors);
+  printReport(run, doors, figures, begin);
+  return figures.cleanExits == run.doorCount ? 0 : 1;
 }
