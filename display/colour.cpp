@@ -30,7 +30,7 @@ std::uint8_t makeAttr(int foreground, int background) {
 }
 
 ColourPair splitAttr(int attribute) {
-  return ColourPair{.foreground = (attribute & 15) + ((attribute & 0x80) ? 16 : 0),
+  return ColourPair{.foreground = (attribute & 15) + ((attribute & 0x80) != 0 ? 16 : 0),
                     .background = (attribute / 16) & 7};
 }
 

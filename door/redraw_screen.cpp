@@ -39,9 +39,9 @@ void redrawScreen(Session& session, const ScreenImage& image) {
   std::string run;
   CellColours previous = coloursOf(image[0]);
   CellColours current = previous;
-  for (int row = 0; row < 23; ++row) {
-    for (int column = 0; column < 80; ++column) {
-      const Cell& cell = image[static_cast<std::size_t>(row * 80 + column)];
+  for (std::size_t row = 0; row < 23; ++row) {
+    for (std::size_t column = 0; column < 80; ++column) {
+      const Cell& cell = image[row * 80 + column];
       current = coloursOf(cell);
       char ch = static_cast<char>(cell.ch);
       if (current == previous) {

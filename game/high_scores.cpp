@@ -77,7 +77,7 @@ std::string bulletin(const std::array<HighScoreRecord, kPlaces>& places, Style s
   for (int i = 1; i <= 9; ++i) {
     out += shades(2) + blanks(2) + white + "[" + std::to_string(i) + "] " +
            placeText(places[static_cast<std::size_t>(i - 1)], 25) + " [" + std::to_string(i + 10) +
-           "] " + placeText(places[static_cast<std::size_t>(i + 9)], 24) + brown + shades(2) +
+           "] " + placeText(places[static_cast<std::size_t>(i) + 9], 24) + brown + shades(2) +
            kLineEnd;
   }
   // Places 10 and 20: the wider place number takes one of the leading blanks.

@@ -39,13 +39,13 @@ long long whole(float value) {
 }  // namespace
 
 const std::string& armedTurret() {
-  static const std::string glyph = turret("^\xCE^");
-  return glyph;
+  static const std::string kGlyph = turret("^\xCE^");
+  return kGlyph;
 }
 
 const std::string& emptyTurret() {
-  static const std::string glyph = turret(" ");
-  return glyph;
+  static const std::string kGlyph = turret(" ");
+  return kGlyph;
 }
 
 std::string torpedoGlyph() {
@@ -53,17 +53,17 @@ std::string torpedoGlyph() {
 }
 
 const std::string& vesselGlyph(int type, int heading) {
-  static const std::string glyphs[3][2] = {
+  static const std::string kGlyphs[3][2] = {
       {"|\xAE\xAE\xAE|", "|\xAF\xAF\xAF|"},
       {"`\xCD\xCF\xCD\xCD\xCD`", "`\xCD\xCD\xCF\xCD`"},
       {"~\xCD\xD0\xD0\xD0\xCD\xCD\xCD\xCD~", "~\xCD\xCD\xCD\xCD\xD0\xD0\xD0\xCD~"},
   };
-  return glyphs[type - 1][heading == kHeadingRight ? 1 : 0];
+  return kGlyphs[type - 1][heading == kHeadingRight ? 1 : 0];
 }
 
 const std::string& vesselBlank(int type) {
-  static const std::string blanks[3] = {repeat(' ', 3), repeat(' ', 5), repeat(' ', 8)};
-  return blanks[type - 1];
+  static const std::string kBlanks[3] = {repeat(' ', 3), repeat(' ', 5), repeat(' ', 8)};
+  return kBlanks[type - 1];
 }
 
 int explosionWidth(int type) {

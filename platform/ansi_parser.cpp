@@ -5,13 +5,13 @@
 namespace quorvan {
 
 void AnsiParser::reset() {
-  state_ = State::Ground;
+  state_ = State::kGround;
   sequence_ = ControlSequence{};
 }
 
 void AnsiParser::feedGround(std::uint8_t byte, AnsiSink& sink) {
   if (byte == kEsc) {
-    state_ = State::Escape;
+    state_ = State::kEscape;
   } else if (isControl(byte)) {
     sink.control(byte);
   } else {
@@ -20,7 +20,7 @@ void AnsiParser::feedGround(std::uint8_t byte, AnsiSink& sink) {
 }
 
 void AnsiParser::startControlSequence() {
-  state_ = State::Csi;
+  state_ = State::kCsi;
   sequence_ = ControlSequence{};
 }
 
@@ -55,21 +55,21 @@ void AnsiParser::feedControlSequence(std::uint8_t byte, AnsiSink& sink) {
   } else if (byte >= 0x40) {
     sequence_.count = std::min(sequence_.count, ControlSequence::kMaxParameters);
     sequence_.finalByte = static_cast<char>(byte);
-    state_ = State::Ground;
+    state_ = State::kGround;
     sink.controlSequence(sequence_);
   } else {
-    state_ = State::CsiIgnore;  // private marker, intermediate byte or ':'
+    state_ = State::kCsiIgnore;  // private marker, intermediate byte or ':'
   }
 }
 
 void AnsiParser::feed(std::uint8_t byte, AnsiSink& sink) {
-  if (state_ == State::Ground) {
+  if (state_ == State::kGround) {
     feedGround(byte, sink);
     return;
   }
   // Inside a sequence.
   if (byte == kEsc) {
-    state_ = State::Escape;
+    state_ = State::kEscape;
     return;
   }
   if (isControl(byte)) {
@@ -82,27 +82,27 @@ void AnsiParser::feed(std::uint8_t byte, AnsiSink& sink) {
     return;
   }
   switch (state_) {
-    case State::Escape:
+    case State::kEscape:
       if (byte == '[') {
         startControlSequence();
       } else if (byte <= 0x2F) {
-        state_ = State::EscapeIntermediate;  // ESC ( B and the like
+        state_ = State::kEscapeIntermediate;  // ESC ( B and the like
       } else {
-        state_ = State::Ground;  // a two-byte escape: swallowed
+        state_ = State::kGround;  // a two-byte escape: swallowed
       }
       return;
-    case State::EscapeIntermediate:
+    case State::kEscapeIntermediate:
       if (byte >= 0x30)
-        state_ = State::Ground;
+        state_ = State::kGround;
       return;
-    case State::Csi:
+    case State::kCsi:
       feedControlSequence(byte, sink);
       return;
-    case State::CsiIgnore:
+    case State::kCsiIgnore:
       if (byte >= 0x40)
-        state_ = State::Ground;
+        state_ = State::kGround;
       return;
-    case State::Ground:
+    case State::kGround:
       return;
   }
 }

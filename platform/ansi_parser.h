@@ -59,10 +59,10 @@ class AnsiParser {
   void feed(std::uint8_t byte, AnsiSink& sink);
   // Forgets a sequence in progress.
   void reset();
-  bool inSequence() const { return state_ != State::Ground; }
+  bool inSequence() const { return state_ != State::kGround; }
 
  private:
-  enum class State { Ground, Escape, EscapeIntermediate, Csi, CsiIgnore };
+  enum class State { kGround, kEscape, kEscapeIntermediate, kCsi, kCsiIgnore };
 
   static bool isControl(std::uint8_t byte) {
     return byte == kBel || byte == kBs || byte == kLf || byte == kFf || byte == kCr;
@@ -73,7 +73,7 @@ class AnsiParser {
   void addDigit(std::uint8_t digit);
   void feedControlSequence(std::uint8_t byte, AnsiSink& sink);
 
-  State state_ = State::Ground;
+  State state_ = State::kGround;
   ControlSequence sequence_;
 };
 

@@ -38,7 +38,7 @@ std::unique_ptr<Console> makeConsole(bool inheritedConnection, const Environment
   const std::string shell = valueOr(environment, "SHELL", "/bin/sh");
   if (!inheritedConnection) {
     const std::string terminalType = valueOr(environment, "TERM", "");
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && !terminalType.empty() &&
+    if (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0 && !terminalType.empty() &&
         terminalType != "dumb") {
       useTerminalCharacterSet();
       if (auto console = NcursesConsole::onStandardTerminal(terminalType, shell)) {

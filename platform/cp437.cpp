@@ -80,10 +80,10 @@ std::string cp437ToUtf8(std::uint8_t byte) {
 }
 
 std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint) {
-  static const auto reverse = makeReverseTable();
-  auto it = std::upper_bound(reverse.begin(), reverse.end(), codePoint,
+  static const auto kReverse = makeReverseTable();
+  auto it = std::upper_bound(kReverse.begin(), kReverse.end(), codePoint,
                              [](char32_t value, const auto& entry) { return value < entry.first; });
-  if (it == reverse.begin() || std::prev(it)->first != codePoint)
+  if (it == kReverse.begin() || std::prev(it)->first != codePoint)
     return std::nullopt;
   return std::prev(it)->second;
 }

@@ -112,10 +112,10 @@ std::string KeyDecoder::nextKey() {
 }
 
 void KeyDecoder::feedIdle(TerminalInput input) {
-  if (input.kind == TerminalInput::Kind::KeyCode) {
+  if (input.kind == TerminalInput::Kind::kKeyCode) {
     push(pcKeyForCursesKey(input.value));
   } else if (input.value == kEsc) {
-    state_ = State::Escape;
+    state_ = State::kEscape;
   } else {
     push(pcKeyForCharacter(static_cast<char32_t>(input.value)));
   }
@@ -123,28 +123,28 @@ void KeyDecoder::feedIdle(TerminalInput input) {
 
 void KeyDecoder::feed(TerminalInput input) {
   const auto c = static_cast<char32_t>(input.value);
-  const bool isCharacter = input.kind == TerminalInput::Kind::Character;
+  const bool isCharacter = input.kind == TerminalInput::Kind::kCharacter;
   switch (state_) {
-    case State::Idle:
+    case State::kIdle:
       feedIdle(input);
       return;
-    case State::Escape:
+    case State::kEscape:
       if (isCharacter && (c == '[' || c == 'O')) {
         sequence_.assign(1, static_cast<char>(c));
-        state_ = State::Sequence;
+        state_ = State::kSequence;
       } else if (isCharacter && isAsciiLetter(c)) {
         push(pcKeyForAltCharacter(c));
-        state_ = State::Idle;
+        state_ = State::kIdle;
       } else {
         push("\x1b");
-        state_ = State::Idle;
+        state_ = State::kIdle;
         feedIdle(input);
       }
       return;
-    case State::Sequence:
+    case State::kSequence:
       if (!isCharacter || c < 0x20 || c > 0x7E) {
         // Not part of a sequence after all: give up on it and take the input as it is.
-        state_ = State::Idle;
+        state_ = State::kIdle;
         sequence_.clear();
         feedIdle(input);
         return;
@@ -156,7 +156,7 @@ void KeyDecoder::feed(TerminalInput input) {
       if ((sequence_.size() > 1 && c >= 0x40) || (sequence_[0] == 'O' && sequence_.size() == 2)) {
         finishSequence();
       } else if (sequence_.size() > 16) {
-        state_ = State::Idle;  // far too long to be a key: dropped
+        state_ = State::kIdle;  // far too long to be a key: dropped
         sequence_.clear();
       }
       return;
@@ -170,14 +170,14 @@ void KeyDecoder::finishSequence() {
       break;
     }
   }
-  state_ = State::Idle;
+  state_ = State::kIdle;
   sequence_.clear();
 }
 
 void KeyDecoder::endOfInput() {
-  if (state_ == State::Escape) {
+  if (state_ == State::kEscape) {
     push("\x1b");
-  } else if (state_ == State::Sequence && sequence_.size() == 1) {
+  } else if (state_ == State::kSequence && sequence_.size() == 1) {
     // ESC "[" or ESC "O" with nothing after it: Alt-O, or ESC and "[" as typed.
     if (sequence_[0] == 'O') {
       push(pcKeyForAltCharacter('O'));
@@ -186,7 +186,7 @@ void KeyDecoder::endOfInput() {
       push("[");
     }
   }
-  state_ = State::Idle;
+  state_ = State::kIdle;
   sequence_.clear();
 }
 

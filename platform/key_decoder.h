@@ -20,14 +20,14 @@ namespace quorvan {
 
 // One input as curses's wide-character read gives it: a character, or a key code.
 struct TerminalInput {
-  enum class Kind { Character, KeyCode };
-  Kind kind = Kind::Character;
+  enum class Kind { kCharacter, kKeyCode };
+  Kind kind = Kind::kCharacter;
   int value = 0;  // the character's code point, or the curses key code
 
   static TerminalInput character(char32_t c) {
-    return TerminalInput{Kind::Character, static_cast<int>(c)};
+    return TerminalInput{Kind::kCharacter, static_cast<int>(c)};
   }
-  static TerminalInput keyCode(int code) { return TerminalInput{Kind::KeyCode, code}; }
+  static TerminalInput keyCode(int code) { return TerminalInput{Kind::kKeyCode, code}; }
 };
 
 // The PC key of a curses key code; "" for keys the door has no use for.
@@ -49,10 +49,10 @@ class KeyDecoder {
   // The oldest queued key, or "".
   std::string nextKey();
   // True while the decoder waits to see what follows an ESC.
-  bool midSequence() const { return state_ != State::Idle; }
+  bool midSequence() const { return state_ != State::kIdle; }
 
  private:
-  enum class State { Idle, Escape, Sequence };
+  enum class State { kIdle, kEscape, kSequence };
   void feedIdle(TerminalInput input);
   void finishSequence();
   void push(std::string key) {
@@ -60,7 +60,7 @@ class KeyDecoder {
       keys_.push_back(std::move(key));
   }
 
-  State state_ = State::Idle;
+  State state_ = State::kIdle;
   std::string sequence_;  // bytes after ESC of an escape sequence in progress
   std::deque<std::string> keys_;
 };

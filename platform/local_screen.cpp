@@ -229,14 +229,14 @@ void LocalScreen::write(std::string_view bytes) {
 void LocalScreen::putCell(int row, int column, std::uint8_t ch, std::uint8_t attr) {
   if (row < 1 || row > kRows || column < 1 || column > kColumns)
     return;
-  cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))] = Cell{ch, attr};
+  cells_[cellIndex(row, column)] = Cell{ch, attr};
   dirty_ = true;
 }
 
 Cell LocalScreen::cell(int row, int column) const {
   if (row < 1 || row > kRows || column < 1 || column > kColumns)
     return Cell{};
-  return cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+  return cells_[cellIndex(row, column)];
 }
 
 void LocalScreen::moveCursor(int row, int column) {

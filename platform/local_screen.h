@@ -88,6 +88,10 @@ class LocalScreen {
   bool wrapPending() const { return wrapPending_; }
 
  private:
+  // The place of row, column (both within the screen) in cells_.
+  static std::size_t cellIndex(int row, int column) {
+    return static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(column - 1);
+  }
   friend class AnsiParser;
   class Interpreter;  // carries out what the parser recognises (local_screen.cpp)
 

@@ -78,7 +78,7 @@ wchar_t asciiStandIn(char32_t codePoint) {
 
 std::unique_ptr<NcursesConsole> NcursesConsole::onStandardTerminal(const std::string& terminalType,
                                                                    const std::string& shell) {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)
     return nullptr;
   std::unique_ptr<NcursesConsole> console(new NcursesConsole(shell));
   if (!console->start(stdin, stdout, terminalType))
@@ -94,7 +94,7 @@ std::unique_ptr<NcursesConsole> NcursesConsole::onDevice(const std::string& path
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return nullptr;
-  if (!isatty(fd)) {
+  if (isatty(fd) == 0) {
     ::close(fd);
     return nullptr;
   }
@@ -168,7 +168,7 @@ bool NcursesConsole::start(std::FILE* in, std::FILE* out, const std::string& ter
 }
 
 void NcursesConsole::setUpColours() {
-  colourMode_ = ColourMode::None;
+  colourMode_ = ColourMode::kNone;
   if (!::has_colors() || ::start_color() == ERR)
     return;
   // Pair 0 is light grey on black like the rest, whatever the sysop's terminal's own
@@ -177,7 +177,7 @@ void NcursesConsole::setUpColours() {
   if (COLORS >= 16 && COLOR_PAIRS >= 128) {
     // Bright foregrounds as the terminal's colours 8-15. Pair bg*16 + (fg^7), so that
     // light grey on black is pair 0.
-    colourMode_ = ColourMode::Sixteen;
+    colourMode_ = ColourMode::kSixteen;
     for (int bg = 0; bg < 8; ++bg) {
       for (int fg = 0; fg < 16; ++fg) {
         const int pair = bg * 16 + (fg ^ 7);
@@ -190,7 +190,7 @@ void NcursesConsole::setUpColours() {
     }
   } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
     // Eight colours; bright foregrounds as bold.
-    colourMode_ = ColourMode::Eight;
+    colourMode_ = ColourMode::kEight;
     for (int bg = 0; bg < 8; ++bg) {
       for (int fg = 0; fg < 8; ++fg) {
         const int pair = bg * 8 + (fg ^ 7);
@@ -276,15 +276,15 @@ void NcursesConsole::draw(const LocalScreen& screen) {
       attr_t attrs = (cell.attr & 0x80) != 0 ? A_BLINK : A_NORMAL;
       short pair = 0;
       switch (colourMode_) {
-        case ColourMode::Sixteen:
+        case ColourMode::kSixteen:
           pair = static_cast<short>(bg * 16 + (fg ^ 7));
           break;
-        case ColourMode::Eight:
+        case ColourMode::kEight:
           pair = static_cast<short>(bg * 8 + ((fg & 7) ^ 7));
           if ((fg & 8) != 0)
             attrs |= A_BOLD;
           break;
-        case ColourMode::None:
+        case ColourMode::kNone:
           if ((fg & 8) != 0)
             attrs |= A_BOLD;
           if (bg != 0)
@@ -406,7 +406,7 @@ bool NcursesConsole::runShell() {
       ::dup2(deviceFd_, STDIN_FILENO);
       ::dup2(deviceFd_, STDOUT_FILENO);
       ::dup2(deviceFd_, STDERR_FILENO);
-    } else if (!isatty(STDERR_FILENO)) {
+    } else if (isatty(STDERR_FILENO) == 0) {
       // The shell prompts on its error output, which a BBS often sends to a log.
       ::dup2(STDOUT_FILENO, STDERR_FILENO);
     }

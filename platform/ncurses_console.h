@@ -70,8 +70,8 @@ class NcursesConsole final : public Console {
   int outputFd_ = -1;
   int deviceFd_ = -1;  // the named device's descriptor, given to the shell as 0-2
 
-  enum class ColourMode { None, Eight, Sixteen };
-  ColourMode colourMode_ = ColourMode::None;
+  enum class ColourMode { kNone, kEight, kSixteen };
+  ColourMode colourMode_ = ColourMode::kNone;
   std::array<wchar_t, 256> glyphs_{};
 
   KeyDecoder decoder_;

@@ -55,7 +55,7 @@ std::uint16_t StdioSerialLine::open(const SerialOpenOptions&) {
   for (Saved* saved : {&savedIn_, &savedOut_}) {
     if (saved == &savedOut_ && shared && savedIn_.tty)
       break;  // one tty, set up once
-    if (isatty(saved->fd) && tcgetattr(saved->fd, &saved->settings) == 0) {
+    if (isatty(saved->fd) != 0 && tcgetattr(saved->fd, &saved->settings) == 0) {
       termios raw = saved->settings;
       makeRaw(raw);
       saved->tty = tcsetattr(saved->fd, TCSANOW, &raw) == 0;
