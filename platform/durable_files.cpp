@@ -1,0 +1,46 @@
+#include "platform/durable_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/descriptor.h"
+#include "platform/files.h"
+
+namespace quorvan {
+
+int writeNewFileFlushed(const std::string& path, const std::string& contents) {
+  ::unlink(path.c_str());
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644));
+  if (fd.get() < 0)
+    return errno;
+  if (!writeAll(fd.get(), contents) || ::fsync(fd.get()) != 0 || !fd.close())
+    return errno;
+  return 0;
+}
+
+int renameFile(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+void removeFile(const std::string& path) {
+  std::remove(path.c_str());
+}
+
+void flushDirectory(const std::string& directory) {
+  Descriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0)
+    ::fsync(fd.get());
+}
+
+bool isPlainFileOrMissing(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0)
+    return errno == ENOENT;
+  return S_ISREG(info.st_mode);
+}
+
+}  // namespace quorvan

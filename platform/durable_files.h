@@ -1,0 +1,19 @@
+#pragma once
+// The steps of a replacement that survives a crash at any moment: a new file written and
+// flushed, renamed over the old one, and the directory flushed so the rename stays.
+// Failures are returned as the errno of the step (0 on success).
+#include <string>
+
+namespace quorvan {
+
+// Writes `contents` to a new file at `path` and flushes it; whatever is at `path` already
+// (a file left by a run that was killed) is removed first.
+int writeNewFileFlushed(const std::string& path, const std::string& contents);
+int renameFile(const std::string& from, const std::string& to);
+void removeFile(const std::string& path);
+// Flushes the directory's entries; a failure changes nothing that a retry could mend.
+void flushDirectory(const std::string& directory);
+// Whether `path` is a plain file itself (not a link, device or FIFO), or names nothing.
+bool isPlainFileOrMissing(const std::string& path);
+
+}  // namespace quorvan
