@@ -50,6 +50,10 @@ std::string parseCommandLine(Session& session, const std::vector<std::string>& w
       session.config.startedLocal = true;
     } else if (w == "/FD") {
       session.config.useFossil = true;
+    } else if (w == "/TELNET" || w == "/RAW") {
+      session.config.telnet = w == "/TELNET";
+    } else if (w == "/UTF8" || w == "/CP437") {
+      session.config.utf8 = w == "/UTF8";
     } else if ((w.starts_with("/") || w.starts_with("*")) && w.find("%IRQ%") != std::string::npos) {
       session.config.irqNumber = switchNumber(session.platform.environment.get("IRQ").value_or(""));
     } else if (w.starts_with("/") && w.size() <= 3 && isDigits(w.substr(1))) {
@@ -101,7 +105,9 @@ namespace {
                           0x0F);
   }
   session.platform.console.present(session.local);
-  session.platform.log.report(message + " Usage: quorvan CONFIG [/FD | /nn] or quorvan LOCAL");
+  session.platform.log.report(
+      message +
+      " Usage: quorvan CONFIG [/FD | /nn] [/TELNET | /RAW] [/UTF8 | /CP437] or quorvan LOCAL");
   delaySeconds(session, 3);
   throw SessionEnd{0};
 }
@@ -109,11 +115,15 @@ namespace {
 }  // namespace
 
 void openSerialLine(Session& session) {
-  SerialOpenOptions options{.comPort = session.caller.comPort,
+  const CallerRecord& c = session.caller;
+  const bool inherited = session.config.useFossil || c.connectionHandle >= 0;
+  SerialOpenOptions options{.comPort = c.comPort,
                             .irqNumber = session.config.irqNumber,
-                            .useFossil = session.config.useFossil,
-                            .flowControl = 3};
-  if (session.config.useFossil) {
+                            .useFossil = inherited,
+                            .flowControl = 3,
+                            .inheritedFd = c.connectionHandle,
+                            .telnet = session.config.telnet.value_or(c.connectionTelnet)};
+  if (inherited) {
     session.config.fossilStatus = session.platform.serial.open(options);
     if (session.config.fossilStatus != kFossilPresent) {
       clearScreen(session, 0);
@@ -125,8 +135,12 @@ void openSerialLine(Session& session) {
                           .centre = true};
       displayText(session, message);
       session.platform.log.report(
-          "Fossil driver not initialized! /FD was given, but standard input and output are "
-          "not a usable connection to a caller");
+          c.connectionHandle >= 0
+              ? "Fossil driver not initialized! The drop file names descriptor " +
+                    std::to_string(c.connectionHandle) +
+                    " as the connection, but it is not a usable connection to a caller"
+              : "Fossil driver not initialized! /FD was given, but standard input and output "
+                "are not a usable connection to a caller");
       delaySeconds(session, 5);
       endDoor(session, "Y");
     }

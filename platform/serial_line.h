@@ -13,6 +13,12 @@ struct SerialOpenOptions {
   int irqNumber = 0;       // accepted; has no effect on Linux
   bool useFossil = false;  // the inherited connection on standard input and output
   int flowControl = 3;     // XON/XOFF and RTS/CTS
+  // With useFossil: the inherited connection's descriptor, when the BBS names one (else
+  // standard input and output are the connection).
+  int inheritedFd = -1;
+  // The connection speaks telnet: its commands are taken off what the caller sends, and
+  // a 0xFF the door sends goes out doubled.
+  bool telnet = false;
 };
 
 class SerialLine {

@@ -35,6 +35,7 @@ struct CallerRecord {
   bool colourOn = false;
   bool ansiOn = false;
   bool ripOn = false;  // the terminal answered as RIPscrip
+  bool utf8 = false;   // the terminal takes UTF-8 (else code page 437, byte for byte)
   bool localDisplay = false;
   bool printerOn = false;
   bool pageBell = false;
@@ -48,6 +49,10 @@ struct CallerRecord {
   std::int16_t minutesOn = 0;
   std::int16_t minutesLeft = 0;
   std::int16_t usedToday = 0;
+  // The connection a BBS hands over by its descriptor (DOOR32.SYS), and whether it
+  // speaks telnet; -1 when none is named.
+  int connectionHandle = -1;
+  bool connectionTelnet = false;
   std::int16_t dropType = 0;
 };
 

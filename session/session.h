@@ -86,6 +86,10 @@ struct VisitConfig {
   std::int16_t irqNumber = 0;
   bool useFossil = false;
   std::uint16_t fossilStatus = 0;
+  // /TELNET and /RAW: whether the connection speaks telnet, whatever the drop file says.
+  std::optional<bool> telnet;
+  // /UTF8 and /CP437: the caller's character set, instead of asking the terminal.
+  std::optional<bool> utf8;
 
   std::string workPath(const std::string& name) const { return workDirectory + "/" + name; }
 };
