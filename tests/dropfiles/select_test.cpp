@@ -6,7 +6,7 @@
 
 #include "dropfiles/door_sys.h"
 #include "dropfiles/locations.h"
-#include "dropfiles/text_reader.h"
+#include "dropfiles/text_lines.h"
 #include "tests/dropfiles/drop_rig.h"
 
 namespace quorvan {
