@@ -1,8 +1,8 @@
 #include "dropfiles/text_lines.h"
 
+#include <algorithm>
 #include <limits>
 
-#include "door/error_trap.h"
 #include "platform/files.h"
 
 namespace quorvan {
