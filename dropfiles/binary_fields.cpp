@@ -1,10 +1,5 @@
 #include "dropfiles/binary_fields.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 namespace quorvan::binary {
 
 std::string text(std::string_view record, TextField field) {
@@ -37,45 +32,3 @@ void putByte(std::string& record, std::size_t offset, std::uint8_t value) {
 }
 
 }  // namespace quorvan::binary
-
-namespace quorvan {
-
-std::optional<std::string> readBytesAt(const std::string& path, std::uint64_t offset,
-                                       std::size_t count) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0)
-    return std::nullopt;
-  std::string bytes(count, '\0');
-  std::size_t got = 0;
-  while (got < count) {
-    ssize_t n = ::pread(fd, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0)
-      break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  bytes.resize(got);
-  return bytes;
-}
-
-bool writeBytesAt(const std::string& path, std::uint64_t offset, std::string_view bytes) {
-  // Never waits for a FIFO's reader; a device that cannot sync (EINVAL) has nothing to
-  // flush.
-  int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  ssize_t n;
-  do {
-    n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-  } while (n < 0 && errno == EINTR);
-  bool ok = n == static_cast<ssize_t>(bytes.size()) && (::fsync(fd) == 0 || errno == EINVAL);
-  return ::close(fd) == 0 && ok;
-}
-
-}  // namespace quorvan

@@ -4,7 +4,6 @@
 // bytes. Each access names its offset and width; the record must hold them (the readers
 // check the record's length once, before any field is taken).
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,15 +25,3 @@ std::uint8_t byteAt(std::string_view record, std::size_t offset);
 void putByte(std::string& record, std::size_t offset, std::uint8_t value);
 
 }  // namespace quorvan::binary
-
-namespace quorvan {
-
-// Up to `count` bytes of the file from `offset` (fewer at its end); nothing when the file
-// cannot be opened or read.
-std::optional<std::string> readBytesAt(const std::string& path, std::uint64_t offset,
-                                       std::size_t count);
-// Writes `bytes` into the existing file at `offset`, in place, with one write. False on
-// any failure.
-bool writeBytesAt(const std::string& path, std::uint64_t offset, std::string_view bytes);
-
-}  // namespace quorvan

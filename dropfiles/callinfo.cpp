@@ -1,13 +1,10 @@
 #include "dropfiles/callinfo.h"
 
 #include <algorithm>
-#include <vector>
 
-#include "door/error_trap.h"
+#include "dropfiles/line_reader.h"
 #include "dropfiles/locations.h"
-#include "dropfiles/select.h"
-#include "dropfiles/text_reader.h"
-#include "session/session.h"
+#include "dropfiles/text_lines.h"
 
 namespace quorvan {
 
@@ -23,6 +20,50 @@ constexpr SpeedCode kSpeedCodes[] = {{"0", "2400"}, {"1", "300"},   {"2", "1200"
                                      {"3", "9600"}, {"4", "19200"}, {"5", "LOCAL"}};
 
 constexpr int kKeptNumbers[] = {13, 14, 15, 16};
+
+// Lines 1-11: the caller, the speed code and the logon time.
+void takeCaller(LineReader& in, CallerRecord& c) {
+  c.userName = in.at(1);
+  c.connectSpeed = speedOfCode(in.at(2));
+  c.location = in.at(3);
+  c.securityLevel = in.number32(4);
+  c.minutesAllowed = in.number16(5);
+  c.graphicsMode = in.at(6);
+  c.colourOn = c.graphicsMode == "COLOR";
+  c.password = in.at(7);
+  c.userRecord = in.number16(8);
+  c.logonTime = trimBlanks(mid(in.at(11), 1, 5));
+  c.logonMinute = minuteOfText(c.logonTime);
+}
+
+// Lines 17-26: the phone, the last call and the caller's counts.
+void takeCounts(LineReader& in, CallerRecord& c) {
+  c.homePhone = in.at(17);
+  c.lastCallDate = mid(in.at(18), 1, 8);
+  std::replace(c.lastCallDate.begin(), c.lastCallDate.end(), '/', '-');
+  c.expertMode = in.at(19);
+  c.protocol = in.at(20);
+  c.timesOn = in.number16(22);
+  c.pageLength = in.number16(23);
+  c.uploads = in.number32(25);
+  c.downloads = in.number32(26);
+}
+
+// Lines 28-35: LOCAL, the port ("COM1"; outside 1-15 a local call), the port speed, the
+// error correction and the node.
+void takeLine(LineReader& in, CallerRecord& c) {
+  if (asciiUpper(trimBlanks(in.at(28))) == "LOCAL")
+    c.connectSpeed = "LOCAL";
+  c.comPort = in.portOn(29);
+  if (c.comPort < 1 || c.comPort > 15) {
+    c.comPort = 0;
+    c.connectSpeed = "LOCAL";
+  }
+  c.portSpeed = in.at(31);
+  if (in.at(33).find("MNP") != std::string::npos)
+    c.errorCorrecting = true;
+  c.nodeNumber = std::max<std::int16_t>(in.number16(35), 1);
+}
 
 }  // namespace
 
@@ -42,60 +83,23 @@ std::string codeOfSpeed(const std::string& speed) {
   return speed;
 }
 
-void readCallInfo(Session& session) {
-  auto& c = session.caller;
-  c.dropType = 4;
-  requireReadableDropFile(session, session.config.dropFilePath, location::kCallInfoCheck);
-  auto line =
-      readTextLines(session, session.config.dropFilePath, kCallInfoLines, Trim::Blanks, kRead);
-  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
-  auto n16 = [&](int n) { return number16(session, at(n), location::numberOnLine(kRead, n)); };
-  auto n32 = [&](int n) { return number32(session, at(n), location::numberOnLine(kRead, n)); };
-
-  c.userName = at(1);
-  c.connectSpeed = speedOfCode(at(2));
-  c.location = at(3);
-  c.securityLevel = n32(4);
-  c.minutesAllowed = n16(5);
-  c.graphicsMode = at(6);
-  c.colourOn = c.graphicsMode == "COLOR";
-  c.password = at(7);
-  c.userRecord = n16(8);
-  c.logonTime = trimBlanks(mid(at(11), 1, 5));
-  c.logonMinute = minuteOfText(c.logonTime);
+Parsed<TextDrop> parseCallInfo(std::string_view bytes, CallerRecord caller) {
+  caller.dropType = 4;
+  auto text = textLinesOf(bytes, kCallInfoLines, Trim::Blanks, kRead);
+  if (!text.ok())
+    return text.fault();
+  LineReader in(std::move(text).value().lines, kRead);
+  takeCaller(in, caller);
   for (int kept : kKeptNumbers)
-    at(kept) = decimal(n32(kept));
-  c.homePhone = at(17);
-  c.lastCallDate = mid(at(18), 1, 8);
-  std::replace(c.lastCallDate.begin(), c.lastCallDate.end(), '/', '-');
-  c.expertMode = at(19);
-  c.protocol = at(20);
-  c.timesOn = n16(22);
-  c.pageLength = n16(23);
-  c.uploads = n32(25);
-  c.downloads = n32(26);
-  if (asciiUpper(trimBlanks(at(28))) == "LOCAL")
-    c.connectSpeed = "LOCAL";
-  // Line 29 is the port ("COM1"); a port outside 1-15 is a local call.
-  if (at(29).size() < 3)
-    endInErrorTrap(session, error_code::kIllegalFunctionCall, kRead);
-  c.comPort = number16(session, at(29).substr(3), location::numberOnLine(kRead, 29));
-  if (c.comPort < 1 || c.comPort > 15) {
-    c.comPort = 0;
-    c.connectSpeed = "LOCAL";
-  }
-  c.portSpeed = at(31);
-  if (at(33).find("MNP") != std::string::npos)
-    c.errorCorrecting = true;
-  c.nodeNumber = std::max<std::int16_t>(n16(35), 1);
-  c.localDisplay = true;
-
-  keepForWriteBack(session, std::move(line));
+    in.keepNumber(kept, true);
+  takeCounts(in, caller);
+  takeLine(in, caller);
+  caller.localDisplay = true;
+  return in.result(TextDrop{.caller = std::move(caller), .lines = in.takeLines()});
 }
 
-void writeCallInfo(Session& session) {
-  const auto& c = session.caller;
-  std::vector<std::string> line = linesForWriteBack(session, kCallInfoLines);
+std::string callInfoBytes(const CallerRecord& c, std::vector<std::string> line) {
+  line.resize(kCallInfoLines);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   at(1) = c.userName;
   at(2) = codeOfSpeed(c.connectSpeed);
@@ -115,7 +119,7 @@ void writeCallInfo(Session& session) {
   at(26) = decimal(c.downloads);
   at(31) = c.portSpeed;
   at(35) = decimal(c.nodeNumber);
-  replaceDropFile(session, session.drop.path, joinLines(line), location::kCallInfoWrite);
+  return joinLines(line);
 }
 
 }  // namespace quorvan

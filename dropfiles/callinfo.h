@@ -2,10 +2,13 @@
 // CALLINFO.BBS: a text drop file of up to 36 lines whose connect speed is a one-digit
 // code. Drop type 4; always written back as 36 lines.
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "dropfiles/drop_fault.h"
+#include "dropfiles/text_drop.h"
 
 namespace quorvan {
-
-struct Session;
 
 constexpr int kCallInfoLines = 36;
 
@@ -13,7 +16,9 @@ constexpr int kCallInfoLines = 36;
 std::string speedOfCode(const std::string& code);
 std::string codeOfSpeed(const std::string& speed);
 
-void readCallInfo(Session& session);
-void writeCallInfo(Session& session);
+// The file's bytes into `caller` (DropType 4); the first bad field in file order is the
+// fault.
+Parsed<TextDrop> parseCallInfo(std::string_view bytes, CallerRecord caller);
+std::string callInfoBytes(const CallerRecord& caller, std::vector<std::string> lines);
 
 }  // namespace quorvan

@@ -1,10 +1,8 @@
 #include "dropfiles/door_sys.h"
 
-#include "door/error_trap.h"
+#include "dropfiles/line_reader.h"
 #include "dropfiles/locations.h"
-#include "dropfiles/select.h"
-#include "dropfiles/text_reader.h"
-#include "session/session.h"
+#include "dropfiles/text_lines.h"
 
 namespace quorvan {
 
@@ -28,76 +26,79 @@ constexpr KeptNumber kKeptNumbers[] = {{3, false},  {30, true},  {31, true}, {41
                                        {42, false}, {46, true},  {47, true}, {48, true},
                                        {49, true},  {51, false}, {52, true}};
 
-}  // namespace
+// Lines are taken in order, so the first bad number in the file is the one reported.
+void keepNumbers(LineReader& in, int first, int last) {
+  for (const auto& kept : kKeptNumbers) {
+    if (kept.line >= first && kept.line <= last)
+      in.keepNumber(kept.line, kept.wide);
+  }
+}
 
 // Line 1 is the port ("COM1:"); its number comes after the first three characters, and a
 // port outside 1-15 (COM0:, LOCAL) is a local call whatever line 2 says.
-void readDoorSys(Session& session) {
-  auto& c = session.caller;
-  c.dropType = 3;
-  requireReadableDropFile(session, session.config.dropFilePath, location::kDoorSysCheck);
-  auto line =
-      readTextLines(session, session.config.dropFilePath, kDoorSysLines, Trim::Blanks, kRead);
-  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
-  auto n16 = [&](int n) { return number16(session, at(n), location::numberOnLine(kRead, n)); };
-  auto n32 = [&](int n) { return number32(session, at(n), location::numberOnLine(kRead, n)); };
-
-  // 1-2: port and connect speed.
-  if (asciiUpper(at(1)) == "LOCAL")
-    at(1) = "COM0:";
-  if (at(1).size() < 3)
-    endInErrorTrap(session, error_code::kIllegalFunctionCall, kRead);
-  c.comPort = number16(session, at(1).substr(3), location::numberOnLine(kRead, 1));
-  c.connectSpeed = at(2);
+void takePort(LineReader& in, CallerRecord& c) {
+  if (asciiUpper(in.at(1)) == "LOCAL")
+    in.at(1) = "COM0:";
+  c.comPort = in.portOn(1);
+  c.connectSpeed = in.at(2);
   if (c.comPort < 1 || c.comPort > 15) {
     c.comPort = 0;
     c.connectSpeed = "LOCAL";
   }
-  // Lines are taken in order, so the first bad number in the file is the one reported.
-  auto keepNumbers = [&](int first, int last) {
-    for (const auto& kept : kKeptNumbers) {
-      if (kept.line >= first && kept.line <= last)
-        at(kept.line) = decimal(kept.wide ? n32(kept.line) : n16(kept.line));
-    }
-  };
-  keepNumbers(3, 3);
-  c.nodeNumber = n16(4);
-  c.portSpeed = at(5);
-  c.localDisplay = yesNo(at(6));
-  c.printerOn = yesNo(at(7));
-  c.pageBell = yesNo(at(8));
-  c.callerAlarm = yesNo(at(9));
-  c.userName = at(10);
-  c.location = at(11);
-  c.homePhone = at(12);
-  c.dataPhone = at(13);
-  c.password = at(14);
-  c.securityLevel = n32(15);
-  c.timesOn = n16(16);
-  c.lastCallDate = mid(at(17), 1, 2) + "-" + mid(at(17), 4, 2) + "-" + right(at(17), 2);
-  c.minutesAllowed = n16(19);
-  c.graphicsMode = asciiUpper(at(20));
-  c.colourOn = (c.graphicsMode == "GR" || c.graphicsMode == "RIP");
-  c.pageLength = n16(21);
-  c.expertMode = at(22);
-  c.userRecord = n16(26);
-  c.protocol = at(27);
-  c.uploads = n32(28);
-  c.downloads = n32(29);
-  keepNumbers(30, kDoorSysLines);
-  c.alias = at(36);
-  c.errorCorrecting = at(38) == "Y";
-  c.logonTime = at(44);
-  if (c.logonTime.empty())
-    c.logonTime = clockHourMinute(session);
-  c.logonMinute = minuteOfText(c.logonTime);
-
-  keepForWriteBack(session, std::move(line));
 }
 
-void writeDoorSys(Session& session) {
-  const auto& c = session.caller;
-  std::vector<std::string> line = linesForWriteBack(session, kDoorSysLines);
+// Lines 4-29: the node, the console toggles, the caller and the user record.
+void takeCaller(LineReader& in, CallerRecord& c) {
+  c.nodeNumber = in.number16(4);
+  c.portSpeed = in.at(5);
+  c.localDisplay = yesNo(in.at(6));
+  c.printerOn = yesNo(in.at(7));
+  c.pageBell = yesNo(in.at(8));
+  c.callerAlarm = yesNo(in.at(9));
+  c.userName = in.at(10);
+  c.location = in.at(11);
+  c.homePhone = in.at(12);
+  c.dataPhone = in.at(13);
+  c.password = in.at(14);
+  c.securityLevel = in.number32(15);
+  c.timesOn = in.number16(16);
+  const std::string& date = in.at(17);
+  c.lastCallDate = mid(date, 1, 2) + "-" + mid(date, 4, 2) + "-" + right(date, 2);
+  c.minutesAllowed = in.number16(19);
+  c.graphicsMode = asciiUpper(in.at(20));
+  c.colourOn = (c.graphicsMode == "GR" || c.graphicsMode == "RIP");
+  c.pageLength = in.number16(21);
+  c.expertMode = in.at(22);
+  c.userRecord = in.number16(26);
+  c.protocol = in.at(27);
+  c.uploads = in.number32(28);
+  c.downloads = in.number32(29);
+}
+
+}  // namespace
+
+Parsed<TextDrop> parseDoorSys(std::string_view bytes, CallerRecord caller, const WallTime& now) {
+  caller.dropType = 3;
+  auto text = textLinesOf(bytes, kDoorSysLines, Trim::Blanks, kRead);
+  if (!text.ok())
+    return text.fault();
+  LineReader in(std::move(text).value().lines, kRead);
+  auto& c = caller;
+  takePort(in, c);
+  keepNumbers(in, 3, 3);
+  takeCaller(in, c);
+  keepNumbers(in, 30, kDoorSysLines);
+  c.alias = in.at(36);
+  c.errorCorrecting = in.at(38) == "Y";
+  c.logonTime = in.at(44);
+  if (c.logonTime.empty())
+    c.logonTime = hourMinuteOf(now);
+  c.logonMinute = minuteOfText(c.logonTime);
+  return in.result(TextDrop{.caller = std::move(caller), .lines = in.takeLines()});
+}
+
+std::string doorSysBytes(const CallerRecord& c, std::vector<std::string> line) {
+  line.resize(kDoorSysLines);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   at(4) = decimal(c.nodeNumber);
   at(5) = c.portSpeed;
@@ -130,7 +131,7 @@ void writeDoorSys(Session& session) {
   if (!at(33).empty())
     count = at(34).empty() ? 33 : 52;
   line.resize(count);
-  replaceDropFile(session, session.drop.path, joinLines(line), location::kDoorSysWrite);
+  return joinLines(line);
 }
 
 }  // namespace quorvan

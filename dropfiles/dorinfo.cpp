@@ -1,13 +1,10 @@
 #include "dropfiles/dorinfo.h"
 
 #include <algorithm>
-#include <vector>
 
-#include "door/error_trap.h"
+#include "dropfiles/line_reader.h"
 #include "dropfiles/locations.h"
-#include "dropfiles/select.h"
-#include "dropfiles/text_reader.h"
-#include "session/session.h"
+#include "dropfiles/text_lines.h"
 
 namespace quorvan {
 
@@ -15,51 +12,48 @@ namespace {
 constexpr int kRead = location::kDorInfoRead;
 }  // namespace
 
-void readDorInfo(Session& session) {
-  auto& c = session.caller;
+Parsed<TextDrop> parseDorInfo(std::string_view bytes, CallerRecord caller, std::string_view path,
+                              const WallTime& now) {
+  auto& c = caller;
   c.dropType = 6;
-  requireReadableDropFile(session, session.config.dropFilePath, location::kDorInfoCheck);
-  auto line =
-      readTextLines(session, session.config.dropFilePath, kDorInfoLines, Trim::Blanks, kRead);
-  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
+  auto text = textLinesOf(bytes, kDorInfoLines, Trim::Blanks, kRead);
+  if (!text.ok())
+    return text.fault();
+  LineReader in(std::move(text).value().lines, kRead);
 
   // Line 5 ("2400 BAUD,N,8,1") gives the connect speed, then line 4's port test may
   // override it: a port outside 1-15 is a local call.
-  auto blank = at(5).find(' ');
+  auto blank = in.at(5).find(' ');
   if (blank != std::string::npos)
-    c.connectSpeed = at(5).substr(0, blank);
-  if (at(4).size() < 3)
-    endInErrorTrap(session, error_code::kIllegalFunctionCall, kRead);
-  c.comPort = number16(session, at(4).substr(3), location::numberOnLine(kRead, 4));
+    c.connectSpeed = in.at(5).substr(0, blank);
+  c.comPort = in.portOn(4);
   if (c.comPort < 1 || c.comPort > 15) {
     c.comPort = 0;
     c.connectSpeed = "LOCAL";
   }
-  c.firstName = at(7);
-  c.lastName = at(8);
+  c.firstName = in.at(7);
+  c.lastName = in.at(8);
   c.userName = c.firstName + " " + c.lastName;
-  c.location = at(9);
-  c.graphicsMode = at(10);
-  c.colourOn = trimLeading(at(10)) != "0";
-  c.securityLevel = number32(session, at(11), location::numberOnLine(kRead, 11));
-  c.minutesAllowed = number16(session, at(12), location::numberOnLine(kRead, 12));
+  c.location = in.at(9);
+  c.graphicsMode = in.at(10);
+  c.colourOn = trimLeading(in.at(10)) != "0";
+  c.securityLevel = in.number32(11);
+  c.minutesAllowed = in.number16(12);
 
   // The node is the digit in the file's name: the eighth of the path's last 12 characters.
-  auto node = leadingNumber(mid(right(session.config.dropFilePath, 12), 8, 1)).value_or(0);
+  auto node = leadingNumber(mid(right(path, 12), 8, 1)).value_or(0);
   c.nodeNumber = static_cast<std::int16_t>(std::max<std::int64_t>(node, 1));
   c.localDisplay = true;
   c.portSpeed = c.connectSpeed;
-  c.logonTime = clockHourMinute(session);
+  c.logonTime = hourMinuteOf(now);
   c.logonMinute = minuteOfText(c.logonTime);
   c.timesOn = 1;
   c.lastCallDate = "01-01-80";
-
-  keepForWriteBack(session, std::move(line));
+  return in.result(TextDrop{.caller = std::move(caller), .lines = in.takeLines()});
 }
 
-void writeDorInfo(Session& session) {
-  const auto& c = session.caller;
-  std::vector<std::string> line = linesForWriteBack(session, kDorInfoLines);
+std::string dorInfoBytes(const CallerRecord& c, std::vector<std::string> line) {
+  line.resize(kDorInfoLines);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   at(1) = trimBlanks(at(1));
   if (c.localMode)
@@ -73,7 +67,7 @@ void writeDorInfo(Session& session) {
   at(12) = decimalWithSign(c.minutesLeft);
   if (at(13).empty())
     line.resize(12);
-  replaceDropFile(session, session.drop.path, joinLines(line), location::kDorInfoWrite);
+  return joinLines(line);
 }
 
 }  // namespace quorvan

@@ -11,17 +11,13 @@
 #include "display/helpers.h"
 #include "door/drop_files.h"
 #include "door/error_trap.h"
-#include "dropfiles/callinfo.h"
-#include "dropfiles/door_sys.h"
-#include "dropfiles/dorinfo.h"
+#include "dropfiles/configuration.h"
+#include "dropfiles/drop_file_access.h"
 #include "dropfiles/gtuser.h"
 #include "dropfiles/locations.h"
-#include "dropfiles/pcboard_sys.h"
-#include "dropfiles/sfdoors.h"
-#include "dropfiles/text_reader.h"
-#include "dropfiles/tribbs.h"
-#include "dropfiles/userinfo.h"
-#include "dropfiles/users_sys.h"
+#include "dropfiles/pcboard_files.h"
+#include "dropfiles/text_drop_files.h"
+#include "dropfiles/text_lines.h"
 #include "platform/files.h"
 #include "session/session.h"
 #include "session/session_end.h"
@@ -29,10 +25,6 @@
 namespace quorvan {
 
 namespace {
-
-// The configuration file holds the four lines, two more for GTUSER.BBS and the game's
-// two; more than this many lines are never looked at.
-constexpr std::size_t kConfigLinesKept = 256;
 
 // Writes `text` on the local screen alone, cell by cell, from row, column.
 void putLocalText(Session& session, int row, int column, const std::string& text,
@@ -92,10 +84,10 @@ void readUserInfoWithDoorSys(Session& session) {
 void readGtUserWithPortAndNode(Session& session) {
   auto& c = session.caller;
   if (auto port = session.configFile.take()) {
-    c.comPort = number16(session, *port, location::kConfigNumber);
+    c.comPort = valueOrEnd(session, configNumberOf(*port));
   }
   if (auto node = session.configFile.take()) {
-    c.nodeNumber = number16(session, *node, location::kConfigNumber);
+    c.nodeNumber = valueOrEnd(session, configNumberOf(*node));
   }
   if (c.comPort < 1)
     c.comPort = 1;
@@ -111,15 +103,12 @@ void readGtUserWithPortAndNode(Session& session) {
 // line can be with 14 at 12; fewer than four lines with 62 (Input Past End) at 11.
 void readConfigurationFile(Session& session, const std::string& name) {
   session.config.configPath = trimBlanks(name);
-  if (!canOpenForReading(session.config.configPath)) {
-    endInErrorTrap(session, error_code::kFileNotFound, location::kConfigMissing);
-  }
-  std::size_t present = 0;
-  auto lines = readTextLines(session, session.config.configPath, kConfigLinesKept, Trim::None,
-                             location::kConfigUnreadable, &present);
-  lines.resize(present);
-  if (present < 4)
-    endInErrorTrap(session, error_code::kInputPastEnd, location::kConfigShort);
+  const std::string& path = session.config.configPath;
+  if (!canOpenForReading(path))
+    endInFault(session, {error_code::kFileNotFound, location::kConfigMissing});
+  std::string bytes =
+      valueOrEnd(session, readTextBytes(path, kConfigLinesKept, location::kConfigUnreadable));
+  std::vector<std::string> lines = valueOrEnd(session, parseConfiguration(bytes));
 
   session.config.dropFilePath = substituteTokens(session, trimBlanks(lines[0]));
   session.config.bbsName = trimBlanks(lines[1]);
@@ -132,28 +121,29 @@ void readConfigurationFile(Session& session, const std::string& name) {
 }
 
 void readDropFileByName(Session& session) {
-  const std::string name = asciiUpper(session.config.dropFilePath);
-  if (name.ends_with("PCBOARD.SYS")) {
-    readPcbSys(session);
-  } else if (name.ends_with("USERS.SYS")) {
-    readUsersSys(session);
-  } else if (name.ends_with("DOOR.SYS")) {
-    readDoorSys(session);
-  } else if (name.ends_with("CALLINFO.BBS")) {
-    readCallInfo(session);
-  } else if (right(name, 12).find("DORINFO") != std::string::npos) {
-    readDorInfo(session);
-  } else if (name.ends_with("SFDOORS.DAT")) {
-    readSfDoors(session);
-  } else if (name.ends_with("USERINFO.DAT")) {
-    readUserInfoWithDoorSys(session);
-  } else if (name.ends_with("GTUSER.BBS")) {
-    readGtUserWithPortAndNode(session);
-  } else if (name.ends_with("TRIBBS.SYS")) {
-    readTriBbs(session);
-  } else {
-    configurationError(session);
+  switch (formatOfName(session.config.dropFilePath)) {
+    case DropFormat::kPcbSys:
+      return readPcbSys(session);
+    case DropFormat::kUsersSys:
+      return readUsersSys(session);
+    case DropFormat::kDoorSys:
+      return readDoorSys(session);
+    case DropFormat::kCallInfo:
+      return readCallInfo(session);
+    case DropFormat::kDorInfo:
+      return readDorInfo(session);
+    case DropFormat::kSfDoors:
+      return readSfDoors(session);
+    case DropFormat::kUserInfo:
+      return readUserInfoWithDoorSys(session);
+    case DropFormat::kGtUser:
+      return readGtUserWithPortAndNode(session);
+    case DropFormat::kTriBbs:
+      return readTriBbs(session);
+    case DropFormat::kUnknown:
+      break;
   }
+  configurationError(session);
 }
 
 // The whole path is tested: a Linux path may be longer than the 79 characters the file
@@ -166,7 +156,7 @@ void requireReadableDropFile(Session& session, const std::string& path, int loca
   putLocalText(session, 19, 20, "Error reading System File!!", makeAttr(12, 0));
   session.platform.console.present(session.local);
   delayOrLocalKey(session, 4);
-  endInErrorTrap(session, error_code::kFileNotFound, location);
+  endInFault(session, {error_code::kFileNotFound, location});
 }
 
 namespace {

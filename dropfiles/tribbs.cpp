@@ -1,62 +1,67 @@
 #include "dropfiles/tribbs.h"
 
-#include <vector>
-
+#include "dropfiles/line_reader.h"
 #include "dropfiles/locations.h"
-#include "dropfiles/select.h"
-#include "dropfiles/text_reader.h"
-#include "session/session.h"
+#include "dropfiles/text_lines.h"
 
 namespace quorvan {
 
 namespace {
+
 constexpr int kRead = location::kTriBbsRead;
+
+// Line 18 names the sysop; the first and last names change only when it has two words.
+SysopNames sysopOf(const std::string& line, SysopNames sysop) {
+  sysop.name = trimBlanks(line);
+  auto blank = sysop.name.find(' ');
+  if (blank != std::string::npos) {
+    sysop.firstName = sysop.name.substr(0, blank);
+    sysop.lastName = sysop.name.substr(blank + 1);
+  }
+  return sysop;
+}
+
 }  // namespace
 
-void readTriBbs(Session& session) {
-  auto& c = session.caller;
+Parsed<TriBbsDrop> parseTriBbs(std::string_view bytes, CallerRecord caller, SysopNames sysop,
+                               const WallTime& now) {
+  auto& c = caller;
   c.dropType = 10;
-  requireReadableDropFile(session, session.config.dropFilePath, location::kTriBbsCheck);
-  auto line = readTextLines(session, session.config.dropFilePath, kTriBbsLines, Trim::None, kRead);
-  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
-  auto n16 = [&](int n) { return number16(session, at(n), location::numberOnLine(kRead, n)); };
-
-  c.userRecord = n16(1);
-  c.userName = at(2);
+  auto text = textLinesOf(bytes, kTriBbsLines, Trim::None, kRead);
+  if (!text.ok())
+    return text.fault();
+  LineReader in(std::move(text).value().lines, kRead);
+  c.userRecord = in.number16(1);
+  c.userName = in.at(2);
   auto blank = c.userName.find(' ');
   if (blank != std::string::npos)
     c.firstName = c.userName.substr(0, blank);
-  c.password = at(3);
-  c.securityLevel = number32(session, at(4), location::numberOnLine(kRead, 4));
-  c.expertMode = trimBlanks(at(5));
-  c.ansiOn = trimBlanks(at(6)) == "Y";
-  c.minutesAllowed = n16(7);
-  c.homePhone = at(8);
-  c.location = at(9);
-  c.nodeNumber = n16(11);
-  c.comPort = n16(12);
+  c.password = in.at(3);
+  c.securityLevel = in.number32(4);
+  c.expertMode = trimBlanks(in.at(5));
+  c.ansiOn = trimBlanks(in.at(6)) == "Y";
+  c.minutesAllowed = in.number16(7);
+  c.homePhone = in.at(8);
+  c.location = in.at(9);
+  c.nodeNumber = in.number16(11);
+  c.comPort = in.number16(12);
   // Exactly "0" is a local call; "0 " is not.
-  c.connectSpeed = at(13) == "0" ? "LOCAL" : at(13);
-  c.portSpeed = at(14) == "0" ? c.connectSpeed : at(14);
-  c.errorCorrecting = trimBlanks(at(16)) == "Y";
-  session.config.sysopName = trimBlanks(at(18));
-  blank = session.config.sysopName.find(' ');
-  if (blank != std::string::npos) {
-    session.config.sysopFirstName = session.config.sysopName.substr(0, blank);
-    session.config.sysopLastName = session.config.sysopName.substr(blank + 1);
-  }
+  c.connectSpeed = in.at(13) == "0" ? "LOCAL" : in.at(13);
+  c.portSpeed = in.at(14) == "0" ? c.connectSpeed : in.at(14);
+  c.errorCorrecting = trimBlanks(in.at(16)) == "Y";
+  sysop = sysopOf(in.at(18), std::move(sysop));
   c.localDisplay = true;
-  c.logonTime = clockHourMinute(session);
+  c.logonTime = hourMinuteOf(now);
   c.logonMinute = minuteOfText(c.logonTime);
   c.timesOn = 1;
   c.lastCallDate = "01-01-80";
-
-  keepForWriteBack(session, std::move(line));
+  return in.result(TriBbsDrop{.text = {.caller = std::move(caller), .lines = in.takeLines()},
+                              .sysop = std::move(sysop)});
 }
 
-void writeTriBbs(Session& session) {
-  const auto& c = session.caller;
-  std::vector<std::string> line = linesForWriteBack(session, kTriBbsLines);
+std::string triBbsBytes(const CallerRecord& c, std::vector<std::string> line,
+                        const std::string& sysopName) {
+  line.resize(kTriBbsLines);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   at(1) = decimal(c.userRecord);
   at(2) = c.userName;
@@ -72,8 +77,8 @@ void writeTriBbs(Session& session) {
   at(13) = c.connectSpeed == "LOCAL" ? "0" : c.connectSpeed;
   at(14) = c.portSpeed == "LOCAL" ? "0" : c.portSpeed;
   at(16) = c.errorCorrecting ? "Y" : "N";
-  at(18) = session.config.sysopName;
-  replaceDropFile(session, session.drop.path, joinLines(line), location::kTriBbsWrite);
+  at(18) = sysopName;
+  return joinLines(line);
 }
 
 }  // namespace quorvan

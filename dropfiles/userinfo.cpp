@@ -1,11 +1,8 @@
 #include "dropfiles/userinfo.h"
 
-#include <vector>
-
+#include "dropfiles/line_reader.h"
 #include "dropfiles/locations.h"
-#include "dropfiles/select.h"
-#include "dropfiles/text_reader.h"
-#include "session/session.h"
+#include "dropfiles/text_lines.h"
 
 namespace quorvan {
 
@@ -22,33 +19,27 @@ constexpr KeptNumber kKeptNumbers[] = {
 
 }  // namespace
 
-void readUserInfo(Session& session) {
-  auto& c = session.caller;
+Parsed<TextDrop> parseUserInfo(std::string_view bytes, CallerRecord caller) {
+  auto& c = caller;
   c.dropType = 8;
-  requireReadableDropFile(session, session.config.dropFilePath, location::kUserInfoCheck);
-  auto line =
-      readTextLines(session, session.config.dropFilePath, kUserInfoLines, Trim::Blanks, kRead);
-  auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
-
-  c.userName = at(1);
-  c.connectSpeed = at(2);
-  c.errorCorrecting = at(5) == "Y";
-  c.logonTime = trimBlanks(mid(at(6), 1, 5));
+  auto text = textLinesOf(bytes, kUserInfoLines, Trim::Blanks, kRead);
+  if (!text.ok())
+    return text.fault();
+  LineReader in(std::move(text).value().lines, kRead);
+  c.userName = in.at(1);
+  c.connectSpeed = in.at(2);
+  c.errorCorrecting = in.at(5) == "Y";
+  c.logonTime = trimBlanks(mid(in.at(6), 1, 5));
   c.logonMinute = minuteOfText(c.logonTime);
-  c.minutesAllowed = number16(session, at(8), location::numberOnLine(kRead, 8));
-  for (const auto& kept : kKeptNumbers) {
-    int where = location::numberOnLine(kRead, kept.line);
-    at(kept.line) = decimal(kept.wide ? number32(session, at(kept.line), where)
-                                      : number16(session, at(kept.line), where));
-  }
-  c.alias = at(15);
-
-  keepForWriteBack(session, std::move(line));
+  c.minutesAllowed = in.number16(8);
+  for (const auto& kept : kKeptNumbers)
+    in.keepNumber(kept.line, kept.wide);
+  c.alias = in.at(15);
+  return in.result(TextDrop{.caller = std::move(caller), .lines = in.takeLines()});
 }
 
-void writeUserInfo(Session& session) {
-  const auto& c = session.caller;
-  std::vector<std::string> line = linesForWriteBack(session, kUserInfoLines);
+std::string userInfoBytes(const CallerRecord& c, std::vector<std::string> line) {
+  line.resize(kUserInfoLines);
   auto at = [&](int n) -> std::string& { return lineNumber(line, n); };
   at(1) = c.userName;
   at(2) = c.connectSpeed;
@@ -56,7 +47,7 @@ void writeUserInfo(Session& session) {
   at(8) = decimal(c.minutesLeft);
   at(15) = c.alias;
   at(19) = trimBlanks(at(19));
-  replaceDropFile(session, session.drop.path, joinLines(line), location::kUserInfoWrite);
+  return joinLines(line);
 }
 
 }  // namespace quorvan

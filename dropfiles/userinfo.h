@@ -2,13 +2,19 @@
 // USERINFO.DAT: a 19-line text file that comes with a DOOR.SYS in the same directory. The
 // DOOR.SYS is read first; USERINFO.DAT's values replace its values where both give a
 // field. Drop type 8; only USERINFO.DAT is written back.
-namespace quorvan {
+#include <string>
+#include <string_view>
+#include <vector>
 
-struct Session;
+#include "dropfiles/drop_fault.h"
+#include "dropfiles/text_drop.h"
+
+namespace quorvan {
 
 constexpr int kUserInfoLines = 19;
 
-void readUserInfo(Session& session);
-void writeUserInfo(Session& session);
+// The file's bytes over `caller`, the record its DOOR.SYS gave (DropType 8).
+Parsed<TextDrop> parseUserInfo(std::string_view bytes, CallerRecord caller);
+std::string userInfoBytes(const CallerRecord& caller, std::vector<std::string> lines);
 
 }  // namespace quorvan

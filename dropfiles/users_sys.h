@@ -6,13 +6,15 @@
 // the caller's expiration date.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "dropfiles/binary_fields.h"
+#include "dropfiles/drop_fault.h"
+#include "platform/clock.h"
+#include "session/caller_record.h"
 
 namespace quorvan {
-
-struct Session;
 
 namespace userssys {
 constexpr std::size_t kShortRecord = 258;
@@ -45,9 +47,23 @@ std::int32_t dayNumber(std::int32_t year, std::int32_t month, std::int32_t day);
 // The day number of a yymmdd text (blanks give 0 for each part), reduced to 16 bits.
 std::uint16_t dayNumberOfYymmdd(std::string_view yymmdd);
 
-void readUsersSys(Session& session);
-void readUsersSys15(Session& session);
-void writeUsersSys(Session& session);
-void writeUsersSys15(Session& session);
+// The record from the file's first bytes: 258 bytes, or 285 when its version is 1500 or
+// later. A file shorter than its record is a fault (code 62) at the USERS.SYS location.
+Parsed<std::string> usersSysRecordOf(std::string_view bytes);
+
+struct UsersSysDrop {
+  CallerRecord caller;
+  std::int16_t version = 0;
+  std::string comment;  // the caller's, for the users file
+};
+// The record's fields up to offset 220 into `caller`, and the alias of the long record.
+UsersSysDrop withUsersSysFields(CallerRecord caller, std::string_view record);
+
+// The record with the fields the door sets stored: the written flag, the time `now`, the
+// minutes used today with the sysop's adjustment, the day number of the users record's
+// expiration date, and the alias (long record only).
+std::string usersSysBytes(const CallerRecord& caller, std::string record,
+                          std::string_view usersRecord, std::int16_t sysopAdjust,
+                          const WallTime& now);
 
 }  // namespace quorvan

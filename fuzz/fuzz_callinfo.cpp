@@ -1,7 +1,11 @@
-// Fuzzes the CALLINFO.BBS reader and its write-back.
+// Fuzzes the CALLINFO.BBS parser and its writer.
+#include "dropfiles/callinfo.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  quorvan::fuzz::runTextFormat("CALLINFO.BBS", data, size);
+  using namespace quorvan;
+  auto parsed = parseCallInfo(fuzz::bytesOf(data, size), {});
+  if (parsed.ok())
+    callInfoBytes(fuzz::atWriteBack(parsed.value().caller), parsed.value().lines);
   return 0;
 }

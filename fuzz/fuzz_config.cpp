@@ -1,14 +1,21 @@
-// Fuzzes the configuration file: its first line chooses the drop file (a DOOR.SYS and a
-// GTUSER.BBS are there to be found), the rest are the names and the extra lines.
+// Fuzzes the configuration file: its lines, the format its first line names and, for
+// GTUSER.BBS, the port and node lines after the four.
+#include "dropfiles/configuration.h"
+#include "dropfiles/gtuser.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace quorvan::fuzz;
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  run([&] {
-    write("door.cfg", bytes);
-    write("DOOR.SYS", crlf({"COM1:", "2400"}));
-    write("GTUSER.BBS", "A JOHN SMITH x 2400 ANSI 12-01-94 90 60 20:00\r\n");
-  });
+  using namespace quorvan;
+  auto parsed = parseConfiguration(fuzz::bytesOf(data, size));
+  if (!parsed.ok())
+    return 0;
+  const auto& lines = parsed.value();
+  if (formatOfName(trimBlanks(lines[0])) != DropFormat::kGtUser)
+    return 0;
+  for (std::size_t n = 4; n < lines.size() && n < 6; ++n) {
+    if (!configNumberOf(lines[n]).ok())
+      break;
+  }
   return 0;
 }

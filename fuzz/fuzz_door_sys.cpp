@@ -1,7 +1,11 @@
-// Fuzzes the DOOR.SYS reader and its write-back.
+// Fuzzes the DOOR.SYS parser and its writer.
+#include "dropfiles/door_sys.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  quorvan::fuzz::runTextFormat("DOOR.SYS", data, size);
+  using namespace quorvan;
+  auto parsed = parseDoorSys(fuzz::bytesOf(data, size), {}, fuzz::kNow);
+  if (parsed.ok())
+    doorSysBytes(fuzz::atWriteBack(parsed.value().caller), parsed.value().lines);
   return 0;
 }

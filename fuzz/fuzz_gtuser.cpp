@@ -1,16 +1,19 @@
-// Fuzzes the GTUSER.BBS reader; the first line of the input is the configuration file's
-// port line, the rest the drop file.
+// Fuzzes the GTUSER.BBS parser; the first line of the input is the configuration file's
+// port line, the rest the drop file. Nothing is written back for this format.
+#include <algorithm>
+
+#include "dropfiles/gtuser.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace quorvan::fuzz;
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  auto cut = bytes.find('\n');
-  std::string port = cut == std::string::npos ? "" : bytes.substr(0, cut);
-  std::string drop = cut == std::string::npos ? bytes : bytes.substr(cut + 1);
-  run([&] {
-    configure("GTUSER.BBS", port + "\r\n2\r\n");
-    write("GTUSER.BBS", drop);
-  });
+  using namespace quorvan;
+  auto [portLine, drop] = fuzz::cutAtFirstLine(fuzz::bytesOf(data, size));
+  auto port = configNumberOf(portLine);
+  if (!port.ok())
+    return 0;
+  CallerRecord caller;
+  caller.comPort = std::max<std::int16_t>(port.value(), 1);
+  caller.nodeNumber = 2;
+  parseGtUser(drop, caller, fuzz::kNow);
   return 0;
 }

@@ -1,14 +1,14 @@
-// Fuzzes PCBOARD.DAT beside a sound PCBOARD.SYS and users file.
+// Fuzzes the PCBOARD.DAT parser, the sysop's exit flag taken over a sound PCBOARD.SYS.
+#include "dropfiles/pcb_dat.h"
+#include "dropfiles/pcboard_sys.h"
+#include "fuzz/fuzz_support.h"
 #include "fuzz/pcboard_fixtures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace quorvan::fuzz;
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  run([&] {
-    configure("PCBOARD.SYS");
-    write("PCBOARD.SYS", pcbSysRecord());
-    write("USERS", usersRecord());
-    write("PCBOARD.DAT", bytes);
-  });
+  using namespace quorvan;
+  static const CallerRecord pcbSys = withPcbSysFields({}, fuzz::pcbSysRecord(), PcbSysNames::Take);
+  auto parsed = parsePcbDat(fuzz::bytesOf(data, size));
+  if (parsed.ok())
+    withSysopExit(pcbSys, parsed.value());
   return 0;
 }

@@ -1,7 +1,13 @@
-// Fuzzes the SFDOORS.DAT reader and its write-back.
+// Fuzzes the SFDOORS.DAT parser and its writer.
+#include "dropfiles/sfdoors.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  quorvan::fuzz::runTextFormat("SFDOORS.DAT", data, size);
+  using namespace quorvan;
+  auto parsed = parseSfDoors(fuzz::bytesOf(data, size), {}, fuzz::kNow);
+  if (parsed.ok()) {
+    const auto& drop = parsed.value();
+    sfDoorsBytes(fuzz::atWriteBack(drop.text.caller), drop.text.lines, drop.line16);
+  }
   return 0;
 }

@@ -1,10 +1,14 @@
-// Fuzzes the USERINFO.DAT reader (after a sound DOOR.SYS beside it) and its write-back.
+// Fuzzes the USERINFO.DAT parser (over the record of a sound DOOR.SYS) and its writer.
+#include "dropfiles/door_sys.h"
+#include "dropfiles/userinfo.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace quorvan::fuzz;
-  runTextFormat("USERINFO.DAT", data, size, [] {
-    write("door.sys", crlf({"COM1:", "2400", "8", "3", "19200"}));
-  });
+  using namespace quorvan;
+  static const CallerRecord doorSys =
+      parseDoorSys(fuzz::crlf({"COM1:", "2400", "8", "3", "19200"}), {}, fuzz::kNow).value().caller;
+  auto parsed = parseUserInfo(fuzz::bytesOf(data, size), doorSys);
+  if (parsed.ok())
+    userInfoBytes(fuzz::atWriteBack(parsed.value().caller), parsed.value().lines);
   return 0;
 }

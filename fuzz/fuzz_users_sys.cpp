@@ -1,16 +1,32 @@
 // Fuzzes USERS.SYS: the first 128 bytes of the input are the PCBOARD.SYS beside it, the
-// rest USERS.SYS. PCBOARD.DAT and the users file are sound.
+// rest USERS.SYS. The users-file record is sound. All three records are parsed and
+// written back.
+#include "dropfiles/pcboard_sys.h"
+#include "dropfiles/users_file.h"
+#include "dropfiles/users_sys.h"
+#include "fuzz/fuzz_support.h"
 #include "fuzz/pcboard_fixtures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace quorvan::fuzz;
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  run([&] {
-    configure("USERS.SYS");
-    write("PCBOARD.SYS", bytes.substr(0, 128));
-    write("USERS.SYS", bytes.size() > 128 ? bytes.substr(128) : "");
-    write("PCBOARD.DAT", pcbDat());
-    write("USERS", usersRecord());
-  });
+  using namespace quorvan;
+  auto [pcbSysFile, usersSysFile] = fuzz::cutAt(fuzz::bytesOf(data, size), pcbsys::kRecordLength);
+  auto pcbSys = pcbSysRecordOf(pcbSysFile);
+  if (!pcbSys.ok())
+    return 0;
+  CallerRecord caller = withPcbSysFields({}, pcbSys.value(), PcbSysNames::Skip);
+  if (caller.connectSpeed.empty())
+    return 0;  // no caller: the door ends
+  static const std::string usersRecord = fuzz::usersRecord();
+  caller.lastCallDate = lastCallDateOf(usersRecord);
+  auto usersSys = usersSysRecordOf(usersSysFile);
+  if (!usersSys.ok())
+    return 0;
+  UsersSysDrop drop = withUsersSysFields(caller, usersSys.value());
+  caller = fuzz::atWriteBack(drop.caller);
+  if (!usersRecordBytes(caller, usersRecord, drop.comment).ok())
+    return 0;
+  recordOverFile(pcbSysBytes(caller, pcbSys.value(), false), pcbSysFile);
+  recordOverFile(usersSysBytes(caller, usersSys.value(), usersRecord, -5, fuzz::kNow),
+                 usersSysFile);
   return 0;
 }

@@ -1,8 +1,6 @@
 #pragma once
-// Sound PCBoard files for the fuzz targets that vary one of them.
+// Sound PCBoard records for the fuzz targets that vary one of the others.
 #include <string>
-
-#include "fuzz/fuzz_support.h"
 
 namespace quorvan::fuzz {
 
@@ -28,14 +26,6 @@ inline std::string usersRecord() {
   r[107] = 100;
   r.replace(185, 6, "991231");
   return r;
-}
-
-inline std::string pcbDat() {
-  std::string out;
-  for (int line = 1; line <= 120; ++line) {
-    out += (line == 29 ? file("USERS") : line == 78 ? std::string("-1") : "x") + "\r\n";
-  }
-  return out;
 }
 
 }  // namespace quorvan::fuzz

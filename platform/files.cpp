@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -138,17 +140,20 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-FileRead readFile(const std::string& path, std::size_t limit,
-                  const std::function<bool(std::string_view)>& enough) {
+namespace {
+
+// The one read loop. Reads from where the descriptor stands, or from `offset` on when one
+// is given, until the file ends, `enough` says so, `count` bytes are in, or more than
+// `limit` are (kTooLarge).
+FileRead readOpened(int fd, std::size_t limit, const std::function<bool(std::string_view)>& enough,
+                    std::optional<std::uint64_t> offset, std::size_t count) {
   FileRead result;
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) {
-    result.error = errno;
-    return result;
-  }
   char buffer[16384];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+  while (result.contents.size() < count) {
+    const std::size_t want = std::min(sizeof buffer, count - result.contents.size());
+    ssize_t n =
+        offset ? ::pread(fd, buffer, want, static_cast<off_t>(*offset + result.contents.size()))
+               : ::read(fd, buffer, want);
     if (n < 0) {
       if (errno == EINTR)
         continue;
@@ -171,6 +176,47 @@ FileRead readFile(const std::string& path, std::size_t limit,
   }
   result.status = ReadStatus::kRead;
   return result;
+}
+
+FileRead readOpening(const std::string& path, std::size_t limit,
+                     const std::function<bool(std::string_view)>& enough,
+                     std::optional<std::uint64_t> offset, std::size_t count) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    FileRead result;
+    result.error = errno;
+    return result;
+  }
+  return readOpened(fd.get(), limit, enough, offset, count);
+}
+
+}  // namespace
+
+FileRead readFile(const std::string& path, std::size_t limit,
+                  const std::function<bool(std::string_view)>& enough) {
+  return readOpening(path, limit, enough, std::nullopt, std::numeric_limits<std::size_t>::max());
+}
+
+FileRead readFileAt(const std::string& path, std::uint64_t offset, std::size_t count) {
+  return readOpening(path, count, {}, offset, count);
+}
+
+WriteResult writeFileAt(const std::string& path, std::uint64_t offset, std::string_view bytes) {
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0)
+    return lastError();
+  ssize_t n;
+  do {
+    n = ::pwrite(fd.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  if (n < 0)
+    return lastError();
+  if (n != static_cast<ssize_t>(bytes.size()))
+    return failed(EIO);
+  // A device that cannot be flushed (EINVAL) has nothing to flush.
+  if (::fsync(fd.get()) != 0 && errno != EINVAL)
+    return lastError();
+  return fd.close() ? WriteResult{} : lastError();
 }
 
 bool canOpenForReading(const std::string& path) {

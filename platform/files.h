@@ -7,6 +7,7 @@
 // FIFO or a link to one. Reads never block and never take more than the caller's limit;
 // only regular files are ever replaced.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ struct FileRead {
 // whose writer sends nothing is kNotRead.
 FileRead readFile(const std::string& path, std::size_t limit,
                   const std::function<bool(std::string_view)>& enough = {});
+
+// Up to `count` bytes of the file from `offset` on (fewer at its end), read in place
+// without blocking: a FIFO or a device that cannot seek is kNotRead.
+FileRead readFileAt(const std::string& path, std::uint64_t offset, std::size_t count);
 
 // True when the file can be opened for reading.
 bool canOpenForReading(const std::string& path);
@@ -55,6 +60,11 @@ struct WriteResult {
 // Temporary files this function left behind in the directory (a process killed
 // mid-write) are removed once they are old.
 WriteResult writeWholeFile(const std::string& path, std::string_view contents);
+
+// Writes `bytes` into the existing file at `offset`, in place, with one write, and flushes
+// it (a device that cannot be flushed has nothing to flush). Never creates the file and
+// never waits for a FIFO's reader.
+WriteResult writeFileAt(const std::string& path, std::uint64_t offset, std::string_view bytes);
 
 // Writes every byte to an open descriptor; while a non-blocking one is full it waits, at
 // most two seconds in all. False (errno set) on failure.

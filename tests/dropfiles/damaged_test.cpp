@@ -3,8 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
+#include "dropfiles/callinfo.h"
+#include "dropfiles/door_sys.h"
+#include "dropfiles/dorinfo.h"
+#include "dropfiles/gtuser.h"
 #include "dropfiles/locations.h"
+#include "dropfiles/sfdoors.h"
+#include "dropfiles/tribbs.h"
+#include "dropfiles/userinfo.h"
 #include "tests/dropfiles/drop_rig.h"
 
 namespace quorvan {
@@ -27,15 +35,16 @@ std::vector<std::string> twoBad(std::size_t count, std::size_t first, std::size_
   return out;
 }
 
-TEST(DamagedDropFiles, OneLogLineAndTheFileUntouched) {
-  struct Case {
-    const char* name;
-    std::string contents;
-    int code;
-    int location;
-  };
+struct Damaged {
+  const char* name;
+  std::string contents;
+  int code;
+  int location;
+};
+
+std::vector<Damaged> damagedFiles() {
   const std::string tooLong(40000, 'x');
-  const Case cases[] = {
+  return {
       {"DOOR.SYS", crlf(lines(52, 19, "99999")), 6, 3119},
       {"DOOR.SYS", crlf(lines(52, 15, "3000000000")), 6, 3115},
       {"DOOR.SYS", crlf(lines(52, 1, "CO")), 5, location::kDoorSysRead},
@@ -61,7 +70,34 @@ TEST(DamagedDropFiles, OneLogLineAndTheFileUntouched) {
       {"TRIBBS.SYS", crlf(lines(18, 7, "123456")), 6, 7107},
       {"TRIBBS.SYS", crlf(lines(18, 4, "9999999999")), 6, 7104},
   };
-  for (const auto& c : cases) {
+}
+
+// The parser of each format, by the file's name: the fault it returns, if any.
+std::optional<DropFault> parseFault(const std::string& name, const std::string& bytes) {
+  const WallTime now{1994, 12, 13, 10, 0, 0};
+  auto faultOf = [](const auto& parsed) {
+    return parsed.ok() ? std::nullopt : std::optional<DropFault>(parsed.fault());
+  };
+  if (name == "DOOR.SYS")
+    return faultOf(parseDoorSys(bytes, {}, now));
+  if (name == "CALLINFO.BBS")
+    return faultOf(parseCallInfo(bytes, {}));
+  if (name == "DORINFO1.DEF")
+    return faultOf(parseDorInfo(bytes, {}, name, now));
+  if (name == "SFDOORS.DAT")
+    return faultOf(parseSfDoors(bytes, {}, now));
+  if (name == "USERINFO.DAT")
+    return faultOf(parseUserInfo(bytes, {}));
+  if (name == "GTUSER.BBS")
+    return faultOf(parseGtUser(bytes, {}, now));
+  if (name == "TRIBBS.SYS")
+    return faultOf(parseTriBbs(bytes, {}, {}, now));
+  ADD_FAILURE() << "no parser for " << name;
+  return std::nullopt;
+}
+
+TEST(DamagedDropFiles, OneLogLineAndTheFileUntouched) {
+  for (const auto& c : damagedFiles()) {
     DropRig rig;
     rig.dir.write(c.name, c.contents);
     if (std::string(c.name) == "USERINFO.DAT")
@@ -70,6 +106,15 @@ TEST(DamagedDropFiles, OneLogLineAndTheFileUntouched) {
     EXPECT_FALSE(rig.start()) << c.name << " " << c.location;
     EXPECT_TRUE(rig.loggedOnce(c.code, c.location)) << c.name << " " << c.location;
     EXPECT_EQ(rig.dir.read(c.name), c.contents) << c.name;
+  }
+}
+
+// The parsers return the fault the error trap logs, as a value: the first bad field in
+// the file is the one reported, whatever follows it.
+TEST(DamagedDropFiles, TheParserReturnsTheFaultTheTrapLogs) {
+  for (const auto& c : damagedFiles()) {
+    EXPECT_EQ(parseFault(c.name, c.contents), (DropFault{c.code, c.location}))
+        << c.name << " " << c.location;
   }
 }
 

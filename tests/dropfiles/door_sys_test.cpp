@@ -5,137 +5,14 @@
 #include "display/status_line.h"
 #include "platform/files.h"
 #include "tests/dropfiles/drop_rig.h"
+#include "tests/dropfiles/text_fixtures.h"
 
 namespace quorvan {
 namespace {
 
 using testing::crlf;
 using testing::DropRig;
-
-// A DOOR.SYS as a BBS writes it, all 52 lines.
-std::vector<std::string> fullDoorSys() {
-  return {"COM2:",
-          "2400",
-          "8",
-          "3",
-          "19200",
-          "Y",
-          "N",
-          "Y",
-          "y",
-          "John Smith",
-          "Springfield",
-          "217-555-1212",
-          "217-555-1313",
-          "SECRET",
-          "100",
-          "42",
-          "01/15/1995",
-          "3600",
-          "60",
-          " gr ",
-          "24",
-          "Y",
-          "1,2,3",
-          "7",
-          "12/31/99",
-          "17",
-          "Z",
-          "5",
-          "12",
-          "01024",
-          "4096",
-          "",
-          "Doors 12",
-          "Msgs 3",
-          "Last new",
-          "Johnny",
-          "14:30",
-          "Y",
-          "N",
-          "Y",
-          "007",
-          "8",
-          "01/01/95",
-          "09:05",
-          "12:00",
-          "100",
-          "200",
-          "300",
-          "400",
-          "Comment line",
-          "10",
-          "5000"};
-}
-
-TEST(DoorSys, ReadsEveryFieldOfTheCallerRecord) {
-  DropRig rig;
-  rig.dir.write("DOOR.SYS", crlf(fullDoorSys()));
-  rig.configure("DOOR.SYS");
-  ASSERT_TRUE(rig.start());
-  const auto& c = rig.caller();
-  EXPECT_EQ(c.dropType, 3);
-  EXPECT_EQ(c.comPort, 2);
-  EXPECT_EQ(c.connectSpeed, "2400");
-  EXPECT_EQ(c.nodeNumber, 3);
-  EXPECT_EQ(c.portSpeed, "19200");
-  EXPECT_TRUE(c.localDisplay);
-  EXPECT_FALSE(c.printerOn);
-  EXPECT_TRUE(c.pageBell);
-  EXPECT_FALSE(c.callerAlarm);  // "y" is not "Y"
-  EXPECT_EQ(c.userName, "John Smith");
-  EXPECT_EQ(c.firstName, "John");  // completion
-  EXPECT_EQ(c.location, "Springfield");
-  EXPECT_EQ(c.homePhone, "217-555-1212");
-  EXPECT_EQ(c.dataPhone, "217-555-1313");
-  EXPECT_EQ(c.password, "SECRET");
-  EXPECT_EQ(c.securityLevel, 100);
-  EXPECT_EQ(c.timesOn, 42);
-  EXPECT_EQ(c.lastCallDate, "01-15-95");
-  EXPECT_EQ(c.minutesAllowed, 60);
-  EXPECT_EQ(c.graphicsMode, "GR");
-  EXPECT_TRUE(c.colourOn);
-  EXPECT_EQ(c.pageLength, 24);
-  EXPECT_EQ(c.expertMode, "Y");
-  EXPECT_EQ(c.userRecord, 17);
-  EXPECT_EQ(c.protocol, "Z");
-  EXPECT_EQ(c.uploads, 5);
-  EXPECT_EQ(c.downloads, 12);
-  EXPECT_EQ(c.alias, "Johnny");
-  EXPECT_TRUE(c.errorCorrecting);
-  EXPECT_EQ(c.logonTime, "09:05");
-  EXPECT_EQ(c.logonMinute, 545);
-  EXPECT_FALSE(c.localMode);
-}
-
-TEST(DoorSys, WriteBackCarriesTheSessionsChangesAndKeepsTheRest) {
-  DropRig rig;
-  rig.dir.write("DOOR.SYS", crlf(fullDoorSys()));
-  rig.configure("DOOR.SYS");
-  ASSERT_TRUE(rig.start());
-  auto& c = rig.caller();
-  c.userName = "JOHN SMITH";  // the game upper-cases it
-  c.minutesLeft = 50;         // 10 minutes in the door
-  c.securityLevel = 101;      // the sysop raised it
-  c.localDisplay = false;
-  c.printerOn = true;
-  ASSERT_TRUE(rig.writeBack());
-
-  auto expected = fullDoorSys();
-  expected[2] = "8";
-  expected[5] = "N";
-  expected[6] = "Y";
-  expected[8] = "N";
-  expected[9] = "JOHN SMITH";
-  expected[14] = "101";
-  expected[16] = "01-15-95";
-  expected[18] = "50";
-  expected[19] = "GR";
-  expected[29] = "1024";  // kept numbers come back normalised
-  expected[40] = "7";
-  EXPECT_EQ(rig.dir.read("DOOR.SYS"), crlf(expected));
-  EXPECT_EQ(rig.errorLog(), "");
-}
+using testing::fullDoorSys;
 
 TEST(DoorSys, PortLineDecidesALocalCall) {
   struct Case {

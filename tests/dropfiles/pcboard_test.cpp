@@ -9,6 +9,10 @@
 #include <functional>
 
 #include "dropfiles/locations.h"
+#include "dropfiles/pcb_dat.h"
+#include "dropfiles/pcboard_sys.h"
+#include "dropfiles/users_file.h"
+#include "dropfiles/users_sys.h"
 #include "tests/dropfiles/drop_rig.h"
 
 namespace quorvan {
@@ -513,6 +517,83 @@ TEST(UsersSys, FaultsEndInTheErrorTrap) {
     EXPECT_FALSE(rig.start()) << c.name;
     EXPECT_TRUE(rig.loggedOnce(c.code, c.location)) << c.name;
   }
+}
+
+// The record parsers and writers return their faults as values, each with the code and
+// location the error trap reports.
+TEST(PcbRecords, FaultsAsValues) {
+  auto faultOf = [](const auto& parsed) { return parsed.ok() ? DropFault{} : parsed.fault(); };
+  auto datLines = pcbDat("users", "0");
+  auto shortDat = datLines;
+  shortDat.resize(118);
+  auto bigFlag = datLines;
+  bigFlag[77] = "99999";
+  auto longLine = datLines;
+  longLine[3] = std::string(40000, 'x');
+  CallerRecord tooSecure;
+  tooSecure.securityLevel = 256;
+  CallerRecord longPages;
+  longPages.pageLength = 256;
+  std::string long1500 = usersSysRecord(1500, true);
+  struct Case {
+    const char* what;
+    DropFault fault;
+    DropFault expected;
+  };
+  const Case cases[] = {
+      {"short PCBOARD.SYS",
+       faultOf(pcbSysRecordOf(pcbSysRecord().substr(0, 127))),
+       {62, location::kPcbSysRead}},
+      {"sound PCBOARD.SYS", faultOf(pcbSysRecordOf(pcbSysRecord() + "more")), {}},
+      {"short PCBOARD.DAT", faultOf(parsePcbDat(crlf(shortDat))), {62, location::kPcbDatRead}},
+      {"line 78 too large", faultOf(parsePcbDat(crlf(bigFlag))), {6, location::kPcbDatRead}},
+      {"a line too long", faultOf(parsePcbDat(crlf(longLine))), {14, location::kPcbDatRead}},
+      {"record 0", faultOf(usersRecordOffset(0)), {63, location::kUsersFileRead}},
+      {"record past the end",
+       faultOf(usersRecordOf(usersRecord().substr(0, 399))),
+       {63, location::kUsersFileRead}},
+      {"security above 255",
+       faultOf(usersRecordBytes(tooSecure, usersRecord(), {})),
+       {5, location::kUsersSecurity}},
+      {"page length above 255",
+       faultOf(usersRecordBytes(longPages, usersRecord(), {})),
+       {5, location::kUsersPageLength}},
+      {"short USERS.SYS",
+       faultOf(usersSysRecordOf(usersSysRecord(1499, false).substr(0, 257))),
+       {62, location::kUsersSysRead}},
+      {"short long record",
+       faultOf(usersSysRecordOf(long1500.substr(0, 284))),
+       {62, location::kUsersSysRead}},
+      {"long record", faultOf(usersSysRecordOf(long1500)), {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.fault, c.expected) << c.what;
+}
+
+// Bytes to records and back without a file: a record as read comes back byte for byte
+// when the session changed nothing, whatever follows it in its file kept.
+TEST(PcbRecords, UnchangedRecordsComeBackAsRead) {
+  const std::string pcb = pcbSysRecord();
+  CallerRecord caller = withPcbSysFields({}, pcb, PcbSysNames::Take);
+  caller.minutesLeft = caller.minutesAllowed;
+  std::string back = pcbSysBytes(caller, pcb, false);
+  EXPECT_EQ(back, pcb);
+  EXPECT_EQ(recordOverFile(back, pcb + "more"), pcb + "more");
+  EXPECT_EQ(recordOverFile(back, "short"), pcb);
+
+  const std::string user = usersRecord();
+  caller = withUsersFields(caller, user);
+  EXPECT_EQ(usersRecordBytes(caller, user, {}).value(), user);
+
+  const std::string usersSys = usersSysRecord(1499, false);
+  UsersSysDrop drop = withUsersSysFields(caller, usersSysRecordOf(usersSys + "more").value());
+  EXPECT_EQ(drop.version, 1499);
+  std::string written = usersSysBytes(drop.caller, usersSys, user, 0, {1994, 12, 13, 9, 5, 0});
+  std::string expected = usersSys;
+  poke(expected, 39, bytes({1}));
+  poke(expected, 134, "09:05 ");
+  poke(expected, 222, bytes({0xAC, 0x8E}));  // 31 December 1999
+  EXPECT_EQ(written, expected);
 }
 
 }  // namespace

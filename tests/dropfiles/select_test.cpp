@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "dropfiles/door_sys.h"
+#include "dropfiles/configuration.h"
 #include "dropfiles/locations.h"
-#include "dropfiles/text_reader.h"
+#include "dropfiles/text_lines.h"
 #include "tests/dropfiles/drop_rig.h"
 
 namespace quorvan {
@@ -75,6 +75,37 @@ TEST(ConfigurationFile, MissingOrShortEndsInTheErrorTrap) {
     EXPECT_FALSE(rig.start()) << c.name;
     EXPECT_TRUE(rig.loggedOnce(c.code, c.location)) << c.name;
     EXPECT_EQ(rig.caller().dropType, 0) << c.name;
+  }
+}
+
+// The file's text alone: its faults as values, and no more lines kept than the door looks
+// at.
+TEST(ConfigurationFile, ParsedWithoutAFile) {
+  struct Case {
+    const char* what;
+    std::string text;
+    DropFault fault;  // {} when it parses
+    std::size_t lines;
+  };
+  std::string many;
+  for (int n = 0; n < 300; ++n)
+    many += "line\r\n";
+  const Case cases[] = {
+      {"three lines", "a\r\nb\r\nc\r\n", {62, location::kConfigShort}, 0},
+      {"empty", "", {62, location::kConfigShort}, 0},
+      {"a line too long",
+       "a\r\n" + std::string(40000, 'x') + "\r\nc\r\nd\r\n",
+       {14, location::kConfigUnreadable},
+       0},
+      {"four lines without the last line end", "a\r\nb\r\nc\r\nd", {}, 4},
+      {"more than are kept", many, {}, kConfigLinesKept},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parseConfiguration(c.text);
+    EXPECT_EQ(parsed.ok() ? DropFault{} : parsed.fault(), c.fault) << c.what;
+    if (parsed.ok()) {
+      EXPECT_EQ(parsed.value().size(), c.lines) << c.what;
+    }
   }
 }
 

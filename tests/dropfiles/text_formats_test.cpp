@@ -1,72 +1,24 @@
-// CALLINFO.BBS, DORINFOx.DEF, SFDOORS.DAT, USERINFO.DAT, GTUSER.BBS and TRIBBS.SYS: a BBS's
-// file read into the caller record, then written back after the session's changes.
+// CALLINFO.BBS, DORINFOx.DEF, SFDOORS.DAT, USERINFO.DAT, GTUSER.BBS and TRIBBS.SYS: the
+// edges of each format (the whole round trip of each is in round_trip_test.cpp).
 #include <gtest/gtest.h>
 
 #include "dropfiles/callinfo.h"
 #include "dropfiles/gtuser.h"
 #include "platform/files.h"
 #include "tests/dropfiles/drop_rig.h"
+#include "tests/dropfiles/text_fixtures.h"
 
 namespace quorvan {
 namespace {
 
+using testing::callInfo;
 using testing::crlf;
+using testing::dorInfo;
 using testing::DropRig;
+using testing::sfDoors;
+using testing::triBbs;
 
 // ---- CALLINFO.BBS ----
-
-std::vector<std::string> callInfo() {
-  return {"JOHN SMITH", "0",   "Springfield", "50",  "45",       "COLOR",
-          "SECRET",     "17",  "99",          "x10", "20:15 ok", "x12",
-          "013",        "14",  "15",          "16",  "555-1212", "01/15/95 more",
-          "Y",          "Z",   "x21",         "42",  "24",       "x24",
-          "5",          "12",  "x27",         "",    "COM2",     "x30",
-          "19200",      "x32", "V.42/MNP",    "x34", "3",        "x36"};
-}
-
-TEST(CallInfo, ReadsAndWritesBackAll36Lines) {
-  DropRig rig;
-  rig.dir.write("CALLINFO.BBS", crlf(callInfo()));
-  rig.configure("CALLINFO.BBS");
-  ASSERT_TRUE(rig.start());
-  auto& c = rig.caller();
-  EXPECT_EQ(c.dropType, 4);
-  EXPECT_EQ(c.userName, "JOHN SMITH");
-  EXPECT_EQ(c.connectSpeed, "2400");
-  EXPECT_EQ(c.location, "Springfield");
-  EXPECT_EQ(c.securityLevel, 50);
-  EXPECT_EQ(c.minutesAllowed, 45);
-  EXPECT_TRUE(c.colourOn);
-  EXPECT_EQ(c.password, "SECRET");
-  EXPECT_EQ(c.userRecord, 17);
-  EXPECT_EQ(c.logonTime, "20:15");
-  EXPECT_EQ(c.logonMinute, 20 * 60 + 15);
-  EXPECT_EQ(c.homePhone, "555-1212");
-  EXPECT_EQ(c.lastCallDate, "01-15-95");
-  EXPECT_EQ(c.expertMode, "Y");
-  EXPECT_EQ(c.protocol, "Z");
-  EXPECT_EQ(c.timesOn, 42);
-  EXPECT_EQ(c.pageLength, 24);
-  EXPECT_EQ(c.uploads, 5);
-  EXPECT_EQ(c.downloads, 12);
-  EXPECT_EQ(c.comPort, 2);
-  EXPECT_EQ(c.portSpeed, "19200");
-  EXPECT_TRUE(c.errorCorrecting);
-  EXPECT_EQ(c.nodeNumber, 3);
-  EXPECT_TRUE(c.localDisplay);
-  EXPECT_FALSE(c.localMode);
-
-  c.minutesLeft = 30;
-  c.minutesOn = 20;
-  c.securityLevel = 49;
-  ASSERT_TRUE(rig.writeBack());
-  auto expected = callInfo();
-  expected[3] = "49";
-  expected[4] = "30";
-  expected[8] = "20";
-  expected[12] = "13";
-  EXPECT_EQ(rig.dir.read("CALLINFO.BBS"), crlf(expected));
-}
 
 TEST(CallInfo, SpeedCodesBothWays) {
   struct Case {
@@ -118,44 +70,6 @@ TEST(CallInfo, PortNodeAndShortFiles) {
 
 // ---- DORINFOx.DEF ----
 
-std::vector<std::string> dorInfo() {
-  return {"  Test BBS ", "Sam",  "Sysop", "COM2",        "9600 BAUD,N,8,1",
-          "0",           "JOHN", "SMITH", "Springfield", "1",
-          "20",          "45",   "x13"};
-}
-
-TEST(DorInfo, ReadsAndWritesBack) {
-  DropRig rig;
-  rig.dir.write("DORINFO3.DEF", crlf(dorInfo()));
-  rig.configure("DORINFO3.DEF");
-  ASSERT_TRUE(rig.start());
-  auto& c = rig.caller();
-  EXPECT_EQ(c.dropType, 6);
-  EXPECT_EQ(c.comPort, 2);
-  EXPECT_EQ(c.connectSpeed, "9600");
-  EXPECT_EQ(c.portSpeed, "9600");
-  EXPECT_EQ(c.firstName, "JOHN");
-  EXPECT_EQ(c.lastName, "SMITH");
-  EXPECT_EQ(c.userName, "JOHN SMITH");
-  EXPECT_EQ(c.location, "Springfield");
-  EXPECT_TRUE(c.colourOn);
-  EXPECT_EQ(c.securityLevel, 20);
-  EXPECT_EQ(c.minutesAllowed, 45);
-  EXPECT_EQ(c.nodeNumber, 3);
-  EXPECT_TRUE(c.localDisplay);
-  EXPECT_EQ(c.timesOn, 1);
-  EXPECT_EQ(c.lastCallDate, "01-01-80");
-  EXPECT_EQ(c.logonTime, "10:00");
-
-  c.minutesLeft = 30;
-  ASSERT_TRUE(rig.writeBack());
-  auto expected = dorInfo();
-  expected[0] = "Test BBS";
-  expected[10] = " 20";
-  expected[11] = " 30";
-  EXPECT_EQ(rig.dir.read("DORINFO3.DEF"), crlf(expected));
-}
-
 TEST(DorInfo, PortSpeedColourAndNodeEdges) {
   struct Case {
     const char* file;
@@ -194,52 +108,6 @@ TEST(DorInfo, PortSpeedColourAndNodeEdges) {
 
 // ---- SFDOORS.DAT ----
 
-std::vector<std::string> sfDoors() {
-  return {"17",   "JOHN SMITH", "SECRET", "JOHN",     "14400",       "2",     "45", "08",  "x9",
-          "true", "50",         "5",      "12",       "14",          "75600", "30", "x17", "x18",
-          "x19",  "x20",        "TRUE",   "x22",      "x23",         "3",     "25", "26",  "27",
-          "28",   "29",         "30",     "555-1212", "Springfield", "x33"};
-}
-
-TEST(SfDoors, ReadsAndWritesBack) {
-  DropRig rig(WallTime{1995, 3, 7, 21, 30, 0});
-  rig.dir.write("SFDOORS.DAT", crlf(sfDoors()));
-  rig.configure("SFDOORS.DAT");
-  ASSERT_TRUE(rig.start());
-  auto& c = rig.caller();
-  EXPECT_EQ(c.dropType, 7);
-  EXPECT_EQ(c.userRecord, 17);
-  EXPECT_EQ(c.userName, "JOHN SMITH");
-  EXPECT_EQ(c.password, "SECRET");
-  EXPECT_EQ(c.firstName, "JOHN");
-  EXPECT_EQ(c.connectSpeed, "14400");
-  EXPECT_EQ(c.comPort, 2);
-  EXPECT_EQ(c.minutesAllowed, 45);
-  EXPECT_TRUE(c.ansiOn);
-  EXPECT_TRUE(c.colourOn);
-  EXPECT_EQ(c.securityLevel, 50);
-  EXPECT_EQ(c.uploads, 5);
-  EXPECT_EQ(c.downloads, 12);
-  EXPECT_EQ(c.logonTime, "21:0");
-  EXPECT_EQ(c.logonMinute, 21 * 60 + 30);  // the door's start
-  EXPECT_TRUE(c.errorCorrecting);
-  EXPECT_EQ(c.nodeNumber, 3);
-  EXPECT_EQ(c.homePhone, "555-1212");
-  EXPECT_EQ(c.location, "Springfield");
-  EXPECT_EQ(c.lastCallDate, "03-07-95");
-  EXPECT_EQ(c.timesOn, 1);
-
-  c.minutesLeft = 40;
-  c.errorCorrecting = false;
-  ASSERT_TRUE(rig.writeBack());
-  auto expected = sfDoors();
-  expected[6] = "40";
-  expected[7] = "8";
-  expected[9] = "true";
-  expected[20] = "FALSE";
-  EXPECT_EQ(rig.dir.read("SFDOORS.DAT"), crlf(expected));
-}
-
 TEST(SfDoors, LocalSpeedLogonTimeAndLineCount) {
   struct Case {
     const char* speed;
@@ -274,51 +142,6 @@ TEST(SfDoors, LocalSpeedLogonTimeAndLineCount) {
 }
 
 // ---- USERINFO.DAT with its DOOR.SYS ----
-
-TEST(UserInfo, ReadsDoorSysFirstAndWritesBackOnlyUserInfo) {
-  DropRig rig;
-  std::vector<std::string> doorSys(52, "");
-  doorSys[0] = "COM0:";
-  doorSys[1] = "2400";
-  doorSys[3] = "4";
-  doorSys[9] = "DOORSYS NAME";
-  doorSys[14] = "80";
-  doorSys[19] = "GR";
-  doorSys[35] = "DoorAlias";
-  const std::string doorSysText = crlf(doorSys);
-  rig.dir.write("door.sys", doorSysText);  // found whatever its case
-  std::vector<std::string> userInfo = {"JOHN SMITH", "9600", "x3", "x4", "Y",
-                                       "20:15:33",   "x7",   "60", "x9", "010"};
-  rig.dir.write("USERINFO.DAT", crlf(userInfo));
-  rig.configure("USERINFO.DAT");
-  ASSERT_TRUE(rig.start());
-  auto& c = rig.caller();
-  EXPECT_EQ(c.dropType, 8);
-  EXPECT_EQ(c.userName, "JOHN SMITH");
-  EXPECT_EQ(c.firstName, "JOHN");
-  EXPECT_EQ(c.connectSpeed, "9600");  // replaces DOOR.SYS's LOCAL
-  EXPECT_EQ(c.comPort, 0);
-  EXPECT_FALSE(c.localMode);
-  EXPECT_EQ(c.nodeNumber, 4);
-  EXPECT_EQ(c.securityLevel, 80);
-  EXPECT_TRUE(c.colourOn);
-  EXPECT_TRUE(c.errorCorrecting);
-  EXPECT_EQ(c.logonTime, "20:15");
-  EXPECT_EQ(c.logonMinute, 20 * 60 + 15);
-  EXPECT_EQ(c.minutesAllowed, 60);
-  EXPECT_EQ(c.alias, "");  // USERINFO.DAT line 15 is empty and replaces DOOR.SYS's
-
-  c.minutesLeft = 55;
-  ASSERT_TRUE(rig.writeBack());
-  EXPECT_EQ(rig.dir.read("door.sys"), doorSysText);
-  auto expected = userInfo;
-  expected.resize(19);
-  expected[7] = "55";
-  expected[9] = "10";
-  for (int n : {11, 13, 17, 18})
-    expected[static_cast<std::size_t>(n - 1)] = "0";
-  EXPECT_EQ(rig.dir.read("USERINFO.DAT"), crlf(expected));
-}
 
 TEST(UserInfo, MissingDoorSysIsReportedAtItsLocation) {
   DropRig rig;
@@ -415,48 +238,6 @@ TEST(GtUser, FieldsPortNodeAndMinutes) {
 }
 
 // ---- TRIBBS.SYS ----
-
-std::vector<std::string> triBbs() {
-  return {"17",   "JOHN SMITH", "SECRET",      "100",   " Y ",      " Y",
-          "60",   "555-1212",   "Springfield", " x10 ", "3",        "2",
-          "2400", "19200",      "x15",         "Y",     "Test BBS", " Sam  Sysop "};
-}
-
-TEST(TriBbs, ReadsAndWritesBack) {
-  DropRig rig;
-  rig.dir.write("TRIBBS.SYS", crlf(triBbs()));
-  rig.configure("TRIBBS.SYS");
-  ASSERT_TRUE(rig.start());
-  auto& c = rig.caller();
-  auto& s = rig.s();
-  EXPECT_EQ(c.dropType, 10);
-  EXPECT_EQ(c.userRecord, 17);
-  EXPECT_EQ(c.userName, "JOHN SMITH");
-  EXPECT_EQ(c.firstName, "JOHN");
-  EXPECT_EQ(c.securityLevel, 100);
-  EXPECT_EQ(c.expertMode, "Y");
-  EXPECT_TRUE(c.ansiOn);
-  EXPECT_FALSE(c.colourOn);
-  EXPECT_EQ(c.minutesAllowed, 60);
-  EXPECT_EQ(c.nodeNumber, 3);
-  EXPECT_EQ(c.comPort, 2);
-  EXPECT_EQ(c.connectSpeed, "2400");
-  EXPECT_EQ(c.portSpeed, "19200");
-  EXPECT_TRUE(c.errorCorrecting);
-  EXPECT_EQ(s.config.sysopName, "Sam  Sysop");
-  EXPECT_EQ(s.config.sysopFirstName, "Sam");
-  EXPECT_EQ(s.config.sysopLastName, " Sysop");
-  EXPECT_EQ(c.lastCallDate, "01-01-80");
-
-  c.minutesLeft = 42;
-  ASSERT_TRUE(rig.writeBack());
-  auto expected = triBbs();
-  expected[4] = "Y";
-  expected[5] = "Y";
-  expected[6] = "42";
-  expected[17] = "Sam  Sysop";
-  EXPECT_EQ(rig.dir.read("TRIBBS.SYS"), crlf(expected));
-}
 
 TEST(TriBbs, OnlyAnExactZeroIsLocal) {
   struct Case {

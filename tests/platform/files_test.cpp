@@ -215,6 +215,53 @@ TEST(ReadFile, StopsWhenTheCallerHasEnoughAndNeverWaitsOnAFifo) {
   ::close(writer);
 }
 
+// A record read where it lies: from its offset, fewer bytes at the file's end, and never
+// from a FIFO, whose bytes have no place.
+TEST(ReadFileAt, ReadsTheRangeAndNothingThatCannotSeek) {
+  testing::TempDir dir;
+  dir.write("records", "AAAABBBBCC");
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+  struct Case {
+    std::string path;
+    std::uint64_t offset;
+    std::size_t count;
+    ReadStatus status;
+    std::string contents;
+  };
+  const Case cases[] = {
+      {dir.file("records"), 4, 4, ReadStatus::kRead, "BBBB"},
+      {dir.file("records"), 8, 4, ReadStatus::kRead, "CC"},
+      {dir.file("records"), 20, 4, ReadStatus::kRead, ""},
+      {dir.file("missing"), 0, 4, ReadStatus::kNotOpened, ""},
+      {dir.path(), 0, 4, ReadStatus::kNotRead, ""},
+      {dir.file("fifo"), 0, 4, ReadStatus::kNotRead, ""},
+      {"/dev/zero", 1 << 20, 40000, ReadStatus::kRead, std::string(40000, '\0')},
+  };
+  for (const Case& c : cases) {
+    FileRead read = readFileAt(c.path, c.offset, c.count);
+    EXPECT_EQ(read.status, c.status) << c.path << " " << c.offset;
+    EXPECT_EQ(read.contents, c.contents) << c.path << " " << c.offset;
+  }
+}
+
+// The users file is written where the record lies, with one write: the file keeps its
+// length and its other records, and a missing file is not made.
+TEST(WriteFileAt, WritesInPlaceAndMakesNothing) {
+  testing::TempDir dir;
+  dir.write("records", "AAAABBBBCC");
+  const auto mode = fs::status(dir.file("records")).permissions();
+  ASSERT_TRUE(writeFileAt(dir.file("records"), 4, "xy").ok());
+  EXPECT_EQ(dir.read("records"), "AAAAxyBBCC");
+  EXPECT_EQ(fs::status(dir.file("records")).permissions(), mode);
+  ASSERT_TRUE(writeFileAt(dir.file("records"), 9, "zz").ok());
+  EXPECT_EQ(dir.read("records"), "AAAAxyBBCzz");
+  EXPECT_EQ(writeFileAt(dir.file("missing"), 0, "x").error, ENOENT);
+  EXPECT_FALSE(dir.exists("missing"));
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+  EXPECT_EQ(writeFileAt(dir.file("fifo"), 0, "x").error, ENXIO);  // no reader: no wait
+  EXPECT_TRUE(writeFileAt("/dev/null", 0, "x").ok());             // nothing to flush
+}
+
 TEST(AppendToFile, AppendsAndNeverWaitsForAFifoReader) {
   testing::TempDir dir;
   ASSERT_TRUE(appendToFile(dir.file("JAMBRL.ERR"), "one\r\n").ok());

@@ -1,0 +1,43 @@
+#include "dropfiles/configuration.h"
+
+#include "door/error_trap.h"
+#include "dropfiles/locations.h"
+#include "dropfiles/text_lines.h"
+
+namespace quorvan {
+
+Parsed<std::vector<std::string>> parseConfiguration(std::string_view bytes) {
+  auto text = textLinesOf(bytes, kConfigLinesKept, Trim::None, location::kConfigUnreadable);
+  if (!text.ok())
+    return text.fault();
+  TextLines lines = std::move(text).value();
+  lines.lines.resize(lines.present);
+  if (lines.present < 4)
+    return DropFault{error_code::kInputPastEnd, location::kConfigShort};
+  return std::move(lines.lines);
+}
+
+DropFormat formatOfName(std::string_view path) {
+  const std::string name = asciiUpper(path);
+  if (name.ends_with("PCBOARD.SYS"))
+    return DropFormat::kPcbSys;
+  if (name.ends_with("USERS.SYS"))
+    return DropFormat::kUsersSys;
+  if (name.ends_with("DOOR.SYS"))
+    return DropFormat::kDoorSys;
+  if (name.ends_with("CALLINFO.BBS"))
+    return DropFormat::kCallInfo;
+  if (right(name, 12).find("DORINFO") != std::string::npos)
+    return DropFormat::kDorInfo;
+  if (name.ends_with("SFDOORS.DAT"))
+    return DropFormat::kSfDoors;
+  if (name.ends_with("USERINFO.DAT"))
+    return DropFormat::kUserInfo;
+  if (name.ends_with("GTUSER.BBS"))
+    return DropFormat::kGtUser;
+  if (name.ends_with("TRIBBS.SYS"))
+    return DropFormat::kTriBbs;
+  return DropFormat::kUnknown;
+}
+
+}  // namespace quorvan

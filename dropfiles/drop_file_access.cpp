@@ -1,0 +1,50 @@
+#include "dropfiles/drop_file_access.h"
+
+#include <algorithm>
+
+#include "door/error_trap.h"
+#include "dropfiles/text_lines.h"
+#include "platform/files.h"
+#include "session/session.h"
+
+namespace quorvan {
+
+void endInFault(Session& session, const DropFault& fault) {
+  endInErrorTrap(session, fault.code, fault.location);
+}
+
+Parsed<std::string> readTextBytes(const std::string& path, std::size_t count, int location) {
+  // A CR LF pair counts twice, so twice the count of line ends is always enough.
+  auto hasTheLines = [count, scanned = std::size_t{0},
+                      lineEnds = std::size_t{0}](std::string_view text) mutable {
+    std::string_view fresh = text.substr(scanned);
+    scanned = text.size();
+    lineEnds += static_cast<std::size_t>(std::count(fresh.begin(), fresh.end(), '\n') +
+                                         std::count(fresh.begin(), fresh.end(), '\r'));
+    return lineEnds > 2 * count;
+  };
+  FileRead read = readFile(path, textReadLimit(count), hasTheLines);
+  switch (read.status) {
+    case ReadStatus::kNotOpened:
+      return DropFault{error_code::kFileNotFound, location};
+    case ReadStatus::kNotRead:
+      return DropFault{error_code::kDeviceIoError, location};
+    case ReadStatus::kRead:
+    case ReadStatus::kTooLarge:  // a line too long, which the parser finds
+      break;
+  }
+  return std::move(read.contents);
+}
+
+void replaceDropFile(Session& session, const std::string& path, const std::string& contents,
+                     int location) {
+  if (!writeWholeFile(path, contents).ok())
+    endInFault(session, {error_code::kPathFileAccessError, location});
+}
+
+void keepForWriteBack(Session& session, std::vector<std::string> lines) {
+  session.drop.path = session.config.dropFilePath;
+  session.drop.lines = std::move(lines);
+}
+
+}  // namespace quorvan

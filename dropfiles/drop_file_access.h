@@ -1,0 +1,38 @@
+#pragma once
+// The drop files' file access, shared by every format: the bounded read of a text file,
+// the write-back's replacement of a drop file, and the one place where a fault a parser or
+// a file step returned ends the program in the error trap.
+#include <string>
+#include <vector>
+
+#include "dropfiles/drop_fault.h"
+
+namespace quorvan {
+
+struct Session;
+
+// Ends in the error trap with the fault's code and location.
+[[noreturn]] void endInFault(Session& session, const DropFault& fault);
+
+// The value, or the end in the error trap with its fault.
+template <typename Value>
+Value valueOrEnd(Session& session, Parsed<Value> parsed) {
+  if (!parsed.ok())
+    endInFault(session, parsed.fault());
+  return std::move(parsed).value();
+}
+
+// The bytes of a text file as far as its first `count` lines need (at most
+// textReadLimit). A file that cannot be opened is a fault (code 53) at `location`; one
+// that opens but cannot be read (a directory) is code 57.
+Parsed<std::string> readTextBytes(const std::string& path, std::size_t count, int location);
+
+// Makes `contents` the drop file at `path` (replaced atomically when it is a regular
+// file); a failure ends in the error trap (code 75) at `location`.
+void replaceDropFile(Session& session, const std::string& path, const std::string& contents,
+                     int location);
+
+// Keeps a text drop file's lines as read, with its path, for the write-back.
+void keepForWriteBack(Session& session, std::vector<std::string> lines);
+
+}  // namespace quorvan

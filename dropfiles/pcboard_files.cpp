@@ -1,0 +1,205 @@
+#include "dropfiles/pcboard_files.h"
+
+#include <algorithm>
+
+#include "display/helpers.h"
+#include "door/error_trap.h"
+#include "dropfiles/drop_file_access.h"
+#include "dropfiles/locations.h"
+#include "dropfiles/pcb_dat.h"
+#include "dropfiles/pcboard_sys.h"
+#include "dropfiles/select.h"
+#include "dropfiles/text_lines.h"
+#include "dropfiles/users_file.h"
+#include "dropfiles/users_sys.h"
+#include "platform/files.h"
+#include "session/session.h"
+#include "session/session_end.h"
+
+namespace quorvan {
+
+namespace {
+
+// Up to `count` bytes of the file from `offset`; a file that cannot be read is a fault
+// (code 53) at `location`.
+std::string readBytesAt(Session& session, const std::string& path, std::uint64_t offset,
+                        std::size_t count, int location) {
+  FileRead read = readFileAt(path, offset, count);
+  if (!read.ok())
+    endInFault(session, {error_code::kFileNotFound, location});
+  return std::move(read.contents);
+}
+
+// The PCBOARD.SYS record's fields into the caller record. No connect speed: the BBS handed
+// over no caller; the door ends without a word to anyone but the system.
+void takePcbSysRecord(Session& session, std::string record, PcbSysNames names) {
+  session.drop.record = std::move(record);
+  session.caller = withPcbSysFields(session.caller, session.drop.record, names);
+  if (session.caller.connectSpeed.empty()) {
+    session.platform.log.report(session.drop.pcbSysPath +
+                                " holds no connect speed: no caller, the door ends");
+    throw SessionEnd{0};
+  }
+}
+
+// PCBOARD.DAT is named by PCBDAT, else it lies beside the drop file.
+std::string pcbDatPath(Session& session) {
+  std::string path = session.platform.environment.get("PCBDAT").value_or("");
+  if (!path.empty())
+    return path;
+  std::string drop = trimBlanks(session.config.dropFilePath);
+  if (session.caller.dropType == 1)
+    return drop.substr(0, drop.size() - std::min<std::size_t>(3, drop.size())) + "DAT";
+  return drop.substr(0, drop.size() - std::min<std::size_t>(9, drop.size())) + "PCBOARD.DAT";
+}
+
+void readPcbDat(Session& session) {
+  auto& d = session.drop;
+  d.pcbDatPath = findCaseInsensitive(pcbDatPath(session));
+  if (!canOpenForReading(d.pcbDatPath))
+    endInFault(session, {error_code::kFileNotFound, location::kPcbDatRead});
+  std::string bytes =
+      valueOrEnd(session, readTextBytes(d.pcbDatPath, kPcbDatLines, location::kPcbDatRead));
+  PcbDat dat = valueOrEnd(session, parsePcbDat(bytes));
+  d.usersFilePath = dat.usersFilePath;
+  session.caller = withSysopExit(session.caller, dat);
+}
+
+// Record UserRecord of the users file, held for the write-back.
+void readUsersRecord(Session& session) {
+  auto& d = session.drop;
+  std::string path = findCaseInsensitive(d.usersFilePath);
+  if (!canOpenForReading(path))
+    endInFault(session, {error_code::kFileNotFound, location::kUsersFileRead});
+  d.usersFilePath = path;
+  std::uint64_t offset = valueOrEnd(session, usersRecordOffset(session.caller.userRecord));
+  std::string bytes =
+      readBytesAt(session, path, offset, users::kRecordLength, location::kUsersFileRead);
+  d.usersRecord = valueOrEnd(session, usersRecordOf(bytes));
+}
+
+// A whole-file write made ready before anything is written.
+struct PreparedWrite {
+  std::string path;
+  std::string contents;
+  int location = 0;
+};
+
+// The file at `path` as it is now (a regular file, read up to kMaxRecordFileSize) with
+// `record` over its first bytes; a device or FIFO gets the record alone. A file that
+// cannot be read or is larger is a fault (code 75) at `location`.
+PreparedWrite prepareRecordOne(Session& session, const std::string& path, std::string record,
+                               int location) {
+  if (fileKind(path) != FileKind::kRegular)
+    return {.path = path, .contents = std::move(record), .location = location};
+  FileRead read = readFile(path, kMaxRecordFileSize);
+  if (read.status == ReadStatus::kNotRead || read.status == ReadStatus::kTooLarge)
+    endInFault(session, {error_code::kPathFileAccessError, location});
+  return {.path = path,
+          .contents = recordOverFile(std::move(record), read.contents),
+          .location = location};
+}
+
+void writePrepared(Session& session, const PreparedWrite& write) {
+  replaceDropFile(session, write.path, write.contents, write.location);
+}
+
+// The caller's users-file record, written in place with one write.
+void writeUsersRecord(Session& session) {
+  const auto& d = session.drop;
+  auto offset = static_cast<std::uint64_t>(session.caller.userRecord - 1) * users::kRecordLength;
+  if (!writeFileAt(d.usersFilePath, offset, d.usersRecord).ok())
+    endInFault(session, {error_code::kPathFileAccessError, location::kUsersFileWrite});
+}
+
+// The PCBOARD.SYS beside USERS.SYS is too short: a message on the local screen, a wait a
+// key may cut short, and the end, with nothing logged or written back.
+[[noreturn]] void pcbSysTooShort(Session& session) {
+  session.platform.console.beep();
+  session.local.write("Error reading PCBOARD.SYS");
+  session.platform.console.present(session.local);
+  session.platform.log.report("Error reading PCBOARD.SYS: " + session.drop.pcbSysPath +
+                              " is shorter than its 128-byte record");
+  delayOrLocalKey(session, 4);
+  throw SessionEnd{0};
+}
+
+// The PCBOARD.SYS beside USERS.SYS, found whatever its case.
+void readPcbSysBesideUsersSys(Session& session) {
+  auto& d = session.drop;
+  const std::string& drop = session.config.dropFilePath;
+  d.pcbSysPath = findCaseInsensitive(
+      drop.substr(0, drop.size() - std::min<std::size_t>(9, drop.size())) + "PCBOARD.SYS");
+  if (!canOpenForReading(d.pcbSysPath))
+    endInFault(session, {error_code::kFileNotFound, location::kUsersSysPcbSys});
+  std::string bytes =
+      readBytesAt(session, d.pcbSysPath, 0, pcbsys::kRecordLength, location::kUsersSysPcbSys);
+  if (bytes.size() < pcbsys::kRecordLength)
+    pcbSysTooShort(session);
+  takePcbSysRecord(session, std::move(bytes), PcbSysNames::Skip);
+}
+
+}  // namespace
+
+void readPcbSys(Session& session) {
+  session.caller.dropType = 1;
+  const std::string& path = session.config.dropFilePath;
+  requireReadableDropFile(session, path, location::kPcbSysCheck);
+  std::string bytes = readBytesAt(session, path, 0, pcbsys::kRecordLength, location::kPcbSysRead);
+  std::string record = valueOrEnd(session, pcbSysRecordOf(bytes));
+  session.drop.path = path;
+  session.drop.pcbSysPath = path;
+  takePcbSysRecord(session, std::move(record), PcbSysNames::Take);
+  readPcbDat(session);
+  readUsersRecord(session);
+  session.caller = withUsersFields(session.caller, session.drop.usersRecord);
+}
+
+void writePcbSys(Session& session) {
+  auto& d = session.drop;
+  d.usersRecord = valueOrEnd(session, usersRecordBytes(session.caller, d.usersRecord, {}));
+  d.record = pcbSysBytes(session.caller, d.record, true);
+  PreparedWrite pcbSys = prepareRecordOne(session, d.pcbSysPath, d.record, location::kPcbSysWrite);
+  writeUsersRecord(session);
+  writePrepared(session, pcbSys);
+}
+
+void readUsersSys(Session& session) {
+  auto& d = session.drop;
+  session.caller.dropType = 2;
+  const std::string& drop = session.config.dropFilePath;
+  d.path = drop;
+  readPcbSysBesideUsersSys(session);
+  readPcbDat(session);
+  readUsersRecord(session);
+  session.caller.lastCallDate = lastCallDateOf(d.usersRecord);
+
+  if (!canOpenForReading(drop))
+    endInFault(session, {error_code::kFileNotFound, location::kUsersSysRead});
+  std::string bytes = readBytesAt(session, drop, 0, userssys::kLongRecord, location::kUsersSysRead);
+  d.usersSysRecord = valueOrEnd(session, usersSysRecordOf(bytes));
+  UsersSysDrop fields = withUsersSysFields(session.caller, d.usersSysRecord);
+  session.caller = std::move(fields.caller);
+  d.usersSysVersion = fields.version;
+  d.comment = std::move(fields.comment);
+}
+
+// Every record is made and both record files read before the first write.
+void writeUsersSys(Session& session) {
+  auto& d = session.drop;
+  const auto& c = session.caller;
+  // The users file takes what USERS.SYS gave, with its comment cut to the users file's
+  // 30 characters.
+  d.usersRecord = valueOrEnd(session, usersRecordBytes(c, d.usersRecord, d.comment));
+  d.record = pcbSysBytes(c, d.record, false);
+  PreparedWrite pcbSys = prepareRecordOne(session, d.pcbSysPath, d.record, location::kPcbSysWrite);
+  d.usersSysRecord = usersSysBytes(c, d.usersSysRecord, d.usersRecord, session.timing.sysopAdjust,
+                                   session.platform.clock.wallNow());
+  PreparedWrite usersSys =
+      prepareRecordOne(session, d.path, d.usersSysRecord, location::kUsersSysWrite);
+  writeUsersRecord(session);
+  writePrepared(session, pcbSys);
+  writePrepared(session, usersSys);
+}
+
+}  // namespace quorvan

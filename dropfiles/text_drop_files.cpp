@@ -1,0 +1,124 @@
+#include "dropfiles/text_drop_files.h"
+
+#include "dropfiles/callinfo.h"
+#include "dropfiles/door_sys.h"
+#include "dropfiles/dorinfo.h"
+#include "dropfiles/drop_file_access.h"
+#include "dropfiles/gtuser.h"
+#include "dropfiles/locations.h"
+#include "dropfiles/select.h"
+#include "dropfiles/sfdoors.h"
+#include "dropfiles/tribbs.h"
+#include "dropfiles/userinfo.h"
+#include "session/session.h"
+
+namespace quorvan {
+
+namespace {
+
+// The drop file's bytes, after the check that shows the error screen when it is missing.
+// DropType is set first: the error trap's report names the format that was looked for.
+std::string readDropFileBytes(Session& session, std::int16_t dropType, int checkLocation,
+                              std::size_t lines, int readLocation) {
+  session.caller.dropType = dropType;
+  requireReadableDropFile(session, session.config.dropFilePath, checkLocation);
+  return valueOrEnd(session, readTextBytes(session.config.dropFilePath, lines, readLocation));
+}
+
+void takeTextDrop(Session& session, TextDrop drop) {
+  session.caller = std::move(drop.caller);
+  keepForWriteBack(session, std::move(drop.lines));
+}
+
+WallTime now(Session& session) {
+  return session.platform.clock.wallNow();
+}
+
+}  // namespace
+
+void readDoorSys(Session& session) {
+  std::string bytes =
+      readDropFileBytes(session, 3, location::kDoorSysCheck, kDoorSysLines, location::kDoorSysRead);
+  takeTextDrop(session, valueOrEnd(session, parseDoorSys(bytes, session.caller, now(session))));
+}
+
+void writeDoorSys(Session& session) {
+  replaceDropFile(session, session.drop.path, doorSysBytes(session.caller, session.drop.lines),
+                  location::kDoorSysWrite);
+}
+
+void readCallInfo(Session& session) {
+  std::string bytes = readDropFileBytes(session, 4, location::kCallInfoCheck, kCallInfoLines,
+                                        location::kCallInfoRead);
+  takeTextDrop(session, valueOrEnd(session, parseCallInfo(bytes, session.caller)));
+}
+
+void writeCallInfo(Session& session) {
+  replaceDropFile(session, session.drop.path, callInfoBytes(session.caller, session.drop.lines),
+                  location::kCallInfoWrite);
+}
+
+void readDorInfo(Session& session) {
+  std::string bytes =
+      readDropFileBytes(session, 6, location::kDorInfoCheck, kDorInfoLines, location::kDorInfoRead);
+  takeTextDrop(session,
+               valueOrEnd(session, parseDorInfo(bytes, session.caller, session.config.dropFilePath,
+                                                now(session))));
+}
+
+void writeDorInfo(Session& session) {
+  replaceDropFile(session, session.drop.path, dorInfoBytes(session.caller, session.drop.lines),
+                  location::kDorInfoWrite);
+}
+
+void readSfDoors(Session& session) {
+  std::string bytes =
+      readDropFileBytes(session, 7, location::kSfDoorsCheck, kSfDoorsLines, location::kSfDoorsRead);
+  SfDoorsDrop drop = valueOrEnd(session, parseSfDoors(bytes, session.caller, now(session)));
+  session.drop.sfdoorsLine16 = drop.line16;
+  takeTextDrop(session, std::move(drop.text));
+}
+
+void writeSfDoors(Session& session) {
+  replaceDropFile(session, session.drop.path,
+                  sfDoorsBytes(session.caller, session.drop.lines, session.drop.sfdoorsLine16),
+                  location::kSfDoorsWrite);
+}
+
+void readUserInfo(Session& session) {
+  std::string bytes = readDropFileBytes(session, 8, location::kUserInfoCheck, kUserInfoLines,
+                                        location::kUserInfoRead);
+  takeTextDrop(session, valueOrEnd(session, parseUserInfo(bytes, session.caller)));
+}
+
+void writeUserInfo(Session& session) {
+  replaceDropFile(session, session.drop.path, userInfoBytes(session.caller, session.drop.lines),
+                  location::kUserInfoWrite);
+}
+
+void readGtUser(Session& session) {
+  std::string bytes =
+      readDropFileBytes(session, 9, location::kGtUserCheck, 1, location::kGtUserRead);
+  takeTextDrop(session, valueOrEnd(session, parseGtUser(bytes, session.caller, now(session))));
+}
+
+void readTriBbs(Session& session) {
+  std::string bytes =
+      readDropFileBytes(session, 10, location::kTriBbsCheck, kTriBbsLines, location::kTriBbsRead);
+  auto& config = session.config;
+  SysopNames configured{config.sysopName, config.sysopFirstName, config.sysopLastName};
+  TriBbsDrop drop =
+      valueOrEnd(session, parseTriBbs(bytes, session.caller, configured, now(session)));
+  config.sysopName = drop.sysop.name;
+  config.sysopFirstName = drop.sysop.firstName;
+  config.sysopLastName = drop.sysop.lastName;
+  takeTextDrop(session, std::move(drop.text));
+}
+
+void writeTriBbs(Session& session) {
+  replaceDropFile(session, session.drop.path,
+                  triBbsBytes(session.caller, session.drop.lines, session.config.sysopName),
+                  location::kTriBbsWrite);
+}
+
+}  // namespace quorvan

@@ -1,0 +1,25 @@
+#pragma once
+// The text formats' file steps: each reader checks the drop file named by DropFilePath,
+// reads it within its bound, hands the bytes to the format's parser and keeps what the
+// write-back needs; each writer replaces the file with the writer's bytes.
+namespace quorvan {
+
+struct Session;
+
+void readDoorSys(Session& session);
+void writeDoorSys(Session& session);
+void readCallInfo(Session& session);
+void writeCallInfo(Session& session);
+void readDorInfo(Session& session);
+void writeDorInfo(Session& session);
+void readSfDoors(Session& session);
+void writeSfDoors(Session& session);
+// USERINFO.DAT over the DOOR.SYS read before it.
+void readUserInfo(Session& session);
+void writeUserInfo(Session& session);
+// GTUSER.BBS after the port and node the configuration gave; nothing is written back.
+void readGtUser(Session& session);
+void readTriBbs(Session& session);
+void writeTriBbs(Session& session);
+
+}  // namespace quorvan

@@ -1,0 +1,203 @@
+#include "dropfiles/text_lines.h"
+
+#include <gtest/gtest.h>
+
+#include "dropfiles/binary_fields.h"
+#include "dropfiles/drop_file_access.h"
+#include "dropfiles/line_reader.h"
+#include "dropfiles/users_sys.h"
+#include "tests/dropfiles/drop_rig.h"
+
+namespace quorvan {
+namespace {
+
+TEST(LeadingNumber, ReadsAsFarAsTheTextFormsANumber) {
+  struct Case {
+    const char* text;
+    std::int64_t value;
+  };
+  const Case cases[] = {
+      {"", 0},          {"abc", 0},         {"  42", 42},
+      {"42abc", 42},    {"-17", -17},       {"+5", 5},
+      {"07", 7},        {"1:", 1},          {"2.5", 2},
+      {"3.5", 4},       {"2.51", 3},        {"-2.5", -2},
+      {"-3.5", -4},     {"0.49999", 0},     {"9.50000", 10},
+      {".5", 0},        {"1.5x", 2},        {"1e5", 1},
+      {"- 5", 0},       {"12 34", 12},      {"00000000000000000000000099", 99},
+      {"32767", 32767}, {"-32768", -32768},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(leadingNumber(c.text), std::optional<std::int64_t>(c.value)) << c.text;
+  }
+  EXPECT_EQ(leadingNumber("1234567890123456789"), std::nullopt);
+}
+
+// A number outside its field is a fault (code 6) at the location it was read for; the
+// error trap takes it from there.
+TEST(LeadingNumber, OutsideItsFieldIsAFault) {
+  struct Case {
+    const char* text;
+    bool wide;
+    bool fits;
+  };
+  const Case cases[] = {{"32767", false, true},
+                        {"32768", false, false},
+                        {"-32768", false, true},
+                        {"-32769", false, false},
+                        {"32767.5", false, false},
+                        {"32766.5", false, true},
+                        {"2147483647", true, true},
+                        {"2147483648", true, false},
+                        {"99999999999999999999", true, false}};
+  for (const auto& c : cases) {
+    bool fits = c.wide ? number32Of(c.text).has_value() : number16Of(c.text).has_value();
+    EXPECT_EQ(fits, c.fits) << c.text;
+    LineReader in({}, 31);
+    if (c.wide) {
+      in.number32(c.text, 3119);
+    } else {
+      in.number16(c.text, 3119);
+    }
+    auto result = in.result(0);
+    EXPECT_EQ(result.ok(), c.fits) << c.text;
+    if (!result.ok()) {
+      EXPECT_EQ(result.fault(), (DropFault{6, 3119})) << c.text;
+    }
+  }
+  // The error trap takes the fault as it is.
+  testing::DropRig rig;
+  EXPECT_THROW(endInFault(rig.s(), {6, 3119}), SessionEnd);
+  EXPECT_TRUE(rig.loggedOnce(6, 3119));
+}
+
+// The first bad number read is the one reported, whatever comes after it; later numbers
+// read as 0 so that a parser can run on.
+TEST(LineReader, KeepsTheFirstFault) {
+  LineReader in({"COM1:", "99999", "x", "3000000000", "CO"}, 31);
+  EXPECT_EQ(in.portOn(1), 1);
+  EXPECT_FALSE(in.failed());
+  EXPECT_EQ(in.number16(2), 0);
+  EXPECT_EQ(in.number16(3), 0);  // no number: 0, and no fault
+  EXPECT_EQ(in.number32(4), 0);
+  EXPECT_EQ(in.portOn(5), 0);  // too short for a port
+  ASSERT_TRUE(in.failed());
+  EXPECT_EQ(in.result(0).fault(), (DropFault{6, 3102}));
+
+  LineReader shortPort({"CO", "99999"}, 31);
+  EXPECT_EQ(shortPort.portOn(1), 0);
+  shortPort.number16(2);
+  EXPECT_EQ(shortPort.result(0).fault(), (DropFault{5, 31}));
+
+  LineReader kept({" 007", "-0", "70000"}, 76);
+  kept.keepNumber(1, false);
+  kept.keepNumber(2, false);
+  kept.keepNumber(3, true);
+  EXPECT_FALSE(kept.failed());
+  EXPECT_EQ(kept.takeLines(), (std::vector<std::string>{"7", "0", "70000"}));
+}
+
+TEST(TextLines, SplitsTrimsAndPadsToTheCount) {
+  const std::string text = "  one  \r\ntwo\nthree\rfour\r\n\x1a\x1a";
+  auto lines = textLinesOf(text, 6, Trim::Blanks, 1);
+  ASSERT_TRUE(lines.ok());
+  EXPECT_EQ(lines.value().lines, (std::vector<std::string>{"one", "two", "three", "four", "", ""}));
+  EXPECT_EQ(lines.value().present, 4u);
+  auto raw = textLinesOf(text, 2, Trim::None, 1);
+  EXPECT_EQ(raw.value().lines, (std::vector<std::string>{"  one  ", "two"}));
+  EXPECT_EQ(raw.value().present, 2u);
+  // Read from a file, within its bound.
+  testing::DropRig rig;
+  rig.dir.write("f.txt", text);
+  auto bytes = readTextBytes(rig.dir.file("f.txt"), 6, 1);
+  ASSERT_TRUE(bytes.ok());
+  EXPECT_EQ(textLinesOf(bytes.value(), 6, Trim::Blanks, 1).value().lines, lines.value().lines);
+}
+
+// Only the end-of-file marks old editors leave at the very end of a file end its text;
+// one inside a line is an ordinary byte, and the lines after it are read.
+TEST(TextLines, AnEndOfFileMarkEndsTheTextOnlyAtTheVeryEnd) {
+  struct Case {
+    const char* what;
+    std::string contents;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"inside a line",
+       "JOHN\x1a"
+       "DOE\r\nsecond\r\n",
+       {"JOHN\x1a"
+        "DOE",
+        "second", ""}},
+      {"on a line of its own", "one\r\n\x1a\r\nthree\r\n", {"one", "\x1a", "three"}},
+      {"after the last line end", "one\r\ntwo\r\n\x1a", {"one", "two", ""}},
+      {"ending the last line", "one\r\ntwo\x1a", {"one", "two", ""}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(textLinesOf(c.contents, 3, Trim::Blanks, 1).value().lines, c.lines) << c.what;
+    testing::DropRig rig;
+    rig.dir.write("f.txt", c.contents);
+    EXPECT_EQ(textLinesOf(readTextBytes(rig.dir.file("f.txt"), 3, 1).value(), 3, Trim::Blanks, 1)
+                  .value()
+                  .lines,
+              c.lines)
+        << c.what;
+  }
+}
+
+TEST(TextLines, ALineTooLongForATextIsAFault) {
+  auto tooLong = textLinesOf("a\r\n" + std::string(40000, 'x') + "\r\n", 3, Trim::Blanks, 31);
+  ASSERT_FALSE(tooLong.ok());
+  EXPECT_EQ(tooLong.fault(), (DropFault{14, 31}));
+  // A file too large for its lines was not read to its end: marks that make a line too
+  // long are part of it.
+  auto marks = textLinesOf(std::string(40000, '\x1a'), 1, Trim::Blanks, 31);
+  ASSERT_FALSE(marks.ok());
+  EXPECT_EQ(marks.fault(), (DropFault{14, 31}));
+  // Past the lines a format reads, a long line is never looked at, nor read from a file.
+  const std::string longTail = "a\r\nb\r\n" + std::string(100000, 'x');
+  EXPECT_EQ(textLinesOf(longTail, 2, Trim::Blanks, 31).value().lines.size(), 2u);
+  testing::DropRig rig;
+  rig.dir.write("f.txt", longTail);
+  auto bytes = readTextBytes(rig.dir.file("f.txt"), 2, 31);
+  ASSERT_TRUE(bytes.ok());
+  EXPECT_LT(bytes.value().size(), longTail.size());  // stopped past its bound
+  EXPECT_EQ(textLinesOf(bytes.value(), 2, Trim::Blanks, 31).value().lines.size(), 2u);
+}
+
+TEST(TextLines, AFileThatCannotBeReadIsAFault) {
+  testing::DropRig rig;
+  auto missing = readTextBytes(rig.dir.file("nothing"), 3, 31);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.fault(), (DropFault{53, 31}));
+  auto directory = readTextBytes(rig.dir.path(), 3, 31);
+  ASSERT_FALSE(directory.ok());
+  EXPECT_EQ(directory.fault(), (DropFault{57, 31}));
+}
+
+TEST(BinaryFields, LittleEndianSignedAndBlankPadded) {
+  std::string record(8, '\0');
+  binary::putInt16(record, 0, static_cast<std::uint16_t>(-2));
+  binary::putInt16(record, 2, 0x1234);
+  binary::putText(record, {4, 4}, "ab");
+  EXPECT_EQ(record, std::string("\xfe\xff\x34\x12"
+                                "ab  ",
+                                8));
+  EXPECT_EQ(binary::int16At(record, 0), -2);
+  EXPECT_EQ(binary::int16At(record, 2), 0x1234);
+  binary::putText(record, {4, 4}, "abcdefg");
+  EXPECT_EQ(binary::text(record, {4, 4}), "abcd");
+}
+
+TEST(DayNumber, WholeYearsCountAQuarterDayMore) {
+  EXPECT_EQ(dayNumber(1900, 1, 1), 1);
+  EXPECT_EQ(dayNumber(1999, 12, 31), 36524);
+  EXPECT_EQ(dayNumberOfYymmdd("991231"), 36524);
+  EXPECT_EQ(dayNumberOfYymmdd("950115"), dayNumber(1995, 1, 15));
+  EXPECT_EQ(dayNumber(1900, 3, 1), 60);
+  EXPECT_EQ(dayNumber(1901, 1, 1), 366);
+  EXPECT_EQ(dayNumberOfYymmdd("      "), 0);                 // 1900, month 0, day 0
+  EXPECT_EQ(dayNumber(1994, 13, 1), dayNumber(1994, 1, 1));  // no such month adds nothing
+}
+
+}  // namespace
+}  // namespace quorvan
