@@ -23,8 +23,6 @@ for src in fuzz/fuzz_*.cpp; do
 done
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
-# The targets write their files for every input; on tmpfs the write-back's fsync is cheap.
-if [[ -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -85,7 +85,7 @@ std::string codeOfSpeed(const std::string& speed) {
 
 Parsed<TextDrop> parseCallInfo(std::string_view bytes, CallerRecord caller) {
   caller.dropType = 4;
-  auto text = textLinesOf(bytes, kCallInfoLines, Trim::Blanks, kRead);
+  auto text = textLinesOf(bytes, kCallInfoLines, Trim::kBlanks, kRead);
   if (!text.ok())
     return text.fault();
   LineReader in(std::move(text).value().lines, kRead);

@@ -7,7 +7,7 @@
 namespace quorvan {
 
 Parsed<std::vector<std::string>> parseConfiguration(std::string_view bytes) {
-  auto text = textLinesOf(bytes, kConfigLinesKept, Trim::None, location::kConfigUnreadable);
+  auto text = textLinesOf(bytes, kConfigLinesKept, Trim::kNone, location::kConfigUnreadable);
   if (!text.ok())
     return text.fault();
   TextLines lines = std::move(text).value();

@@ -79,7 +79,7 @@ void takeCaller(LineReader& in, CallerRecord& c) {
 
 Parsed<TextDrop> parseDoorSys(std::string_view bytes, CallerRecord caller, const WallTime& now) {
   caller.dropType = 3;
-  auto text = textLinesOf(bytes, kDoorSysLines, Trim::Blanks, kRead);
+  auto text = textLinesOf(bytes, kDoorSysLines, Trim::kBlanks, kRead);
   if (!text.ok())
     return text.fault();
   LineReader in(std::move(text).value().lines, kRead);

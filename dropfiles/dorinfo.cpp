@@ -16,7 +16,7 @@ Parsed<TextDrop> parseDorInfo(std::string_view bytes, CallerRecord caller, std::
                               const WallTime& now) {
   auto& c = caller;
   c.dropType = 6;
-  auto text = textLinesOf(bytes, kDorInfoLines, Trim::Blanks, kRead);
+  auto text = textLinesOf(bytes, kDorInfoLines, Trim::kBlanks, kRead);
   if (!text.ok())
     return text.fault();
   LineReader in(std::move(text).value().lines, kRead);

@@ -93,7 +93,7 @@ Parsed<std::int16_t> configNumberOf(std::string_view line) {
 Parsed<TextDrop> parseGtUser(std::string_view bytes, CallerRecord caller, const WallTime& now) {
   auto& c = caller;
   c.dropType = 9;
-  auto text = textLinesOf(bytes, 1, Trim::Blanks, kRead);
+  auto text = textLinesOf(bytes, 1, Trim::kBlanks, kRead);
   if (!text.ok())
     return text.fault();
   LineReader in(std::move(text).value().lines, kRead);

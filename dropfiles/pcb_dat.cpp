@@ -7,7 +7,7 @@
 namespace quorvan {
 
 Parsed<PcbDat> parsePcbDat(std::string_view bytes) {
-  auto text = textLinesOf(bytes, kPcbDatLines, Trim::None, location::kPcbDatRead);
+  auto text = textLinesOf(bytes, kPcbDatLines, Trim::kNone, location::kPcbDatRead);
   if (!text.ok())
     return text.fault();
   const TextLines& lines = text.value();

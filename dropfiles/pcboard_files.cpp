@@ -136,7 +136,7 @@ void readPcbSysBesideUsersSys(Session& session) {
       readBytesAt(session, d.pcbSysPath, 0, pcbsys::kRecordLength, location::kUsersSysPcbSys);
   if (bytes.size() < pcbsys::kRecordLength)
     pcbSysTooShort(session);
-  takePcbSysRecord(session, std::move(bytes), PcbSysNames::Skip);
+  takePcbSysRecord(session, std::move(bytes), PcbSysNames::kSkip);
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ void readPcbSys(Session& session) {
   std::string record = valueOrEnd(session, pcbSysRecordOf(bytes));
   session.drop.path = path;
   session.drop.pcbSysPath = path;
-  takePcbSysRecord(session, std::move(record), PcbSysNames::Take);
+  takePcbSysRecord(session, std::move(record), PcbSysNames::kTake);
   readPcbDat(session);
   readUsersRecord(session);
   session.caller = withUsersFields(session.caller, session.drop.usersRecord);

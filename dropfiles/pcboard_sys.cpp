@@ -39,11 +39,11 @@ CallerRecord withPcbSysFields(CallerRecord c, std::string_view r, PcbSysNames na
   c.colourOn = colour;
   c.userRecord = binary::int16At(r, pcbsys::kUserRecord);
   c.firstName = trimBlanks(binary::text(r, pcbsys::kFirstName));
-  if (names == PcbSysNames::Take)
+  if (names == PcbSysNames::kTake)
     c.password = trimBlanks(binary::text(r, pcbsys::kPassword));
   c.logonMinute = binary::int16At(r, pcbsys::kLogonMinute);
   c.logonTime = binary::text(r, pcbsys::kLogonTime);
-  if (names == PcbSysNames::Take)
+  if (names == PcbSysNames::kTake)
     c.userName = trimBlanks(binary::text(r, pcbsys::kUserName));
   c.minutesAllowed = binary::int16At(r, pcbsys::kMinutes);
   c.nodeNumber = binary::byteAt(r, pcbsys::kNode);

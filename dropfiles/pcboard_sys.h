@@ -44,7 +44,7 @@ constexpr std::size_t kMaxRecordFileSize = 1 << 20;
 // (code 62) at the PCBOARD.SYS read location.
 Parsed<std::string> pcbSysRecordOf(std::string_view bytes);
 
-enum class PcbSysNames { Take, Skip };
+enum class PcbSysNames { kTake, kSkip };
 // The record's fields into `caller` (UserName and Password only with Take). An empty
 // connect speed means the BBS handed over no caller: the door ends, silently.
 CallerRecord withPcbSysFields(CallerRecord caller, std::string_view record, PcbSysNames names);

@@ -61,7 +61,7 @@ Parsed<SfDoorsDrop> parseSfDoors(std::string_view bytes, CallerRecord caller, co
   auto& c = caller;
   c.dropType = 7;
   takeToday(c, now);
-  auto text = textLinesOf(bytes, kSfDoorsLines, Trim::Blanks, kRead);
+  auto text = textLinesOf(bytes, kSfDoorsLines, Trim::kBlanks, kRead);
   if (!text.ok())
     return text.fault();
   LineReader in(std::move(text).value().lines, kRead);

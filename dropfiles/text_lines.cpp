@@ -61,7 +61,7 @@ Parsed<TextLines> textLinesOf(std::string_view bytes, std::size_t count, Trim tr
   for (auto& line : result.lines) {
     if (line.size() > kMaxLineLength)
       return DropFault{14, location};  // Out of String Space
-    if (trim == Trim::Blanks)
+    if (trim == Trim::kBlanks)
       line = trimBlanks(line);
   }
   return result;

@@ -19,7 +19,7 @@ namespace quorvan {
 // The longest line a drop file may hold; a longer one is not a drop file.
 constexpr std::size_t kMaxLineLength = 32767;
 
-enum class Trim { Blanks, None };
+enum class Trim { kBlanks, kNone };
 
 // Characters `first` (1-based) to `first + count - 1`, as far as the text has them.
 std::string mid(std::string_view text, std::size_t first, std::size_t count);

@@ -27,7 +27,7 @@ Parsed<TriBbsDrop> parseTriBbs(std::string_view bytes, CallerRecord caller, Syso
                                const WallTime& now) {
   auto& c = caller;
   c.dropType = 10;
-  auto text = textLinesOf(bytes, kTriBbsLines, Trim::None, kRead);
+  auto text = textLinesOf(bytes, kTriBbsLines, Trim::kNone, kRead);
   if (!text.ok())
     return text.fault();
   LineReader in(std::move(text).value().lines, kRead);

@@ -22,7 +22,7 @@ constexpr KeptNumber kKeptNumbers[] = {
 Parsed<TextDrop> parseUserInfo(std::string_view bytes, CallerRecord caller) {
   auto& c = caller;
   c.dropType = 8;
-  auto text = textLinesOf(bytes, kUserInfoLines, Trim::Blanks, kRead);
+  auto text = textLinesOf(bytes, kUserInfoLines, Trim::kBlanks, kRead);
   if (!text.ok())
     return text.fault();
   LineReader in(std::move(text).value().lines, kRead);

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorvan;
-  static const CallerRecord pcbSys = withPcbSysFields({}, fuzz::pcbSysRecord(), PcbSysNames::Take);
+  static const CallerRecord pcbSys = withPcbSysFields({}, fuzz::pcbSysRecord(), PcbSysNames::kTake);
   auto parsed = parsePcbDat(fuzz::bytesOf(data, size));
   if (parsed.ok())
     withSysopExit(pcbSys, parsed.value());

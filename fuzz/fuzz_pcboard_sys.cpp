@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto record = pcbSysRecordOf(pcbSysFile);
   if (!record.ok())
     return 0;
-  CallerRecord caller = withPcbSysFields({}, record.value(), PcbSysNames::Take);
+  CallerRecord caller = withPcbSysFields({}, record.value(), PcbSysNames::kTake);
   if (caller.connectSpeed.empty())
     return 0;  // no caller: the door ends
   auto offset = usersRecordOffset(caller.userRecord);

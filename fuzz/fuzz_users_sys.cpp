@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto pcbSys = pcbSysRecordOf(pcbSysFile);
   if (!pcbSys.ok())
     return 0;
-  CallerRecord caller = withPcbSysFields({}, pcbSys.value(), PcbSysNames::Skip);
+  CallerRecord caller = withPcbSysFields({}, pcbSys.value(), PcbSysNames::kSkip);
   if (caller.connectSpeed.empty())
     return 0;  // no caller: the door ends
   static const std::string usersRecord = fuzz::usersRecord();

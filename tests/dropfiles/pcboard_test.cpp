@@ -574,7 +574,7 @@ TEST(PcbRecords, FaultsAsValues) {
 // when the session changed nothing, whatever follows it in its file kept.
 TEST(PcbRecords, UnchangedRecordsComeBackAsRead) {
   const std::string pcb = pcbSysRecord();
-  CallerRecord caller = withPcbSysFields({}, pcb, PcbSysNames::Take);
+  CallerRecord caller = withPcbSysFields({}, pcb, PcbSysNames::kTake);
   caller.minutesLeft = caller.minutesAllowed;
   std::string back = pcbSysBytes(caller, pcb, false);
   EXPECT_EQ(back, pcb);

@@ -98,11 +98,11 @@ TEST(LineReader, KeepsTheFirstFault) {
 
 TEST(TextLines, SplitsTrimsAndPadsToTheCount) {
   const std::string text = "  one  \r\ntwo\nthree\rfour\r\n\x1a\x1a";
-  auto lines = textLinesOf(text, 6, Trim::Blanks, 1);
+  auto lines = textLinesOf(text, 6, Trim::kBlanks, 1);
   ASSERT_TRUE(lines.ok());
   EXPECT_EQ(lines.value().lines, (std::vector<std::string>{"one", "two", "three", "four", "", ""}));
   EXPECT_EQ(lines.value().present, 4u);
-  auto raw = textLinesOf(text, 2, Trim::None, 1);
+  auto raw = textLinesOf(text, 2, Trim::kNone, 1);
   EXPECT_EQ(raw.value().lines, (std::vector<std::string>{"  one  ", "two"}));
   EXPECT_EQ(raw.value().present, 2u);
   // Read from a file, within its bound.
@@ -110,7 +110,7 @@ TEST(TextLines, SplitsTrimsAndPadsToTheCount) {
   rig.dir.write("f.txt", text);
   auto bytes = readTextBytes(rig.dir.file("f.txt"), 6, 1);
   ASSERT_TRUE(bytes.ok());
-  EXPECT_EQ(textLinesOf(bytes.value(), 6, Trim::Blanks, 1).value().lines, lines.value().lines);
+  EXPECT_EQ(textLinesOf(bytes.value(), 6, Trim::kBlanks, 1).value().lines, lines.value().lines);
 }
 
 // Only the end-of-file marks old editors leave at the very end of a file end its text;
@@ -133,10 +133,10 @@ TEST(TextLines, AnEndOfFileMarkEndsTheTextOnlyAtTheVeryEnd) {
       {"ending the last line", "one\r\ntwo\x1a", {"one", "two", ""}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(textLinesOf(c.contents, 3, Trim::Blanks, 1).value().lines, c.lines) << c.what;
+    EXPECT_EQ(textLinesOf(c.contents, 3, Trim::kBlanks, 1).value().lines, c.lines) << c.what;
     testing::DropRig rig;
     rig.dir.write("f.txt", c.contents);
-    EXPECT_EQ(textLinesOf(readTextBytes(rig.dir.file("f.txt"), 3, 1).value(), 3, Trim::Blanks, 1)
+    EXPECT_EQ(textLinesOf(readTextBytes(rig.dir.file("f.txt"), 3, 1).value(), 3, Trim::kBlanks, 1)
                   .value()
                   .lines,
               c.lines)
@@ -145,23 +145,23 @@ TEST(TextLines, AnEndOfFileMarkEndsTheTextOnlyAtTheVeryEnd) {
 }
 
 TEST(TextLines, ALineTooLongForATextIsAFault) {
-  auto tooLong = textLinesOf("a\r\n" + std::string(40000, 'x') + "\r\n", 3, Trim::Blanks, 31);
+  auto tooLong = textLinesOf("a\r\n" + std::string(40000, 'x') + "\r\n", 3, Trim::kBlanks, 31);
   ASSERT_FALSE(tooLong.ok());
   EXPECT_EQ(tooLong.fault(), (DropFault{14, 31}));
   // A file too large for its lines was not read to its end: marks that make a line too
   // long are part of it.
-  auto marks = textLinesOf(std::string(40000, '\x1a'), 1, Trim::Blanks, 31);
+  auto marks = textLinesOf(std::string(40000, '\x1a'), 1, Trim::kBlanks, 31);
   ASSERT_FALSE(marks.ok());
   EXPECT_EQ(marks.fault(), (DropFault{14, 31}));
   // Past the lines a format reads, a long line is never looked at, nor read from a file.
   const std::string longTail = "a\r\nb\r\n" + std::string(100000, 'x');
-  EXPECT_EQ(textLinesOf(longTail, 2, Trim::Blanks, 31).value().lines.size(), 2u);
+  EXPECT_EQ(textLinesOf(longTail, 2, Trim::kBlanks, 31).value().lines.size(), 2u);
   testing::DropRig rig;
   rig.dir.write("f.txt", longTail);
   auto bytes = readTextBytes(rig.dir.file("f.txt"), 2, 31);
   ASSERT_TRUE(bytes.ok());
   EXPECT_LT(bytes.value().size(), longTail.size());  // stopped past its bound
-  EXPECT_EQ(textLinesOf(bytes.value(), 2, Trim::Blanks, 31).value().lines.size(), 2u);
+  EXPECT_EQ(textLinesOf(bytes.value(), 2, Trim::kBlanks, 31).value().lines.size(), 2u);
 }
 
 TEST(TextLines, AFileThatCannotBeReadIsAFault) {
