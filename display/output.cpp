@@ -1,5 +1,6 @@
 #include "display/output.h"
 
+#include "platform/cp437.h"
 #include "session/session.h"
 
 namespace quorvan {
@@ -7,7 +8,10 @@ namespace quorvan {
 void sendToCaller(Session& session, std::string_view bytes) {
   if (session.caller.localMode)
     return;
-  session.platform.serial.send(bytes);
+  if (session.caller.utf8)
+    session.platform.serial.send(cp437TextToUtf8(bytes));
+  else
+    session.platform.serial.send(bytes);
   session.runCheckPoint();
 }
 

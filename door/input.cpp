@@ -13,6 +13,7 @@
 #include "door/carrier.h"
 #include "door/check_time.h"
 #include "door/sysop_keys.h"
+#include "platform/cp437.h"
 #include "session/session.h"
 
 namespace quorvan {
@@ -46,11 +47,32 @@ class ActiveEntryScope {
 
 // One byte from the caller as a key: "" when none waits (a NUL counts as none); on the
 // FOSSIL path a "*" is dropped.
+// The next byte a UTF-8 caller's key comes to in code page 437, or 0: none waits, the
+// rest of the character has not arrived yet, or it has no code page 437 form (dropped).
+std::uint8_t readUtf8Key(Session& session) {
+  SerialLine& line = session.platform.serial;
+  Utf8Decoder& decoder = session.input.utf8;
+  for (std::uint8_t byte = line.read(); byte != 0; byte = line.read()) {
+    std::optional<char32_t> character = decoder.take(byte);
+    if (character && *character < 0x80)
+      return byte;
+    // Above ASCII only what the code page shows as a character: a UTF-8 form of one of
+    // its control glyphs would come out as a control.
+    if (character) {
+      std::optional<std::uint8_t> key = unicodeToCp437(*character);
+      return key && *key >= 0x80 ? *key : 0;
+    }
+    if (!decoder.open() || !line.waiting())
+      return 0;
+  }
+  return 0;
+}
+
 std::string readRemoteKey(Session& session) {
   if (session.platform.serial.noCarrier())
     handleCarrierLoss(session);
   checkPoint(session);
-  std::uint8_t byte = session.platform.serial.read();
+  std::uint8_t byte = session.caller.utf8 ? readUtf8Key(session) : session.platform.serial.read();
   if (byte == 0)
     return "";
   std::string key(1, static_cast<char>(byte));

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "display/helpers.h"
+#include "door/charset_probe.h"
 #include "door/door_end.h"
 #include "door/door_start.h"
 #include "door/term_detect.h"
@@ -50,6 +51,7 @@ void runVisit(Session& session, const std::vector<std::string>& words) {
   session.configFile.open = false;
   game.settings.supportPhone = supportPhone(session);
   detectTerminal(session);
+  chooseCharacterSet(session);
   session.caller.userName = trimTrailing(asciiUpper(session.caller.userName));
   session.config.bbsName = asciiUpper(session.config.bbsName);
 

@@ -88,4 +88,17 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint) {
   return std::prev(it)->second;
 }
 
+std::string cp437TextToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x7F)
+      out += c;
+    else
+      out += cp437ToUtf8(byte);
+  }
+  return out;
+}
+
 }  // namespace quorvan

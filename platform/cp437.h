@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorvan {
 
@@ -18,5 +19,10 @@ std::string cp437ToUtf8(std::uint8_t byte);
 // The byte whose glyph is the given code point, if code page 437 has one. Printable ASCII
 // maps to itself; a blank maps to 0x20 (not 0x00).
 std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint);
+
+// Text for a UTF-8 terminal: each byte from 0x7F up becomes its character in UTF-8; every
+// byte below (letters, digits and the controls, escape sequences among them) stays as it
+// is, so the terminal still obeys the controls.
+std::string cp437TextToUtf8(std::string_view text);
 
 }  // namespace quorvan

@@ -16,6 +16,7 @@
 #include "platform/local_screen.h"
 #include "platform/serial_line.h"
 #include "platform/system_log.h"
+#include "platform/utf8_decoder.h"
 #include "session/caller_record.h"
 #include "session/pass_through.h"
 
@@ -42,6 +43,7 @@ struct InputState {
   std::int16_t keyCode = 0;
   bool skipFinalNewline = false;
   InputEntry* activeEntry = nullptr;  // the entry of the innermost running inputLine
+  Utf8Decoder utf8;                   // a UTF-8 caller's character split across reads
 };
 
 struct SysopConsoleState {

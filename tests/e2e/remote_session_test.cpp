@@ -23,7 +23,9 @@ TEST_P(RemoteSession, DetectsAnsiPlaysAndEndsThroughTheClosingScreen) {
 
   std::size_t play = throughTheOpening(terminal);
   ASSERT_NE(play, std::string::npos) << terminal.received();
-  EXPECT_EQ(terminal.cursorQueries(), 1);  // answered at the first attempt
+  // Answered at the first attempt; then the character-set probe asks twice more (and this
+  // terminal, answering the same place each time, keeps code page 437).
+  EXPECT_EQ(terminal.cursorQueries(), 3);
   EXPECT_EQ(terminal.received().rfind("\x1b[!", 0), 0u) << "the RIP query comes first";
   EXPECT_NE(terminal.received().find("\x1b[2J"), std::string::npos) << "ANSI output";
   ASSERT_TRUE(intoTheRound(terminal, play));

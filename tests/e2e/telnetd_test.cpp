@@ -109,7 +109,7 @@ TEST(Telnetd, CallerDisconnectingMidRoundEndsTheDoorWithTheWriteBack) {
   terminal.telnet = true;
   std::size_t play = throughTheOpening(terminal);
   ASSERT_NE(play, std::string::npos) << terminal.received();
-  EXPECT_EQ(terminal.cursorQueries(), 1);
+  EXPECT_EQ(terminal.cursorQueries(), 3);  // the detection's one, the character-set probe's two
   ASSERT_TRUE(intoTheRound(terminal, play));
 
   pid_t door = std::stoi(directory.read("door.pid"));

@@ -1,0 +1,14 @@
+#pragma once
+// chooseCharacterSet: whether the caller's terminal takes UTF-8 or code page 437. The
+// switches /UTF8 and /CP437 decide when given; otherwise an ANSI terminal is asked: the
+// cursor's place, one character that is three bytes in UTF-8, the cursor's place again.
+// A terminal that moved one column reads UTF-8; one that does not answer, or moved
+// three, keeps code page 437, and so does a terminal without ANSI. What the probe drew is
+// erased again.
+namespace quorvan {
+
+struct Session;
+
+void chooseCharacterSet(Session& session);
+
+}  // namespace quorvan
