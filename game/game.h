@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "game/output_helpers.h"
 #include "game/pacing.h"
+#include "game/play_keys.h"
 #include "game/random.h"
 
 namespace quorvan {
@@ -35,6 +36,7 @@ struct Game {
   GameState state;
   UniformRandom random;
   FramePacer pacer;
+  PlayKeys keys;
   // The calibration's figure of loop turns per delay unit; measured once per visit and
   // kept for its record: play is paced by the clock (see pacing.h).
   std::int32_t delayCount = 5000;

@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/high_score_update.h"
 #include "game/playfield.h"
+#include "platform/console.h"
 #include "session/session.h"
 
 namespace quorvan {
@@ -175,20 +176,30 @@ FrameResult playFrame(Game& game) {
     return FrameResult::kLevelWon;
   if (s.torpedoesLeft < 1 && !s.torpedoInFlight)
     return FrameResult::kGameOver;
-  const std::string key = readOneKey(game.session);
+  const std::string key = game.keys.next(game.session);
   if (key == " ") {
     fire(s);
     s.turretStep = 0;
     showTorpedoes(game);
-  } else if (key == "<" || key == ",") {
+  } else if (key == "<" || key == "," || key == extendedKey(scan::kLeft)) {
     s.turretStep = -4;
-  } else if (key == ">" || key == ".") {
+  } else if (key == ">" || key == "." || key == extendedKey(scan::kRight)) {
     s.turretStep = 4;
   } else if (key == "Q" || key == "q") {
     return FrameResult::kGameOver;
   }
   return FrameResult::kContinue;
 }
+
+namespace {
+
+void dropKeysTypedForTheRound(Game& game) {
+  // Keys held or pasted for the round must not answer the prompts after it.
+  game.keys.clear();
+  game.session.platform.serial.purge();
+}
+
+}  // namespace
 
 void startNewGame(Game& game) {
   GameState& s = game.state;
@@ -203,12 +214,13 @@ void playGame(Game& game) {
   setUpLevel(game);
   for (;;) {
     FrameResult result = playFrame(game);
-    if (result == FrameResult::kLevelWon) {
-      showLevelSummary(game);
-      setUpLevel(game);
-    } else if (result == FrameResult::kGameOver) {
+    if (result == FrameResult::kContinue)
+      continue;
+    dropKeysTypedForTheRound(game);
+    if (result == FrameResult::kGameOver)
       break;
-    }
+    showLevelSummary(game);
+    setUpLevel(game);
   }
   showFinalScore(game);
   recordHighScore(game);

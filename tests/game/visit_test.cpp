@@ -110,8 +110,14 @@ TEST_F(VisitTest, ASecondGameStartsAtLevelOneWithNoScoreAndNoTorpedoInFlight) {
 TEST(LocalVisit, RunsFromTitleToClosingLines) {
   testing::Rig rig;
   rig.environment.values["QUORVAN_SUPPORT_PHONE"] = "(555) 010-2400";
-  for (const char* key : {"\r", "\r", "\r", "Q", "x", "n", "y", "\r"})
+  for (const char* key : {"\r", "\r", "\r", "Q"})
     rig.console.press(key);
+  // Keys typed during a round never answer the prompts after it: the answers come once
+  // the round (ended by Q in its first frame) is long over.
+  rig.clock.after(std::chrono::seconds(120), [&] {
+    for (const char* key : {"x", "n", "y", "\r"})
+      rig.console.press(key);
+  });
   EXPECT_THROW(runVisit(rig.s(), {"LOCAL"}), SessionEnd);
   EXPECT_EQ(rig.s().caller.userName, "SYSOP");
   EXPECT_EQ(rig.s().config.gameTitle, "Quorvan V1.1a");
