@@ -21,15 +21,31 @@ void setCarrierEvent(Session& session, bool on) {
   session.life.carrierEventOn = on;
 }
 
+namespace {
+
+// What the caller sends over a connection a local session only watches is not read; it is
+// dropped, so that the end of the connection is always seen.
+bool handedOverConnectionGone(Session& session) {
+  const bool handedOver = session.config.useFossil || session.caller.connectionHandle >= 0;
+  SerialLine& line = session.platform.serial;
+  if (!handedOver || !line.isOpen())
+    return false;
+  line.purge();
+  return line.noCarrier();
+}
+
+}  // namespace
+
 void checkPoint(Session& session) {
   // The handler runs at most once, and not at all once the drop file is being written
   // back: the program is ending then anyway, and the write-back must not be cut short.
   if (session.life.carrierHandlerRunning || session.life.writtenBack)
     return;
   if (session.caller.localMode) {
-    // No carrier to watch. A hang-up or terminate signal still ends the program, through
-    // the session end, instead of leaving it running on a terminal that is gone.
-    if (hangupSignalled()) {
+    // No carrier to watch, except a connection handed over to a local session. A hang-up
+    // of it, or a hang-up or terminate signal, still ends the program through the session
+    // end, instead of leaving it running for a caller who is gone.
+    if (hangupSignalled() || handedOverConnectionGone(session)) {
       session.life.carrierHandlerRunning = true;
       endDoor(session, "N");
     }

@@ -60,9 +60,10 @@ void writeBackOnce(Session& session) {
     session.dropFiles->writeBack(session);
 }
 
-// The caller stays connected: the BBS takes the line back.
+// The caller stays connected: the BBS takes the line back (also one a local session
+// only watched).
 void letGoOfTheLine(Session& session) {
-  if (!session.caller.localMode && session.platform.serial.isOpen()) {
+  if (session.platform.serial.isOpen()) {
     session.life.carrierEventOn = false;
     session.platform.serial.close();
   }

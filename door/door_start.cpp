@@ -114,16 +114,30 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The BBS hands the caller's connection over: on standard input and output (/FD), or by
+// the descriptor the drop file names.
+bool inheritsConnection(const Session& session) {
+  return session.config.useFossil || session.caller.connectionHandle >= 0;
+}
+
+SerialOpenOptions lineOptions(const Session& session) {
+  const CallerRecord& c = session.caller;
+  return SerialOpenOptions{.comPort = c.comPort,
+                           .irqNumber = session.config.irqNumber,
+                           .useFossil = inheritsConnection(session),
+                           .flowControl = 3,
+                           .inheritedFd = c.connectionHandle,
+                           .telnet = session.config.telnet.value_or(c.connectionTelnet)};
+}
+
+}  // namespace
+
 void openSerialLine(Session& session) {
   const CallerRecord& c = session.caller;
-  const bool inherited = session.config.useFossil || c.connectionHandle >= 0;
-  SerialOpenOptions options{.comPort = c.comPort,
-                            .irqNumber = session.config.irqNumber,
-                            .useFossil = inherited,
-                            .flowControl = 3,
-                            .inheritedFd = c.connectionHandle,
-                            .telnet = session.config.telnet.value_or(c.connectionTelnet)};
-  if (inherited) {
+  const SerialOpenOptions options = lineOptions(session);
+  if (options.useFossil) {
     session.config.fossilStatus = session.platform.serial.open(options);
     if (session.config.fossilStatus != kFossilPresent) {
       clearScreen(session, 0);
@@ -221,6 +235,11 @@ void startDoor(Session& session, const std::vector<std::string>& words, DropFile
   if (!session.caller.localMode) {
     openSerialLine(session);
     armCarrierEvent(session);
+  } else if (inheritsConnection(session)) {
+    // A drop file that says local, with a connection handed over all the same: nothing
+    // goes over it, but when it hangs up the visit ends (and the drop file goes back)
+    // instead of running on for a caller who left. One that cannot be used is no caller.
+    session.platform.serial.open(lineOptions(session));
   }
 }
 
