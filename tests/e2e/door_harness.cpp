@@ -170,8 +170,12 @@ void Terminal::take(const char* data, std::size_t size) {
   for (std::size_t at = received_.find(query, scanned_); at != std::string::npos;
        at = received_.find(query, at + query.size())) {
     ++cursorQueries_;
-    if (answerQueries)
+    if (answerQueries && !cursorReports.empty()) {
+      type(cursorReports.front());
+      cursorReports.pop_front();
+    } else if (answerQueries) {
       type("\x1b[24;80R");
+    }
     scanned_ = at + query.size();
   }
   if (received_.size() > scanned_ + query.size())

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -72,7 +73,9 @@ class Terminal {
   void type(const std::string& bytes);
 
   bool answerQueries = true;  // answer ESC [6n with a cursor report
-  bool telnet = false;        // strip telnet commands and refuse every option
+  // The reports to give, in order; once they are used up, row 24 column 80 every time.
+  std::deque<std::string> cursorReports;
+  bool telnet = false;  // strip telnet commands and refuse every option
   const std::string& received() const { return received_; }
   LocalScreen& screen() { return screen_; }
   int cursorQueries() const { return cursorQueries_; }
