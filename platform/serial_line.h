@@ -16,8 +16,9 @@ struct SerialOpenOptions {
   // With useFossil: the inherited connection's descriptor, when the BBS names one (else
   // standard input and output are the connection).
   int inheritedFd = -1;
-  // The connection speaks telnet: its commands are taken off what the caller sends, and
-  // a 0xFF the door sends goes out doubled.
+  // The connection speaks telnet: its commands are taken off what the caller sends (CR
+  // NUL and CR LF arrive as CR, IAC IAC as 0xFF), and a 0xFF the door sends goes out
+  // doubled. The door negotiates nothing itself (serial/telnet_line.h).
   bool telnet = false;
 };
 

@@ -4,10 +4,16 @@
 // the door. Data bytes beyond the capacity are dropped, as a full receive buffer on a
 // serial port drops them; the lines read their descriptor only while there is room (or
 // while held, to see the XON), so the kernel holds the caller back meanwhile.
+//
+// On a connection that speaks telnet the bytes of the protocol's commands are kept as they
+// are for the telnet layer above: a 17 or 19 inside a command (a window of 19 rows, an
+// option number) is not flow control. Only XON and XOFF among the data are.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string_view>
+
+#include "serial/telnet_framing.h"
 
 namespace quorvan {
 
@@ -22,16 +28,21 @@ class ReceiveBuffer {
   void take(std::string_view bytes) {
     for (char c : bytes) {
       auto byte = static_cast<std::uint8_t>(c);
-      if (byte == kXoff) {
+      if (telnet_ && framing_.commandByte(byte)) {
+        keep(byte);
+      } else if (byte == kXoff) {
         held_ = true;
       } else if (byte == kXon) {
         held_ = false;
-      } else if (bytes_.size() < capacity_) {
-        bytes_.push_back(byte);
       } else {
-        ++dropped_;
+        keep(byte);
       }
     }
+  }
+  // The connection speaks telnet (from the next byte on; reset() ends it).
+  void setTelnet(bool telnet) {
+    telnet_ = telnet;
+    framing_.reset();
   }
   bool empty() const { return bytes_.empty(); }
   bool full() const { return bytes_.size() >= capacity_; }
@@ -51,14 +62,24 @@ class ReceiveBuffer {
     bytes_.clear();
     held_ = false;
     dropped_ = 0;
+    setTelnet(false);
   }
   std::size_t dropped() const { return dropped_; }
 
  private:
+  void keep(std::uint8_t byte) {
+    if (bytes_.size() < capacity_) {
+      bytes_.push_back(byte);
+    } else {
+      ++dropped_;
+    }
+  }
   std::size_t capacity_;
   std::deque<std::uint8_t> bytes_;
   bool held_ = false;
   std::size_t dropped_ = 0;
+  bool telnet_ = false;
+  TelnetFraming framing_;
 };
 
 }  // namespace quorvan

@@ -37,7 +37,7 @@ StdioSerialLine::~StdioSerialLine() {
     close();
 }
 
-std::uint16_t StdioSerialLine::open(const SerialOpenOptions&) {
+std::uint16_t StdioSerialLine::open(const SerialOpenOptions& options) {
   if (isOpen())
     close();
   int inFlags = fcntl(inFd_, F_GETFL);
@@ -72,7 +72,7 @@ std::uint16_t StdioSerialLine::open(const SerialOpenOptions&) {
     savedOut_.flags = outFlags;
     fcntl(outFd_, F_SETFL, outFlags | O_NONBLOCK);
   }
-  if (!attach(Endpoints{inFd_, outFd_, inSocket, outSocket})) {
+  if (!attach(Endpoints{inFd_, outFd_, inSocket, outSocket, options.telnet})) {
     close();
     return 0;
   }

@@ -5,8 +5,9 @@
 // tty is put in raw mode; descriptors that are not sockets are switched to non-blocking
 // (sockets are used with MSG_DONTWAIT instead, so the open file the BBS shares with us is
 // not touched); closing puts both back as found. XON/XOFF from the caller is handled
-// here, not by the kernel, the same way on every kind of connection. The carrier is lost
-// when the connection ends: end of file, EPIPE, ECONNRESET, EIO, POLLHUP or POLLERR.
+// here, not by the kernel, the same way on every kind of connection (on a connection that
+// speaks telnet, only among the data). The carrier is lost when the connection ends: end
+// of file, EPIPE, ECONNRESET, EIO, POLLHUP or POLLERR.
 #include <termios.h>
 
 #include "serial/stream_line.h"

@@ -46,6 +46,7 @@ bool StreamSerialLine::attach(const Endpoints& endpoints) {
   }
   endpoints_ = endpoints;
   buffer_.reset();
+  buffer_.setTelnet(endpoints.telnet);
   open_ = true;
   lost_ = false;
   raised_ = false;

@@ -46,6 +46,7 @@ class StreamSerialLine : public SerialLine {
     int out = -1;
     bool inIsSocket = false;
     bool outIsSocket = false;
+    bool telnet = false;  // the connection speaks telnet (see ReceiveBuffer)
   };
   // Starts using the descriptors (which stay the subclass's to close); false when the
   // input cannot be waited on.

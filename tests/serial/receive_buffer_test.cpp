@@ -60,5 +60,44 @@ TEST(ReceiveBuffer, DropsDataBeyondCapacityButStillSeesTheXon) {
   EXPECT_EQ(buffer.pop(), 0);  // nothing waits: 0 at once
 }
 
+TEST(ReceiveBuffer, OnATelnetConnectionOnlyTheDataHoldsFlowControl) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string in;
+    std::string data;
+    bool held;
+  };
+  const Case cases[] = {
+      // A window of 19 columns by 17 rows: a command, kept whole for the telnet layer.
+      {"\xff\xfa\x1f\x00\x13\x00\x11\xff\xf0"s, "\xff\xfa\x1f\x00\x13\x00\x11\xff\xf0"s, false},
+      // An escaped FF and an escaped IAC SE inside a subnegotiation.
+      {"\xff\xfa\x1f\xff\xff\x13\xff\xff\xf0\x13\xff\xf0"s,
+       "\xff\xfa\x1f\xff\xff\x13\xff\xff\xf0\x13\xff\xf0"s, false},
+      // Option 19 and option 17.
+      {"\xff\xfd\x13\xff\xfb\x11"s, "\xff\xfd\x13\xff\xfb\x11"s, false},
+      // Among the data they still are flow control: after a command, after IAC IAC.
+      {"\xff\xf1\x13"s, "\xff\xf1"s, true},
+      {"\xff\xff\x13"s, "\xff\xff"s, true},
+      {"a\x13\xff\xfa\x1f\x00\x50\x00\x11\xff\xf0"s, "a\xff\xfa\x1f\x00\x50\x00\x11\xff\xf0"s,
+       true},
+  };
+  for (const auto& c : cases) {
+    ReceiveBuffer buffer;
+    buffer.setTelnet(true);
+    ReceiveBuffer split;
+    split.setTelnet(true);
+    buffer.take(c.in);
+    for (char ch : c.in)
+      split.take(std::string_view(&ch, 1));
+    EXPECT_EQ(drain(buffer), c.data);
+    EXPECT_EQ(drain(split), c.data);
+    EXPECT_EQ(buffer.sendingHeld(), c.held);
+    EXPECT_EQ(split.sendingHeld(), c.held);
+  }
+  ReceiveBuffer raw;  // without telnet the same bytes are flow control
+  raw.take("\xff\xfa\x1f\x00\x13\x00\x50\xff\xf0"s);
+  EXPECT_TRUE(raw.sendingHeld());
+}
+
 }  // namespace
 }  // namespace quorvan
