@@ -1,6 +1,6 @@
 // The real line: which transport serves it is decided each time the door opens it, by
-// the FOSSIL switch: the inherited connection on standard input and output for /FD, the
-// tty device of the COM port otherwise.
+// the FOSSIL switch: the inherited connection for /FD (the descriptor the drop file names,
+// else standard input and output), the tty device of the COM port otherwise.
 #include "serial/serial_factory.h"
 
 #include "serial/stdio_serial_line.h"
@@ -17,7 +17,10 @@ class RealSerialLine final : public SerialLine {
   std::uint16_t open(const SerialOpenOptions& options) override {
     if (line_)
       line_->close();
-    if (options.useFossil) {
+    if (options.useFossil && options.inheritedFd >= 0) {
+      line_ =
+          std::make_unique<StdioSerialLine>(LineLimits{}, options.inheritedFd, options.inheritedFd);
+    } else if (options.useFossil) {
       line_ = std::make_unique<StdioSerialLine>();
     } else {
       line_ = std::make_unique<TtySerialLine>(environment_);
