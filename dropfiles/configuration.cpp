@@ -23,6 +23,9 @@ DropFormat formatOfName(std::string_view path) {
     return DropFormat::kPcbSys;
   if (name.ends_with("USERS.SYS"))
     return DropFormat::kUsersSys;
+  // Tested before DOOR.SYS and DORINFO, so that neither can ever take a DOOR32.SYS.
+  if (name.ends_with("DOOR32.SYS"))
+    return DropFormat::kDoor32Sys;
   if (name.ends_with("DOOR.SYS"))
     return DropFormat::kDoorSys;
   if (name.ends_with("CALLINFO.BBS"))

@@ -27,10 +27,11 @@ enum class DropFormat {
   kUserInfo,
   kGtUser,
   kTriBbs,
+  kDoor32Sys,
   kUnknown,
 };
 // The format by the end of the drop file's path, tested in a fixed order on an upper-cased
-// copy, so door.sys and DOOR.SYS both name DOOR.SYS.
+// copy, so door.sys and DOOR.SYS both name DOOR.SYS (and door32.sys DOOR32.SYS).
 DropFormat formatOfName(std::string_view path);
 
 }  // namespace quorvan

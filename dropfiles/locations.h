@@ -4,7 +4,7 @@
 //
 // The locations the drop-file check reports for a missing file are fixed, because sysops'
 // logs have always shown them: CALLINFO.BBS 20, DOOR.SYS 30, DORINFOx.DEF 40, GTUSER.BBS
-// 45, PCBOARD.SYS 50, TRIBBS.SYS 73, USERINFO.DAT 75, SFDOORS.DAT 120.
+// 45, PCBOARD.SYS 50, TRIBBS.SYS 73, USERINFO.DAT 75, SFDOORS.DAT 120, DOOR32.SYS 130.
 //
 // Every other fault of a text format is reported at its reader's or its writer's number;
 // a number too large for its field is reported at reader x 100 + the line it is on, so
@@ -27,6 +27,7 @@ constexpr int kPcbSysCheck = 50;
 constexpr int kTriBbsCheck = 73;
 constexpr int kUserInfoCheck = 75;
 constexpr int kSfDoorsCheck = 120;
+constexpr int kDoor32SysCheck = 130;
 
 // Text formats: reader and writer.
 constexpr int kCallInfoRead = 21;
@@ -42,6 +43,7 @@ constexpr int kUserInfoRead = 76;
 constexpr int kUserInfoWrite = 77;
 constexpr int kSfDoorsRead = 121;
 constexpr int kSfDoorsWrite = 122;
+constexpr int kDoor32SysRead = 131;  // never written back
 
 // PCBoard files.
 constexpr int kPcbSysRead = 51;       // PCBOARD.SYS shorter than its record: code 62

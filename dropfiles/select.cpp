@@ -11,7 +11,9 @@
 #include "display/helpers.h"
 #include "door/drop_files.h"
 #include "door/error_trap.h"
+#include "dropfiles/bbs_names.h"
 #include "dropfiles/configuration.h"
+#include "dropfiles/door32_sys.h"
 #include "dropfiles/drop_file_access.h"
 #include "dropfiles/gtuser.h"
 #include "dropfiles/locations.h"
@@ -48,7 +50,8 @@ void putLocalText(Session& session, int row, int column, const std::string& text
   session.platform.log.report("Configuration error! The drop file " + session.config.dropFilePath +
                               " named in " + session.config.configPath +
                               " is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, "
-                              "USERINFO.DAT, DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS");
+                              "USERINFO.DAT, DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS, TRIBBS.SYS or "
+                              "DOOR32.SYS");
   delaySeconds(session, 3);
   throw SessionEnd{0};
 }
@@ -140,6 +143,8 @@ void readDropFileByName(Session& session) {
       return readGtUserWithPortAndNode(session);
     case DropFormat::kTriBbs:
       return readTriBbs(session);
+    case DropFormat::kDoor32Sys:
+      return readDoor32Sys(session);
     case DropFormat::kUnknown:
       break;
   }
@@ -159,12 +164,30 @@ void requireReadableDropFile(Session& session, const std::string& path, int loca
   endInFault(session, {error_code::kFileNotFound, location});
 }
 
+void readDropFileAlone(Session& session, const std::string& path) {
+  auto& config = session.config;
+  config.configPath.clear();
+  config.dropFilePath = trimBlanks(path);
+  readDropFileByName(session);
+  BbsNames names = bbsNamesOf(formatOfName(config.dropFilePath), session.drop.lines);
+  config.bbsName = names.bbsName;
+  config.sysopFirstName = names.sysopFirstName;
+  config.sysopLastName = names.sysopLastName;
+  config.sysopName = names.sysopName;
+}
+
 namespace {
 
 class DropFileFormats final : public DropFiles {
  public:
-  void read(Session& session, const std::string& configName) override {
-    readConfigurationFile(session, configName);
+  // BBS packages on Linux start a door with the drop file's path itself; any other name
+  // is a configuration file.
+  void read(Session& session, const std::string& name) override {
+    if (formatOfName(trimBlanks(name)) != DropFormat::kUnknown) {
+      readDropFileAlone(session, name);
+      return;
+    }
+    readConfigurationFile(session, name);
     readDropFileByName(session);
   }
   void writeBack(Session& session) override { writeBackDropFile(session); }
@@ -191,8 +214,9 @@ void writeBackDropFile(Session& session) {
     case 4:
       writeCallInfo(session);
       return;
-    case 5:  // not assigned
-    case 9:  // GTUSER.BBS is read only
+    case 5:               // not assigned
+    case 9:               // GTUSER.BBS is read only
+    case kDoor32SysType:  // the BBS does not read DOOR32.SYS back
       return;
     case 6:
       writeDorInfo(session);

@@ -1,6 +1,7 @@
 #include "dropfiles/text_drop_files.h"
 
 #include "dropfiles/callinfo.h"
+#include "dropfiles/door32_sys.h"
 #include "dropfiles/door_sys.h"
 #include "dropfiles/dorinfo.h"
 #include "dropfiles/drop_file_access.h"
@@ -119,6 +120,12 @@ void writeTriBbs(Session& session) {
   replaceDropFile(session, session.drop.path,
                   triBbsBytes(session.caller, session.drop.lines, session.config.sysopName),
                   location::kTriBbsWrite);
+}
+
+void readDoor32Sys(Session& session) {
+  std::string bytes = readDropFileBytes(session, kDoor32SysType, location::kDoor32SysCheck,
+                                        kDoor32SysLines, location::kDoor32SysRead);
+  takeTextDrop(session, valueOrEnd(session, parseDoor32Sys(bytes, session.caller, now(session))));
 }
 
 }  // namespace quorvan

@@ -21,5 +21,7 @@ void writeUserInfo(Session& session);
 void readGtUser(Session& session);
 void readTriBbs(Session& session);
 void writeTriBbs(Session& session);
+// DOOR32.SYS has no write-back: the BBS does not read it.
+void readDoor32Sys(Session& session);
 
 }  // namespace quorvan

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "dropfiles/callinfo.h"
+#include "dropfiles/door32_sys.h"
 #include "dropfiles/door_sys.h"
 #include "dropfiles/dorinfo.h"
 #include "dropfiles/gtuser.h"
@@ -69,6 +70,10 @@ std::vector<Damaged> damagedFiles() {
       {"GTUSER.BBS", "A JOHN SMITH x 2400 ANSI 12-01-94 99999 60 20:00\r\n", 6, 4608},
       {"TRIBBS.SYS", crlf(lines(18, 7, "123456")), 6, 7107},
       {"TRIBBS.SYS", crlf(lines(18, 4, "9999999999")), 6, 7104},
+      {"DOOR32.SYS", crlf(lines(11, 2, "COM1", "2")), 6, 13102},
+      {"DOOR32.SYS", crlf(lines(11, 1, "9", "2")), 5, location::kDoor32SysRead},
+      {"DOOR32.SYS", crlf(lines(11, 9, "32768", "1")), 6, 13109},
+      {"DOOR32.SYS", crlf(lines(11, 5, tooLong, "1")), 14, location::kDoor32SysRead},
   };
 }
 
@@ -92,6 +97,8 @@ std::optional<DropFault> parseFault(const std::string& name, const std::string& 
     return faultOf(parseGtUser(bytes, {}, now));
   if (name == "TRIBBS.SYS")
     return faultOf(parseTriBbs(bytes, {}, {}, now));
+  if (name == "DOOR32.SYS")
+    return faultOf(parseDoor32Sys(bytes, {}, now));
   ADD_FAILURE() << "no parser for " << name;
   return std::nullopt;
 }

@@ -130,11 +130,12 @@ TEST(SelectDropFile, TheEndOfTheNameChoosesTheReader) {
     int location;
   };
   const Case cases[] = {
-      {"PCBOARD.SYS", 1, 50},  {"pcboard.sys", 1, 50},  {"USERS.SYS", 2, 60},
-      {"DOOR.SYS", 3, 30},     {"xdoor.sys", 3, 30},    {"CALLINFO.BBS", 4, 20},
-      {"DORINFO1.DEF", 6, 40}, {"dorinfo.def", 6, 40},  {"DORINFO1.TXT", 6, 40},
-      {"SFDOORS.DAT", 7, 120}, {"USERINFO.DAT", 3, 30}, {"GTUSER.BBS", 9, 45},
-      {"TRIBBS.SYS", 10, 73},
+      {"PCBOARD.SYS", 1, 50},   {"pcboard.sys", 1, 50},  {"USERS.SYS", 2, 60},
+      {"DOOR.SYS", 3, 30},      {"xdoor.sys", 3, 30},    {"CALLINFO.BBS", 4, 20},
+      {"DORINFO1.DEF", 6, 40},  {"dorinfo.def", 6, 40},  {"DORINFO1.TXT", 6, 40},
+      {"SFDOORS.DAT", 7, 120},  {"USERINFO.DAT", 3, 30}, {"GTUSER.BBS", 9, 45},
+      {"TRIBBS.SYS", 10, 73},   {"DOOR32.SYS", 11, 130}, {"door32.sys", 11, 130},
+      {"xdoor32.sys", 11, 130},
   };
   for (const auto& c : cases) {
     DropRig rig;
@@ -143,6 +144,28 @@ TEST(SelectDropFile, TheEndOfTheNameChoosesTheReader) {
     EXPECT_EQ(rig.caller().dropType, c.dropType) << c.name;
     EXPECT_TRUE(rig.loggedOnce(53, c.location)) << c.name;
   }
+}
+
+// DOOR32.SYS and DOOR.SYS differ by two characters before the same end: neither is ever
+// taken for the other, whatever the case or the folders they are in.
+TEST(SelectDropFile, DoorSysAndDoor32SysAreToldApart) {
+  struct Case {
+    const char* path;
+    DropFormat format;
+  };
+  const Case cases[] = {
+      {"door.sys", DropFormat::kDoorSys},
+      {"door32.sys", DropFormat::kDoor32Sys},
+      {"/bbs/node3/DOOR32.SYS", DropFormat::kDoor32Sys},
+      {"/bbs/door32.sys/DOOR.SYS", DropFormat::kDoorSys},
+      {"/bbs/DORINFO/door32.sys", DropFormat::kDoor32Sys},
+      {"/bbs/door32/door.sys", DropFormat::kDoorSys},
+      {"Door32.Sys", DropFormat::kDoor32Sys},
+      {"door32.sys.bak", DropFormat::kUnknown},
+      {"door33.sys", DropFormat::kUnknown},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(formatOfName(c.path), c.format) << c.path;
 }
 
 TEST(SelectDropFile, AnUnknownNameShowsTheListAndEndsWithoutALogLine) {
@@ -221,7 +244,7 @@ TEST(Completion, FirstNameFromTheUserNameAndLocalModeFromTheSpeed) {
 }
 
 TEST(WriteBack, ATypeWithoutARoutineSaysSoAndGoesOn) {
-  for (int type : {0, 11, -1}) {
+  for (int type : {0, 12, -1}) {
     DropRig rig;
     rig.caller().dropType = static_cast<std::int16_t>(type);
     EXPECT_TRUE(rig.writeBack());
@@ -231,8 +254,8 @@ TEST(WriteBack, ATypeWithoutARoutineSaysSoAndGoesOn) {
   }
 }
 
-TEST(WriteBack, TypesFiveAndNineWriteNothing) {
-  for (int type : {5, 9}) {
+TEST(WriteBack, TypesFiveNineAndElevenWriteNothing) {
+  for (int type : {5, 9, 11}) {
     DropRig rig;
     rig.caller().dropType = static_cast<std::int16_t>(type);
     EXPECT_TRUE(rig.writeBack());

@@ -230,6 +230,18 @@ void Terminal::type(const std::string& bytes) {
 DoorProcess::DoorProcess(Link link, const DoorDirectory& directory,
                          std::vector<std::string> arguments,
                          std::map<std::string, std::string> environment, std::string binary) {
+  launch(link, -1, directory, std::move(arguments), std::move(environment), binary);
+}
+
+DoorProcess::DoorProcess(HandedDescriptor handed, const DoorDirectory& directory,
+                         std::vector<std::string> arguments) {
+  launch(Link::kSocketPair, handed.fd, directory, std::move(arguments), {}, QUORVAN_BINARY);
+}
+
+void DoorProcess::launch(Link link, int handedFd, const DoorDirectory& directory,
+                         std::vector<std::string> arguments,
+                         std::map<std::string, std::string> environment,
+                         const std::string& binary) {
   if (arguments.empty()) {
     arguments = link == Link::kSerialPty ? std::vector<std::string>{"door.cfg"}
                                          : std::vector<std::string>{"door.cfg", "/FD"};
@@ -285,6 +297,16 @@ DoorProcess::DoorProcess(Link link, const DoorDirectory& directory,
     int in = doorFd;
     if (link == Link::kSerialPty)
       in = ::open("/dev/null", O_RDWR);
+    if (handedFd >= 0) {
+      // dup2 leaves the copy open across exec; a descriptor already in place keeps its own
+      // close-on-exec flag, so that is cleared.
+      if (doorFd == handedFd) {
+        fcntl(handedFd, F_SETFD, 0);
+      } else {
+        dup2(doorFd, handedFd);
+      }
+      in = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    }
     if (link == Link::kControllingPty)
       ioctl(in, TIOCSCTTY, 0);
     int err = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -95,6 +95,12 @@ class Terminal {
   unsigned char telnetVerb_ = 0;
 };
 
+// The caller's socket handed to the door on descriptor `fd` alone, with standard input
+// and output on /dev/null: a BBS that names the connection in DOOR32.SYS.
+struct HandedDescriptor {
+  int fd;
+};
+
 // The door process with its end of the connection.
 class DoorProcess {
  public:
@@ -102,6 +108,9 @@ class DoorProcess {
   DoorProcess(Link link, const DoorDirectory& directory, std::vector<std::string> arguments = {},
               std::map<std::string, std::string> environment = {},
               std::string binary = QUORVAN_BINARY);
+  // A socket pair whose door end is `handed.fd` in the door.
+  DoorProcess(HandedDescriptor handed, const DoorDirectory& directory,
+              std::vector<std::string> arguments);
   ~DoorProcess();
   DoorProcess(const DoorProcess&) = delete;
   DoorProcess& operator=(const DoorProcess&) = delete;
@@ -122,6 +131,12 @@ class DoorProcess {
   std::chrono::milliseconds cpuTime() const;
 
  private:
+  // Starts the door; `handedFd` >= 0 puts the door's end of the connection there instead of
+  // on standard input and output.
+  void launch(Link link, int handedFd, const DoorDirectory& directory,
+              std::vector<std::string> arguments, std::map<std::string, std::string> environment,
+              const std::string& binary);
+
   pid_t pid_ = -1;
   int peer_ = -1;
   int peerWrite_ = -1;
