@@ -105,9 +105,9 @@ namespace {
                           0x0F);
   }
   session.platform.console.present(session.local);
-  session.platform.log.report(
-      message +
-      " Usage: quorvan CONFIG [/FD | /nn] [/TELNET | /RAW] [/UTF8 | /CP437] or quorvan LOCAL");
+  session.platform.log.report(message +
+                              " Usage: quorvan CONFIG|DROPFILE [/FD | /nn] [/TELNET | /RAW] [/UTF8 "
+                              "| /CP437] or quorvan LOCAL");
   delaySeconds(session, 3);
   throw SessionEnd{0};
 }

@@ -11,9 +11,9 @@ struct Session;
 class DropFiles {
  public:
   virtual ~DropFiles() = default;
-  // Reads the configuration file `configName`, then the drop file it names, into the
-  // session; a fault ends the program.
-  virtual void read(Session& session, const std::string& configName) = 0;
+  // Reads the file the command line's first word names into the session: a configuration
+  // file and then the drop file it names, or a drop file itself. A fault ends the program.
+  virtual void read(Session& session, const std::string& name) = 0;
   // Writes the caller record back into the drop file it came from.
   virtual void writeBack(Session& session) = 0;
 };

@@ -178,12 +178,22 @@ void readDropFileAlone(Session& session, const std::string& path) {
 
 namespace {
 
+// A command-line word that names a drop file. DORINFOx.DEF is taken by its whole form
+// here: a configuration file called dorinfo.cfg stays a configuration file.
+bool namesADropFile(const std::string& word) {
+  const std::string name = trimBlanks(word);
+  const DropFormat format = formatOfName(name);
+  if (format == DropFormat::kDorInfo)
+    return asciiUpper(name).ends_with(".DEF");
+  return format != DropFormat::kUnknown;
+}
+
 class DropFileFormats final : public DropFiles {
  public:
   // BBS packages on Linux start a door with the drop file's path itself; any other name
   // is a configuration file.
   void read(Session& session, const std::string& name) override {
-    if (formatOfName(trimBlanks(name)) != DropFormat::kUnknown) {
+    if (namesADropFile(name)) {
       readDropFileAlone(session, name);
       return;
     }

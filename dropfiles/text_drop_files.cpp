@@ -117,9 +117,15 @@ void readTriBbs(Session& session) {
 }
 
 void writeTriBbs(Session& session) {
+  // Line 18 takes the configured sysop; a door started by the drop file alone has no
+  // configuration, and its sysop line goes back as the BBS wrote it.
+  const bool configured = !session.config.configPath.empty();
+  const std::vector<std::string>& lines = session.drop.lines;
+  const std::string sysop = configured           ? session.config.sysopName
+                            : lines.size() >= 18 ? lines[17]
+                                                 : std::string();
   replaceDropFile(session, session.drop.path,
-                  triBbsBytes(session.caller, session.drop.lines, session.config.sysopName),
-                  location::kTriBbsWrite);
+                  triBbsBytes(session.caller, session.drop.lines, sysop), location::kTriBbsWrite);
 }
 
 void readDoor32Sys(Session& session) {

@@ -3,6 +3,8 @@
 // sysop's names come from it where it has them, and no configuration file is open.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "door/drop_files.h"
 #include "dropfiles/bbs_names.h"
 #include "dropfiles/configuration.h"
@@ -144,6 +146,31 @@ TEST(DropFileAlone, NamesOfTheFormatsThatGiveNone) {
   // A file shorter than the line that names them gives none either.
   EXPECT_EQ(bbsNamesOf(DropFormat::kTriBbs, {"17"}).bbsName, "the BBS");
   EXPECT_EQ(bbsNamesOf(DropFormat::kDoorSys, {"COM1:"}).sysopName, "Sysop");
+}
+
+// A TRIBBS.SYS started alone has no configured sysop to write into line 18: the line goes
+// back as the BBS wrote it, blank or not.
+TEST(DropFileAlone, TriBbsKeepsItsOwnSysopLine) {
+  for (const std::string sysop : {"", "Sam  Sysop"}) {
+    DropRig rig;
+    auto lines = triBbs();
+    lines[17] = sysop;
+    rig.dir.write("TRIBBS.SYS", crlf(lines));
+    ASSERT_TRUE(startWith(rig, rig.dir.file("TRIBBS.SYS")));
+    ASSERT_TRUE(rig.writeBack());
+    EXPECT_EQ(splitLines(rig.dir.read("TRIBBS.SYS"))[17], sysop);
+  }
+}
+
+TEST(DropFileAlone, AConfigurationFileNamedLikeADorInfoIsStillOne) {
+  DropRig rig;
+  rig.dir.write("DORINFO1.DEF", crlf(dorInfo()));
+  rig.configure("DORINFO1.DEF");
+  std::rename(rig.dir.file("door.cfg").c_str(), rig.dir.file("dorinfo.cfg").c_str());
+  ASSERT_TRUE(startWith(rig, rig.dir.file("dorinfo.cfg")));
+  EXPECT_EQ(rig.s().config.configPath, rig.dir.file("dorinfo.cfg"));
+  EXPECT_EQ(rig.s().config.bbsName, "Test BBS");
+  EXPECT_EQ(rig.caller().dropType, 6);
 }
 
 }  // namespace
