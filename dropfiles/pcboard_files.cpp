@@ -53,18 +53,6 @@ std::string pcbDatPath(Session& session) {
   return drop.substr(0, drop.size() - std::min<std::size_t>(9, drop.size())) + "PCBOARD.DAT";
 }
 
-void readPcbDat(Session& session) {
-  auto& d = session.drop;
-  d.pcbDatPath = findCaseInsensitive(pcbDatPath(session));
-  if (!canOpenForReading(d.pcbDatPath))
-    endInFault(session, {error_code::kFileNotFound, location::kPcbDatRead});
-  std::string bytes =
-      valueOrEnd(session, readTextBytes(d.pcbDatPath, kPcbDatLines, location::kPcbDatRead));
-  PcbDat dat = valueOrEnd(session, parsePcbDat(bytes));
-  d.usersFilePath = dat.usersFilePath;
-  session.caller = withSysopExit(session.caller, dat);
-}
-
 // Record UserRecord of the users file, held for the write-back.
 void readUsersRecord(Session& session) {
   auto& d = session.drop;
@@ -141,6 +129,18 @@ void readPcbSysBesideUsersSys(Session& session) {
 
 }  // namespace
 
+void readPcbDat(Session& session) {
+  auto& d = session.drop;
+  d.pcbDatPath = findCaseInsensitive(pcbDatPath(session));
+  if (!canOpenForReading(d.pcbDatPath))
+    endInFault(session, {error_code::kFileNotFound, location::kPcbDatRead});
+  std::string bytes =
+      valueOrEnd(session, readTextBytes(d.pcbDatPath, kPcbDatLines, location::kPcbDatRead));
+  PcbDat dat = valueOrEnd(session, parsePcbDat(bytes));
+  d.usersFilePath = dat.usersFilePath;
+  session.caller = withSysopExit(session.caller, dat);
+}
+
 void readPcbSys(Session& session) {
   session.caller.dropType = 1;
   const std::string& path = session.config.dropFilePath;
@@ -164,6 +164,27 @@ void writePcbSys(Session& session) {
   writePrepared(session, pcbSys);
 }
 
+namespace {
+
+void takeUsersSysRecord(Session& session, std::string record) {
+  auto& d = session.drop;
+  d.usersSysRecord = std::move(record);
+  UsersSysDrop fields = withUsersSysFields(session.caller, d.usersSysRecord);
+  session.caller = std::move(fields.caller);
+  d.usersSysVersion = fields.version;
+  d.comment = std::move(fields.comment);
+}
+
+// The held USERS.SYS record with the door's fields stored, ready to be written.
+PreparedWrite prepareUsersSys(Session& session) {
+  auto& d = session.drop;
+  d.usersSysRecord = usersSysBytes(session.caller, d.usersSysRecord, d.usersRecord,
+                                   session.timing.sysopAdjust, session.platform.clock.wallNow());
+  return prepareRecordOne(session, d.path, d.usersSysRecord, location::kUsersSysWrite);
+}
+
+}  // namespace
+
 void readUsersSys(Session& session) {
   auto& d = session.drop;
   session.caller.dropType = 2;
@@ -177,11 +198,15 @@ void readUsersSys(Session& session) {
   if (!canOpenForReading(drop))
     endInFault(session, {error_code::kFileNotFound, location::kUsersSysRead});
   std::string bytes = readBytesAt(session, drop, 0, userssys::kLongRecord, location::kUsersSysRead);
-  d.usersSysRecord = valueOrEnd(session, usersSysRecordOf(bytes));
-  UsersSysDrop fields = withUsersSysFields(session.caller, d.usersSysRecord);
-  session.caller = std::move(fields.caller);
-  d.usersSysVersion = fields.version;
-  d.comment = std::move(fields.comment);
+  takeUsersSysRecord(session, valueOrEnd(session, usersSysRecordOf(bytes)));
+}
+
+void readUsersSys15(Session& session) {
+  const std::string bytes = readBytesAt(session, session.config.dropFilePath, 0,
+                                        userssys::kLongRecord, location::kUsersSysRead);
+  if (bytes.size() < userssys::kLongRecord)
+    endInFault(session, {error_code::kInputPastEnd, location::kUsersSysRead});
+  takeUsersSysRecord(session, bytes.substr(0, userssys::kLongRecord));
 }
 
 // Every record is made and both record files read before the first write.
@@ -193,13 +218,14 @@ void writeUsersSys(Session& session) {
   d.usersRecord = valueOrEnd(session, usersRecordBytes(c, d.usersRecord, d.comment));
   d.record = pcbSysBytes(c, d.record, false);
   PreparedWrite pcbSys = prepareRecordOne(session, d.pcbSysPath, d.record, location::kPcbSysWrite);
-  d.usersSysRecord = usersSysBytes(c, d.usersSysRecord, d.usersRecord, session.timing.sysopAdjust,
-                                   session.platform.clock.wallNow());
-  PreparedWrite usersSys =
-      prepareRecordOne(session, d.path, d.usersSysRecord, location::kUsersSysWrite);
+  PreparedWrite usersSys = prepareUsersSys(session);
   writeUsersRecord(session);
   writePrepared(session, pcbSys);
   writePrepared(session, usersSys);
+}
+
+void writeUsersSys15(Session& session) {
+  writePrepared(session, prepareUsersSys(session));
 }
 
 }  // namespace quorvan

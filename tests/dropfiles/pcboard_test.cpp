@@ -10,6 +10,7 @@
 
 #include "dropfiles/locations.h"
 #include "dropfiles/pcb_dat.h"
+#include "dropfiles/pcboard_files.h"
 #include "dropfiles/pcboard_sys.h"
 #include "dropfiles/users_file.h"
 #include "dropfiles/users_sys.h"
@@ -418,6 +419,33 @@ TEST(UsersSys, WriteBackUpdatesUsersFilePcbSysAndUsersSys) {
     poke(expected, 222, bytes({0xAC, 0x8E}));  // 36524: 31 December 1999
     EXPECT_EQ(rig.dir.read("USERS.SYS"), expected + "trailing records") << version;
   }
+}
+
+// The long record's routines on their own: the read takes the record and its alias, the
+// write stores the door's fields into USERS.SYS alone.
+TEST(UsersSys, TheLongRecordAlone) {
+  UsersSysRig rig(1500);
+  ASSERT_TRUE(rig.start());
+  const std::string users = rig.dir.read("users");
+  const std::string pcbSys = rig.dir.read("pcboard.sys");
+  rig.caller().alias = "";
+  readUsersSys15(rig.s());
+  EXPECT_EQ(rig.caller().alias, "Johnny");
+  EXPECT_EQ(rig.s().drop.usersSysRecord.size(), 285u);
+  rig.caller().alias = "Jack";
+  ASSERT_NO_THROW(writeUsersSys15(rig.s()));
+  EXPECT_EQ(rig.dir.read("USERS.SYS").substr(259, 26), "Jack" + std::string(22, ' '));
+  EXPECT_EQ(rig.dir.read("users"), users);
+  EXPECT_EQ(rig.dir.read("pcboard.sys"), pcbSys);
+
+  // A short file is the same fault as for the whole read.
+  rig.dir.write("USERS.SYS", usersSysRecord(1500, true).substr(0, 280));
+  try {
+    readUsersSys15(rig.s());
+    ADD_FAILURE() << "a short record read";
+  } catch (const SessionEnd&) {
+  }
+  EXPECT_TRUE(rig.loggedOnce(62, location::kUsersSysRead));
 }
 
 TEST(UsersSys, ExpertByteIsReadButNeverRewritten) {

@@ -29,14 +29,8 @@ TEST(Door32Start, TheCallerOnTheNamedDescriptorPlaysAndNothingIsWrittenBack) {
   ASSERT_NE(play, std::string::npos) << terminal.received() << directory.read("stderr.txt");
   ASSERT_TRUE(intoTheRound(terminal, play));
   terminal.type("Q");
-  std::size_t at = terminal.waitForText("Accept Another Mission", play);
-  ASSERT_NE(at, std::string::npos);
-  terminal.type("N");
-  at = terminal.waitForText("Would You Like To See The High Scores", at);
-  ASSERT_NE(at, std::string::npos);
-  terminal.type("N");
-  at = terminal.waitForText("Returning You To: ", at);
-  ASSERT_NE(at, std::string::npos);
+  std::size_t at = declineTheClosingQuestions(terminal, play);
+  ASSERT_NE(at, std::string::npos) << terminal.received().substr(play);
   // No configuration file: the BBS is named by its software, on line 4.
   EXPECT_NE(terminal.waitForText("MYSTIC BBS 1.12", at), std::string::npos)
       << terminal.received().substr(at);

@@ -445,6 +445,18 @@ std::size_t throughTheOpening(Terminal& terminal) {
   return at;
 }
 
+std::size_t declineTheClosingQuestions(Terminal& terminal, std::size_t from) {
+  std::size_t at = terminal.waitForText("Accept Another Mission", from);
+  if (at == std::string::npos)
+    return at;
+  terminal.type("N");
+  at = terminal.waitForText("Would You Like To See The High Scores", at);
+  if (at == std::string::npos)
+    return at;
+  terminal.type("N");
+  return terminal.waitForText("Returning You To: ", at);
+}
+
 bool intoTheRound(Terminal& terminal, std::size_t from) {
   for (const char* key : {">", " ", "<", " "}) {
     std::size_t target = terminal.received().size() + 2000;

@@ -149,6 +149,9 @@ class DoorProcess {
 std::size_t throughTheOpening(Terminal& terminal);
 // Plays until frames have been flowing for a while, moving and firing.
 bool intoTheRound(Terminal& terminal, std::size_t from);
+// At "Accept Another Mission": no, and no to the high scores; the offset after
+// "Returning You To: ", or npos.
+std::size_t declineTheClosingQuestions(Terminal& terminal, std::size_t from);
 
 // Exit code 0 from a wait status, or a description of what happened instead.
 std::string describeStatus(int status);

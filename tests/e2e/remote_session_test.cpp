@@ -30,14 +30,8 @@ TEST_P(RemoteSession, DetectsAnsiPlaysAndEndsThroughTheClosingScreen) {
   EXPECT_NE(terminal.received().find("\x1b[2J"), std::string::npos) << "ANSI output";
   ASSERT_TRUE(intoTheRound(terminal, play));
   terminal.type("Q");
-  std::size_t at = terminal.waitForText("Accept Another Mission", play);
-  ASSERT_NE(at, std::string::npos);
-  terminal.type("N");
-  at = terminal.waitForText("Would You Like To See The High Scores", at);
-  ASSERT_NE(at, std::string::npos);
-  terminal.type("N");
-  at = terminal.waitForText("Returning You To: ", at);
-  ASSERT_NE(at, std::string::npos);
+  std::size_t at = declineTheClosingQuestions(terminal, play);
+  ASSERT_NE(at, std::string::npos) << terminal.received().substr(play);
   EXPECT_NE(terminal.waitForText("TEST BBS", at), std::string::npos)
       << terminal.received().substr(at - 200);
 
