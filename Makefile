@@ -7,8 +7,12 @@ TEST_JOBS ?= $(shell echo $$(( $$(nproc) * 3 )))
 CMAKE_FLAGS ?=
 CTEST_FLAGS ?=
 GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
+# What the game needs to build, and what the tests need besides (QUORVAN_NO_INSTALL=1
+# skips the check).
+PLAY_PACKAGES := build-essential cmake pkg-config libncurses-dev libtelnet-dev
+TEST_PACKAGES := $(PLAY_PACKAGES) libgtest-dev
 
-.PHONY: all play test configure clean
+.PHONY: all play test configure clean play-packages test-packages
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -21,12 +25,22 @@ configure:
 	  cmake -S . -B $(BUILD) $(CMAKE_FLAGS); \
 	fi
 
-# Only what the game needs: no tests, no benchmarks.
-play: configure
+play-packages:
+	@[ -n "$(QUORVAN_NO_INSTALL)" ] || tools/ensure-packages "to build the game" $(PLAY_PACKAGES)
+
+test-packages:
+	@[ -n "$(QUORVAN_NO_INSTALL)" ] || tools/ensure-packages "to build and run the tests" $(TEST_PACKAGES)
+
+# Only what the game needs: no tests, no benchmarks, no test framework.
+play: play-packages configure
 	cmake --build $(BUILD) -j $(JOBS) --target quorvan
 	$(BUILD)/quorvan LOCAL
 
-test: all
+# The tests are built whenever GoogleTest is found; a build directory first made without it
+# is configured again once it is there.
+test: test-packages configure
+	@grep -q '^QUORVAN_TESTS_BUILT:INTERNAL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) $(CTEST_FLAGS)
 
 clean:
