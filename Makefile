@@ -12,7 +12,9 @@ GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 PLAY_PACKAGES := build-essential cmake pkg-config libncurses-dev libtelnet-dev
 TEST_PACKAGES := $(PLAY_PACKAGES) libgtest-dev
 
-.PHONY: all play test configure clean play-packages test-packages
+PREFIX ?= /usr/local
+
+.PHONY: all play test configure clean play-packages test-packages install deb
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -42,6 +44,17 @@ test: test-packages configure
 	@grep -q '^QUORVAN_TESTS_BUILT:INTERNAL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) $(CTEST_FLAGS)
+
+# The program, its manual page, the sysop guide and the samples under PREFIX (DESTDIR is
+# honoured, as cmake --install does).
+install: play-packages configure
+	cmake --build $(BUILD) -j $(JOBS) --target quorvan
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The same as a Debian package: $(BUILD)/quorvan_<version>_<arch>.deb
+deb: play-packages configure
+	cmake --build $(BUILD) -j $(JOBS) --target quorvan
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)
