@@ -215,6 +215,8 @@ void showStatusLine(Session& session) {
 }  // namespace
 
 void startDoor(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles) {
+  // First of all: the error trap may log a fault from here on.
+  session.config.dataDirectory = session.platform.environment.get("QUORVAN_DATA").value_or("");
   session.dropFiles = &dropFiles;
   watchTheLine(session);
   requireOperatingSystem(session);

@@ -103,7 +103,7 @@ std::string errorLogLine(int code, int location, const std::string& date, const 
 void logFault(Session& session, int code, int location) {
   const WallTime now = session.platform.clock.wallNow();
   const std::string line = errorLogLine(code, location, dateText(now), clockText(now));
-  WriteResult logged = appendToFile(session.config.workPath("JAMBRL.ERR"), line + "\r\n");
+  WriteResult logged = appendToFile(session.config.dataPath("JAMBRL.ERR"), line + "\r\n");
   std::string report = line + " (" + errorText(code) + ")";
   if (!logged.ok())
     report += "; JAMBRL.ERR could not be written: " + std::string(std::strerror(logged.error));

@@ -51,7 +51,7 @@ std::string bulletinPath(const VisitConfig& config, const std::string& configure
 void recordHighScore(Game& game) {
   Session& session = game.session;
   HighScoreUpdate update{
-      .directory = session.config.workDirectory,
+      .directory = session.config.sharedDirectory(),
       .name = session.caller.userName,
       .score = std::llround(game.state.score),
       .ansiBulletinPath = bulletinPath(session.config, game.settings.ansiBulletinPath),

@@ -129,6 +129,16 @@ TEST_F(ErrorTrapTest, FaultInsideTheTrapEndsAtOnce) {
   EXPECT_EQ(rig.clock.monoNow(), std::chrono::nanoseconds{0});
 }
 
+TEST_F(ErrorTrapTest, LogsInTheSharedDataDirectory) {
+  testing::TempDir shared;
+  rig.s().config.dataDirectory = shared.path();
+  rig.console.press("x");
+  ASSERT_TRUE(trap(53, 30));
+  EXPECT_EQ(shared.read("JAMBRL.ERR"),
+            "Jambrel: ERROR #  53  in Line 30  ON 12-13-1994 AT 10:11:12\r\n");
+  EXPECT_FALSE(rig.dir.exists("JAMBRL.ERR"));
+}
+
 TEST_F(ErrorTrapTest, UnwritableLogStillEnds) {
   rig.s().config.workDirectory = rig.dir.file("no-such-directory");
   rig.console.press("x");

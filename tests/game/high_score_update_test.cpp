@@ -134,5 +134,43 @@ TEST(HighScoreUpdate, TheCallerHangingUpEndsTheWaitAtOnce) {
   }
 }
 
+// With a shared data directory the table, its lock and the error log live there; the
+// bulletins the configuration names relative stay the BBS's, in the working directory.
+TEST(HighScoreUpdate, TheTableOfASharedDataDirectoryIsUpdatedThere) {
+  GameOver t;
+  testing::TempDir shared;
+  t.rig.s().config.dataDirectory = shared.path();
+  shared.write("VESKAR.PLR", kTable);
+  t.game.settings.plainBulletinPath = "TOP.TXT";
+  recordHighScore(t.game);
+  EXPECT_EQ(shared.read("VESKAR.PLR"), "OLD ONE\r\n900\r\nJOHN DOE\r\n500\r\nNOBODY YET\r\n0\r\n");
+  EXPECT_TRUE(shared.exists("VESKAR.LCK"));
+  EXPECT_FALSE(t.rig.dir.exists("VESKAR.LCK"));
+  EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kTable);  // the working directory's is not used
+  EXPECT_TRUE(t.rig.dir.exists("TOP.TXT"));
+  EXPECT_FALSE(shared.exists("TOP.TXT"));
+
+  // A failure is logged in the shared directory too.
+  std::filesystem::remove(shared.file("VESKAR.PLR"));
+  std::filesystem::create_directory(shared.file("VESKAR.PLR"));
+  recordHighScore(t.game);
+  EXPECT_EQ(shared.read("JAMBRL.ERR").substr(0, 34), "Jambrel: ERROR #  75  in Line 102 ");
+  EXPECT_EQ(t.errorLog(), "");
+}
+
+// A VESKAR.PLR in the shared directory that is a link keeps pointing at its file.
+TEST(HighScoreUpdate, ALinkAsTheSharedTableIsWrittenThrough) {
+  GameOver t;
+  testing::TempDir shared;
+  testing::TempDir elsewhere;
+  t.rig.s().config.dataDirectory = shared.path();
+  elsewhere.write("scores", kTable);
+  std::filesystem::create_symlink(elsewhere.file("scores"), shared.file("VESKAR.PLR"));
+  recordHighScore(t.game);
+  EXPECT_TRUE(std::filesystem::is_symlink(shared.file("VESKAR.PLR")));
+  EXPECT_EQ(elsewhere.read("scores"), "OLD ONE\r\n900\r\nJOHN DOE\r\n500\r\nNOBODY YET\r\n0\r\n");
+  EXPECT_FALSE(shared.exists("VESKAR.BAK"));
+}
+
 }  // namespace
 }  // namespace quorvan
