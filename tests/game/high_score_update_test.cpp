@@ -56,17 +56,21 @@ TEST(HighScoreUpdate, AFailedUpdateIsLoggedAndTheGameGoesOn) {
     const char* what;
     std::function<void(GameOver&)> damage;
     const char* logged;
+    const char* file;  // the file named after the line, in the working directory
   };
   const Case cases[] = {
       {"a bulletin in a missing directory",
        [](GameOver& t) { t.game.settings.ansiBulletinPath = "no/such/dir/TOP.ANS"; },
-       "Jambrel: ERROR #  76  in Line 105  ON 12-13-1994"},
+       "Jambrel: ERROR #  76  in Line 105  ON 12-13-1994", "no/such/dir/TOP.ANS"},
       {"VESKAR.PLR a directory",
        [](GameOver& t) {
          std::filesystem::remove(t.rig.dir.file("VESKAR.PLR"));
          std::filesystem::create_directory(t.rig.dir.file("VESKAR.PLR"));
        },
-       "Jambrel: ERROR #  75  in Line 102  ON 12-13-1994"},
+       "Jambrel: ERROR #  75  in Line 102  ON 12-13-1994", "VESKAR.PLR"},
+      {"VESKAR.LCK a directory",
+       [](GameOver& t) { std::filesystem::create_directory(t.rig.dir.file("VESKAR.LCK")); },
+       "Jambrel: ERROR #  75  in Line 101  ON 12-13-1994", "VESKAR.LCK"},
   };
   for (const Case& c : cases) {
     GameOver t;
@@ -77,6 +81,8 @@ TEST(HighScoreUpdate, AFailedUpdateIsLoggedAndTheGameGoesOn) {
     EXPECT_EQ(t.errorLog().substr(0, 48), c.logged) << c.what;
     ASSERT_EQ(t.rig.log.messages.size(), 1u) << c.what;
     EXPECT_EQ(t.rig.log.messages[0].substr(0, 48), c.logged) << c.what;
+    const std::string named = " (file: " + t.rig.dir.file(c.file) + ")\r\n";
+    EXPECT_TRUE(t.errorLog().ends_with(named)) << c.what << ": " << t.errorLog();
     // The caller still sees the final score: the game went on.
     EXPECT_EQ(t.rig.callerScreen().rowText(7).substr(34, 15), "FINAL SCORE: 0 ") << c.what;
   }
