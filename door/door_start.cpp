@@ -122,6 +122,14 @@ bool inheritsConnection(const Session& session) {
   return session.config.useFossil || session.caller.connectionHandle >= 0;
 }
 
+// The device the line opens for the caller's COM port, as the log names it: the one
+// QUORVAN_COMn names, else /dev/ttyS(n-1).
+std::string serialDevicePath(const Session& session) {
+  const int port = session.caller.comPort;
+  return session.platform.environment.get("QUORVAN_COM" + std::to_string(port))
+      .value_or("/dev/ttyS" + std::to_string(port - 1));
+}
+
 SerialOpenOptions lineOptions(const Session& session) {
   const CallerRecord& c = session.caller;
   return SerialOpenOptions{.comPort = c.comPort,
@@ -163,7 +171,8 @@ void openSerialLine(Session& session) {
     // A port that names no device we can open would leave the caller talking to nobody
     // until the inactivity limit; report it instead. Port 0 stays closed on purpose.
     if (session.caller.comPort != 0 && !session.platform.serial.isOpen()) {
-      endInErrorTrap(session, error_code::kDeviceUnavailable, kSerialOpenLocation);
+      endInErrorTrap(session, error_code::kDeviceUnavailable, kSerialOpenLocation,
+                     serialDevicePath(session));
     }
   }
 }
@@ -215,6 +224,8 @@ void showStatusLine(Session& session) {
 }  // namespace
 
 void startDoor(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles) {
+  // First of all: the error trap may log a fault from here on.
+  session.config.dataDirectory = session.platform.environment.get("QUORVAN_DATA").value_or("");
   session.dropFiles = &dropFiles;
   watchTheLine(session);
   requireOperatingSystem(session);

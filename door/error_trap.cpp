@@ -95,22 +95,26 @@ std::string errorText(int code) {
   return "Undefined error";
 }
 
-std::string errorLogLine(int code, int location, const std::string& date, const std::string& time) {
-  return "Jambrel: ERROR # " + logNumber(code) + " in Line" + logNumber(location) + " ON " + date +
-         " AT " + time;
+std::string errorLogLine(int code, int location, const std::string& date, const std::string& time,
+                         const std::string& path) {
+  std::string line = "Jambrel: ERROR # " + logNumber(code) + " in Line" + logNumber(location) +
+                     " ON " + date + " AT " + time;
+  if (!path.empty())
+    line += " (file: " + path + ")";
+  return line;
 }
 
-void logFault(Session& session, int code, int location) {
+void logFault(Session& session, int code, int location, const std::string& path) {
   const WallTime now = session.platform.clock.wallNow();
-  const std::string line = errorLogLine(code, location, dateText(now), clockText(now));
-  WriteResult logged = appendToFile(session.config.workPath("JAMBRL.ERR"), line + "\r\n");
+  const std::string line = errorLogLine(code, location, dateText(now), clockText(now), path);
+  WriteResult logged = appendToFile(session.config.dataPath("JAMBRL.ERR"), line + "\r\n");
   std::string report = line + " (" + errorText(code) + ")";
   if (!logged.ok())
     report += "; JAMBRL.ERR could not be written: " + std::string(std::strerror(logged.error));
   session.platform.log.report(report);
 }
 
-void endInErrorTrap(Session& session, int code, int location) {
+void endInErrorTrap(Session& session, int code, int location, const std::string& path) {
   // A fault while the trap itself runs is not trapped again.
   if (session.life.inErrorTrap)
     throw SessionEnd{0};
@@ -124,7 +128,7 @@ void endInErrorTrap(Session& session, int code, int location) {
   } catch (...) {
   }
   try {
-    logFault(session, code, location);
+    logFault(session, code, location, path);
   } catch (...) {
   }
   // The line goes back to the BBS as it was found; the caller stays connected.

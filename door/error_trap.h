@@ -32,11 +32,16 @@ constexpr int kPathNotFound = 76;
 
 // The table's text for `code`, or "Undefined error".
 std::string errorText(int code);
-// The JAMBRL.ERR line for a fault, without its line end.
-std::string errorLogLine(int code, int location, const std::string& date, const std::string& time);
+// The JAMBRL.ERR line for a fault, without its line end. The file or device the fault
+// was about, when there is one, follows the time as " (file: PATH)"; tools that read
+// the line's first part find it as before.
+std::string errorLogLine(int code, int location, const std::string& date, const std::string& time,
+                         const std::string& path = {});
 // Appends the fault's line to JAMBRL.ERR and reports it to the system log, saying so
 // when the error log itself could not be written. The session goes on.
-void logFault(Session& session, int code, int location);
-[[noreturn]] void endInErrorTrap(Session& session, int code, int location);
+void logFault(Session& session, int code, int location, const std::string& path = {});
+// `path`: the file or device the fault was about, "" when none.
+[[noreturn]] void endInErrorTrap(Session& session, int code, int location,
+                                 const std::string& path = {});
 
 }  // namespace quorvan

@@ -9,8 +9,8 @@
 
 namespace quorvan {
 
-void endInFault(Session& session, const DropFault& fault) {
-  endInErrorTrap(session, fault.code, fault.location);
+void endInFault(Session& session, const DropFault& fault, const std::string& path) {
+  endInErrorTrap(session, fault.code, fault.location, path);
 }
 
 Parsed<std::string> readTextBytes(const std::string& path, std::size_t count, int location) {
@@ -39,7 +39,7 @@ Parsed<std::string> readTextBytes(const std::string& path, std::size_t count, in
 void replaceDropFile(Session& session, const std::string& path, const std::string& contents,
                      int location) {
   if (!writeWholeFile(path, contents).ok())
-    endInFault(session, {error_code::kPathFileAccessError, location});
+    endInFault(session, {error_code::kPathFileAccessError, location}, path);
 }
 
 void keepForWriteBack(Session& session, std::vector<std::string> lines) {

@@ -11,14 +11,16 @@ namespace quorvan {
 
 struct Session;
 
-// Ends in the error trap with the fault's code and location.
-[[noreturn]] void endInFault(Session& session, const DropFault& fault);
+// Ends in the error trap with the fault's code and location, naming `path`, the file the
+// fault was found in ("" when none).
+[[noreturn]] void endInFault(Session& session, const DropFault& fault,
+                             const std::string& path = {});
 
-// The value, or the end in the error trap with its fault.
+// The value, or the end in the error trap with its fault, found in the file at `path`.
 template <typename Value>
-Value valueOrEnd(Session& session, Parsed<Value> parsed) {
+Value valueOrEnd(Session& session, Parsed<Value> parsed, const std::string& path = {}) {
   if (!parsed.ok())
-    endInFault(session, parsed.fault());
+    endInFault(session, parsed.fault(), path);
   return std::move(parsed).value();
 }
 

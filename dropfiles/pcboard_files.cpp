@@ -26,7 +26,7 @@ std::string readBytesAt(Session& session, const std::string& path, std::uint64_t
                         std::size_t count, int location) {
   FileRead read = readFileAt(path, offset, count);
   if (!read.ok())
-    endInFault(session, {error_code::kFileNotFound, location});
+    endInFault(session, {error_code::kFileNotFound, location}, path);
   return std::move(read.contents);
 }
 
@@ -58,12 +58,12 @@ void readUsersRecord(Session& session) {
   auto& d = session.drop;
   std::string path = findCaseInsensitive(d.usersFilePath);
   if (!canOpenForReading(path))
-    endInFault(session, {error_code::kFileNotFound, location::kUsersFileRead});
+    endInFault(session, {error_code::kFileNotFound, location::kUsersFileRead}, path);
   d.usersFilePath = path;
-  std::uint64_t offset = valueOrEnd(session, usersRecordOffset(session.caller.userRecord));
+  std::uint64_t offset = valueOrEnd(session, usersRecordOffset(session.caller.userRecord), path);
   std::string bytes =
       readBytesAt(session, path, offset, users::kRecordLength, location::kUsersFileRead);
-  d.usersRecord = valueOrEnd(session, usersRecordOf(bytes));
+  d.usersRecord = valueOrEnd(session, usersRecordOf(bytes), path);
 }
 
 // A whole-file write made ready before anything is written.
@@ -82,7 +82,7 @@ PreparedWrite prepareRecordOne(Session& session, const std::string& path, std::s
     return {.path = path, .contents = std::move(record), .location = location};
   FileRead read = readFile(path, kMaxRecordFileSize);
   if (read.status == ReadStatus::kNotRead || read.status == ReadStatus::kTooLarge)
-    endInFault(session, {error_code::kPathFileAccessError, location});
+    endInFault(session, {error_code::kPathFileAccessError, location}, path);
   return {.path = path,
           .contents = recordOverFile(std::move(record), read.contents),
           .location = location};
@@ -97,7 +97,8 @@ void writeUsersRecord(Session& session) {
   const auto& d = session.drop;
   auto offset = static_cast<std::uint64_t>(session.caller.userRecord - 1) * users::kRecordLength;
   if (!writeFileAt(d.usersFilePath, offset, d.usersRecord).ok())
-    endInFault(session, {error_code::kPathFileAccessError, location::kUsersFileWrite});
+    endInFault(session, {error_code::kPathFileAccessError, location::kUsersFileWrite},
+               d.usersFilePath);
 }
 
 // The PCBOARD.SYS beside USERS.SYS is too short: a message on the local screen, a wait a
@@ -119,7 +120,7 @@ void readPcbSysBesideUsersSys(Session& session) {
   d.pcbSysPath = findCaseInsensitive(
       drop.substr(0, drop.size() - std::min<std::size_t>(9, drop.size())) + "PCBOARD.SYS");
   if (!canOpenForReading(d.pcbSysPath))
-    endInFault(session, {error_code::kFileNotFound, location::kUsersSysPcbSys});
+    endInFault(session, {error_code::kFileNotFound, location::kUsersSysPcbSys}, d.pcbSysPath);
   std::string bytes =
       readBytesAt(session, d.pcbSysPath, 0, pcbsys::kRecordLength, location::kUsersSysPcbSys);
   if (bytes.size() < pcbsys::kRecordLength)
@@ -133,10 +134,10 @@ void readPcbDat(Session& session) {
   auto& d = session.drop;
   d.pcbDatPath = findCaseInsensitive(pcbDatPath(session));
   if (!canOpenForReading(d.pcbDatPath))
-    endInFault(session, {error_code::kFileNotFound, location::kPcbDatRead});
-  std::string bytes =
-      valueOrEnd(session, readTextBytes(d.pcbDatPath, kPcbDatLines, location::kPcbDatRead));
-  PcbDat dat = valueOrEnd(session, parsePcbDat(bytes));
+    endInFault(session, {error_code::kFileNotFound, location::kPcbDatRead}, d.pcbDatPath);
+  std::string bytes = valueOrEnd(
+      session, readTextBytes(d.pcbDatPath, kPcbDatLines, location::kPcbDatRead), d.pcbDatPath);
+  PcbDat dat = valueOrEnd(session, parsePcbDat(bytes), d.pcbDatPath);
   d.usersFilePath = dat.usersFilePath;
   session.caller = withSysopExit(session.caller, dat);
 }
@@ -146,7 +147,7 @@ void readPcbSys(Session& session) {
   const std::string& path = session.config.dropFilePath;
   requireReadableDropFile(session, path, location::kPcbSysCheck);
   std::string bytes = readBytesAt(session, path, 0, pcbsys::kRecordLength, location::kPcbSysRead);
-  std::string record = valueOrEnd(session, pcbSysRecordOf(bytes));
+  std::string record = valueOrEnd(session, pcbSysRecordOf(bytes), path);
   session.drop.path = path;
   session.drop.pcbSysPath = path;
   takePcbSysRecord(session, std::move(record), PcbSysNames::kTake);
@@ -196,16 +197,17 @@ void readUsersSys(Session& session) {
   session.caller.lastCallDate = lastCallDateOf(d.usersRecord);
 
   if (!canOpenForReading(drop))
-    endInFault(session, {error_code::kFileNotFound, location::kUsersSysRead});
+    endInFault(session, {error_code::kFileNotFound, location::kUsersSysRead}, drop);
   std::string bytes = readBytesAt(session, drop, 0, userssys::kLongRecord, location::kUsersSysRead);
-  takeUsersSysRecord(session, valueOrEnd(session, usersSysRecordOf(bytes)));
+  takeUsersSysRecord(session, valueOrEnd(session, usersSysRecordOf(bytes), drop));
 }
 
 void readUsersSys15(Session& session) {
   const std::string bytes = readBytesAt(session, session.config.dropFilePath, 0,
                                         userssys::kLongRecord, location::kUsersSysRead);
   if (bytes.size() < userssys::kLongRecord)
-    endInFault(session, {error_code::kInputPastEnd, location::kUsersSysRead});
+    endInFault(session, {error_code::kInputPastEnd, location::kUsersSysRead},
+               session.config.dropFilePath);
   takeUsersSysRecord(session, bytes.substr(0, userssys::kLongRecord));
 }
 

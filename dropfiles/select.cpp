@@ -87,10 +87,10 @@ void readUserInfoWithDoorSys(Session& session) {
 void readGtUserWithPortAndNode(Session& session) {
   auto& c = session.caller;
   if (auto port = session.configFile.take()) {
-    c.comPort = valueOrEnd(session, configNumberOf(*port));
+    c.comPort = valueOrEnd(session, configNumberOf(*port), session.config.configPath);
   }
   if (auto node = session.configFile.take()) {
-    c.nodeNumber = valueOrEnd(session, configNumberOf(*node));
+    c.nodeNumber = valueOrEnd(session, configNumberOf(*node), session.config.configPath);
   }
   if (c.comPort < 1)
     c.comPort = 1;
@@ -108,10 +108,10 @@ void readConfigurationFile(Session& session, const std::string& name) {
   session.config.configPath = trimBlanks(name);
   const std::string& path = session.config.configPath;
   if (!canOpenForReading(path))
-    endInFault(session, {error_code::kFileNotFound, location::kConfigMissing});
+    endInFault(session, {error_code::kFileNotFound, location::kConfigMissing}, path);
   std::string bytes =
-      valueOrEnd(session, readTextBytes(path, kConfigLinesKept, location::kConfigUnreadable));
-  std::vector<std::string> lines = valueOrEnd(session, parseConfiguration(bytes));
+      valueOrEnd(session, readTextBytes(path, kConfigLinesKept, location::kConfigUnreadable), path);
+  std::vector<std::string> lines = valueOrEnd(session, parseConfiguration(bytes), path);
 
   session.config.dropFilePath = substituteTokens(session, trimBlanks(lines[0]));
   session.config.bbsName = trimBlanks(lines[1]);
@@ -161,7 +161,7 @@ void requireReadableDropFile(Session& session, const std::string& path, int loca
   putLocalText(session, 19, 20, "Error reading System File!!", makeAttr(12, 0));
   session.platform.console.present(session.local);
   delayOrLocalKey(session, 4);
-  endInFault(session, {error_code::kFileNotFound, location});
+  endInFault(session, {error_code::kFileNotFound, location}, path);
 }
 
 void readDropFileAlone(Session& session, const std::string& path) {

@@ -17,13 +17,20 @@ namespace quorvan {
 
 namespace {
 
+// A value taken from the drop file, or the end in the error trap naming the file.
+template <typename Value>
+Value droppedOrEnd(Session& session, Parsed<Value> parsed) {
+  return valueOrEnd(session, std::move(parsed), session.config.dropFilePath);
+}
+
 // The drop file's bytes, after the check that shows the error screen when it is missing.
 // DropType is set first: the error trap's report names the format that was looked for.
 std::string readDropFileBytes(Session& session, std::int16_t dropType, int checkLocation,
                               std::size_t lines, int readLocation) {
   session.caller.dropType = dropType;
   requireReadableDropFile(session, session.config.dropFilePath, checkLocation);
-  return valueOrEnd(session, readTextBytes(session.config.dropFilePath, lines, readLocation));
+  return valueOrEnd(session, readTextBytes(session.config.dropFilePath, lines, readLocation),
+                    session.config.dropFilePath);
 }
 
 void takeTextDrop(Session& session, TextDrop drop) {
@@ -40,7 +47,7 @@ WallTime now(Session& session) {
 void readDoorSys(Session& session) {
   std::string bytes =
       readDropFileBytes(session, 3, location::kDoorSysCheck, kDoorSysLines, location::kDoorSysRead);
-  takeTextDrop(session, valueOrEnd(session, parseDoorSys(bytes, session.caller, now(session))));
+  takeTextDrop(session, droppedOrEnd(session, parseDoorSys(bytes, session.caller, now(session))));
 }
 
 void writeDoorSys(Session& session) {
@@ -51,7 +58,7 @@ void writeDoorSys(Session& session) {
 void readCallInfo(Session& session) {
   std::string bytes = readDropFileBytes(session, 4, location::kCallInfoCheck, kCallInfoLines,
                                         location::kCallInfoRead);
-  takeTextDrop(session, valueOrEnd(session, parseCallInfo(bytes, session.caller)));
+  takeTextDrop(session, droppedOrEnd(session, parseCallInfo(bytes, session.caller)));
 }
 
 void writeCallInfo(Session& session) {
@@ -63,8 +70,8 @@ void readDorInfo(Session& session) {
   std::string bytes =
       readDropFileBytes(session, 6, location::kDorInfoCheck, kDorInfoLines, location::kDorInfoRead);
   takeTextDrop(session,
-               valueOrEnd(session, parseDorInfo(bytes, session.caller, session.config.dropFilePath,
-                                                now(session))));
+               droppedOrEnd(session, parseDorInfo(bytes, session.caller,
+                                                  session.config.dropFilePath, now(session))));
 }
 
 void writeDorInfo(Session& session) {
@@ -75,7 +82,7 @@ void writeDorInfo(Session& session) {
 void readSfDoors(Session& session) {
   std::string bytes =
       readDropFileBytes(session, 7, location::kSfDoorsCheck, kSfDoorsLines, location::kSfDoorsRead);
-  SfDoorsDrop drop = valueOrEnd(session, parseSfDoors(bytes, session.caller, now(session)));
+  SfDoorsDrop drop = droppedOrEnd(session, parseSfDoors(bytes, session.caller, now(session)));
   session.drop.sfdoorsLine16 = drop.line16;
   takeTextDrop(session, std::move(drop.text));
 }
@@ -89,7 +96,7 @@ void writeSfDoors(Session& session) {
 void readUserInfo(Session& session) {
   std::string bytes = readDropFileBytes(session, 8, location::kUserInfoCheck, kUserInfoLines,
                                         location::kUserInfoRead);
-  takeTextDrop(session, valueOrEnd(session, parseUserInfo(bytes, session.caller)));
+  takeTextDrop(session, droppedOrEnd(session, parseUserInfo(bytes, session.caller)));
 }
 
 void writeUserInfo(Session& session) {
@@ -100,7 +107,7 @@ void writeUserInfo(Session& session) {
 void readGtUser(Session& session) {
   std::string bytes =
       readDropFileBytes(session, 9, location::kGtUserCheck, 1, location::kGtUserRead);
-  takeTextDrop(session, valueOrEnd(session, parseGtUser(bytes, session.caller, now(session))));
+  takeTextDrop(session, droppedOrEnd(session, parseGtUser(bytes, session.caller, now(session))));
 }
 
 void readTriBbs(Session& session) {
@@ -109,7 +116,7 @@ void readTriBbs(Session& session) {
   auto& config = session.config;
   SysopNames configured{config.sysopName, config.sysopFirstName, config.sysopLastName};
   TriBbsDrop drop =
-      valueOrEnd(session, parseTriBbs(bytes, session.caller, configured, now(session)));
+      droppedOrEnd(session, parseTriBbs(bytes, session.caller, configured, now(session)));
   config.sysopName = drop.sysop.name;
   config.sysopFirstName = drop.sysop.firstName;
   config.sysopLastName = drop.sysop.lastName;
@@ -131,7 +138,7 @@ void writeTriBbs(Session& session) {
 void readDoor32Sys(Session& session) {
   std::string bytes = readDropFileBytes(session, kDoor32SysType, location::kDoor32SysCheck,
                                         kDoor32SysLines, location::kDoor32SysRead);
-  takeTextDrop(session, valueOrEnd(session, parseDoor32Sys(bytes, session.caller, now(session))));
+  takeTextDrop(session, droppedOrEnd(session, parseDoor32Sys(bytes, session.caller, now(session))));
 }
 
 }  // namespace quorvan

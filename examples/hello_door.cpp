@@ -39,5 +39,10 @@ void visit(Session& session, const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return runDoor(argc, argv, visit);
+  return runDoor(argc, argv, visit,
+                 {.name = "hello_door",
+                  .version = "1.0",
+                  .usage = "Usage: hello_door CONFIG [/FD]\n"
+                           "  CONFIG  names the drop file, as for the game\n"
+                           "  /FD     the caller's connection is standard input and output\n"});
 }

@@ -35,6 +35,26 @@ int errorCodeFor(int error) {
   }
 }
 
+// The file the failed step was about.
+std::string failedFile(const HighScoreUpdate& update, UpdateStep step) {
+  const std::string dir = update.directory.empty() ? "." : update.directory;
+  switch (step) {
+    case UpdateStep::kLock:
+      return dir + "/" + kLockFileName;
+    case UpdateStep::kWriteRebuild:
+      return dir + "/" + kRebuildFileName;
+    case UpdateStep::kAnsiBulletin:
+      return update.ansiBulletinPath;
+    case UpdateStep::kPlainBulletin:
+      return update.plainBulletinPath;
+    case UpdateStep::kRead:
+    case UpdateStep::kReplace:
+    case UpdateStep::kNone:
+      break;
+  }
+  return dir + "/" + kHighScoreFileName;
+}
+
 bool callerIsGone(Session& session) {
   return hangupSignalled() || session.platform.serial.carrierLossRaised() ||
          session.platform.serial.noCarrier();
@@ -51,7 +71,7 @@ std::string bulletinPath(const VisitConfig& config, const std::string& configure
 void recordHighScore(Game& game) {
   Session& session = game.session;
   HighScoreUpdate update{
-      .directory = session.config.workDirectory,
+      .directory = session.config.sharedDirectory(),
       .name = session.caller.userName,
       .score = std::llround(game.state.score),
       .ansiBulletinPath = bulletinPath(session.config, game.settings.ansiBulletinPath),
@@ -64,8 +84,8 @@ void recordHighScore(Game& game) {
   if (result.ok() || result.error == ECANCELED)
     return;
   // The table stays as it was; the visit goes on, so the drop file still goes back.
-  logFault(session, errorCodeFor(result.error),
-           kLocationBase + static_cast<int>(result.failedStep));
+  logFault(session, errorCodeFor(result.error), kLocationBase + static_cast<int>(result.failedStep),
+           failedFile(update, result.failedStep));
 }
 
 }  // namespace quorvan

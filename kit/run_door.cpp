@@ -8,6 +8,8 @@
 #include "kit/run_door.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 
 #include "platform/ascii.h"
 #include "platform/clock.h"
@@ -30,12 +32,28 @@ std::string programName(int argc, char** argv) {
   return name.empty() ? "quorvan" : name;
 }
 
+// --help or --version alone: the text the door gives for it, else nothing. A door that
+// says nothing of itself gets the words in its visit as any others.
+std::optional<std::string> infoAsked(const std::vector<std::string>& words, const DoorInfo& info) {
+  if (words.size() != 1 || info.name.empty())
+    return std::nullopt;
+  if (words[0] == "--help")
+    return info.usage;
+  if (words[0] == "--version")
+    return info.name + " " + info.version + "\n";
+  return std::nullopt;
+}
+
 }  // namespace
 
-int runDoor(int argc, char** argv, const DoorVisit& visit) {
+int runDoor(int argc, char** argv, const DoorVisit& visit, const DoorInfo& info) {
+  std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
+  if (auto text = infoAsked(words, info)) {
+    std::fputs(text->c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   openMissingStandardStreams();
   installHangupHandlers();
-  std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
   bool inherited = false;
   for (const auto& word : words) {
     if (asciiUpper(word) == "/FD")

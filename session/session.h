@@ -81,8 +81,11 @@ struct VisitConfig {
   std::string sysopLastName;
   std::string sysopName;
 
-  // Where JAMBRL.ERR, VESKAR.PLR and the like are written: the current directory.
+  // The door's working directory: the BBS's files named relative to it (bulletins).
   std::string workDirectory = ".";
+  // Where the tables every node shares go (VESKAR.PLR, its lock and rebuild file, and
+  // JAMBRL.ERR): QUORVAN_DATA when the door starts; empty means the working directory.
+  std::string dataDirectory;
 
   // Serial options from the command line.
   std::int16_t irqNumber = 0;
@@ -94,6 +97,10 @@ struct VisitConfig {
   std::optional<bool> utf8;
 
   std::string workPath(const std::string& name) const { return workDirectory + "/" + name; }
+  std::string sharedDirectory() const {
+    return dataDirectory.empty() ? workDirectory : dataDirectory;
+  }
+  std::string dataPath(const std::string& name) const { return sharedDirectory() + "/" + name; }
 };
 
 // Every line of the configuration file; the lines after the first four are read in turn

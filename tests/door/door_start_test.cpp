@@ -87,6 +87,27 @@ TEST(SerialLineOpen, APortThatCannotBeOpenedEndsInTheErrorTrap) {
   EXPECT_NE(rig.dir.read("JAMBRL.ERR").find("ERROR #  68  in Line 1012 "), std::string::npos);
 }
 
+// The log names the device the port stands for.
+TEST(SerialLineOpen, TheDeviceThatCannotBeOpenedIsNamed) {
+  struct Case {
+    const char* setting;  // QUORVAN_COM3, nullptr when unset
+    const char* device;
+  };
+  const Case cases[] = {{nullptr, "/dev/ttyS2"}, {"/dev/ttyUSB0", "/dev/ttyUSB0"}};
+  for (const Case& c : cases) {
+    testing::Rig rig;
+    if (c.setting != nullptr)
+      rig.environment.values["QUORVAN_COM3"] = c.setting;
+    rig.caller().comPort = 3;
+    rig.serial.failOpen = true;
+    EXPECT_THROW(openSerialLine(rig.s()), SessionEnd);
+    const std::string log = rig.dir.read("JAMBRL.ERR");
+    const std::string named = std::string(" (file: ") + c.device + ")\r\n";
+    ASSERT_GE(log.size(), named.size());
+    EXPECT_EQ(log.substr(log.size() - named.size()), named) << log;
+  }
+}
+
 TEST(SerialLineOpen, PortZeroStaysClosedWithoutComplaint) {
   testing::Rig rig;
   rig.caller().comPort = 0;

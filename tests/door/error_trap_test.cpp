@@ -23,6 +23,14 @@ TEST(ErrorLogLine, NumbersHaveASignPlaceAndATrailingBlank) {
             "Jambrel: ERROR # -1  in Line 0  ON 01-02-2026 AT 00:00:09");
 }
 
+TEST(ErrorLogLine, TheFileAtFaultFollowsTheTime) {
+  EXPECT_EQ(errorLogLine(53, 30, "12-14-2026", "02:01:58", "/bbs/node1/DOOR.SYS"),
+            "Jambrel: ERROR #  53  in Line 30  ON 12-14-2026 AT 02:01:58 (file: "
+            "/bbs/node1/DOOR.SYS)");
+  EXPECT_EQ(errorLogLine(53, 30, "12-14-2026", "02:01:58", ""),
+            "Jambrel: ERROR #  53  in Line 30  ON 12-14-2026 AT 02:01:58");
+}
+
 TEST(ErrorText, TableAndUndefinedCodes) {
   EXPECT_EQ(errorText(53), "File not found");
   EXPECT_EQ(errorText(1), "NEXT without FOR");
@@ -127,6 +135,29 @@ TEST_F(ErrorTrapTest, FaultInsideTheTrapEndsAtOnce) {
   ASSERT_TRUE(trap(53, 30));
   EXPECT_FALSE(rig.dir.exists("JAMBRL.ERR"));
   EXPECT_EQ(rig.clock.monoNow(), std::chrono::nanoseconds{0});
+}
+
+TEST_F(ErrorTrapTest, LogsInTheSharedDataDirectory) {
+  testing::TempDir shared;
+  rig.s().config.dataDirectory = shared.path();
+  rig.console.press("x");
+  ASSERT_TRUE(trap(53, 30));
+  EXPECT_EQ(shared.read("JAMBRL.ERR"),
+            "Jambrel: ERROR #  53  in Line 30  ON 12-13-1994 AT 10:11:12\r\n");
+  EXPECT_FALSE(rig.dir.exists("JAMBRL.ERR"));
+}
+
+TEST_F(ErrorTrapTest, NamesTheFileInTheLogAndTheSystemLog) {
+  rig.console.press("x");
+  try {
+    endInErrorTrap(rig.s(), 68, 1012, "/dev/ttyS2");
+  } catch (const SessionEnd&) {
+  }
+  const std::string line =
+      "Jambrel: ERROR #  68  in Line 1012  ON 12-13-1994 AT 10:11:12 (file: /dev/ttyS2)";
+  EXPECT_EQ(log(), line + "\r\n");
+  ASSERT_EQ(rig.log.messages.size(), 1u);
+  EXPECT_EQ(rig.log.messages[0], line + " (Device unavailable)");
 }
 
 TEST_F(ErrorTrapTest, UnwritableLogStillEnds) {

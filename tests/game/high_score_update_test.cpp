@@ -56,17 +56,21 @@ TEST(HighScoreUpdate, AFailedUpdateIsLoggedAndTheGameGoesOn) {
     const char* what;
     std::function<void(GameOver&)> damage;
     const char* logged;
+    const char* file;  // the file named after the line, in the working directory
   };
   const Case cases[] = {
       {"a bulletin in a missing directory",
        [](GameOver& t) { t.game.settings.ansiBulletinPath = "no/such/dir/TOP.ANS"; },
-       "Jambrel: ERROR #  76  in Line 105  ON 12-13-1994"},
+       "Jambrel: ERROR #  76  in Line 105  ON 12-13-1994", "no/such/dir/TOP.ANS"},
       {"VESKAR.PLR a directory",
        [](GameOver& t) {
          std::filesystem::remove(t.rig.dir.file("VESKAR.PLR"));
          std::filesystem::create_directory(t.rig.dir.file("VESKAR.PLR"));
        },
-       "Jambrel: ERROR #  75  in Line 102  ON 12-13-1994"},
+       "Jambrel: ERROR #  75  in Line 102  ON 12-13-1994", "VESKAR.PLR"},
+      {"VESKAR.LCK a directory",
+       [](GameOver& t) { std::filesystem::create_directory(t.rig.dir.file("VESKAR.LCK")); },
+       "Jambrel: ERROR #  75  in Line 101  ON 12-13-1994", "VESKAR.LCK"},
   };
   for (const Case& c : cases) {
     GameOver t;
@@ -77,6 +81,8 @@ TEST(HighScoreUpdate, AFailedUpdateIsLoggedAndTheGameGoesOn) {
     EXPECT_EQ(t.errorLog().substr(0, 48), c.logged) << c.what;
     ASSERT_EQ(t.rig.log.messages.size(), 1u) << c.what;
     EXPECT_EQ(t.rig.log.messages[0].substr(0, 48), c.logged) << c.what;
+    const std::string named = " (file: " + t.rig.dir.file(c.file) + ")\r\n";
+    EXPECT_TRUE(t.errorLog().ends_with(named)) << c.what << ": " << t.errorLog();
     // The caller still sees the final score: the game went on.
     EXPECT_EQ(t.rig.callerScreen().rowText(7).substr(34, 15), "FINAL SCORE: 0 ") << c.what;
   }
@@ -132,6 +138,44 @@ TEST(HighScoreUpdate, TheCallerHangingUpEndsTheWaitAtOnce) {
     EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kTable) << c.what;
     EXPECT_EQ(t.errorLog(), "") << c.what;
   }
+}
+
+// With a shared data directory the table, its lock and the error log live there; the
+// bulletins the configuration names relative stay the BBS's, in the working directory.
+TEST(HighScoreUpdate, TheTableOfASharedDataDirectoryIsUpdatedThere) {
+  GameOver t;
+  testing::TempDir shared;
+  t.rig.s().config.dataDirectory = shared.path();
+  shared.write("VESKAR.PLR", kTable);
+  t.game.settings.plainBulletinPath = "TOP.TXT";
+  recordHighScore(t.game);
+  EXPECT_EQ(shared.read("VESKAR.PLR"), "OLD ONE\r\n900\r\nJOHN DOE\r\n500\r\nNOBODY YET\r\n0\r\n");
+  EXPECT_TRUE(shared.exists("VESKAR.LCK"));
+  EXPECT_FALSE(t.rig.dir.exists("VESKAR.LCK"));
+  EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kTable);  // the working directory's is not used
+  EXPECT_TRUE(t.rig.dir.exists("TOP.TXT"));
+  EXPECT_FALSE(shared.exists("TOP.TXT"));
+
+  // A failure is logged in the shared directory too.
+  std::filesystem::remove(shared.file("VESKAR.PLR"));
+  std::filesystem::create_directory(shared.file("VESKAR.PLR"));
+  recordHighScore(t.game);
+  EXPECT_EQ(shared.read("JAMBRL.ERR").substr(0, 34), "Jambrel: ERROR #  75  in Line 102 ");
+  EXPECT_EQ(t.errorLog(), "");
+}
+
+// A VESKAR.PLR in the shared directory that is a link keeps pointing at its file.
+TEST(HighScoreUpdate, ALinkAsTheSharedTableIsWrittenThrough) {
+  GameOver t;
+  testing::TempDir shared;
+  testing::TempDir elsewhere;
+  t.rig.s().config.dataDirectory = shared.path();
+  elsewhere.write("scores", kTable);
+  std::filesystem::create_symlink(elsewhere.file("scores"), shared.file("VESKAR.PLR"));
+  recordHighScore(t.game);
+  EXPECT_TRUE(std::filesystem::is_symlink(shared.file("VESKAR.PLR")));
+  EXPECT_EQ(elsewhere.read("scores"), "OLD ONE\r\n900\r\nJOHN DOE\r\n500\r\nNOBODY YET\r\n0\r\n");
+  EXPECT_FALSE(shared.exists("VESKAR.BAK"));
 }
 
 }  // namespace
