@@ -6,7 +6,9 @@
 #include "door/input.h"
 #include "game/calibration.h"
 #include "game/game.h"
+#include "game/high_score_file.h"
 #include "game/high_score_update.h"
+#include "game/high_scores.h"
 #include "game/round.h"
 #include "game/screens.h"
 #include "platform/ascii.h"
@@ -19,6 +21,20 @@ namespace {
 
 // More than the bulletin the door writes (about 2 KB) or any screen a sysop puts there.
 constexpr std::size_t kMaxBulletinSize = 256 * 1024;
+
+// The lines of the configured ANSI bulletin up to its end-of-file mark; without one to
+// show (no path, or it cannot be read: a local session has neither) the same table drawn
+// from VESKAR.PLR, so the sysop playing locally still sees the scores.
+std::string bulletinToShow(const Game& game) {
+  const Session& session = game.session;
+  std::string path = bulletinPath(session.config, game.settings.ansiBulletinPath);
+  if (!path.empty()) {
+    if (FileRead read = readFile(path, kMaxBulletinSize); read.ok())
+      return std::string(beforeEndMark(read.contents));
+  }
+  FileRead table = readFile(session.config.workPath(kHighScoreFileName), kMaxTableSize);
+  return ansiBulletin(bulletinPlaces(table.ok() ? table.contents : std::string()));
+}
 
 }  // namespace
 
@@ -51,15 +67,9 @@ void showBulletin(Game& game) {
   // The bulletin's own escape sequences colour it; marker characters in callers' names
   // are shown as they are.
   game.out.markers = false;
-  std::string path = bulletinPath(session.config, game.settings.ansiBulletinPath);
-  if (!path.empty()) {
-    // The bulletin as a screen shows a file: up to its end-of-file mark.
-    if (FileRead read = readFile(path, kMaxBulletinSize); read.ok()) {
-      for (const std::string& line : splitLines(beforeEndMark(read.contents))) {
-        game.out.text = line;
-        showLine(session, game.out);
-      }
-    }
+  for (const std::string& line : splitLines(bulletinToShow(game))) {
+    game.out.text = line;
+    showLine(session, game.out);
   }
   game.out.markers = true;
   pauseForKey(session);

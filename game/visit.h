@@ -10,7 +10,8 @@ struct Game;
 // Asks a yes/no question on row 8 until the answer is y or n (either case); returns
 // "Y" or "N". Anything else, the time-out result "-1" included, asks again.
 std::string askYesNo(Game& game, const std::string& question, int column);
-// Shows the ANSI bulletin from row 1, line by line, then pauseForKey.
+// Shows the ANSI bulletin from row 1, line by line, then pauseForKey. Without a bulletin
+// to show (none configured, or missing) the table is drawn from VESKAR.PLR instead.
 void showBulletin(Game& game);
 // The visit from the title screen to the closing lines (endDoor is the caller's).
 void playVisit(Game& game);

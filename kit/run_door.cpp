@@ -55,14 +55,29 @@ int runDoor(int argc, char** argv, const DoorVisit& visit, const DoorInfo& info)
   openMissingStandardStreams();
   installHangupHandlers();
   bool inherited = false;
+  bool local = false;
   for (const auto& word : words) {
-    if (asciiUpper(word) == "/FD")
-      inherited = true;
+    inherited = inherited || asciiUpper(word) == "/FD";
+    local = local || asciiUpper(word) == "LOCAL";
   }
   ProcessEnvironment environment;
+  // The sysop's own game says why it cannot run on this terminal, and ends as a visit does.
+  const bool localGame = local && !inherited;
+  if (localGame) {
+    if (std::string problem = localTerminalProblem(probeLocalTerminal(environment));
+        !problem.empty()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      return 0;
+    }
+  }
   SystemClock clock;
   ProcessSystemLog log(programName(argc, argv), inherited);
-  auto console = makeConsole(inherited, environment);
+  auto console = makeConsole(inherited, environment, localGame);
+  if (!console->waitForFullSize()) {
+    console.reset();
+    std::fprintf(stderr, "The local game ended: the window stayed smaller than 80x25.\n");
+    return 0;
+  }
   auto serial = makeSerialLine(environment);
   int exitCode = 0;
   try {

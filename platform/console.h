@@ -44,6 +44,9 @@ class Console {
   // Runs the sysop's shell ($SHELL, else /bin/sh) on the terminal and returns when it
   // exits; false (and nothing run) without a terminal.
   virtual bool runShell() = 0;
+  // The sysop's own game waits here for a window that holds the whole screen: false when
+  // the sysop gave up instead. Consoles without a window to wait for go on at once.
+  virtual bool waitForFullSize() { return true; }
 };
 
 }  // namespace quorvan

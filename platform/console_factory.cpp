@@ -34,7 +34,28 @@ void useTerminalCharacterSet() {
 
 }  // namespace
 
-std::unique_ptr<Console> makeConsole(bool inheritedConnection, const Environment& environment) {
+LocalTerminal probeLocalTerminal(const Environment& environment) {
+  LocalTerminal terminal{.inputIsTerminal = isatty(STDIN_FILENO) != 0,
+                         .outputIsTerminal = isatty(STDOUT_FILENO) != 0,
+                         .terminalType = valueOr(environment, "TERM", "")};
+  if (terminal.inputIsTerminal && terminal.outputIsTerminal)
+    terminal.addressesCursor = NcursesConsole::addressesCursor(terminal.terminalType);
+  return terminal;
+}
+
+std::string localTerminalProblem(const LocalTerminal& terminal) {
+  if (!terminal.inputIsTerminal || !terminal.outputIsTerminal)
+    return "The local game needs a terminal on its standard input and output.";
+  if (terminal.terminalType.empty())
+    return "The local game needs a terminal that can move its cursor; TERM is not set.";
+  if (!terminal.addressesCursor)
+    return "The local game needs a terminal that can move its cursor; TERM=" +
+           terminal.terminalType + " cannot.";
+  return "";
+}
+
+std::unique_ptr<Console> makeConsole(bool inheritedConnection, const Environment& environment,
+                                     bool localGame) {
   const std::string shell = valueOr(environment, "SHELL", "/bin/sh");
   if (!inheritedConnection) {
     const std::string terminalType = valueOr(environment, "TERM", "");
@@ -42,6 +63,8 @@ std::unique_ptr<Console> makeConsole(bool inheritedConnection, const Environment
         terminalType != "dumb") {
       useTerminalCharacterSet();
       if (auto console = NcursesConsole::onStandardTerminal(terminalType, shell)) {
+        if (localGame)
+          console->showSizeNotice();
         return console;
       }
     }

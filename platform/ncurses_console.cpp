@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <exception>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -74,7 +75,38 @@ wchar_t asciiStandIn(char32_t codePoint) {
   return L'?';
 }
 
+// Only wakes a wait on the terminal: the size is read again after it.
+void noteWindowChange(int /*signal*/) {}
+
+// `text` broken at blanks into lines of at most `width` characters.
+std::vector<std::string> wrapWords(const std::string& text, int width) {
+  std::vector<std::string> wrapped(1);
+  const auto limit = static_cast<std::size_t>(std::max(width, 1));
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos)
+      end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (!wrapped.back().empty() && wrapped.back().size() + 1 + word.size() > limit)
+      wrapped.emplace_back();
+    if (!wrapped.back().empty())
+      wrapped.back() += ' ';
+    wrapped.back() += word;
+  }
+  return wrapped;
+}
+
 }  // namespace
+
+std::string windowSizeNotice(int rowCount, int columnCount) {
+  if (rowCount >= LocalScreen::kRows && columnCount >= LocalScreen::kColumns)
+    return "";
+  return "The door needs a window of at least " + std::to_string(LocalScreen::kColumns) + "x" +
+         std::to_string(LocalScreen::kRows) + "; this one is " + std::to_string(columnCount) + "x" +
+         std::to_string(rowCount) + ". Make it larger to go on, or press Q to give up.";
+}
 
 std::unique_ptr<NcursesConsole> NcursesConsole::onStandardTerminal(const std::string& terminalType,
                                                                    const std::string& shell) {
@@ -125,6 +157,18 @@ std::unique_ptr<NcursesConsole> NcursesConsole::onDevice(const std::string& path
   if (!console->start(in, out, terminalType))
     return nullptr;  // the destructor closes them
   return console;
+}
+
+bool NcursesConsole::addressesCursor(const std::string& terminalType) {
+  if (terminalType.empty() || terminalType == "dumb")
+    return false;
+  int lookup = 0;
+  if (::setupterm(terminalType.c_str(), STDOUT_FILENO, &lookup) != OK)
+    return false;
+  const char* cursorAddress = ::tigetstr("cup");
+  const bool addresses = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
+  ::del_curterm(::set_curterm(nullptr));
+  return addresses;
 }
 
 bool NcursesConsole::start(std::FILE* in, std::FILE* out, const std::string& terminalType) {
@@ -253,6 +297,13 @@ void NcursesConsole::present(LocalScreen& screen) {
   }
   ::set_term(screen_);
   followTerminalSize();
+  if (sizeNotice_ && !windowSizeNotice(LINES, COLS).empty()) {
+    if (forceRedraw_)
+      drawSizeNotice();
+    // The screen is drawn in full once the window has grown.
+    forceRedraw_ = false;
+    return;
+  }
   if (!screen.dirty() && !forceRedraw_)
     return;
   if (forceRedraw_) {
@@ -310,6 +361,76 @@ void NcursesConsole::draw(const LocalScreen& screen) {
   }
   ::wnoutrefresh(stdscr);
   ::doupdate();
+}
+
+void NcursesConsole::drawSizeNotice() {
+  ::werase(stdscr);
+  ::clearok(curscr, TRUE);
+  const auto wrapped = wrapWords(windowSizeNotice(LINES, COLS), COLS);
+  for (std::size_t i = 0; i < wrapped.size() && static_cast<int>(i) < LINES; ++i)
+    ::mvwaddnstr(stdscr, static_cast<int>(i), 0, wrapped[i].c_str(), COLS);
+  ::wnoutrefresh(stdscr);
+  ::doupdate();
+}
+
+bool NcursesConsole::takeGiveUpKey() {
+  bool giveUp = false;
+  for (int count = 0; count < 4096; ++count) {
+    wint_t input = 0;
+    const int kind = ::wget_wch(stdscr, &input);
+    if (kind == ERR)
+      break;
+    if (kind == OK && (input == L'q' || input == L'Q' || input == 27))
+      giveUp = true;
+  }
+  return giveUp;
+}
+
+bool NcursesConsole::waitForFullSize() {
+  if (!hasTerminal())
+    return true;
+  ::set_term(screen_);
+  // SIGWINCH is let through only inside the wait, so a resize between the size check and
+  // the wait still ends the wait.
+  struct sigaction wake {};
+  wake.sa_handler = noteWindowChange;
+  sigemptyset(&wake.sa_mask);
+  struct sigaction previous {};
+  ::sigaction(SIGWINCH, &wake, &previous);
+  sigset_t windowChange;
+  sigemptyset(&windowChange);
+  sigaddset(&windowChange, SIGWINCH);
+  sigset_t outside;
+  ::sigprocmask(SIG_BLOCK, &windowChange, &outside);
+  sigset_t during = outside;
+  sigdelset(&during, SIGWINCH);
+
+  bool fits = false;
+  forceRedraw_ = true;
+  for (;;) {
+    followTerminalSize();
+    if (windowSizeNotice(LINES, COLS).empty()) {
+      fits = true;
+      break;
+    }
+    if (forceRedraw_)
+      drawSizeNotice();
+    forceRedraw_ = false;
+    struct pollfd descriptor {};
+    descriptor.fd = inputFd_;
+    descriptor.events = POLLIN;
+    if (::ppoll(&descriptor, 1, nullptr, &during) > 0) {
+      if (takeGiveUpKey())
+        break;
+      checkTerminalGone();
+      if (lost_)
+        break;
+    }
+  }
+  ::sigprocmask(SIG_SETMASK, &outside, nullptr);
+  ::sigaction(SIGWINCH, &previous, nullptr);
+  forceRedraw_ = true;
+  return fits;
 }
 
 void NcursesConsole::checkTerminalGone() {

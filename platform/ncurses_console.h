@@ -20,6 +20,10 @@ struct screen;  // ncurses's SCREEN
 
 namespace quorvan {
 
+// What a window of `rowCount` x `columnCount` lacks for the 80x25 screen: the notice that says
+// so, or "" when it is large enough.
+std::string windowSizeNotice(int rowCount, int columnCount);
+
 class NcursesConsole final : public Console {
  public:
   // On the process's own terminal. Null when curses cannot run there (unknown terminal
@@ -33,9 +37,20 @@ class NcursesConsole final : public Console {
                                                   const std::string& terminalType,
                                                   const std::string& shell);
 
+  // True when the terminal type is known and can move the cursor anywhere (cup).
+  static bool addressesCursor(const std::string& terminalType);
+
   ~NcursesConsole() override;
   NcursesConsole(const NcursesConsole&) = delete;
   NcursesConsole& operator=(const NcursesConsole&) = delete;
+
+  // The sysop's own game: a window under 80x25 shows what it needs instead of a clipped
+  // screen, until it has grown.
+  void showSizeNotice() { sizeNotice_ = true; }
+  // Blocks, showing the size notice, until the window is 80x25 or larger (true) or the
+  // sysop gives up with q or Esc, or the terminal goes away (false). Waits on the
+  // terminal's input and its resize signal only.
+  bool waitForFullSize() override;
 
   // Gives the terminal back to the sysop as it was (curses's end of window mode). Called
   // by the destructor; also safe to call earlier and more than once.
@@ -60,6 +75,9 @@ class NcursesConsole final : public Console {
   void checkTerminalGone();
   void clearTerminal();
   void draw(const LocalScreen& screen);
+  void drawSizeNotice();
+  // True when the sysop typed q or Esc; takes everything curses has read.
+  bool takeGiveUpKey();
 
   std::string shell_;
   ::screen* screen_ = nullptr;
@@ -78,6 +96,7 @@ class NcursesConsole final : public Console {
   bool forceRedraw_ = true;
   bool lost_ = false;
   int cursorShown_ = -1;  // last curs_set value, -1 before the first
+  bool sizeNotice_ = false;
 };
 
 }  // namespace quorvan

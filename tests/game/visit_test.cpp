@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/calibration.h"
 #include "game/game.h"
@@ -90,6 +91,38 @@ TEST_F(VisitTest, GameOverRecordsTheScoreAndTheCallerSeesTheBulletin) {
   EXPECT_EQ(screen.rowText(6).substr(4, 20), "[2]   0000 VASKORIN ");
 }
 
+// The bulletin shown at the high-score offer: the configured one when it can be read, else
+// the table drawn from VESKAR.PLR, so no caller is shown an empty screen.
+TEST_F(VisitTest, WithoutABulletinToShowTheTableIsDrawnFromTheScoreFile) {
+  struct Case {
+    const char* what;
+    const char* configured;  // the ANSI bulletin path of the configuration file
+    bool written;            // whether that bulletin exists
+  };
+  const Case cases[] = {{"no bulletin configured", "", false},
+                        {"a relative bulletin that is missing", "TOPSCORE.ANS", false},
+                        {"an absolute bulletin that is missing", "/nonexistent/TOP.ANS", false},
+                        {"the sysop's own bulletin", "TOPSCORE.ANS", true}};
+  rig.dir.write("VESKAR.PLR", "ACE PILOT\r\n12345\r\nNOBODY YET\r\n0\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game.settings.ansiBulletinPath = c.configured;
+    if (c.written)
+      rig.dir.write(c.configured, "\x1b[2J\x1b[1;1HTHE SYSOP'S OWN SCORES\r\n\x1a");
+    rig.serial.type("\r");
+    showBulletin(game);
+    LocalScreen& screen = rig.callerScreen();
+    if (c.written) {
+      EXPECT_EQ(screen.rowText(1).substr(0, 22), "THE SYSOP'S OWN SCORES");
+      EXPECT_EQ(screen.rowText(5), std::string(80, ' '));
+      continue;
+    }
+    EXPECT_EQ(screen.rowText(3).substr(21, 31), "QUORVAN - TOP SCORING MAURADERS");
+    EXPECT_EQ(screen.rowText(5).substr(2, 28), "  [1]  12345 ACE PILOT      ");
+    EXPECT_EQ(screen.rowText(6).substr(4, 21), "[2]      0 NOBODY YET");
+  }
+}
+
 TEST_F(VisitTest, ASecondGameStartsAtLevelOneWithNoScoreAndNoTorpedoInFlight) {
   startNewGame(game);
   rig.serial.type(" ");  // fire, then quit while the torpedo flies
@@ -141,6 +174,32 @@ TEST(LocalVisit, RunsFromTitleToClosingLines) {
             "\xAE Closing Quorvan V1.1a and Returning You To: LOCAL \xAF");
   EXPECT_EQ(screen.rowText(row + 1).substr(0, 69),
             "\xAE For Support Call NARWENDE BBS: (555) 010-2400 2400-14.4k 24 Hours \xAF");
+  EXPECT_TRUE(rig.console.keys.empty());
+}
+
+// The sysop's own game: Y at the high-score offer shows the table from VESKAR.PLR on the
+// local screen, with the game just played entered in it.
+TEST(LocalVisit, YesAtTheHighScoreOfferShowsTheScoreFile) {
+  testing::Rig rig;
+  rig.dir.write("VESKAR.PLR", "ACE PILOT\r\n12345\r\nNOBODY YET\r\n0\r\n");
+  for (const char* key : {"\r", "\r", "\r", "Q"})
+    rig.console.press(key);
+  rig.clock.after(std::chrono::seconds(120), [&] {
+    for (const char* key : {"n", "y"})
+      rig.console.press(key);
+  });
+  std::vector<std::string> shown;
+  rig.clock.after(std::chrono::seconds(200), [&] {
+    for (int row = 1; row <= 8; ++row)
+      shown.push_back(rig.s().local.rowText(row));
+    rig.console.press("\r");
+  });
+  EXPECT_THROW(runVisit(rig.s(), {"LOCAL"}), SessionEnd);
+  ASSERT_EQ(shown.size(), 8u);
+  EXPECT_EQ(shown[2].substr(21, 31), "QUORVAN - TOP SCORING MAURADERS");
+  EXPECT_EQ(shown[4].substr(2, 28), "  [1]  12345 ACE PILOT      ");
+  EXPECT_EQ(shown[5].substr(4, 16), "[2]      0 SYSOP");
+  EXPECT_EQ(shown[6].substr(4, 19), "[3]   0000 VASKORIN");  // a score of 0 ends the table
   EXPECT_TRUE(rig.console.keys.empty());
 }
 

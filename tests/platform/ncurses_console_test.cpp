@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/console_factory.h"
 #include "platform/environment.h"
@@ -291,6 +292,64 @@ TEST(ConsoleFactory, UnknownTerminalTypeOnTheDeviceIsHeadless) {
   environment.values["QUORVAN_CONSOLE"] = terminal.devicePath();
   environment.values["QUORVAN_CONSOLE_TERM"] = "no-such-terminal-type";
   EXPECT_FALSE(makeConsole(true, environment)->hasTerminal());
+}
+
+// Why the sysop's own game cannot run on a terminal, or "" when it can.
+TEST(ConsoleFactory, LocalTerminalProblemNamesWhatIsMissing) {
+  struct Case {
+    LocalTerminal terminal;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{true, true, "xterm", true}, ""},
+      {{false, true, "xterm", true},
+       "The local game needs a terminal on its standard input and output."},
+      {{true, false, "xterm", true},
+       "The local game needs a terminal on its standard input and output."},
+      {{true, true, "", false},
+       "The local game needs a terminal that can move its cursor; TERM is not set."},
+      {{true, true, "dumb", false},
+       "The local game needs a terminal that can move its cursor; TERM=dumb cannot."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(localTerminalProblem(c.terminal), c.said) << c.terminal.terminalType;
+  EXPECT_TRUE(NcursesConsole::addressesCursor("xterm"));
+  EXPECT_FALSE(NcursesConsole::addressesCursor("dumb"));
+  EXPECT_FALSE(NcursesConsole::addressesCursor("no-such-terminal-type"));
+}
+
+TEST(ConsoleFactory, WindowSizeNoticeUnderEightyByTwentyFive) {
+  EXPECT_EQ(windowSizeNotice(25, 80), "");
+  EXPECT_EQ(windowSizeNotice(50, 132), "");
+  for (auto [rows, columns] : {std::pair{24, 80}, std::pair{25, 79}, std::pair{1, 1}}) {
+    const std::string notice = windowSizeNotice(rows, columns);
+    EXPECT_TRUE(notice.starts_with("The door needs a window of at least 80x25; this one is " +
+                                   std::to_string(columns) + "x" + std::to_string(rows) + "."))
+        << notice;
+  }
+}
+
+// The sysop's own game: a window that shrinks mid-game shows the notice instead of a
+// clipped screen, and the whole screen comes back once it has grown.
+TEST_F(NcursesConsoleTest, ShrunkenWindowOfALocalGameShowsTheNoticeUntilItGrows) {
+  auto console = NcursesConsole::onDevice(terminal.devicePath(), "xterm", "/bin/sh");
+  ASSERT_TRUE(console);
+  console->showSizeNotice();
+  LocalScreen screen;
+  screen.write("top-left");
+  console->present(screen);
+  EXPECT_TRUE(terminal.waitForOutput("top-left"));
+
+  terminal.resize(20, 60);
+  terminal.forgetOutput();
+  screen.write(" more");
+  console->present(screen);
+  EXPECT_TRUE(terminal.waitForOutput("this one is 60x20.")) << terminal.output();
+  EXPECT_EQ(terminal.output().find("more"), std::string::npos);
+
+  terminal.resize(25, 80);
+  console->present(screen);
+  EXPECT_TRUE(terminal.waitForOutput("top-left more")) << terminal.output();
 }
 
 }  // namespace
