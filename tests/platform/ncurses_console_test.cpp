@@ -344,7 +344,7 @@ TEST_F(NcursesConsoleTest, ShrunkenWindowOfALocalGameShowsTheNoticeUntilItGrows)
   terminal.forgetOutput();
   screen.write(" more");
   console->present(screen);
-  EXPECT_TRUE(terminal.waitForOutput("this one is 60x20.")) << terminal.output();
+  EXPECT_TRUE(terminal.waitForOutput("60x20. Make it larger")) << terminal.output();
   EXPECT_EQ(terminal.output().find("more"), std::string::npos);
 
   terminal.resize(25, 80);
