@@ -15,6 +15,7 @@
 #include "door/door_end.h"
 #include "door/drop_files.h"
 #include "door/error_trap.h"
+#include "platform/com_device.h"
 #include "platform/text.h"
 #include "session/session.h"
 #include "session/session_end.h"
@@ -122,12 +123,9 @@ bool inheritsConnection(const Session& session) {
   return session.config.useFossil || session.caller.connectionHandle >= 0;
 }
 
-// The device the line opens for the caller's COM port, as the log names it: the one
-// QUORVAN_COMn names, else /dev/ttyS(n-1).
+// The device the line opens for the caller's COM port, as the log names it.
 std::string serialDevicePath(const Session& session) {
-  const int port = session.caller.comPort;
-  return session.platform.environment.get("QUORVAN_COM" + std::to_string(port))
-      .value_or("/dev/ttyS" + std::to_string(port - 1));
+  return comDevicePath(session.caller.comPort, session.platform.environment);
 }
 
 SerialOpenOptions lineOptions(const Session& session) {

@@ -7,6 +7,8 @@
 
 #include <chrono>
 
+#include "platform/com_device.h"
+
 namespace quorvan {
 
 namespace {
@@ -15,14 +17,6 @@ namespace {
 constexpr auto kDrainLimit = std::chrono::seconds(2);
 
 }  // namespace
-
-std::string comDevicePath(int comPort, const Environment& environment) {
-  if (auto named = environment.get("QUORVAN_COM" + std::to_string(comPort));
-      named && !named->empty()) {
-    return *named;
-  }
-  return "/dev/ttyS" + std::to_string(comPort - 1);
-}
 
 TtySerialLine::~TtySerialLine() {
   if (isOpen())

@@ -10,13 +10,11 @@
 
 #include <string>
 
+#include "platform/com_device.h"
 #include "platform/environment.h"
 #include "serial/stream_line.h"
 
 namespace quorvan {
-
-// The device of COM port n (1-based).
-std::string comDevicePath(int comPort, const Environment& environment);
 
 class TtySerialLine final : public StreamSerialLine {
  public:

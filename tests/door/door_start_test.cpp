@@ -93,7 +93,9 @@ TEST(SerialLineOpen, TheDeviceThatCannotBeOpenedIsNamed) {
     const char* setting;  // QUORVAN_COM3, nullptr when unset
     const char* device;
   };
-  const Case cases[] = {{nullptr, "/dev/ttyS2"}, {"/dev/ttyUSB0", "/dev/ttyUSB0"}};
+  // An empty setting names no device: the line opens /dev/ttyS2, and so says the log.
+  const Case cases[] = {
+      {nullptr, "/dev/ttyS2"}, {"", "/dev/ttyS2"}, {"/dev/ttyUSB0", "/dev/ttyUSB0"}};
   for (const Case& c : cases) {
     testing::Rig rig;
     if (c.setting != nullptr)
