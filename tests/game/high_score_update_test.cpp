@@ -13,6 +13,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/high_scores.h"
 #include "game/round.h"
 #include "platform/descriptor.h"
 #include "platform/signals.h"
@@ -162,6 +163,39 @@ TEST(HighScoreUpdate, TheTableOfASharedDataDirectoryIsUpdatedThere) {
   recordHighScore(t.game);
   EXPECT_EQ(shared.read("JAMBRL.ERR").substr(0, 34), "Jambrel: ERROR #  75  in Line 102 ");
   EXPECT_EQ(t.errorLog(), "");
+}
+
+// Two nodes in directories of their own, one data directory and one bulletin for the BBS:
+// the second game's rewrite of the bulletin keeps the first caller's score, and the
+// second node's own table (left from before the data directory was shared) is not used.
+TEST(HighScoreUpdate, TwoNodesSharingTheDataDirectoryKeepOneTableAndOneBulletin) {
+  testing::TempDir shared;
+  testing::TempDir bulletins;
+  GameOver first;
+  GameOver second;
+  shared.write("VESKAR.PLR", kTable);
+  second.rig.dir.write("VESKAR.PLR", "NODE TWO OLD\r\n5000\r\nNOBODY YET\r\n0\r\n");
+  struct Node {
+    GameOver& node;
+    const char* name;
+    float score;
+  };
+  for (const Node& n :
+       {Node{first, "FIRST CALLER", 1000.0f}, Node{second, "SECOND CALLER", 300.0f}}) {
+    n.node.rig.s().config.dataDirectory = shared.path();
+    n.node.rig.s().caller.userName = n.name;
+    n.node.game.state.score = n.score;
+    n.node.game.settings.ansiBulletinPath = bulletins.file("TOP.ANS");
+    recordHighScore(n.node.game);
+  }
+  const std::string table = shared.read("VESKAR.PLR");
+  EXPECT_EQ(table,
+            "FIRST CALLER\r\n1000\r\nOLD ONE\r\n900\r\nSECOND CALLER\r\n300\r\n"
+            "NOBODY YET\r\n0\r\n");
+  EXPECT_EQ(bulletins.read("TOP.ANS"), ansiBulletin(bulletinPlaces(table)));
+  for (const char* shown : {"FIRST CALLER", "SECOND CALLER"})
+    EXPECT_NE(bulletins.read("TOP.ANS").find(shown), std::string::npos) << shown;
+  EXPECT_EQ(bulletins.read("TOP.ANS").find("NODE TWO OLD"), std::string::npos);
 }
 
 // A VESKAR.PLR in the shared directory that is a link keeps pointing at its file.
