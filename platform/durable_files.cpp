@@ -14,7 +14,8 @@ namespace quorvan {
 
 int writeNewFileFlushed(const std::string& path, const std::string& contents) {
   ::unlink(path.c_str());
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644));
+  Descriptor fd(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, kNewFileMode));
   if (fd.get() < 0)
     return errno;
   if (!writeAll(fd.get(), contents) || ::fsync(fd.get()) != 0 || !fd.close())

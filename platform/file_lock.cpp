@@ -5,11 +5,13 @@
 
 #include <cerrno>
 
+#include "platform/files.h"
+
 namespace quorvan {
 
 Descriptor openLockFile(const std::string& path) {
   return Descriptor(
-      ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644));
+      ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, kNewFileMode));
 }
 
 LockAttempt tryLockExclusive(int fd) {

@@ -74,7 +74,7 @@ void removeStaleTemporaryFiles(const std::string& directory) {
 // A regular file rewritten where it is (made when missing): the new bytes over the old,
 // then cut to length.
 WriteResult rewriteInPlace(const std::string& path, std::string_view contents) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644));
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, kNewFileMode));
   if (fd.get() < 0)
     return lastError();
   if (!writeAll(fd.get(), contents) ||
@@ -111,6 +111,12 @@ WriteResult replaceAtomically(const std::string& path, std::string_view contents
 }
 
 }  // namespace
+
+unsigned newFileModeUnderUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return kNewFileMode & ~mask;
+}
 
 bool writeAll(int fd, std::string_view bytes) {
   using Steady = std::chrono::steady_clock;
@@ -249,7 +255,7 @@ WriteResult writeWholeFile(const std::string& requested, std::string_view conten
     // A link to nothing yet: the file is made where the link points.
     if (::lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
       return rewriteInPlace(requested, contents);
-    return replaceAtomically(requested, contents, 0644);
+    return replaceAtomically(requested, contents, newFileModeUnderUmask());
   }
   if (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode))
     return writeToDevice(requested, contents);
@@ -276,7 +282,8 @@ WriteResult writeWholeFile(const std::string& requested, std::string_view conten
 
 WriteResult appendToFile(const std::string& path, std::string_view bytes) {
   Descriptor fd(::open(path.c_str(),
-                       O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644));
+                       O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
+                       kNewFileMode));
   if (fd.get() < 0)
     return lastError();
   if (!writeAll(fd.get(), bytes))

@@ -2,7 +2,8 @@
 // by systemd-socket-activate, hands the door a pty as its controlling terminal with the
 // telnet protocol already stripped. When the caller disconnects, telnetd closes the pty:
 // the door gets SIGHUP and a hang-up, and must end with the drop file written back.
-// Skipped where telnetd is not installed (package inetutils-telnetd).
+// The stand-alone service's script runs behind the same front end. Skipped where telnetd
+// is not installed (package inetutils-telnetd).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "tests/e2e/door_harness.h"
@@ -121,6 +123,54 @@ TEST(Telnetd, CallerDisconnectingMidRoundEndsTheDoorWithTheWriteBack) {
   ::close(pidfd);
   EXPECT_EQ(directory.writeBacks(), 1);
   EXPECT_EQ(directory.doorSysLine(10), "JOHN DOE");
+}
+
+// The stand-alone service: telnetd runs the script the package installs, which gives each
+// caller a guest drop file in a directory of its own, removed when the caller leaves, and
+// keeps the table in the shared data directory. telnetd passes the script no
+// environment, so a wrapper sets what the test needs, as /etc/default/quorvan would.
+TEST(Telnetd, TheStandAloneServicePlaysAGuestAndKeepsTheSharedTable) {
+  if (access(kTelnetd, X_OK) != 0 || access(kActivate, X_OK) != 0) {
+    GTEST_SKIP() << "needs telnetd (inetutils-telnetd) and systemd-socket-activate";
+  }
+  testing::TempDir work;
+  testing::TempDir data;
+  testing::TempDir nodes;
+  std::ifstream source(std::string(QUORVAN_SOURCE_DIR) + "/dist/quorvan-standalone.in");
+  std::string script{std::istreambuf_iterator<char>(source), {}};
+  ASSERT_NE(script.find("@QUORVAN_PROGRAM@"), std::string::npos);
+  script.replace(script.find("@QUORVAN_PROGRAM@"), 17, QUORVAN_BINARY);
+  work.write("quorvan-standalone", script);
+  work.write("front.sh", "#!/bin/sh\nQUORVAN_DATA='" + data.path() +
+                             "' QUORVAN_BBS='Loopback BBS' TMPDIR='" + nodes.path() + "' exec '" +
+                             work.file("quorvan-standalone") + "'\n");
+  for (const char* name : {"quorvan-standalone", "front.sh"})
+    chmod(work.file(name).c_str(), 0755);
+  int port = freeLoopbackPort();
+  ASSERT_NE(port, 0);
+  Frontend frontend(port, work.file("front.sh"), work.file("frontend.log"));
+  int fd = connectWithin(port, 10s);
+  ASSERT_GE(fd, 0) << "telnetd did not listen";
+
+  Terminal terminal(fd);
+  terminal.telnet = true;
+  std::size_t play = throughTheOpening(terminal);
+  ASSERT_NE(play, std::string::npos) << terminal.received();
+  ASSERT_TRUE(intoTheRound(terminal, play));
+  EXPECT_FALSE(std::filesystem::is_empty(nodes.path()));  // the caller's node directory
+  terminal.type("Q");
+  std::size_t end = declineTheClosingQuestions(terminal, play);
+  ASSERT_NE(end, std::string::npos) << terminal.received().substr(play);
+  EXPECT_NE(terminal.waitForText("LOOPBACK BBS", end - 1), std::string::npos);
+  EXPECT_TRUE(terminal.waitForEnd(30s));
+  ::close(fd);
+
+  ASSERT_TRUE(data.exists("VESKAR.PLR"));
+  EXPECT_EQ(data.read("VESKAR.PLR").substr(0, 7), "GUEST\r\n");
+  EXPECT_FALSE(data.exists("JAMBRL.ERR")) << data.read("JAMBRL.ERR");
+  // The node directory goes once the door has ended; telnetd may still be closing.
+  terminal.waitUntil([&] { return std::filesystem::is_empty(nodes.path()); }, 10s);
+  EXPECT_TRUE(std::filesystem::is_empty(nodes.path()));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/durable_files.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {
@@ -50,6 +51,30 @@ TEST(WriteWholeFile, ReplacesARegularFileAndLeavesNoTemporaryFile) {
   ASSERT_EQ(::stat(dir.file("DOOR.SYS").c_str(), &after), 0);
   EXPECT_NE(after.st_ino, before.st_ino) << "replaced by a new file, not rewritten";
   EXPECT_EQ(after.st_mode & 07777, 0600u) << "the permissions are kept";
+}
+
+// Files the door makes take their mode from the umask, so nodes of one group sharing the
+// data directory (umask 002) can each update the error log another made.
+TEST(NewFiles, TakeTheirModeFromTheUmask) {
+  const struct {
+    const char* what;
+    std::function<bool(const std::string&)> make;
+  } makers[] = {
+      {"replaced whole", [](const std::string& p) { return writeWholeFile(p, "x").ok(); }},
+      {"appended to", [](const std::string& p) { return appendToFile(p, "x").ok(); }},
+      {"written flushed", [](const std::string& p) { return writeNewFileFlushed(p, "x") == 0; }},
+  };
+  for (mode_t mask : {mode_t{022}, mode_t{002}}) {
+    const mode_t old = ::umask(mask);
+    for (const auto& maker : makers) {
+      testing::TempDir dir;
+      ASSERT_TRUE(maker.make(dir.file("JAMBRL.ERR"))) << maker.what;
+      struct stat info {};
+      ASSERT_EQ(::stat(dir.file("JAMBRL.ERR").c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask) << maker.what << " under umask " << mask;
+    }
+    ::umask(old);
+  }
 }
 
 TEST(WriteWholeFile, ALinkedFileIsReplacedWhereItLivesAndTheLinkStays) {
