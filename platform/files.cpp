@@ -71,6 +71,13 @@ void removeStaleTemporaryFiles(const std::string& directory) {
   ::closedir(d);
 }
 
+// kNewFileMode less the process's umask, for a file whose mode is set explicitly.
+mode_t newFileModeUnderUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return kNewFileMode & ~mask;
+}
+
 // A regular file rewritten where it is (made when missing): the new bytes over the old,
 // then cut to length.
 WriteResult rewriteInPlace(const std::string& path, std::string_view contents) {
@@ -111,12 +118,6 @@ WriteResult replaceAtomically(const std::string& path, std::string_view contents
 }
 
 }  // namespace
-
-unsigned newFileModeUnderUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return kNewFileMode & ~mask;
-}
 
 bool writeAll(int fd, std::string_view bytes) {
   using Steady = std::chrono::steady_clock;

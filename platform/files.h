@@ -46,8 +46,6 @@ FileKind fileKind(const std::string& path);
 // The mode a file the door makes is opened with: the umask decides, so a group that
 // shares the data directory (umask 002) can update what another member wrote.
 inline constexpr unsigned kNewFileMode = 0666;
-// kNewFileMode less the process's umask, for a file whose mode is set explicitly.
-unsigned newFileModeUnderUmask();
 
 struct WriteResult {
   int error = 0;  // errno of the failure, 0 on success

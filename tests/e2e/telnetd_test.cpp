@@ -44,35 +44,6 @@ int freeLoopbackPort() {
   return port;
 }
 
-// The front end, listening on loopback until the test ends.
-class Frontend {
- public:
-  Frontend(int port, const std::string& wrapper, const std::string& log) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out >= 0) {
-        dup2(out, 1);
-        dup2(out, 2);
-      }
-      std::string listen = "127.0.0.1:" + std::to_string(port);
-      execl(kActivate, kActivate, "-l", listen.c_str(), "-a", "--inetd", kTelnetd, "-h", "-E",
-            wrapper.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~Frontend() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
 int connectWithin(int port, std::chrono::milliseconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -89,6 +60,42 @@ int connectWithin(int port, std::chrono::milliseconds limit) {
   return -1;
 }
 
+// The front end, listening on a free loopback port until the test ends.
+class Frontend {
+ public:
+  Frontend(const std::string& wrapper, const std::string& log) : port_(freeLoopbackPort()) {
+    if (port_ == 0)
+      return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out >= 0) {
+        dup2(out, 1);
+        dup2(out, 2);
+      }
+      std::string listen = "127.0.0.1:" + std::to_string(port_);
+      execl(kActivate, kActivate, "-l", listen.c_str(), "-a", "--inetd", kTelnetd, "-h", "-E",
+            wrapper.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  // The caller's end of a new connection, or -1 when nothing listens within `limit`.
+  int connect(std::chrono::milliseconds limit) const {
+    return port_ == 0 ? -1 : connectWithin(port_, limit);
+  }
+  ~Frontend() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  int port_;
+  pid_t pid_ = -1;
+};
+
 TEST(Telnetd, CallerDisconnectingMidRoundEndsTheDoorWithTheWriteBack) {
   if (access(kTelnetd, X_OK) != 0 || access(kActivate, X_OK) != 0) {
     GTEST_SKIP() << "needs telnetd (inetutils-telnetd) and systemd-socket-activate";
@@ -101,10 +108,8 @@ TEST(Telnetd, CallerDisconnectingMidRoundEndsTheDoorWithTheWriteBack) {
            << "exec '" << QUORVAN_BINARY << "' door.cfg /FD 2> stderr.txt\n";
   }
   chmod(wrapper.c_str(), 0755);
-  int port = freeLoopbackPort();
-  ASSERT_NE(port, 0);
-  Frontend frontend(port, wrapper, directory.file("frontend.log"));
-  int fd = connectWithin(port, 10s);
+  Frontend frontend(wrapper, directory.file("frontend.log"));
+  int fd = frontend.connect(10s);
   ASSERT_GE(fd, 0) << "telnetd did not listen";
 
   Terminal terminal(fd);
@@ -146,10 +151,8 @@ TEST(Telnetd, TheStandAloneServicePlaysAGuestAndKeepsTheSharedTable) {
                              work.file("quorvan-standalone") + "'\n");
   for (const char* name : {"quorvan-standalone", "front.sh"})
     chmod(work.file(name).c_str(), 0755);
-  int port = freeLoopbackPort();
-  ASSERT_NE(port, 0);
-  Frontend frontend(port, work.file("front.sh"), work.file("frontend.log"));
-  int fd = connectWithin(port, 10s);
+  Frontend frontend(work.file("front.sh"), work.file("frontend.log"));
+  int fd = frontend.connect(10s);
   ASSERT_GE(fd, 0) << "telnetd did not listen";
 
   Terminal terminal(fd);
