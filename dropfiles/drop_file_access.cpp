@@ -13,7 +13,12 @@ void endInFault(Session& session, const DropFault& fault, const std::string& pat
   endInErrorTrap(session, fault.code, fault.location, path);
 }
 
-Parsed<std::string> readTextBytes(const std::string& path, std::size_t count, int location) {
+int openFaultCode(int error) {
+  return error == kUntrustedLinkError ? error_code::kPermissionDenied : error_code::kFileNotFound;
+}
+
+Parsed<std::string> readTextBytes(const std::string& path, std::size_t count, int location,
+                                  LinkRule rule) {
   // A CR LF pair counts twice, so twice the count of line ends is always enough.
   auto hasTheLines = [count, scanned = std::size_t{0},
                       lineEnds = std::size_t{0}](std::string_view text) mutable {
@@ -23,10 +28,10 @@ Parsed<std::string> readTextBytes(const std::string& path, std::size_t count, in
                                          std::count(fresh.begin(), fresh.end(), '\r'));
     return lineEnds > 2 * count;
   };
-  FileRead read = readFile(path, textReadLimit(count), hasTheLines);
+  FileRead read = readFile(path, textReadLimit(count), hasTheLines, rule);
   switch (read.status) {
     case ReadStatus::kNotOpened:
-      return DropFault{error_code::kFileNotFound, location};
+      return DropFault{openFaultCode(read.error), location};
     case ReadStatus::kNotRead:
       return DropFault{error_code::kDeviceIoError, location};
     case ReadStatus::kRead:
@@ -38,7 +43,7 @@ Parsed<std::string> readTextBytes(const std::string& path, std::size_t count, in
 
 void replaceDropFile(Session& session, const std::string& path, const std::string& contents,
                      int location) {
-  if (!writeWholeFile(path, contents).ok())
+  if (!writeWholeFile(path, contents, kWrittenBackLinks).ok())
     endInFault(session, {error_code::kPathFileAccessError, location}, path);
 }
 

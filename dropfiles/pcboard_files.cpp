@@ -20,13 +20,13 @@ namespace quorvan {
 
 namespace {
 
-// Up to `count` bytes of the file from `offset`; a file that cannot be read is a fault
-// (code 53) at `location`.
+// Up to `count` bytes of a file the door writes back, from `offset`; a file that cannot be
+// read is a fault (openFaultCode) at `location`.
 std::string readBytesAt(Session& session, const std::string& path, std::uint64_t offset,
                         std::size_t count, int location) {
-  FileRead read = readFileAt(path, offset, count);
+  FileRead read = readFileAt(path, offset, count, kWrittenBackLinks);
   if (!read.ok())
-    endInFault(session, {error_code::kFileNotFound, location}, path);
+    endInFault(session, {openFaultCode(read.error), location}, path);
   return std::move(read.contents);
 }
 
@@ -57,8 +57,8 @@ std::string pcbDatPath(Session& session) {
 void readUsersRecord(Session& session) {
   auto& d = session.drop;
   std::string path = findCaseInsensitive(d.usersFilePath);
-  if (!canOpenForReading(path))
-    endInFault(session, {error_code::kFileNotFound, location::kUsersFileRead}, path);
+  if (int error = openForReadingError(path, kWrittenBackLinks); error != 0)
+    endInFault(session, {openFaultCode(error), location::kUsersFileRead}, path);
   d.usersFilePath = path;
   std::uint64_t offset = valueOrEnd(session, usersRecordOffset(session.caller.userRecord), path);
   std::string bytes =
@@ -78,9 +78,9 @@ struct PreparedWrite {
 // cannot be read or is larger is a fault (code 75) at `location`.
 PreparedWrite prepareRecordOne(Session& session, const std::string& path, std::string record,
                                int location) {
-  if (fileKind(path) != FileKind::kRegular)
+  if (fileKind(path, kWrittenBackLinks) != FileKind::kRegular)
     return {.path = path, .contents = std::move(record), .location = location};
-  FileRead read = readFile(path, kMaxRecordFileSize);
+  FileRead read = readFile(path, kMaxRecordFileSize, {}, kWrittenBackLinks);
   if (read.status == ReadStatus::kNotRead || read.status == ReadStatus::kTooLarge)
     endInFault(session, {error_code::kPathFileAccessError, location}, path);
   return {.path = path,
@@ -96,7 +96,7 @@ void writePrepared(Session& session, const PreparedWrite& write) {
 void writeUsersRecord(Session& session) {
   const auto& d = session.drop;
   auto offset = static_cast<std::uint64_t>(session.caller.userRecord - 1) * users::kRecordLength;
-  if (!writeFileAt(d.usersFilePath, offset, d.usersRecord).ok())
+  if (!writeFileAt(d.usersFilePath, offset, d.usersRecord, kWrittenBackLinks).ok())
     endInFault(session, {error_code::kPathFileAccessError, location::kUsersFileWrite},
                d.usersFilePath);
 }
@@ -119,8 +119,8 @@ void readPcbSysBesideUsersSys(Session& session) {
   const std::string& drop = session.config.dropFilePath;
   d.pcbSysPath = findCaseInsensitive(
       drop.substr(0, drop.size() - std::min<std::size_t>(9, drop.size())) + "PCBOARD.SYS");
-  if (!canOpenForReading(d.pcbSysPath))
-    endInFault(session, {error_code::kFileNotFound, location::kUsersSysPcbSys}, d.pcbSysPath);
+  if (int error = openForReadingError(d.pcbSysPath, kWrittenBackLinks); error != 0)
+    endInFault(session, {openFaultCode(error), location::kUsersSysPcbSys}, d.pcbSysPath);
   std::string bytes =
       readBytesAt(session, d.pcbSysPath, 0, pcbsys::kRecordLength, location::kUsersSysPcbSys);
   if (bytes.size() < pcbsys::kRecordLength)
@@ -196,8 +196,8 @@ void readUsersSys(Session& session) {
   readUsersRecord(session);
   session.caller.lastCallDate = lastCallDateOf(d.usersRecord);
 
-  if (!canOpenForReading(drop))
-    endInFault(session, {error_code::kFileNotFound, location::kUsersSysRead}, drop);
+  if (int error = openForReadingError(drop, kWrittenBackLinks); error != 0)
+    endInFault(session, {openFaultCode(error), location::kUsersSysRead}, drop);
   std::string bytes = readBytesAt(session, drop, 0, userssys::kLongRecord, location::kUsersSysRead);
   takeUsersSysRecord(session, valueOrEnd(session, usersSysRecordOf(bytes), drop));
 }

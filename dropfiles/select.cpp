@@ -154,14 +154,15 @@ void readDropFileByName(Session& session) {
 // The whole path is tested: a Linux path may be longer than the 79 characters the file
 // test looks at, and a drop file deep in a directory tree is still there to be read.
 void requireReadableDropFile(Session& session, const std::string& path, int location) {
-  if (canOpenForReading(path))
+  const int error = openForReadingError(path, kWrittenBackLinks);
+  if (error == 0)
     return;
   session.local.clearRows(1, LocalScreen::kRows, 0x07);
   session.platform.console.beep();
   putLocalText(session, 19, 20, "Error reading System File!!", makeAttr(12, 0));
   session.platform.console.present(session.local);
   delayOrLocalKey(session, 4);
-  endInFault(session, {error_code::kFileNotFound, location}, path);
+  endInFault(session, {openFaultCode(error), location}, path);
 }
 
 void readDropFileAlone(Session& session, const std::string& path) {

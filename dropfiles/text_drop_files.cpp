@@ -29,8 +29,9 @@ std::string readDropFileBytes(Session& session, std::int16_t dropType, int check
                               std::size_t lines, int readLocation) {
   session.caller.dropType = dropType;
   requireReadableDropFile(session, session.config.dropFilePath, checkLocation);
-  return valueOrEnd(session, readTextBytes(session.config.dropFilePath, lines, readLocation),
-                    session.config.dropFilePath);
+  return valueOrEnd(
+      session, readTextBytes(session.config.dropFilePath, lines, readLocation, kWrittenBackLinks),
+      session.config.dropFilePath);
 }
 
 void takeTextDrop(Session& session, TextDrop drop) {

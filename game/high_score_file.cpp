@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/high_scores.h"
+#include "game/pending_scores.h"
 #include "platform/descriptor.h"
 #include "platform/durable_files.h"
 #include "platform/file_lock.h"
@@ -37,8 +38,9 @@ StoredTable readExisting(const std::string& path) {
 }
 
 // Tries the lock until it is ours, the wait's limit passes or the caller is gone; 0 or
-// the errno of the failure (ETIMEDOUT, ECANCELED).
-int lockExclusive(int fd, const LockWait& wait) {
+// the errno of the failure (ETIMEDOUT, ECANCELED). A lock file replaced while we waited
+// on it guards nothing any more: the one that now has its name is opened and tried.
+int lockExclusive(const std::string& lockPath, Descriptor& lock, const LockWait& wait) {
   // Another node's update takes milliseconds: a short pause between tries costs nothing.
   constexpr std::chrono::milliseconds kRetry{20};
   SystemClock systemClock;
@@ -46,9 +48,16 @@ int lockExclusive(int fd, const LockWait& wait) {
   const MonoTime deadline = clock.monoNow() + wait.limit;
   const std::array<int, 1> fds{wait.wakeFd};
   for (;;) {
-    switch (tryLockExclusive(fd)) {
+    if (lock.get() < 0)
+      lock = openLockFile(lockPath);
+    if (lock.get() < 0)
+      return errno;
+    switch (tryLockExclusive(lock.get())) {
       case LockAttempt::kTaken:
-        return 0;
+        if (stillNamedBy(lock.get(), lockPath))
+          return 0;
+        lock = Descriptor(-1);
+        continue;
       case LockAttempt::kFailed:
         return errno;
       case LockAttempt::kBusy:
@@ -92,18 +101,28 @@ UpdateResult updateHighScores(const HighScoreUpdate& update) {
   const std::string tablePath = dir + "/" + kHighScoreFileName;
   const std::string lockPath = dir + "/" + kLockFileName;
 
-  const Descriptor lock = openLockFile(lockPath);
-  if (lock.get() < 0)
-    return failure(UpdateStep::kLock, errno);
-  if (int error = lockExclusive(lock.get(), update.lockWait); error != 0)
-    return failure(UpdateStep::kLock, error);
+  Descriptor lock;
+  if (int error = lockExclusive(lockPath, lock, update.lockWait); error != 0) {
+    UpdateResult result = failure(UpdateStep::kLock, error);
+    // A node that never lets go must not cost the caller the score.
+    if (error == ETIMEDOUT)
+      result.keptPending = keepPendingScore(dir, update.name, update.score) == 0;
+    return result;
+  }
 
   const StoredTable old = readExisting(tablePath);
   if (old.error != 0)
     return failure(UpdateStep::kRead, old.error);
-  const std::string rebuilt = rebuildTable(old.contents, update.name, update.score);
+  const std::vector<PendingScore> pending = readPendingScores(dir);
+  std::string rebuilt = old.contents;
+  for (const PendingScore& kept : pending) {
+    if (!kept.name.empty())
+      rebuilt = rebuildTable(rebuilt, kept.name, kept.score);
+  }
+  rebuilt = rebuildTable(rebuilt, update.name, update.score);
   if (UpdateResult stored = storeTable(dir, rebuilt); !stored.ok())
     return stored;
+  removePendingScores(dir, pending);
 
   // The bulletins are written under the same lock, so they always show the table that
   // VESKAR.PLR holds, whichever node finished last.

@@ -8,7 +8,9 @@
 // through, never replaced.
 //
 // Another node holds the lock for milliseconds; the wait for it is bounded, and a hang-up
-// ends it at once, so a node that never lets go cannot hold a caller.
+// ends it at once, so a node that never lets go cannot hold a caller. A score whose
+// update could not have the lock in time is kept beside the table, and the next update
+// takes it in.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -56,6 +58,9 @@ struct UpdateResult {
   UpdateStep failedStep = UpdateStep::kNone;
   int error = 0;  // errno of the failure: ETIMEDOUT when the lock never came free,
                   // ECANCELED when the wait was abandoned
+  // The lock never came free, and the score waits beside the table for the next update
+  // (game/pending_scores.h).
+  bool keptPending = false;
   bool ok() const { return failedStep == UpdateStep::kNone; }
 };
 

@@ -6,6 +6,7 @@
 #include "door/error_trap.h"
 #include "game/game.h"
 #include "game/high_score_file.h"
+#include "game/output_helpers.h"
 #include "platform/signals.h"
 #include "session/session.h"
 
@@ -60,6 +61,15 @@ bool callerIsGone(Session& session) {
          session.platform.serial.noCarrier();
 }
 
+// Tells the caller that the score was not lost, below the final score.
+void sayScoreIsKept(Game& game) {
+  game.out.foreground = 14;
+  game.out.row = kScoreKeptRow;
+  game.out.column = 1 + (80 - static_cast<int>(kScoreKeptNotice.size())) / 2;
+  game.out.text = std::string(kScoreKeptNotice);
+  showLine(game.session, game.out);
+}
+
 }  // namespace
 
 std::string bulletinPath(const VisitConfig& config, const std::string& configured) {
@@ -84,6 +94,8 @@ void recordHighScore(Game& game) {
   if (result.ok() || result.error == ECANCELED)
     return;
   // The table stays as it was; the visit goes on, so the drop file still goes back.
+  if (result.keptPending)
+    sayScoreIsKept(game);
   logFault(session, errorCodeFor(result.error), kLocationBase + static_cast<int>(result.failedStep),
            failedFile(update, result.failedStep));
 }

@@ -6,11 +6,28 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <random>
 
 #include "platform/descriptor.h"
 #include "platform/files.h"
 
 namespace quorvan {
+
+Temporary makeTemporaryBeside(const PathPlace& place, std::string_view prefix) {
+  static constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name(prefix);
+    for (int i = 0; i < 6; ++i)
+      name += kLetters[random() % kLetters.size()];
+    Descriptor fd(::openat(place.directory.get(), name.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+    if (fd.get() >= 0 || errno != EEXIST)
+      return Temporary{std::move(fd), std::move(name)};
+  }
+  return Temporary{Descriptor(-1), {}};
+}
 
 int writeNewFileFlushed(const std::string& path, const std::string& contents) {
   ::unlink(path.c_str());

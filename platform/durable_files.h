@@ -3,8 +3,20 @@
 // flushed, renamed over the old one, and the directory flushed so the rename stays.
 // Failures are returned as the errno of the step (0 on success).
 #include <string>
+#include <string_view>
+
+#include "platform/descriptor.h"
+#include "platform/trusted_path.h"
 
 namespace quorvan {
+
+// A new, empty file of ours (mode 0600) in `place`'s directory, named `prefix` and six
+// random letters, that no one else had; an invalid descriptor with errno set on failure.
+struct Temporary {
+  Descriptor fd;
+  std::string name;
+};
+Temporary makeTemporaryBeside(const PathPlace& place, std::string_view prefix);
 
 // Writes `contents` to a new file at `path` and flushes it; whatever is at `path` already
 // (a file left by a run that was killed) is removed first.

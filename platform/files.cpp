@@ -17,6 +17,8 @@
 #include <utility>
 
 #include "platform/descriptor.h"
+#include "platform/durable_files.h"
+#include "platform/trusted_path.h"
 
 namespace quorvan {
 
@@ -46,14 +48,14 @@ std::string directoryOf(const std::string& path) {
 }
 
 bool isTemporaryName(std::string_view name) {
-  // mkstemp's six characters follow the prefix.
+  // Six random characters follow the prefix.
   return name.size() == kTemporaryPrefix.size() + 6 && name.starts_with(kTemporaryPrefix);
 }
 
 // Removes the temporary files of writes that were killed before they could clean up:
 // ours by name, owner and age, never anything else.
-void removeStaleTemporaryFiles(const std::string& directory) {
-  DIR* d = ::opendir(directory.c_str());
+void removeStaleTemporaryFiles(int directory) {
+  DIR* d = ::fdopendir(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (d == nullptr)
     return;
   const std::time_t now = std::time(nullptr);
@@ -78,10 +80,10 @@ mode_t newFileModeUnderUmask() {
   return kNewFileMode & ~mask;
 }
 
-// A regular file rewritten where it is (made when missing): the new bytes over the old,
-// then cut to length.
-WriteResult rewriteInPlace(const std::string& path, std::string_view contents) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, kNewFileMode));
+// A regular file rewritten where it is: the new bytes over the old, then cut to length.
+// Its inode, and so its owner, group and mode, stay.
+WriteResult rewriteInPlace(const PathPlace& place, std::string_view contents) {
+  Descriptor fd(openAt(place, O_WRONLY | O_NOCTTY));
   if (fd.get() < 0)
     return lastError();
   if (!writeAll(fd.get(), contents) ||
@@ -91,8 +93,8 @@ WriteResult rewriteInPlace(const std::string& path, std::string_view contents) {
 }
 
 // A character device or FIFO: written as it is, never waited on for a reader.
-WriteResult writeToDevice(const std::string& path, std::string_view contents) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+WriteResult writeToDevice(const PathPlace& place, std::string_view contents) {
+  Descriptor fd(openAt(place, O_WRONLY | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0)
     return lastError();
   if (!writeAll(fd.get(), contents))
@@ -100,21 +102,58 @@ WriteResult writeToDevice(const std::string& path, std::string_view contents) {
   return fd.close() ? WriteResult{} : lastError();
 }
 
-WriteResult replaceAtomically(const std::string& path, std::string_view contents, mode_t mode) {
-  const std::string directory = directoryOf(path);
-  removeStaleTemporaryFiles(directory);
-  std::string temp = directory + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
-  Descriptor fd(::mkstemp(temp.data()));
-  if (fd.get() < 0)
+// How a replacement treats the file it replaces.
+enum class Ownership {
+  kNew,      // nothing there: ours, with the umask's mode
+  kKeepAll,  // the old file's owner, group and mode
+};
+
+// Gives the temporary file the old file's owner, group and mode as `ownership` asks; false
+// with errno set when it cannot.
+bool takeOwnership(int fd, Ownership ownership, const struct stat& old) {
+  switch (ownership) {
+    case Ownership::kNew:
+      return ::fchmod(fd, newFileModeUnderUmask()) == 0;
+    case Ownership::kKeepAll:
+      if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+      break;
+  }
+  // After the owner: a change of owner clears the set-id bits.
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// The new contents in a temporary file beside the old one, flushed and renamed over it,
+// so readers see the old file or the new one.
+WriteResult replaceAtomically(const PathPlace& place, std::string_view contents,
+                              Ownership ownership) {
+  removeStaleTemporaryFiles(place.directory.get());
+  Temporary temp = makeTemporaryBeside(place, kTemporaryPrefix);
+  if (temp.fd.get() < 0)
     return lastError();
-  bool ok = writeAll(fd.get(), contents) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
+  bool ok = takeOwnership(temp.fd.get(), ownership, place.info) &&
+            writeAll(temp.fd.get(), contents) && ::fsync(temp.fd.get()) == 0;
   int error = errno;
-  ok = fd.close() && ok;
-  if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
+  ok = temp.fd.close() && ok;
+  const int directory = place.directory.get();
+  if (ok && ::renameat(directory, temp.name.c_str(), directory, place.name.c_str()) == 0)
     return {};
   error = ok ? errno : error;
-  ::unlink(temp.c_str());
+  ::unlinkat(directory, temp.name.c_str(), 0);
   return failed(error);
+}
+
+// A regular file replaced with its owner, group and mode kept. A door that may not give the
+// new file the old one's owner or group (not root, not the owner), or whose directory takes
+// no new file, rewrites it in place instead; one that may not write it either leaves it as
+// it was, so that its owner can still read and write it.
+WriteResult replaceRegularFile(const PathPlace& place, std::string_view contents) {
+  WriteResult replaced = replaceAtomically(place, contents, Ownership::kKeepAll);
+  if (replaced.ok() || (replaced.error != EPERM && replaced.error != EACCES))
+    return replaced;
+  if (::faccessat(place.directory.get(), place.name.c_str(), W_OK, AT_EACCESS) == 0)
+    return rewriteInPlace(place, contents);
+  return replaced;
 }
 
 }  // namespace
@@ -185,31 +224,43 @@ FileRead readOpened(int fd, std::size_t limit, const std::function<bool(std::str
   return result;
 }
 
-FileRead readOpening(const std::string& path, std::size_t limit,
+FileRead notOpened(int error) {
+  FileRead result;
+  result.error = error;
+  return result;
+}
+
+FileRead readOpening(const std::string& path, LinkRule rule, std::size_t limit,
                      const std::function<bool(std::string_view)>& enough,
                      std::optional<std::uint64_t> offset, std::size_t count) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) {
-    FileRead result;
-    result.error = errno;
-    return result;
-  }
+  const PathPlace place = resolvePath(path, rule);
+  if (!place.ok())
+    return notOpened(place.error);
+  Descriptor fd(openAt(place, O_RDONLY | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0)
+    return notOpened(errno);
   return readOpened(fd.get(), limit, enough, offset, count);
 }
 
 }  // namespace
 
 FileRead readFile(const std::string& path, std::size_t limit,
-                  const std::function<bool(std::string_view)>& enough) {
-  return readOpening(path, limit, enough, std::nullopt, std::numeric_limits<std::size_t>::max());
+                  const std::function<bool(std::string_view)>& enough, LinkRule rule) {
+  return readOpening(path, rule, limit, enough, std::nullopt,
+                     std::numeric_limits<std::size_t>::max());
 }
 
-FileRead readFileAt(const std::string& path, std::uint64_t offset, std::size_t count) {
-  return readOpening(path, count, {}, offset, count);
+FileRead readFileAt(const std::string& path, std::uint64_t offset, std::size_t count,
+                    LinkRule rule) {
+  return readOpening(path, rule, count, {}, offset, count);
 }
 
-WriteResult writeFileAt(const std::string& path, std::uint64_t offset, std::string_view bytes) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+WriteResult writeFileAt(const std::string& path, std::uint64_t offset, std::string_view bytes,
+                        LinkRule rule) {
+  const PathPlace place = resolvePath(path, rule);
+  if (!place.ok())
+    return failed(place.error);
+  Descriptor fd(openAt(place, O_WRONLY | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0)
     return lastError();
   ssize_t n;
@@ -226,65 +277,52 @@ WriteResult writeFileAt(const std::string& path, std::uint64_t offset, std::stri
   return fd.close() ? WriteResult{} : lastError();
 }
 
-bool canOpenForReading(const std::string& path) {
-  if (path.empty())
-    return false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0)
-    return false;
-  ::close(fd);
-  return true;
+int openForReadingError(const std::string& path, LinkRule rule) {
+  const PathPlace place = resolvePath(path, rule);
+  if (!place.ok())
+    return place.error;
+  Descriptor fd(openAt(place, O_RDONLY | O_NOCTTY | O_NONBLOCK));
+  return fd.get() < 0 ? errno : 0;
 }
 
-FileKind fileKind(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0)
+bool canOpenForReading(const std::string& path, LinkRule rule) {
+  return openForReadingError(path, rule) == 0;
+}
+
+FileKind fileKind(const std::string& path, LinkRule rule) {
+  const PathPlace place = resolvePath(path, rule);
+  if (!place.ok() || !place.exists)
     return FileKind::kMissing;
-  if (S_ISREG(info.st_mode))
+  if (S_ISREG(place.info.st_mode))
     return FileKind::kRegular;
-  if (S_ISDIR(info.st_mode))
+  if (S_ISDIR(place.info.st_mode))
     return FileKind::kDirectory;
   return FileKind::kOther;
 }
 
-WriteResult writeWholeFile(const std::string& requested, std::string_view contents) {
-  struct stat target {};
-  if (::stat(requested.c_str(), &target) != 0) {
-    if (errno != ENOENT)
-      return lastError();
-    struct stat link {};
-    // A link to nothing yet: the file is made where the link points.
-    if (::lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-      return rewriteInPlace(requested, contents);
-    return replaceAtomically(requested, contents, newFileModeUnderUmask());
-  }
-  if (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode))
-    return writeToDevice(requested, contents);
-  if (S_ISDIR(target.st_mode))
+WriteResult writeWholeFile(const std::string& path, std::string_view contents, LinkRule rule) {
+  // A link the BBS or the sysop made (from a node directory, say) leads to the file it
+  // points at, which is replaced in its own directory: the link stays.
+  const PathPlace place = resolvePath(path, rule);
+  if (!place.ok())
+    return failed(place.error);
+  if (!place.exists)
+    return replaceAtomically(place, contents, Ownership::kNew);
+  const mode_t kind = place.info.st_mode;
+  if (S_ISCHR(kind) || S_ISFIFO(kind))
+    return writeToDevice(place, contents);
+  if (S_ISDIR(kind))
     return failed(EISDIR);
-  if (!S_ISREG(target.st_mode))
+  if (!S_ISREG(kind))
     return failed(EINVAL);
-
-  // A BBS may link the file from elsewhere (a node directory, say): replace what the link
-  // points at, in that file's own directory, and keep the link.
-  std::string path = requested;
-  if (char* real = ::realpath(requested.c_str(), nullptr)) {
-    path = real;
-    std::free(real);
-  }
-  WriteResult replaced = replaceAtomically(path, contents, target.st_mode & 07777);
-  if (replaced.ok())
-    return replaced;
-  // The directory takes no new file, but the file itself may still be written.
-  if ((replaced.error == EACCES || replaced.error == EPERM) && ::access(path.c_str(), W_OK) == 0)
-    return rewriteInPlace(path, contents);
-  return replaced;
+  return replaceRegularFile(place, contents);
 }
 
 WriteResult appendToFile(const std::string& path, std::string_view bytes) {
-  Descriptor fd(::open(path.c_str(),
-                       O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
-                       kNewFileMode));
+  const PathPlace place = resolvePath(path);
+  if (!place.ok())
+    return failed(place.error);
+  Descriptor fd(openAt(place, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_NONBLOCK, kNewFileMode));
   if (fd.get() < 0)
     return lastError();
   if (!writeAll(fd.get(), bytes))
@@ -311,6 +349,22 @@ std::string findCaseInsensitive(const std::string& path) {
   }
   ::closedir(d);
   return found;
+}
+
+std::vector<std::string> namesStartingWith(const std::string& directory, std::string_view prefix) {
+  std::vector<std::string> names;
+  const PathPlace place = resolvePath(directory);
+  if (!place.ok())
+    return names;
+  DIR* d = ::fdopendir(openAt(place, O_RDONLY | O_DIRECTORY));
+  if (d == nullptr)
+    return names;
+  while (dirent* entry = ::readdir(d)) {
+    if (std::string_view(entry->d_name).starts_with(prefix))
+      names.emplace_back(entry->d_name);
+  }
+  ::closedir(d);
+  return names;
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

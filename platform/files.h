@@ -5,13 +5,17 @@
 //
 // Every path comes from a sysop's configuration or a BBS, so a path may name a device, a
 // FIFO or a link to one. Reads never block and never take more than the caller's limit;
-// only regular files are ever replaced.
+// only regular files are ever replaced. Every path is walked by the rule of
+// platform/trusted_path.h: a link that someone who may write a shared directory planted
+// there is not followed (the error is kUntrustedLinkError).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/trusted_path.h"
 
 namespace quorvan {
 
@@ -30,18 +34,23 @@ struct FileRead {
 // with what was read. Opened without blocking: a FIFO with no writer reads as empty, one
 // whose writer sends nothing is kNotRead.
 FileRead readFile(const std::string& path, std::size_t limit,
-                  const std::function<bool(std::string_view)>& enough = {});
+                  const std::function<bool(std::string_view)>& enough = {},
+                  LinkRule rule = LinkRule::kTrustedOwners);
 
 // Up to `count` bytes of the file from `offset` on (fewer at its end), read in place
 // without blocking: a FIFO or a device that cannot seek is kNotRead.
-FileRead readFileAt(const std::string& path, std::uint64_t offset, std::size_t count);
+FileRead readFileAt(const std::string& path, std::uint64_t offset, std::size_t count,
+                    LinkRule rule = LinkRule::kTrustedOwners);
 
 // True when the file can be opened for reading.
-bool canOpenForReading(const std::string& path);
+bool canOpenForReading(const std::string& path, LinkRule rule = LinkRule::kTrustedOwners);
+// 0 when the file can be opened for reading, else the errno of the failure.
+int openForReadingError(const std::string& path, LinkRule rule = LinkRule::kTrustedOwners);
 
 enum class FileKind { kMissing, kRegular, kDirectory, kOther };
 // What `path` names, following links; kOther is a device, a FIFO or a socket.
-FileKind fileKind(const std::string& path);
+// A path refused for a link on it is kMissing.
+FileKind fileKind(const std::string& path, LinkRule rule = LinkRule::kTrustedOwners);
 
 // The mode a file the door makes is opened with: the umask decides, so a group that
 // shares the data directory (umask 002) can update what another member wrote.
@@ -54,21 +63,24 @@ struct WriteResult {
 
 // Makes `contents` the whole of the file at `path`.
 // - A regular file (or a link to one, which keeps pointing at it) or a new file is
-//   replaced atomically: a temporary file beside it, flushed, renamed over it, so readers
-//   see the old file or the new one. When its directory takes no new file but the file
-//   itself is writable (a BBS's node directory owned by another user), it is rewritten
-//   in place instead.
+//   replaced atomically: a temporary file beside it with the old file's owner, group and
+//   mode, flushed, renamed over it, so readers see the old file or the new one. Where the
+//   door may not give the new file that owner or group (the old file is another user's),
+//   or its directory takes no new file, it is rewritten in place instead; where it may
+//   not write the file either, the file stays as it was (EPERM or EACCES).
 // - A character device or a FIFO is written in place, never replaced; a FIFO with no
 //   reader, or one that takes nothing for a while, is a failure.
 // - A directory, a block device or a socket is left alone: a failure.
 // Temporary files this function left behind in the directory (a process killed
 // mid-write) are removed once they are old.
-WriteResult writeWholeFile(const std::string& path, std::string_view contents);
+WriteResult writeWholeFile(const std::string& path, std::string_view contents,
+                           LinkRule rule = LinkRule::kTrustedOwners);
 
 // Writes `bytes` into the existing file at `offset`, in place, with one write, and flushes
 // it (a device that cannot be flushed has nothing to flush). Never creates the file and
 // never waits for a FIFO's reader.
-WriteResult writeFileAt(const std::string& path, std::uint64_t offset, std::string_view bytes);
+WriteResult writeFileAt(const std::string& path, std::uint64_t offset, std::string_view bytes,
+                        LinkRule rule = LinkRule::kTrustedOwners);
 
 // Writes every byte to an open descriptor; while a non-blocking one is full it waits, at
 // most two seconds in all. False (errno set) on failure.
@@ -81,6 +93,9 @@ WriteResult appendToFile(const std::string& path, std::string_view bytes);
 // ignoring case: `path` itself when it exists, else the first case-insensitive match,
 // else `path` unchanged.
 std::string findCaseInsensitive(const std::string& path);
+
+// The names in `directory` that start with `prefix` (links and all), in no order.
+std::vector<std::string> namesStartingWith(const std::string& directory, std::string_view prefix);
 
 // Splits text into lines at CR LF, a lone LF or a lone CR; a trailing line end does not
 // make an extra empty line.
