@@ -14,8 +14,10 @@
 
 #include "game/game.h"
 #include "game/high_scores.h"
+#include "game/pending_scores.h"
 #include "game/round.h"
 #include "platform/descriptor.h"
+#include "platform/files.h"
 #include "platform/signals.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/rig.h"
@@ -100,6 +102,25 @@ TEST(HighScoreUpdate, ALockNeverLetGoIsGivenUpAfterAFewSeconds) {
   EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kTable);
   EXPECT_FALSE(t.rig.dir.exists("VESKAR.BAK"));
   EXPECT_EQ(t.errorLog().substr(0, 34), "Jambrel: ERROR #  24  in Line 101 ");
+}
+
+// A lock that never comes free costs no score: the score waits beside the table, the
+// caller is told, and the next update that has the lock takes it in.
+TEST(HighScoreUpdate, AScoreTheLockKeptOutIsTakenInByTheNextUpdate) {
+  GameOver t;
+  t.holdTheLock();
+  recordHighScore(t.game);
+  EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kTable);
+  EXPECT_EQ(t.errorLog().substr(0, 34), "Jambrel: ERROR #  24  in Line 101 ");
+  EXPECT_EQ(namesStartingWith(t.rig.dir.path(), kPendingPrefix).size(), 1u);
+  EXPECT_NE(t.rig.callerScreen().rowText(kScoreKeptRow).find(kScoreKeptNotice), std::string::npos);
+
+  t.letGoOfTheLock();
+  t.game.state.score = 700.0f;
+  recordHighScore(t.game);
+  EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"),
+            "OLD ONE\r\n900\r\nJOHN DOE\r\n700\r\nJOHN DOE\r\n500\r\nNOBODY YET\r\n0\r\n");
+  EXPECT_TRUE(namesStartingWith(t.rig.dir.path(), kPendingPrefix).empty());
 }
 
 TEST(HighScoreUpdate, ALockLetGoWhileWaitingIsTaken) {

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/durable_files.h"
+#include "tests/support/as_user.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {
@@ -24,19 +25,7 @@ std::size_t entriesIn(const std::string& directory) {
   return entries;
 }
 
-// Runs `body` in a child process without root's right to write anywhere (as nobody when
-// the tests run as root); true when it returned true.
-bool asUnprivileged(const std::function<bool()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-      _exit(2);
-    _exit(body() ? 0 : 1);
-  }
-  int status = 0;
-  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
-}
+using testing::asUnprivileged;
 
 TEST(WriteWholeFile, ReplacesARegularFileAndLeavesNoTemporaryFile) {
   testing::TempDir dir;
@@ -170,6 +159,47 @@ TEST(WriteWholeFile, AWritableFileInAClosedDirectoryIsRewrittenInPlace) {
   EXPECT_TRUE(asUnprivileged([&] { return writeWholeFile(path, "other").error == EACCES; }));
   EXPECT_EQ(dir.read("node/DOOR.SYS"), "new\r\n");
   ::chmod(dir.file("node").c_str(), 0755);
+}
+
+// A drop file goes back with the owner, group and mode the BBS gave it: replaced when the
+// door may give the new file that owner (root), rewritten in place when it may only write
+// the file, and left alone when it may do neither, so that the BBS can still read it.
+TEST(WriteWholeFile, TheFileKeepsItsOwnerGroupAndMode) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "files are given other owners only by root";
+  struct Case {
+    const char* what;
+    mode_t fileMode;
+    bool asRoot;
+    const char* expected;  // the contents afterwards
+    bool sameInode;
+  };
+  const Case cases[] = {
+      {"root replaces it", 0640, true, "new\r\n", false},
+      {"another user's file the door may write", 0666, false, "new\r\n", true},
+      {"another user's file the door may only read", 0644, false, "old", true},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    ::chmod(dir.path().c_str(), 0777);  // a node directory anyone may write
+    const std::string path = dir.file("DOOR.SYS");
+    dir.write("DOOR.SYS", "old");
+    ASSERT_EQ(::chown(path.c_str(), testing::kBbsUser, testing::kBbsUser), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.fileMode), 0);
+    struct stat before {};
+    ::stat(path.c_str(), &before);
+    auto write = [&] { return writeWholeFile(path, "new\r\n").ok(); };
+    EXPECT_EQ(c.asRoot ? write() : asUnprivileged(write), c.expected != std::string("old"))
+        << c.what;
+    EXPECT_EQ(dir.read("DOOR.SYS"), c.expected) << c.what;
+    struct stat after {};
+    ::stat(path.c_str(), &after);
+    EXPECT_EQ(after.st_uid, testing::kBbsUser) << c.what;
+    EXPECT_EQ(after.st_gid, testing::kBbsUser) << c.what;
+    EXPECT_EQ(after.st_mode & 07777, c.fileMode) << c.what;
+    EXPECT_EQ(after.st_ino == before.st_ino, c.sameInode) << c.what;
+    EXPECT_EQ(entriesIn(dir.path()), 1u) << c.what << ": no temporary file is left";
+  }
 }
 
 TEST(WriteWholeFile, StaleTemporaryFilesOfKilledWritesAreRemovedAndNothingElse) {
