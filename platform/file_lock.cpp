@@ -47,8 +47,7 @@ Descriptor openLockFile(const std::string& path) {
   if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
       (info.st_mode & kOthers) == 0)
     return fd;
-  if (info.st_uid == ::geteuid() && ::fchmod(fd.get(), info.st_mode & 07770) == 0)
-    return fd;
+  // Making it private would not do: whoever opened it already would keep it open.
   return replaceWithPrivate(place, std::move(fd));
 }
 

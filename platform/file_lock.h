@@ -4,9 +4,9 @@
 //
 // Read access is enough to take a lock, so a lock file anyone may open is one anyone can
 // hold for ever: ours may be opened by its owner and group only. A lock file that others
-// may open (made by an older door under a looser umask) is made private when it is ours,
-// and otherwise replaced by a private one; whoever still waits on the old file sees that
-// the name now leads elsewhere and opens it again (stillNamedBy).
+// may open (made by an older door under a looser umask) is replaced by a private one, since
+// whoever opened the old one would keep it open; a node that still waits on the old file
+// sees that the name now leads elsewhere and opens it again (stillNamedBy).
 #include <string>
 
 #include "platform/descriptor.h"

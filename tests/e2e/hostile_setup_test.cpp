@@ -12,7 +12,10 @@
 
 #include <filesystem>
 
+#include "game/high_score_update.h"
+#include "game/pending_scores.h"
 #include "platform/descriptor.h"
+#include "platform/files.h"
 #include "tests/e2e/door_harness.h"
 
 namespace quorvan::e2e {
@@ -30,7 +33,7 @@ bool exitedNormally(int status) {
 // Another node holding VESKAR.LCK, never letting go while the object lives.
 Descriptor holdTheHighScoreLock(const DoorDirectory& directory) {
   Descriptor lock(
-      ::open(directory.file("VESKAR.LCK").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
+      ::open(directory.file("VESKAR.LCK").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0640));
   EXPECT_EQ(::flock(lock.get(), LOCK_EX | LOCK_NB), 0);
   return lock;
 }
@@ -82,6 +85,9 @@ TEST(HostileSetup, AHighScoreLockNeverLetGoDelaysTheGameOverAFewSeconds) {
   EXPECT_EQ(directory.writeBacks(), 1);
   EXPECT_FALSE(directory.exists("VESKAR.PLR"));
   EXPECT_EQ(directory.read("JAMBRL.ERR").substr(0, 34), "Jambrel: ERROR #  24  in Line 101 ");
+  // The score is not lost: it waits beside the table, and the caller was told.
+  EXPECT_EQ(namesStartingWith(directory.path(), kPendingPrefix).size(), 1u);
+  EXPECT_NE(terminal.received().find(kScoreKeptNotice, over), std::string::npos);
 }
 
 TEST(HostileSetup, AHangUpSignalEndsTheWaitForTheLockAtOnce) {

@@ -41,7 +41,7 @@ struct GameOver {
   // Another node holds the lock and never lets go.
   void holdTheLock() {
     lock = Descriptor(
-        ::open(rig.dir.file("VESKAR.LCK").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
+        ::open(rig.dir.file("VESKAR.LCK").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0640));
     ASSERT_EQ(::flock(lock.get(), LOCK_EX | LOCK_NB), 0);
   }
   void letGoOfTheLock() { lock = Descriptor(); }

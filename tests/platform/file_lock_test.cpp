@@ -57,10 +57,10 @@ TEST(LockFile, OthersCanNeverOpenIt) {
     })) << c.what;
     const struct stat after = statOf(path);
     EXPECT_EQ(after.st_mode & 07777, 0660u) << c.what;
-    EXPECT_EQ(after.st_ino == before, c.owner == testing::kNobody) << c.what;
     // Whoever opened the old file before it was replaced sees that it guards nothing now.
     if (c.existing) {
-      EXPECT_EQ(stillNamedBy(old.get(), path), c.owner == testing::kNobody) << c.what;
+      EXPECT_NE(after.st_ino, before) << c.what << ": replaced, not made private";
+      EXPECT_FALSE(stillNamedBy(old.get(), path)) << c.what;
     }
     // Someone outside the group cannot open it to hold the lock.
     EXPECT_TRUE(testing::asUser(testing::kMallory, [&] {
