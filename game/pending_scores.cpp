@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <random>
 
 #include "game/high_scores.h"
 #include "platform/durable_files.h"
@@ -15,20 +14,10 @@ namespace {
 // A record is two short lines; anything larger is not one of ours.
 constexpr std::size_t kMaxPendingSize = 256;
 
-std::string randomSuffix() {
-  static constexpr std::string_view kLetters =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
-  std::string suffix;
-  for (int i = 0; i < 6; ++i)
-    suffix += kLetters[random() % kLetters.size()];
-  return suffix;
-}
-
 }  // namespace
 
 int keepPendingScore(const std::string& directory, std::string_view name, long long score) {
-  const std::string path = directory + "/" + std::string(kPendingPrefix) + randomSuffix();
+  const std::string path = directory + "/" + randomName(kPendingPrefix);
   const std::string record =
       cleanName(name) + "\r\n" + std::to_string(std::max(score, 0LL)) + "\r\n";
   return writeWholeFile(path, record).error;

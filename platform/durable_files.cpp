@@ -13,14 +13,19 @@
 
 namespace quorvan {
 
-Temporary makeTemporaryBeside(const PathPlace& place, std::string_view prefix) {
+std::string randomName(std::string_view prefix) {
   static constexpr std::string_view kLetters =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
+  std::string name(prefix);
+  for (int i = 0; i < 6; ++i)
+    name += kLetters[random() % kLetters.size()];
+  return name;
+}
+
+Temporary makeTemporaryBeside(const PathPlace& place, std::string_view prefix) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name(prefix);
-    for (int i = 0; i < 6; ++i)
-      name += kLetters[random() % kLetters.size()];
+    std::string name = randomName(prefix);
     Descriptor fd(::openat(place.directory.get(), name.c_str(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
     if (fd.get() >= 0 || errno != EEXIST)

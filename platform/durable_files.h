@@ -10,6 +10,9 @@
 
 namespace quorvan {
 
+// `prefix` and six random letters: a name no other writer in the directory will choose.
+std::string randomName(std::string_view prefix);
+
 // A new, empty file of ours (mode 0600) in `place`'s directory, named `prefix` and six
 // random letters, that no one else had; an invalid descriptor with errno set on failure.
 struct Temporary {
