@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/printable_name.h"
 #include "session/session.h"
 
 namespace quorvan {
@@ -123,7 +124,8 @@ void drawStatus(Session& session) {
   std::string speed = "(" + caller.connectSpeed;
   if (!caller.localMode && caller.errorCorrecting)
     speed += "E";
-  column = put(screen, 24, column, speed + ") " + caller.userName, kBar);
+  // The name as screens show it; the caller record keeps the drop file's own.
+  column = put(screen, 24, column, speed + ") " + printableName(caller.userName), kBar);
   const std::string title = session.config.gameTitle + session.config.titleSuffix;
   int titleColumn = (79 - static_cast<int>(title.size())) / 2;
   if (column > titleColumn)

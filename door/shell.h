@@ -1,6 +1,7 @@
 #pragma once
-// The sysop's shell (F5): the caller is told, the sysop gets a shell on the terminal,
-// and both screens come back as they were when it exits.
+// The sysop's shell (F5): the caller is told, the sysop gets a shell on the console's
+// terminal (in a session of its own, so nothing of it reaches the caller's), and both
+// screens come back as they were when it exits.
 
 namespace quorvan {
 

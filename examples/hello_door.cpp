@@ -18,7 +18,8 @@ void visit(Session& session, const std::vector<std::string>& words) {
   session.config.gameTitle = "Hello Door";
   startDoor(session, words, dropFileFormats());
   say(session,
-      "Hello, ^" + session.caller.firstName + "^, and welcome to |" + session.config.bbsName + "|.",
+      "Hello, ^" + printableName(session.caller.firstName) + "^, and welcome to |" +
+          session.config.bbsName + "|.",
       7);
 
   InputArgs question{.maxLength = 30,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/printable_name.h"
 #include "platform/text.h"
 
 namespace quorvan {
@@ -95,16 +96,9 @@ std::string bulletin(const std::array<HighScoreRecord, kPlaces>& places, Style s
 }  // namespace
 
 std::string cleanName(std::string_view name) {
-  std::string clean;
-  clean.reserve(std::min(name.size(), kMaxNameLength));
-  for (char c : name) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127)
-      continue;
-    clean += c;
-    if (clean.size() == kMaxNameLength)
-      break;
-  }
+  std::string clean = printableName(name);
+  if (clean.size() > kMaxNameLength)
+    clean.resize(kMaxNameLength);
   return trimTrailing(clean);
 }
 

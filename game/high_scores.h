@@ -7,9 +7,9 @@
 // in order of descending score; a record with score 0 ("NOBODY YET") ends the table.
 // A file damaged by hand is read up to the damage: a record whose score line is missing
 // or is not a whole number in digits ends the table there, as if the file ended before
-// it, so the valid records before it are kept. Names are read and written without
-// control characters and cut to kMaxNameLength, so no name can carry an escape sequence
-// onto another caller's screen.
+// it, so the valid records before it are kept. Names are read and written as cleanName
+// leaves them, so that no name carries a control onto another caller's screen: an escape
+// sequence needs ESC (a C0 control) or the 8-bit CSI 0x9B, and both are gone.
 #include <array>
 #include <string>
 #include <string_view>
@@ -30,8 +30,9 @@ struct HighScoreRecord {
 inline const HighScoreRecord kEndRecord{"NOBODY YET", "0"};
 inline const HighScoreRecord kFillerRecord{"VASKORIN", "0000"};
 
-// The name as it is stored: control characters removed, trailing blanks removed, cut to
-// kMaxNameLength.
+// The name as it is stored and shown: printableName (no C0 control or DEL; the code page's
+// letters at 0x80-0x9F as their ASCII look-alikes; 0xFF a blank), cut to kMaxNameLength,
+// trailing blanks removed.
 std::string cleanName(std::string_view name);
 
 // The records of a VESKAR.PLR text, read as the table is read: at most kPlaces records,

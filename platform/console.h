@@ -41,8 +41,8 @@ class Console {
   virtual int pollFd() const = 0;
   // The local bell.
   virtual void beep() = 0;
-  // Runs the sysop's shell ($SHELL, else /bin/sh) on the terminal and returns when it
-  // exits; false (and nothing run) without a terminal.
+  // Runs the sysop's shell ($SHELL, else /bin/sh) on the sysop's terminal, never the
+  // caller's, and returns when it exits; false (and nothing run) without a terminal.
   virtual bool runShell() = 0;
   // The sysop's own game waits here for a window that holds the whole screen: false when
   // the sysop gave up instead. Consoles without a window to wait for go on at once.

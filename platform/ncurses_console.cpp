@@ -3,12 +3,10 @@
 #define NCURSES_NOMACROS 1
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
-#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <term.h>  // after this, no local may be named after a capability (lines, columns)
 #include <unistd.h>
 
@@ -18,6 +16,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/console_shell.h"
 #include "platform/cp437.h"
 
 namespace quorvan {
@@ -75,6 +74,25 @@ wchar_t asciiStandIn(char32_t codePoint) {
   return L'?';
 }
 
+// The device number of the terminal behind `fd` (through /dev/tty, the real one); 0 when
+// it is no terminal.
+unsigned int terminalDevice(int fd) {
+  unsigned int device = 0;
+  if (isatty(fd) == 0 || ::ioctl(fd, TIOCGDEV, &device) != 0)
+    return 0;
+  return device;
+}
+
+// In a session on the inherited connection the caller's terminal is on standard input and
+// output, and is often the controlling terminal (telnetd, sshd).
+bool isCallersTerminal(int fd) {
+  if (::tcgetsid(fd) == ::getsid(0))
+    return true;
+  const unsigned int device = terminalDevice(fd);
+  return device != 0 &&
+         (device == terminalDevice(STDIN_FILENO) || device == terminalDevice(STDOUT_FILENO));
+}
+
 // Only wakes a wait on the terminal: the size is read again after it.
 void noteWindowChange(int /*signal*/) {}
 
@@ -126,7 +144,7 @@ std::unique_ptr<NcursesConsole> NcursesConsole::onDevice(const std::string& path
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return nullptr;
-  if (isatty(fd) == 0) {
+  if (isatty(fd) == 0 || isCallersTerminal(fd)) {
     ::close(fd);
     return nullptr;
   }
@@ -153,7 +171,6 @@ std::unique_ptr<NcursesConsole> NcursesConsole::onDevice(const std::string& path
   console->in_ = in;
   console->out_ = out;
   console->ownsFiles_ = true;
-  console->deviceFd_ = fd;
   if (!console->start(in, out, terminalType))
     return nullptr;  // the destructor closes them
   return console;
@@ -275,7 +292,6 @@ void NcursesConsole::shutdown() {
       std::fclose(out_);
     in_ = out_ = nullptr;
     ownsFiles_ = false;
-    deviceFd_ = -1;
   }
 }
 
@@ -512,43 +528,10 @@ bool NcursesConsole::runShell() {
   ::endwin();
   clearTerminal();
 
-  // Like system(): while the shell runs, ^C and ^\ are the shell's business.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  struct sigaction oldInterrupt {
-  }, oldQuit{};
-  ::sigaction(SIGINT, &ignore, &oldInterrupt);
-  ::sigaction(SIGQUIT, &ignore, &oldQuit);
+  char path[256] = {};
+  const bool named = ::ttyname_r(inputFd_, path, sizeof path) == 0;
+  runConsoleShell({.inputFd = inputFd_, .outputFd = outputFd_, .path = named ? path : ""}, shell_);
 
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (deviceFd_ >= 0) {
-      ::dup2(deviceFd_, STDIN_FILENO);
-      ::dup2(deviceFd_, STDOUT_FILENO);
-      ::dup2(deviceFd_, STDERR_FILENO);
-    } else if (isatty(STDERR_FILENO) == 0) {
-      // The shell prompts on its error output, which a BBS often sends to a log.
-      ::dup2(STDOUT_FILENO, STDERR_FILENO);
-    }
-    for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGHUP, SIGTERM, SIGTSTP})
-      ::signal(sig, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    const char* shell = shell_.empty() ? "/bin/sh" : shell_.c_str();
-    ::execl(shell, shell, static_cast<char*>(nullptr));
-    ::execl("/bin/sh", "sh", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  if (child > 0) {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-
-  ::sigaction(SIGINT, &oldInterrupt, nullptr);
-  ::sigaction(SIGQUIT, &oldQuit, nullptr);
   ::reset_prog_mode();
   ::clearok(curscr, TRUE);
   ::wrefresh(stdscr);

@@ -1,8 +1,8 @@
 #pragma once
 // The sysop's console on a real terminal, through ncurses: the 80x25 local screen drawn
 // with its colours and code page 437 glyphs, the sysop's keys read as PC keys, the local
-// bell and the sysop's shell. It runs either on the process's own terminal (standard
-// input and output) or on a terminal device named by path.
+// bell and the sysop's shell (console_shell.h). It runs either on the process's own terminal
+// (standard input and output) or on a terminal device named by path.
 //
 // If the terminal goes away (hang-up, the window closed) the console carries on as if it
 // were headless: nothing is drawn, no key comes and pollFd() is -1, so the door never
@@ -31,8 +31,11 @@ class NcursesConsole final : public Console {
   // program F5 starts.
   static std::unique_ptr<NcursesConsole> onStandardTerminal(const std::string& terminalType,
                                                             const std::string& shell);
-  // On the terminal device at `path` (for example /dev/pts/3). Null when it cannot be
-  // opened, is not a terminal, or curses cannot run there.
+  // On the terminal device at `path` (for example /dev/pts/3), in a session on the
+  // inherited connection. Null when it cannot be opened, is not a terminal, is the
+  // caller's (the terminal on standard input or output, or the process's controlling
+  // terminal: the sysop's keys and shell must not go to the caller), or curses cannot run
+  // there.
   static std::unique_ptr<NcursesConsole> onDevice(const std::string& path,
                                                   const std::string& terminalType,
                                                   const std::string& shell);
@@ -86,7 +89,6 @@ class NcursesConsole final : public Console {
   bool ownsFiles_ = false;
   int inputFd_ = -1;
   int outputFd_ = -1;
-  int deviceFd_ = -1;  // the named device's descriptor, given to the shell as 0-2
 
   enum class ColourMode { kNone, kEight, kSixteen };
   ColourMode colourMode_ = ColourMode::kNone;

@@ -107,6 +107,61 @@ TEST(HighScoreTable, TheNewNameIsStoredWithoutControlCharacters) {
   EXPECT_EQ(cleanName(std::string(100, 'N')).size(), kMaxNameLength);
 }
 
+// Names keep only what every terminal shows: the code page's letters at 0x80-0x9F, which a
+// terminal taking 8-bit controls obeys (0x9B is ESC [), become their ASCII look-alikes.
+TEST(HighScoreTable, CleanNamesKeepOnlyWhatEveryTerminalShows) {
+  std::string everyC1Byte;
+  for (int byte = 0x80; byte <= 0x9F; ++byte)
+    everyC1Byte += static_cast<char>(byte);
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string clean;
+  };
+  const Case kCases[] = {
+      {"every byte 0x80-0x9F, in order", everyC1Byte, "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"},
+      {"an 8-bit CSI clear-screen",
+       "EVIL\x9b"
+       "2J",
+       "EVILc2J"},
+      {"an 8-bit CSI colour and home",
+       "\x9b"
+       "31m\x9bHX",
+       "c31mcHX"},
+      {"ESC [ clear-screen", "EVIL\x1b[2J", "EVIL[2J"},
+      {"C0 controls and DEL",
+       "A\x01\x07\x08\t\n\rB\x7f"
+       "C",
+       "ABC"},
+      {"0xFF is a blank, trimmed at the end",
+       "JOHN\xff"
+       "DOE\xff\xff",
+       "JOHN DOE"},
+      {"real accented names", "Fran\x87ois M\x81ller", "Francois Muller"},
+      {"upper case stays upper case", "JOS\x90 \x99ZT\x9aRK \x8eSA", "JOSE OZTURK ASA"},
+      {"letters and signs above 0x9F stay",
+       "Pe\xa4"
+       "a \xa0\xe1",
+       "Pe\xa4"
+       "a \xa0\xe1"},
+      {"the length bound counts what is kept", std::string(10, '\x1b') + std::string(40, '\x9b'),
+       std::string(kMaxNameLength, 'c')},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(cleanName(c.name), c.clean);
+  }
+  // No byte, wherever it stands, leaves a control, 0x80-0x9F or 0xFF in a name.
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string clean = cleanName("A" + std::string(1, static_cast<char>(byte)) + "Z");
+    for (char c : clean) {
+      const auto kept = static_cast<unsigned char>(c);
+      EXPECT_TRUE(kept >= 0x20 && kept != 0x7F && (kept < 0x80 || kept > 0x9F) && kept != 0xFF)
+          << "byte " << byte << " left " << static_cast<int>(kept);
+    }
+  }
+}
+
 TEST(HighScoreTable, PlacesAreFilledWithTheFiller) {
   auto places = bulletinPlaces(table({{"JOHN DOE", "700"}, {"NOBODY YET", "0"}}));
   EXPECT_EQ(places[0], (HighScoreRecord{"JOHN DOE", "700"}));

@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -292,6 +294,43 @@ TEST(ConsoleFactory, UnknownTerminalTypeOnTheDeviceIsHeadless) {
   environment.values["QUORVAN_CONSOLE"] = terminal.devicePath();
   environment.values["QUORVAN_CONSOLE_TERM"] = "no-such-terminal-type";
   EXPECT_FALSE(makeConsole(true, environment)->hasTerminal());
+}
+
+// In a session on the inherited connection the caller's terminal is on standard input and
+// output and is often the door's controlling terminal: QUORVAN_CONSOLE naming it (by its
+// device or as /dev/tty) gives no console, so the sysop's keys and shell never go there.
+TEST(ConsoleFactory, TheCallersTerminalIsNoConsole) {
+  int master = -1, slave = -1;
+  char name[128] = {};
+  ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+  FakeEnvironment environment;
+  environment.values["QUORVAN_CONSOLE"] = name;
+  environment.values["TERM"] = "xterm";
+  EXPECT_TRUE(makeConsole(true, environment)->hasTerminal()) << "any other terminal will do";
+  for (int standard : {STDIN_FILENO, STDOUT_FILENO}) {
+    SCOPED_TRACE(standard);
+    std::fflush(stdout);
+    const int saved = ::dup(standard);
+    ::dup2(slave, standard);
+    const bool console = makeConsole(true, environment)->hasTerminal();
+    ::dup2(saved, standard);
+    ::close(saved);
+    EXPECT_FALSE(console);
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    const bool controlling = ::ioctl(slave, TIOCSCTTY, 0) == 0;
+    const bool byDevice = makeConsole(true, environment)->hasTerminal();
+    environment.values["QUORVAN_CONSOLE"] = "/dev/tty";
+    const bool asDevTty = makeConsole(true, environment)->hasTerminal();
+    ::_exit(!controlling ? 2 : (byDevice || asDevTty) ? 1 : 0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ::close(master);
+  ::close(slave);
 }
 
 // Why the sysop's own game cannot run on a terminal, or "" when it can.
