@@ -1,6 +1,7 @@
 #include "tests/e2e/door_harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -443,6 +444,20 @@ std::size_t throughTheOpening(Terminal& terminal) {
     return at;
   terminal.type("\r");
   return at;
+}
+
+void playAWholeVisit(DoorProcess& door) {
+  ASSERT_TRUE(door.started());
+  Terminal terminal(door.peerFd());
+  std::size_t play = throughTheOpening(terminal);
+  ASSERT_NE(play, std::string::npos) << terminal.received();
+  ASSERT_TRUE(intoTheRound(terminal, play));
+  terminal.type("Q");
+  ASSERT_NE(declineTheClosingQuestions(terminal, play), std::string::npos)
+      << terminal.received().substr(play);
+  terminal.waitForEnd(30s);
+  const int status = door.waitExit(30s);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
 }
 
 std::size_t declineTheClosingQuestions(Terminal& terminal, std::size_t from) {

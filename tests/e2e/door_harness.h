@@ -153,6 +153,10 @@ bool intoTheRound(Terminal& terminal, std::size_t from);
 // "Returning You To: ", or npos.
 std::size_t declineTheClosingQuestions(Terminal& terminal, std::size_t from);
 
+// A whole visit as a caller plays it: the opening, a round, Q, no to both closing
+// questions, and the door's end with code 0 (failures are reported to the test).
+void playAWholeVisit(DoorProcess& door);
+
 // Exit code 0 from a wait status, or a description of what happened instead.
 std::string describeStatus(int status);
 

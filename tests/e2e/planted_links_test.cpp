@@ -85,21 +85,6 @@ std::string sharedDirectory(const testing::TempDir& dir, uid_t owner) {
   return path;
 }
 
-// One whole visit: opening, a round, Q, no more missions, no high scores, the end.
-void playAVisit(DoorProcess& door) {
-  ASSERT_TRUE(door.started());
-  Terminal terminal(door.peerFd());
-  std::size_t play = throughTheOpening(terminal);
-  ASSERT_NE(play, std::string::npos) << terminal.received();
-  ASSERT_TRUE(intoTheRound(terminal, play));
-  terminal.type("Q");
-  ASSERT_NE(declineTheClosingQuestions(terminal, play), std::string::npos)
-      << terminal.received().substr(play);
-  terminal.waitForEnd(kExitLimit);
-  const int status = door.waitExit(kExitLimit);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
-}
-
 // The lock and the error log linked into the victim's home, to files not there yet: a
 // door following them would make the victim's login files.
 TEST(PlantedLinks, TheLockAndTheErrorLogMakeNothingWhereTheyPoint) {
@@ -111,7 +96,7 @@ TEST(PlantedLinks, TheLockAndTheErrorLogMakeNothingWhereTheyPoint) {
   plantLink(home.path + "/.bashrc", data + "/JAMBRL.ERR", kMallory);
   DoorDirectory directory;
   DoorProcess door(Link::kSocketPair, directory, {}, {{"QUORVAN_DATA", data}});
-  playAVisit(door);
+  playAWholeVisit(door);
   EXPECT_EQ(home.names(), std::vector<std::string>{"secret"});
   EXPECT_TRUE(fs::is_symlink(data + "/VESKAR.LCK"));
   EXPECT_TRUE(fs::is_symlink(data + "/JAMBRL.ERR"));
@@ -138,7 +123,7 @@ TEST(PlantedLinks, ATableLinkedToASecretIsNeitherReadNorPublished) {
   directory.write("door.cfg", directory.file("DOOR.SYS") + "\r\nTest BBS\r\nSam\r\nSysop\r\n" +
                                   data + "/BULL.ANS\r\n" + data + "/BULL.TXT\r\n");
   DoorProcess door(Link::kSocketPair, directory, {}, {{"QUORVAN_DATA", data}});
-  playAVisit(door);
+  playAWholeVisit(door);
   EXPECT_EQ(home.names(), std::vector<std::string>{"secret"});
   EXPECT_EQ(contentsOf(home.path + "/secret"), VictimHome::kSecret);
   for (const char* name : {"VESKAR.PLR", "BULL.TXT", "BULL.ANS"})
@@ -158,7 +143,7 @@ TEST(PlantedLinks, TheDirectoryOwnersLinkStillLeadsToTheTable) {
   plantLink(elsewhere.file("scores"), data + "/VESKAR.PLR", kBbsUser);
   DoorDirectory directory;
   DoorProcess door(Link::kSocketPair, directory, {}, {{"QUORVAN_DATA", data}});
-  playAVisit(door);
+  playAWholeVisit(door);
   EXPECT_TRUE(fs::is_symlink(data + "/VESKAR.PLR"));
   EXPECT_EQ(elsewhere.read("scores"), "OLD ONE\r\n900\r\nJOHN DOE\r\n0\r\nNOBODY YET\r\n0\r\n");
   EXPECT_FALSE(fs::exists(data + "/JAMBRL.ERR")) << contentsOf(data + "/JAMBRL.ERR");
@@ -200,7 +185,7 @@ TEST(DropFileWriteBack, TheBbsStillOwnsItsDropFile) {
   own(directory.path(), kBbsUser, kBbsUser, 02775);
   own(directory.file("DOOR.SYS"), kBbsUser, kBbsUser, 0640);
   DoorProcess door(Link::kSocketPair, directory);
-  playAVisit(door);
+  playAWholeVisit(door);
   EXPECT_EQ(directory.writeBacks(), 1);
   const struct stat after = statOf(directory.file("DOOR.SYS"));
   EXPECT_EQ(after.st_uid, kBbsUser);
@@ -243,7 +228,7 @@ TEST(SharedLock, AnOutsiderHoldingTheLockCostsNoScore) {
 
   DoorDirectory directory;
   DoorProcess door(Link::kSocketPair, directory, {}, {{"QUORVAN_DATA", data}});
-  playAVisit(door);
+  playAWholeVisit(door);
   ::close(release[1]);
   ::waitpid(outsider, nullptr, 0);
   ::close(held[0]);

@@ -33,17 +33,7 @@ TEST(SharedDataDoors, TwoNodesInTheirOwnDirectoriesShareOneTable) {
   const std::map<std::string, std::string> environment{{"QUORVAN_DATA", shared.path()}};
   for (DoorDirectory* directory : {&first, &second}) {
     DoorProcess door(Link::kSocketPair, *directory, {}, environment);
-    ASSERT_TRUE(door.started());
-    Terminal terminal(door.peerFd());
-    std::size_t play = throughTheOpening(terminal);
-    ASSERT_NE(play, std::string::npos) << terminal.received();
-    ASSERT_TRUE(intoTheRound(terminal, play));
-    terminal.type("Q");
-    ASSERT_NE(declineTheClosingQuestions(terminal, play), std::string::npos)
-        << terminal.received().substr(play);
-    terminal.waitForEnd(30s);
-    int status = door.waitExit(30s);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
+    playAWholeVisit(door);
   }
 
   ASSERT_TRUE(shared.exists("VESKAR.PLR"));

@@ -35,12 +35,7 @@ TEST(SysopConsole, TimeChatAndBackToTheBbs) {
   ASSERT_TRUE(door.started());
   Terminal caller(door.peerFd());
   auto waitBoth = [&](const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    return caller.waitUntil(
-        [&] {
-          sysop.pump();
-          return done();
-        },
-        limit);
+    return waitForBoth(caller, sysop, done, limit);
   };
 
   // The first page break of the opening: the door waits for input.

@@ -151,12 +151,7 @@ TEST_P(SysopShell, RunsOnTheConsoleAndNothingOfItReachesTheCaller) {
   ASSERT_TRUE(door.started());
   Terminal caller(door.peerFd());
   auto waitBoth = [&](const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    return caller.waitUntil(
-        [&] {
-          sysop.pump();
-          return done();
-        },
-        limit);
+    return waitForBoth(caller, sysop, done, limit);
   };
 
   std::size_t at = caller.waitForText("to Continue", 0);

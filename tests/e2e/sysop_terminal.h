@@ -7,7 +7,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+
+#include "tests/e2e/door_harness.h"
 
 namespace quorvan::e2e {
 
@@ -60,5 +64,16 @@ class SysopTerminal {
   std::string name_;
   std::string received_;
 };
+
+// Pumps both the caller's and the sysop's terminal until `done`, or the time is up.
+inline bool waitForBoth(Terminal& caller, SysopTerminal& sysop, const std::function<bool()>& done,
+                        std::chrono::milliseconds limit) {
+  return caller.waitUntil(
+      [&] {
+        sysop.pump();
+        return done();
+      },
+      limit);
+}
 
 }  // namespace quorvan::e2e
