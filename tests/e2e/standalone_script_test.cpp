@@ -8,8 +8,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The stand-in door: records into `record`.* what it was given (the environment as it was
-// at exec), says so to the caller and waits for a line; record.ended says how it ended.
+// at exec), says so to the caller and waits for a line; record.ended says how it ended,
+// and whether its directory was still there.
 std::string fakeDoor(const std::string& record) {
   return "#!/bin/sh\n"
          "out='" +
@@ -39,7 +42,8 @@ std::string fakeDoor(const std::string& record) {
          "trap 'echo HUP >\"$out.ended\"; exit 0' HUP\n"
          "trap 'echo TERM >\"$out.ended\"; exit 0' TERM\n"
          "echo DOOR READY\n"
-         "if read -r line; then echo line; else echo hang-up; fi >\"$out.ended\"\n";
+         "if ! read -r line; then echo hang-up; elif [ -f DOOR.SYS ]; then echo line;\n"
+         "else echo 'line, but DOOR.SYS is gone'; fi >\"$out.ended\"\n";
 }
 
 std::vector<std::string> split(const std::string& text, const std::string& end) {
@@ -60,6 +64,29 @@ std::set<std::string> entries(const std::string& directory) {
   return names;
 }
 
+// Waits until `directory` is empty, on its inotify events; false when it is not within
+// `limit`.
+bool becomesEmpty(const std::string& directory, std::chrono::milliseconds limit) {
+  int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (watch < 0 || inotify_add_watch(watch, directory.c_str(), IN_DELETE | IN_MOVED_FROM) < 0)
+    return false;
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  bool empty = fs::is_empty(directory);
+  while (!empty && std::chrono::steady_clock::now() < deadline) {
+    auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{watch, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) == 1) {
+      char events[4096];
+      while (::read(watch, events, sizeof events) > 0) {
+      }
+    }
+    empty = fs::is_empty(directory);
+  }
+  ::close(watch);
+  return empty;
+}
+
 class StandaloneScript : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,10 +103,11 @@ class StandaloneScript : public ::testing::Test {
   }
   // The script as a login shell runs for a front end, with `environment` added to the
   // test's own; true once the stand-in door has started.
-  bool start(const std::map<std::string, std::string>& environment = {}) {
+  bool start(const std::map<std::string, std::string>& environment = {},
+             Link link = Link::kControllingPty) {
     caller.reset();
-    process = std::make_unique<DoorProcess>(
-        Link::kControllingPty, frontEnd, std::vector<std::string>{"-c", "id"}, environment, script);
+    process = std::make_unique<DoorProcess>(link, frontEnd, std::vector<std::string>{"-c", "id"},
+                                            environment, script);
     if (!process->started())
       return false;
     caller = std::make_unique<Terminal>(process->peerFd());
@@ -211,8 +239,22 @@ TEST_F(StandaloneScript, TheCallersDirectoryGoesAtEveryEnd) {
   }
 }
 
-// SIGKILL leaves a directory behind: the next start removes those of its own (by name and
-// owner) that are a day old and no run holds, and nothing else.
+// A script killed outright runs no trap (su kills a login shell that has not ended two
+// seconds after its SIGTERM). The directory stays while the door, which su does not kill,
+// goes on, and goes when the door ends. The pty is not the script's controlling terminal
+// here, so the script's end does not hang the door up.
+TEST_F(StandaloneScript, KilledOutrightTheDirectoryGoesWhenTheDoorEnds) {
+  ASSERT_TRUE(start({}, Link::kPty)) << shown();
+  process->signal(SIGKILL);
+  EXPECT_EQ(describeStatus(process->waitExit(30s)), "killed by Killed");
+  caller->type("\r");
+  EXPECT_TRUE(becomesEmpty(nodes.path(), 30s)) << "the caller's directory is still there";
+  EXPECT_EQ(record("ended"), "line\n");
+}
+
+// When both the script and its cleaner are killed outright, a directory is left behind:
+// the next start removes those of its own (by name and owner) that are a day old and no
+// run holds, and nothing else.
 TEST_F(StandaloneScript, ADirectoryLeftBehindGoesOnceADayOld) {
   testing::TempDir elsewhere;
   const std::vector<std::string> dirs{"quorvan-node.old", "quorvan-node.fresh", "quorvan-node.held",
