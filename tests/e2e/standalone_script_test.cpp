@@ -2,8 +2,9 @@
 // given: its environment, command line, directory and door.cfg. The script runs with a pty
 // as its controlling terminal, as telnetd and sshd run it, with a caller's environment and
 // the `-c COMMAND` a login shell is given: none of that may reach the door. The caller's
-// directory goes at every end (the door ending, a hang-up, a signal), and a directory left
-// by a run killed outright goes at a later start once it is a day old.
+// directory goes at every end (the door ending, a hang-up, a signal, the script killed
+// outright while the door goes on), and one left behind goes at a later start once it is
+// a day old.
 #include "tests/e2e/standalone_script.h"
 
 #include <fcntl.h>
