@@ -18,10 +18,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "tests/e2e/door_harness.h"
+#include "tests/e2e/standalone_script.h"
 
 namespace quorvan::e2e {
 namespace {
@@ -132,8 +132,7 @@ TEST(Telnetd, CallerDisconnectingMidRoundEndsTheDoorWithTheWriteBack) {
 
 // The stand-alone service: telnetd runs the script the package installs, which gives each
 // caller a guest drop file in a directory of its own, removed when the caller leaves, and
-// keeps the table in the shared data directory. telnetd passes the script no
-// environment, so a wrapper sets what the test needs, as /etc/default/quorvan would.
+// keeps the table in the shared data directory. The script's settings file is the test's.
 TEST(Telnetd, TheStandAloneServicePlaysAGuestAndKeepsTheSharedTable) {
   if (access(kTelnetd, X_OK) != 0 || access(kActivate, X_OK) != 0) {
     GTEST_SKIP() << "needs telnetd (inetutils-telnetd) and systemd-socket-activate";
@@ -141,17 +140,11 @@ TEST(Telnetd, TheStandAloneServicePlaysAGuestAndKeepsTheSharedTable) {
   testing::TempDir work;
   testing::TempDir data;
   testing::TempDir nodes;
-  std::ifstream source(std::string(QUORVAN_SOURCE_DIR) + "/dist/quorvan-standalone.in");
-  std::string script{std::istreambuf_iterator<char>(source), {}};
-  ASSERT_NE(script.find("@QUORVAN_PROGRAM@"), std::string::npos);
-  script.replace(script.find("@QUORVAN_PROGRAM@"), 17, QUORVAN_BINARY);
-  work.write("quorvan-standalone", script);
-  work.write("front.sh", "#!/bin/sh\nQUORVAN_DATA='" + data.path() +
-                             "' QUORVAN_BBS='Loopback BBS' TMPDIR='" + nodes.path() + "' exec '" +
-                             work.file("quorvan-standalone") + "'\n");
-  for (const char* name : {"quorvan-standalone", "front.sh"})
-    chmod(work.file(name).c_str(), 0755);
-  Frontend frontend(work.file("front.sh"), work.file("frontend.log"));
+  work.write("settings", "QUORVAN_DATA='" + data.path() + "'\nQUORVAN_BBS='Loopback BBS'\n" +
+                             "QUORVAN_NODES='" + nodes.path() + "'\n");
+  std::string script = installStandaloneScript(work, work.file("settings"), QUORVAN_BINARY);
+  ASSERT_FALSE(script.empty());
+  Frontend frontend(script, work.file("frontend.log"));
   int fd = frontend.connect(10s);
   ASSERT_GE(fd, 0) << "telnetd did not listen";
 
