@@ -27,6 +27,7 @@ constexpr int kLongestEntry = (kMaxWrappedLines + 1) * 80;
 constexpr char kBackspaceKey = 8;
 constexpr char kDeleteKey = 127;  // what most terminals send for their backspace key
 constexpr char kEnterKey = 13;
+constexpr char kLineFeed = 10;
 
 // Makes `entry` the active entry for the duration of one inputLine call; the outer
 // call's entry comes back when this one ends, however it ends.
@@ -45,14 +46,21 @@ class ActiveEntryScope {
   InputEntry* outer_;
 };
 
-// One byte from the caller as a key: "" when none waits (a NUL counts as none); on the
-// FOSSIL path a "*" is dropped.
+// At most this many bytes are decoded in one read: the longest UTF-8 character. A caller
+// who streams lead bytes that never complete a character gets "no key yet" after them,
+// so the wait loop around the read still sees signals, hang-ups and the frame's end.
+constexpr int kMostBytesPerKey = 4;
+
 // The next byte a UTF-8 caller's key comes to in code page 437, or 0: none waits, the
-// rest of the character has not arrived yet, or it has no code page 437 form (dropped).
+// rest of the character has not arrived yet (or not within kMostBytesPerKey bytes), or it
+// has no code page 437 form (dropped).
 std::uint8_t readUtf8Key(Session& session) {
   SerialLine& line = session.platform.serial;
   Utf8Decoder& decoder = session.input.utf8;
-  for (std::uint8_t byte = line.read(); byte != 0; byte = line.read()) {
+  for (int taken = 0; taken < kMostBytesPerKey; ++taken) {
+    const std::uint8_t byte = line.read();
+    if (byte == 0)
+      return 0;
     std::optional<char32_t> character = decoder.take(byte);
     if (character && *character < 0x80)
       return byte;
@@ -68,11 +76,26 @@ std::uint8_t readUtf8Key(Session& session) {
   return 0;
 }
 
+// The caller's ENTER is CR, a lone LF or CR LF: an LF right after a CR is dropped (the
+// pair is one ENTER, also when it is split across reads) and any other LF becomes CR, so
+// a raw client that ends its lines with LF alone can answer every prompt.
+std::uint8_t foldLineEnd(InputState& input, std::uint8_t byte) {
+  const bool afterCarriageReturn = input.afterCarriageReturn;
+  input.afterCarriageReturn = byte == kEnterKey;
+  if (byte != kLineFeed)
+    return byte;
+  return afterCarriageReturn ? std::uint8_t{0} : static_cast<std::uint8_t>(kEnterKey);
+}
+
+// One key from the caller: "" when none waits (a NUL counts as none); on the FOSSIL path a
+// "*" is dropped.
 std::string readRemoteKey(Session& session) {
   if (session.platform.serial.noCarrier())
     handleCarrierLoss(session);
   checkPoint(session);
   std::uint8_t byte = session.caller.utf8 ? readUtf8Key(session) : session.platform.serial.read();
+  if (byte != 0)
+    byte = foldLineEnd(session.input, byte);
   if (byte == 0)
     return "";
   std::string key(1, static_cast<char>(byte));
@@ -335,7 +358,7 @@ LineEntry inputLine(Session& session, const InputArgs& args) {
                isHighCharacter(remoteKey)) {
       ended = takePrintableKey(session, entry, args, localKey, remoteKey);
     }
-    // Other control characters (line feed, ESC from the caller ...) are ignored.
+    // Other control characters (ESC from the caller ...) are ignored.
     if (ended)
       return LineEntry{.text = endEntry(session, entry)};
 

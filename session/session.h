@@ -44,6 +44,7 @@ struct InputState {
   bool skipFinalNewline = false;
   InputEntry* activeEntry = nullptr;  // the entry of the innermost running inputLine
   Utf8Decoder utf8;                   // a UTF-8 caller's character split across reads
+  bool afterCarriageReturn = false;   // the caller's last byte was CR: an LF after it is dropped
 };
 
 struct SysopConsoleState {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "door/check_time.h"
 #include "tests/door/door_fixture.h"
 
@@ -45,7 +48,7 @@ TEST_F(InputTest, EditsWhatTheCallerTypes) {
        "a\xe9\xff"
        "b\r",
        0, 0, 0, "ab"},
-      {"control characters are ignored", "a\x01\n\x1b[b\r", 0, 0, 0, "a[b"},
+      {"control characters are ignored", "a\x01\x1b[b\r", 0, 0, 0, "a[b"},
       {"a NUL is no key", std::string("a\0b\r", 4), 0, 0, 0, "ab"},
       {"the UART path takes a star", "a*b\r", 0, 0, 0, "a*b"},
       {"the FOSSIL path drops a star", "a*b\r", 0, 0, 1, "ab"},
@@ -271,6 +274,84 @@ TEST_F(InputTest, StatusLineIsRedrawnOnceAtEachHalfMinute) {
   InputArgs args = question();
   args.maxLength = 0;
   EXPECT_EQ(input(args), "a");
+}
+
+// The caller's ENTER, as it arrives in one or more reads: CR, a lone LF, or CR LF as one
+// key; on a plain and on a UTF-8 line alike.
+TEST(CallersEnter, CrLoneLfAndCrLfAreEachOneEnter) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arrivals;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"CR", {"\r"}, "\r"},
+      {"a lone LF", {"\n"}, "\r"},
+      {"CR LF", {"\r\n"}, "\r"},
+      {"CR LF split across reads", {"\r", "\n"}, "\r"},
+      {"CR NUL", {std::string("\r\0", 2)}, "\r"},
+      {"LF CR", {"\n\r"}, "\r\r"},
+      {"CR CR", {"\r\r"}, "\r\r"},
+      {"LF LF", {"\n\n"}, "\r\r"},
+      {"CR LF LF", {"\r\n\n"}, "\r\r"},
+      {"CR LF CR LF", {"\r\n", "\r", "\n"}, "\r\r"},
+      {"a key between CR and LF", {"\rx\n"}, "\rx\r"},
+  };
+  for (bool utf8 : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (utf8 ? " (UTF-8)" : ""));
+      Rig rig;
+      rig.remoteCaller();
+      rig.caller().utf8 = utf8;
+      std::string keys;
+      for (const auto& arrival : c.arrivals) {
+        rig.serial.type(arrival);
+        for (int i = 0; i < 8; ++i)
+          keys += readOneKey(rig.s());
+      }
+      EXPECT_EQ(keys, c.keys);
+    }
+  }
+}
+
+// Prompts and the continue prompt take a raw client's LF as ENTER, and its CR LF as one.
+TEST_F(InputTest, LineEndsOfARawClientAnswerPrompts) {
+  InputArgs line = question();
+  line.maxLength = 0;
+  line.autoEnter = false;
+  rig.serial.type("ab\ncd\r\n\n");
+  EXPECT_EQ(input(line), "ab");
+  EXPECT_EQ(input(line), "cd");
+  pauseForKey(s());  // the last LF
+  EXPECT_FALSE(rig.serial.hasInput());
+  EXPECT_EQ(s().input.keyCode, 13);
+}
+
+// A UTF-8 caller streaming lead bytes that never complete a character: each read decodes
+// at most one character's bytes and says "no key yet", so the waits around it keep their
+// pace; what the caller types after the flood still arrives.
+TEST_F(InputTest, Utf8FloodIsTakenAFewBytesAtATime) {
+  rig.caller().utf8 = true;
+  std::string flood;
+  for (int i = 0; i < 1000; ++i)
+    flood += "\xf0\x90\x80";
+  rig.serial.type(flood + "x");
+  EXPECT_EQ(readOneKey(s()), "");
+  EXPECT_TRUE(rig.serial.hasInput()) << "one read took the whole flood";
+  int reads = 1;
+  std::string key;
+  while (key.empty() && reads < 5000) {
+    key = readOneKey(s());
+    ++reads;
+  }
+  EXPECT_EQ(key, "x");
+  EXPECT_GE(reads, 750);
+
+  InputArgs line = question();
+  line.maxLength = 0;
+  line.autoEnter = false;
+  rig.serial.type(flood + "ok\r");
+  EXPECT_EQ(input(line), "ok");
 }
 
 TEST_F(InputTest, CarrierLossEndsTheWait) {
