@@ -2,8 +2,9 @@
 // the door's own can take their numbers. The hang-up handlers go in next, so that a BBS
 // front end that signals SIGHUP or SIGTERM at any moment only raises the carrier event,
 // and SIGPIPE cannot kill the door. The line to the caller is chosen when the door opens
-// it: the inherited connection on standard input and output for /FD, the tty device of
-// the COM port otherwise. The line's destructor puts back any terminal settings and
+// it: the inherited connection on standard input and output for /FD, the descriptor a
+// DOOR32.SYS names (which also moves the sysop's console off the caller's terminal), the
+// tty device of the COM port otherwise. The line's destructor puts back any terminal settings and
 // descriptor flags it changed, also after the error trap.
 #include "kit/run_door.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "kit/handed_caller.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/console_factory.h"
@@ -72,16 +74,16 @@ int runDoor(int argc, char** argv, const DoorVisit& visit, const DoorInfo& info)
   }
   SystemClock clock;
   ProcessSystemLog log(programName(argc, argv), inherited);
-  auto console = makeConsole(inherited, environment, localGame);
-  if (!console->waitForFullSize()) {
+  ConsoleSlot console(makeConsole(inherited, environment, localGame));
+  if (!console.waitForFullSize()) {
     console.reset();
     std::fprintf(stderr, "The local game ended: the window stayed smaller than 80x25.\n");
     return 0;
   }
-  auto serial = makeSerialLine(environment);
+  ConsolePlacingLine serial(makeSerialLine(environment), console, environment);
   int exitCode = 0;
   try {
-    Session session(Platform{clock, *console, *serial, environment, log});
+    Session session(Platform{clock, console, serial, environment, log});
     visit(session, words);
   } catch (const SessionEnd& end) {
     exitCode = end.exitCode;

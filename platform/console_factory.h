@@ -1,7 +1,7 @@
 #pragma once
 // Chooses where the sysop's local view goes: the terminal on standard input and output in
 // a local or serial session, the terminal named by QUORVAN_CONSOLE in a session on the
-// inherited connection, else nowhere (headless).
+// inherited connection or on a descriptor named in DOOR32.SYS, else nowhere (headless).
 #include <memory>
 #include <string>
 
@@ -13,6 +13,13 @@ namespace quorvan {
 // `localGame`: the sysop's own game (LOCAL), whose window must hold the whole screen.
 std::unique_ptr<Console> makeConsole(bool inheritedConnection, const Environment& environment,
                                      bool localGame = false);
+
+// The caller turned out to be on descriptor `callerFd`, handed over by a BBS that names it
+// in DOOR32.SYS: the console to use from now on, or null to keep the one made at the start.
+// With QUORVAN_CONSOLE set, its terminal (or nowhere when it cannot be used or is the
+// caller's: standard input or output's, the controlling terminal or that descriptor's);
+// without it, nowhere when standard input or output is the caller's terminal.
+std::unique_ptr<Console> consoleForHandedCaller(int callerFd, const Environment& environment);
 
 // What the sysop's own game finds on standard input and output.
 struct LocalTerminal {

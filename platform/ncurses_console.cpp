@@ -84,13 +84,15 @@ unsigned int terminalDevice(int fd) {
 }
 
 // In a session on the inherited connection the caller's terminal is on standard input and
-// output, and is often the controlling terminal (telnetd, sshd).
-bool isCallersTerminal(int fd) {
+// output, and is often the controlling terminal (telnetd, sshd); a BBS that names the
+// caller's descriptor in DOOR32.SYS hands it over on `callerFd`.
+bool isCallersTerminal(int fd, int callerFd) {
   if (::tcgetsid(fd) == ::getsid(0))
     return true;
   const unsigned int device = terminalDevice(fd);
   return device != 0 &&
-         (device == terminalDevice(STDIN_FILENO) || device == terminalDevice(STDOUT_FILENO));
+         (device == terminalDevice(STDIN_FILENO) || device == terminalDevice(STDOUT_FILENO) ||
+          (callerFd >= 0 && device == terminalDevice(callerFd)));
 }
 
 // Only wakes a wait on the terminal: the size is read again after it.
@@ -138,13 +140,13 @@ std::unique_ptr<NcursesConsole> NcursesConsole::onStandardTerminal(const std::st
 
 std::unique_ptr<NcursesConsole> NcursesConsole::onDevice(const std::string& path,
                                                          const std::string& terminalType,
-                                                         const std::string& shell) {
+                                                         const std::string& shell, int callerFd) {
   // Non-blocking open, so a serial line without carrier does not hold us up; not as our
   // controlling terminal, so its hang-up is not ours.
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return nullptr;
-  if (isatty(fd) == 0 || isCallersTerminal(fd)) {
+  if (isatty(fd) == 0 || isCallersTerminal(fd, callerFd)) {
     ::close(fd);
     return nullptr;
   }

@@ -33,12 +33,12 @@ class NcursesConsole final : public Console {
                                                             const std::string& shell);
   // On the terminal device at `path` (for example /dev/pts/3), in a session on the
   // inherited connection. Null when it cannot be opened, is not a terminal, is the
-  // caller's (the terminal on standard input or output, or the process's controlling
-  // terminal: the sysop's keys and shell must not go to the caller), or curses cannot run
-  // there.
+  // caller's (the terminal on standard input or output, the process's controlling
+  // terminal, or that of `callerFd`, the descriptor a BBS handed the caller over on: the
+  // sysop's keys and shell must not go to the caller), or curses cannot run there.
   static std::unique_ptr<NcursesConsole> onDevice(const std::string& path,
                                                   const std::string& terminalType,
-                                                  const std::string& shell);
+                                                  const std::string& shell, int callerFd = -1);
 
   // True when the terminal type is known and can move the cursor anywhere (cup).
   static bool addressesCursor(const std::string& terminalType);

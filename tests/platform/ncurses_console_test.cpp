@@ -333,6 +333,45 @@ TEST(ConsoleFactory, TheCallersTerminalIsNoConsole) {
   ::close(slave);
 }
 
+// A caller handed over on a descriptor named in DOOR32.SYS: QUORVAN_CONSOLE takes the
+// sysop's view unless it is that descriptor's terminal; without it the console made at the
+// start stays, unless standard input or output is the caller's terminal.
+TEST(ConsoleFactory, ACallerOnAHandedDescriptorKeepsTheConsoleOffItsTerminal) {
+  int callerMaster = -1, callerSlave = -1, sysopMaster = -1, sysopSlave = -1;
+  char callerName[128] = {}, sysopName[128] = {};
+  ASSERT_EQ(::openpty(&callerMaster, &callerSlave, callerName, nullptr, nullptr), 0);
+  ASSERT_EQ(::openpty(&sysopMaster, &sysopSlave, sysopName, nullptr, nullptr), 0);
+  FakeEnvironment environment;
+  environment.values["TERM"] = "xterm";
+
+  environment.values["QUORVAN_CONSOLE"] = sysopName;
+  auto console = consoleForHandedCaller(callerSlave, environment);
+  ASSERT_NE(console, nullptr);
+  EXPECT_TRUE(console->hasTerminal()) << "the sysop's own terminal";
+  console.reset();
+  for (const std::string& callers :
+       {std::string(callerName), "/dev/fd/" + std::to_string(callerSlave)}) {
+    SCOPED_TRACE(callers);
+    environment.values["QUORVAN_CONSOLE"] = callers;
+    console = consoleForHandedCaller(callerSlave, environment);
+    ASSERT_NE(console, nullptr) << "never the console of a local session";
+    EXPECT_FALSE(console->hasTerminal());
+  }
+
+  environment.values.erase("QUORVAN_CONSOLE");
+  EXPECT_EQ(consoleForHandedCaller(callerSlave, environment), nullptr) << "the one made stays";
+  std::fflush(stdout);
+  const int saved = ::dup(STDOUT_FILENO);
+  ::dup2(callerSlave, STDOUT_FILENO);
+  console = consoleForHandedCaller(callerSlave, environment);
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  ASSERT_NE(console, nullptr) << "standard output is the caller's terminal";
+  EXPECT_FALSE(console->hasTerminal());
+  for (int fd : {callerMaster, callerSlave, sysopMaster, sysopSlave})
+    ::close(fd);
+}
+
 // Why the sysop's own game cannot run on a terminal, or "" when it can.
 TEST(ConsoleFactory, LocalTerminalProblemNamesWhatIsMissing) {
   struct Case {
