@@ -1,9 +1,11 @@
 #pragma once
 // Bytes received from the caller, kept between the door's polls. XON (17) and XOFF (19)
 // are flow control for our own sending: they switch the hold on and off and never reach
-// the door. Data bytes beyond the capacity are dropped, as a full receive buffer on a
-// serial port drops them; the lines read their descriptor only while there is room (or
-// while held, to see the XON), so the kernel holds the caller back meanwhile.
+// the door. The lines read from their descriptor at most room() bytes, so nothing the
+// caller sent is dropped here: while the buffer is full the kernel keeps the rest and holds
+// the caller back. Only while XOFF holds our sending and the buffer is full is the line
+// read beyond room(), to find the XON: data bytes beyond the capacity are then dropped (and
+// counted), as a full receive buffer on a serial port drops them.
 //
 // On a connection that speaks telnet the bytes of the protocol's commands are kept as they
 // are for the telnet layer above: a 17 or 19 inside a command (a window of 19 rows, an
@@ -46,6 +48,8 @@ class ReceiveBuffer {
   }
   bool empty() const { return bytes_.empty(); }
   bool full() const { return bytes_.size() >= capacity_; }
+  // Bytes that can be taken without dropping any.
+  std::size_t room() const { return full() ? 0 : capacity_ - bytes_.size(); }
   std::size_t size() const { return bytes_.size(); }
   // The oldest byte, or 0 when none waits.
   std::uint8_t pop() {
