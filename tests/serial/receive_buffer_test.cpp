@@ -60,6 +60,20 @@ TEST(ReceiveBuffer, DropsDataBeyondCapacityButStillSeesTheXon) {
   EXPECT_EQ(buffer.pop(), 0);  // nothing waits: 0 at once
 }
 
+// The lines read at most room(): what they take then is never dropped.
+TEST(ReceiveBuffer, RoomIsWhatCanBeTakenWithoutDropping) {
+  ReceiveBuffer buffer(8);
+  EXPECT_EQ(buffer.room(), 8u);
+  buffer.take("abcde");
+  EXPECT_EQ(buffer.room(), 3u);
+  buffer.take("\x13xyz");  // the XOFF is not kept: three data bytes fill it
+  EXPECT_EQ(buffer.room(), 0u);
+  EXPECT_TRUE(buffer.full());
+  EXPECT_EQ(buffer.dropped(), 0u);
+  buffer.pop();
+  EXPECT_EQ(buffer.room(), 1u);
+}
+
 TEST(ReceiveBuffer, OnATelnetConnectionOnlyTheDataHoldsFlowControl) {
   using namespace std::string_literals;
   struct Case {
