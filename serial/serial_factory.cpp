@@ -30,7 +30,7 @@ class RealSerialLine final : public SerialLine {
     if (options.telnet)
       line_ = std::make_unique<TelnetLine>(std::move(line_), !offered_);
     std::uint16_t status = line_->open(options);
-    offered_ = offered_ || (options.telnet && line_->isOpen());
+    offered_ = offered_ || (options.telnet && options.comPort != 0 && line_->isOpen());
     return status;
   }
   void close() override {

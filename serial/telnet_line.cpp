@@ -25,7 +25,8 @@ void TelnetLine::dropDecoded() {
 std::uint16_t TelnetLine::open(const SerialOpenOptions& options) {
   restart();
   std::uint16_t status = inner_->open(options);
-  if (offer_ && inner_->isOpen())
+  // Port 0 is a local session: a connection handed over all the same carries nothing.
+  if (offer_ && options.comPort != 0 && inner_->isOpen())
     inner_->send(decoder_.offer());
   return status;
 }

@@ -39,7 +39,8 @@ class TelnetLine final : public SerialLine {
   TelnetLine& operator=(const TelnetLine&) = delete;
 
   // Opens the inner line with the same options; the protocol starts afresh and, when the
-  // line is open, the door's offer goes out (see the constructor).
+  // line is open to a caller (a port other than 0), the door's offer goes out (see the
+  // constructor).
   std::uint16_t open(const SerialOpenOptions& options) override;
   void close() override;
   bool isOpen() const override { return inner_->isOpen(); }

@@ -171,6 +171,20 @@ TEST_F(TelnetOverFake, OffersCharacterModeAndRefusesWhatItDoesNotSupport) {
   EXPECT_EQ(caller->sent(), "") << "no answer to what was not asked";
 }
 
+TEST(TelnetOverFakeLocal, ALocalSessionsConnectionCarriesNoOffer) {
+  auto inner = std::make_unique<FakeSerialLine>();
+  FakeSerialLine* caller = inner.get();
+  TelnetLine line(std::move(inner));
+  SerialOpenOptions local = kTelnet;
+  local.comPort = 0;  // the drop file says local; the connection is watched for a hang-up
+  line.open(local);
+  EXPECT_EQ(caller->sent(), "");
+  TelnetLine again(std::make_unique<FakeSerialLine>(), false);  // reopened: offered before
+  auto* fake = static_cast<FakeSerialLine*>(&again.inner());
+  again.open(kTelnet);
+  EXPECT_EQ(fake->sent(), "");
+}
+
 TEST_F(TelnetOverFake, SendDoublesEachFFAndLeavesTheRest) {
   std::string all;
   std::string expected;
