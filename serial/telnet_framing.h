@@ -65,6 +65,8 @@ class TelnetFraming {
     return state_ == State::kSubnegotiation || state_ == State::kSubnegotiationIac;
   }
   bool inData() const { return state_ == State::kData; }
+  // Where the next byte is a subnegotiation's body (or the IAC of IAC SE or IAC IAC).
+  bool inSubnegotiationBody() const { return state_ == State::kSubnegotiation; }
   void reset() { state_ = State::kData; }
 
  private:
