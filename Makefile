@@ -9,7 +9,7 @@ CTEST_FLAGS ?=
 GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 # What the game needs to build, and what the tests need besides (QUORVAN_NO_INSTALL=1
 # skips the check).
-PLAY_PACKAGES := build-essential cmake pkg-config libncurses-dev libtelnet-dev
+PLAY_PACKAGES := build-essential cmake pkg-config libncurses-dev
 TEST_PACKAGES := $(PLAY_PACKAGES) libgtest-dev
 
 PREFIX ?= /usr/local

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Fuzzes every file the door parses (the configuration file and the drop files) with
-# libFuzzer for a bounded time each (as many at once as there are cores), starting from
-# the seed corpus under fuzz/corpus.
+# Fuzzes every file the door parses (the configuration file and the drop files) and what a
+# caller sends on a telnet connection (fuzz_caller_line) with libFuzzer for a bounded time
+# each (as many at once as there are cores), starting from the seed corpus under
+# fuzz/corpus.
 # Exits non-zero when a target crashes, hangs, leaks or hits undefined behaviour.
 # FUZZ_SECONDS sets the time per target (default 10; longer runs by hand).
 set -euo pipefail

@@ -1,7 +1,7 @@
 // The real line: which transport serves it is decided each time the door opens it, by
 // the FOSSIL switch: the inherited connection for /FD (the descriptor the BBS names, else
 // standard input and output), the tty device of the COM port otherwise. A connection that
-// speaks telnet has the telnet layer on top.
+// speaks telnet has the telnet layer on top, which offers the door's options once.
 #include "serial/serial_factory.h"
 
 #include "serial/stdio_serial_line.h"
@@ -28,8 +28,10 @@ class RealSerialLine final : public SerialLine {
       line_ = std::make_unique<TtySerialLine>(environment_);
     }
     if (options.telnet)
-      line_ = std::make_unique<TelnetLine>(std::move(line_));
-    return line_->open(options);
+      line_ = std::make_unique<TelnetLine>(std::move(line_), !offered_);
+    std::uint16_t status = line_->open(options);
+    offered_ = offered_ || (options.telnet && options.comPort != 0 && line_->isOpen());
+    return status;
   }
   void close() override {
     if (line_)
@@ -53,6 +55,8 @@ class RealSerialLine final : public SerialLine {
  private:
   const Environment& environment_;
   std::unique_ptr<SerialLine> line_;
+  // The door's telnet offer went out on this connection: reopening does not repeat it.
+  bool offered_ = false;
 };
 
 }  // namespace

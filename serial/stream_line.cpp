@@ -68,19 +68,22 @@ std::size_t StreamSerialLine::fill() {
   std::size_t total = 0;
   char chunk[kReadChunk];
   for (int reads = 0; reads < kMaxReadsPerFill; ++reads) {
-    // While the buffer is full the kernel keeps the bytes (and holds the caller back);
-    // while XOFF holds our sending we must read on to find the XON.
-    if (buffer_.full() && !buffer_.sendingHeld()) {
+    // At most the room left: while the buffer is full the kernel keeps the bytes (and
+    // holds the caller back); while XOFF holds our sending we must read on to find the XON.
+    std::size_t want = std::min(sizeof chunk, buffer_.room());
+    if (buffer_.sendingHeld())
+      want = sizeof chunk;
+    if (want == 0) {
       if (hungUp())
         markCarrierLost();
       return total;
     }
-    ssize_t n = endpoints_.inIsSocket ? ::recv(endpoints_.in, chunk, sizeof chunk, MSG_DONTWAIT)
-                                      : ::read(endpoints_.in, chunk, sizeof chunk);
+    ssize_t n = endpoints_.inIsSocket ? ::recv(endpoints_.in, chunk, want, MSG_DONTWAIT)
+                                      : ::read(endpoints_.in, chunk, want);
     if (n > 0) {
       buffer_.take(std::string_view(chunk, static_cast<std::size_t>(n)));
       total += static_cast<std::size_t>(n);
-      if (static_cast<std::size_t>(n) < sizeof chunk)
+      if (static_cast<std::size_t>(n) < want)
         return total;
       continue;
     }

@@ -1,7 +1,14 @@
 #pragma once
 // Where a telnet stream is, byte by byte: among the data or inside a command (IAC and a
-// command byte, an option negotiation, a subnegotiation up to IAC SE). Enough to tell the
-// protocol's bytes from data; the decoding itself is libtelnet's (serial/telnet_line.h).
+// command byte, an option negotiation, a subnegotiation up to IAC SE). The one set of
+// rules both the receive buffer (to tell flow control among the data from a 17 or 19
+// inside a command) and the decoder (serial/telnet_decoder.h) follow, so the two can never
+// disagree about where a command ends.
+//
+// A subnegotiation ends at the first IAC SE after IAC SB, whatever comes between: the
+// option byte is part of its body, so IAC SB IAC SE is an empty subnegotiation and what
+// follows it is data again. IAC IAC inside it is an escaped 0xFF of the body. Its length is
+// not limited: nothing of the body is kept.
 #include <cstdint>
 
 namespace quorvan {
@@ -13,48 +20,79 @@ class TelnetFraming {
   static constexpr std::uint8_t kSe = 240;
   static constexpr std::uint8_t kWill = 251;  // WILL, WONT, DO and DONT take an option byte
 
-  // Moves on by one byte; true when it belongs to a command (the IAC that starts one
-  // included, and both bytes of IAC IAC, the escaped data byte 0xFF).
-  bool commandByte(std::uint8_t byte) {
+  enum class Step {
+    kData,         // a data byte
+    kEscapedFf,    // the second byte of IAC IAC among the data: one data byte 0xFF
+    kCommand,      // part of a command, not yet complete
+    kNegotiation,  // the option byte of WILL, WONT, DO or DONT: verb() and option() tell
+    kCommandEnd,   // the last byte of a two-byte command or of a subnegotiation
+  };
+
+  Step step(std::uint8_t byte) {
     switch (state_) {
       case State::kData:
         if (byte != kIac)
-          return false;
+          return Step::kData;
         state_ = State::kIac;
-        return true;
+        return Step::kCommand;
       case State::kIac:
-        if (byte == kSb) {
-          state_ = State::kSubnegotiation;
-        } else if (byte >= kWill && byte != kIac) {
-          state_ = State::kOption;
-        } else {
-          state_ = State::kData;  // a two-byte command, or IAC IAC
-        }
-        return true;
+        return afterIac(byte);
       case State::kOption:
+        option_ = byte;
         state_ = State::kData;
-        return true;
+        return Step::kNegotiation;
       case State::kSubnegotiation:
         if (byte == kIac)
           state_ = State::kSubnegotiationIac;
-        return true;
+        return Step::kCommand;
       case State::kSubnegotiationIac:
-        // IAC SE ends it; IAC IAC is an escaped 0xFF inside it.
-        state_ = byte == kSe ? State::kData : State::kSubnegotiation;
-        return true;
+        // IAC SE ends it; IAC IAC (or anything else) stays inside it.
+        if (byte == kSe) {
+          state_ = State::kData;
+          return Step::kCommandEnd;
+        }
+        state_ = State::kSubnegotiation;
+        return Step::kCommand;
     }
-    return false;
+    return Step::kData;
   }
-  // Inside a subnegotiation's body, where a byte other than IAC is its data.
-  bool inSubnegotiationBody() const { return state_ == State::kSubnegotiation; }
+  // True when the byte belongs to a command (the IAC that starts one included, and both
+  // bytes of IAC IAC).
+  bool commandByte(std::uint8_t byte) { return step(byte) != Step::kData; }
+  std::uint8_t verb() const { return verb_; }
+  std::uint8_t option() const { return option_; }
   bool inSubnegotiation() const {
     return state_ == State::kSubnegotiation || state_ == State::kSubnegotiationIac;
   }
+  bool inData() const { return state_ == State::kData; }
+  // Where the next byte is a subnegotiation's body (or the IAC of IAC SE or IAC IAC).
+  bool inSubnegotiationBody() const { return state_ == State::kSubnegotiation; }
   void reset() { state_ = State::kData; }
 
  private:
   enum class State { kData, kIac, kOption, kSubnegotiation, kSubnegotiationIac };
+
+  Step afterIac(std::uint8_t byte) {
+    if (byte == kIac) {
+      state_ = State::kData;
+      return Step::kEscapedFf;
+    }
+    if (byte == kSb) {
+      state_ = State::kSubnegotiation;
+      return Step::kCommand;
+    }
+    if (byte >= kWill) {
+      verb_ = byte;
+      state_ = State::kOption;
+      return Step::kCommand;
+    }
+    state_ = State::kData;  // NOP, AYT, GA, a stray SE...: two bytes
+    return Step::kCommandEnd;
+  }
+
   State state_ = State::kData;
+  std::uint8_t verb_ = 0;
+  std::uint8_t option_ = 0;
 };
 
 }  // namespace quorvan

@@ -1,25 +1,25 @@
 #pragma once
-// The telnet protocol on the caller's connection (libtelnet), between the line and the
-// door: the caller's commands and subnegotiations (window size, terminal type...) are
-// taken off what the door reads, an escaped 0xFF (IAC IAC) arrives as one 0xFF, CR NUL and
-// CR LF arrive as one CR (a lone LF stays LF), and a 0xFF the door sends goes out as
-// IAC IAC. The door starts no negotiation: the BBS set the connection up. An option the
-// caller asks for is refused (WONT/DONT, as telnet requires); nothing else is ever sent
-// that the door did not send.
+// The telnet protocol on the caller's connection, between the line and the door: what the
+// caller sends is decoded by serial/telnet_decoder.h (commands taken off, IAC IAC as one
+// 0xFF, CR NUL and CR LF as one CR), a 0xFF the door sends goes out as IAC IAC, and the
+// decoder's answers to the caller's negotiation go out as they are owed. When the line
+// opens, the door offers WILL ECHO and WILL SUPPRESS-GO-AHEAD, which keeps a telnet client
+// in character mode with its local echo off; it does not wait for the answers.
 //
-// The inner line keeps its receive bound: bytes are taken from it one at a time, only
-// while no decoded byte waits, so at most one decoded byte is held here and the rest stays
-// in the inner line's bounded buffer (or the kernel, which holds the caller back). A
-// command split across reads is completed when its remaining bytes arrive. The inner line
-// is opened with the same options, so it knows the connection speaks telnet: XON and XOFF
-// are flow control only among the data, never inside a command (serial/receive_buffer.h).
+// The inner line keeps its receive bound: bytes are taken from it in reads of up to
+// kDecodeChunk, only while no decoded byte waits, so at most one read's data is held here
+// and the rest stays in the inner line's bounded buffer (or the kernel, which holds the
+// caller back). A command split across reads is completed when its remaining bytes
+// arrive. The inner line is opened with the same options, so it knows the connection
+// speaks telnet: XON and XOFF are flow control only among the data, never inside a
+// command (serial/receive_buffer.h, which follows the same framing).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/serial_line.h"
-#include "serial/telnet_framing.h"
+#include "serial/telnet_decoder.h"
 
 namespace quorvan {
 
@@ -28,13 +28,19 @@ class TelnetLine final : public SerialLine {
   // Bytes taken from the inner line per call at most when they hold only telnet commands:
   // a flood of commands cannot hold the door (the rest is taken at the next poll).
   static constexpr std::size_t kMaxBytesPerPoll = 8192;
+  // Bytes decoded at once: the most data held here.
+  static constexpr std::size_t kDecodeChunk = 512;
 
-  explicit TelnetLine(std::unique_ptr<SerialLine> inner);
+  // `offer`: whether open() sends the door's offer; a line opened again on a connection
+  // that had it already (the idle caller's refresh) does not repeat it.
+  explicit TelnetLine(std::unique_ptr<SerialLine> inner, bool offer = true);
   ~TelnetLine() override;
   TelnetLine(const TelnetLine&) = delete;
   TelnetLine& operator=(const TelnetLine&) = delete;
 
-  // Opens the inner line with the same options; the protocol starts afresh. Sends nothing.
+  // Opens the inner line with the same options; the protocol starts afresh and, when the
+  // line is open to a caller (a port other than 0), the door's offer goes out (see the
+  // constructor).
   std::uint16_t open(const SerialOpenOptions& options) override;
   void close() override;
   bool isOpen() const override { return inner_->isOpen(); }
@@ -53,42 +59,26 @@ class TelnetLine final : public SerialLine {
   int pollFd() const override { return inner_->pollFd(); }
 
   SerialLine& inner() { return *inner_; }
+  const TelnetDecoder& decoder() const { return decoder_; }
   // Telnet commands and subnegotiations taken off the input so far (for tests and logs).
-  std::size_t commandsConsumed() const { return commands_; }
+  std::size_t commandsConsumed() const { return decoder_.commands(); }
 
  private:
-  // libtelnet's state tracker, and its events handled.
-  struct Protocol;
-
-  // A fresh protocol state: data mode, nothing decoded.
   void restart();
-  // libtelnet starts afresh; what was decoded stays.
-  void restartProtocol();
-  // Takes bytes from the inner line until a data byte is decoded, the inner line has none,
-  // or `limit` bytes were taken.
+  // Takes up to kDecodeChunk bytes from the inner line and decodes them; the number taken.
+  std::size_t decodeOneRead(std::size_t limit);
+  // Decodes until a data byte waits, the inner line has none, or `limit` bytes were taken.
   void pull(std::size_t limit);
-  // One byte from the line through the protocol.
-  void feed(std::uint8_t byte);
-  void takeData(const char* data, std::size_t size);
-  // Sends the refusals the protocol produced while decoding.
+  // Sends the answers the decoder owes.
   void flushReplies();
+  void dropDecoded();
 
   std::unique_ptr<SerialLine> inner_;
-  std::unique_ptr<Protocol> protocol_;
-  std::string decoded_;        // data bytes ready for the door: at most a few
+  bool offer_;
+  TelnetDecoder decoder_;
+  std::string raw_;            // one read taken from the inner line
+  std::string decoded_;        // data bytes ready for the door: at most one read's
   std::size_t decodedAt_ = 0;  // the next one to read
-  std::string replies_;        // negotiation answers to send after decoding
-  std::string outgoing_;       // the escaped text of one send()
-  bool sending_ = false;       // libtelnet's output is the door's text, not a reply
-  bool afterCr_ = false;       // the last data byte was CR: a NUL or LF after it goes
-  bool restartNeeded_ = false;
-  // The stream's framing, followed alongside libtelnet: when libtelnet gives up on a
-  // subnegotiation longer than its buffer it would take the rest of it as data; the rest,
-  // up to IAC SE, is skipped here instead.
-  TelnetFraming framing_;
-  bool feedingSubnegotiationBody_ = false;
-  bool skipping_ = false;
-  std::size_t commands_ = 0;
 };
 
 }  // namespace quorvan

@@ -146,11 +146,12 @@ void Terminal::take(const char* data, std::size_t size) {
           telnetState_ = 0;
         }
         break;
-      case 2: {  // the option of WILL, WONT, DO or DONT: refuse what is asked
-        if (telnetVerb_ == 253)
-          replies += std::string{'\xff', '\xfc', static_cast<char>(byte)};
-        if (telnetVerb_ == 251)
-          replies += std::string{'\xff', '\xfe', static_cast<char>(byte)};
+      case 2: {  // the option of WILL, WONT, DO or DONT
+        if (negotiation_.empty())
+          negotiationAt_ = received_.size() + plain.size();
+        negotiation_ +=
+            std::string{'\xff', static_cast<char>(telnetVerb_), static_cast<char>(byte)};
+        replies += answer(telnetVerb_, byte);
         telnetState_ = 0;
         break;
       }
@@ -163,6 +164,7 @@ void Terminal::take(const char* data, std::size_t size) {
         break;
     }
   }
+  answers_ += replies;
   if (!replies.empty()) [[maybe_unused]]
     ssize_t ignored = ::write(writeFd_, replies.data(), replies.size());
   received_ += plain;
@@ -181,6 +183,37 @@ void Terminal::take(const char* data, std::size_t size) {
   }
   if (received_.size() > scanned_ + query.size())
     scanned_ = received_.size() - query.size() + 1;
+}
+
+std::string Terminal::answer(unsigned char verb, unsigned char option) {
+  constexpr unsigned char kWill = 251, kWont = 252, kDo = 253, kDont = 254;
+  auto reply = [option](unsigned char v) {
+    return std::string{'\xff', static_cast<char>(v), static_cast<char>(option)};
+  };
+  if (!telnetAgrees) {  // refuse what is asked
+    if (verb == kDo)
+      return reply(kWont);
+    return verb == kWill ? reply(kDont) : std::string();
+  }
+  const bool remoteWanted = option == 1 || option == 3;  // ECHO, SGA
+  const bool localWanted = option == 3;
+  bool& remote = remoteOption_[option];
+  bool& local = localOption_[option];
+  std::string out;
+  if (verb == kWill && !remote) {
+    remote = remoteWanted;
+    out = reply(remoteWanted ? kDo : kDont);
+  } else if (verb == kWont && remote) {
+    remote = false;
+    out = reply(kDont);
+  } else if (verb == kDo && !local) {
+    local = localWanted;
+    out = reply(localWanted ? kWill : kWont);
+  } else if (verb == kDont && local) {
+    local = false;
+    out = reply(kWont);
+  }
+  return out;
 }
 
 bool Terminal::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

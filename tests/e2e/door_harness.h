@@ -76,6 +76,18 @@ class Terminal {
   // The reports to give, in order; once they are used up, row 24 column 80 every time.
   std::deque<std::string> cursorReports;
   bool telnet = false;  // strip telnet commands and refuse every option
+  // With telnet: answer as a telnet client does that goes into character mode (DO ECHO
+  // and DO SGA to the door's WILL, WILL SGA to its DO SGA, each once), refusing the rest.
+  bool telnetAgrees = false;
+  // The door's ECHO and SGA are in force: the client would be in character mode.
+  bool characterMode() const { return remoteOption_[1] && remoteOption_[3]; }
+  // As though a front end's offer of WILL ECHO, WILL SGA and DO SGA had been agreed to.
+  void assumeCharacterMode() { remoteOption_[1] = remoteOption_[3] = localOption_[3] = true; }
+  // Every WILL, WONT, DO and DONT the door sent, as three bytes each, in order; and the
+  // size of received() when the first came.
+  const std::string& negotiation() const { return negotiation_; }
+  std::size_t negotiationAt() const { return negotiationAt_; }
+  const std::string& telnetAnswers() const { return answers_; }
   const std::string& received() const { return received_; }
   LocalScreen& screen() { return screen_; }
   int cursorQueries() const { return cursorQueries_; }
@@ -93,6 +105,13 @@ class Terminal {
   bool ended_ = false;
   int telnetState_ = 0;
   unsigned char telnetVerb_ = 0;
+  // The answer to a negotiation (three bytes, or none).
+  std::string answer(unsigned char verb, unsigned char option);
+  bool remoteOption_[256] = {};
+  bool localOption_[256] = {};
+  std::string negotiation_;
+  std::size_t negotiationAt_ = std::string::npos;
+  std::string answers_;
 };
 
 // The caller's socket handed to the door on descriptor `fd` alone, with standard input

@@ -60,6 +60,56 @@ TEST(ReceiveBuffer, DropsDataBeyondCapacityButStillSeesTheXon) {
   EXPECT_EQ(buffer.pop(), 0);  // nothing waits: 0 at once
 }
 
+// The lines read at most room(): what they take then is never dropped.
+TEST(ReceiveBuffer, RoomIsWhatCanBeTakenWithoutDropping) {
+  ReceiveBuffer buffer(8);
+  EXPECT_EQ(buffer.room(), 8u);
+  buffer.take("abcde");
+  EXPECT_EQ(buffer.room(), 3u);
+  buffer.take("\x13xyz");  // the XOFF is not kept: three data bytes fill it
+  EXPECT_EQ(buffer.room(), 0u);
+  EXPECT_TRUE(buffer.full());
+  EXPECT_EQ(buffer.dropped(), 0u);
+  buffer.pop();
+  EXPECT_EQ(buffer.room(), 1u);
+}
+
+// Held by XOFF with the buffer full, the line reads on to find the XON: a telnet command
+// among what is dropped then is dropped whole or kept whole, so the decoder above never
+// sees one cut (which would swallow the keys after it).
+TEST(ReceiveBuffer, WhenFullAndHeldATelnetCommandIsNeverCut) {
+  using namespace std::string_literals;
+  const std::string sb = "\xff\xfa"s;
+  const std::string se = "\xff\xf0"s;
+  struct Case {
+    std::string in;
+    std::string kept;
+  };
+  const Case cases[] = {
+      // A negotiation and a subnegotiation that start while full: dropped whole.
+      {"\x13"s + "abcdefgh" + "\xff\xfd\x01"s + sb + "\x18\x13\xff\xff"s + se + "i\x11"s,
+       "abcdefgh"},
+      // One that starts with room: its structure is kept, its body gives way.
+      {"\x13"s + "abcdef" + sb + "\x1f\xff\xff\x00\xff\xff"s + se + "x\x11"s, "abcdef" + sb + se},
+      // A three-byte command that starts with one byte of room is kept whole.
+      {"\x13"s + "abcdefg" + "\xff\xfb\x03"s + "x\x11"s, "abcdefg\xff\xfb\x03"s},
+  };
+  for (const auto& c : cases) {
+    ReceiveBuffer buffer(8);
+    buffer.setTelnet(true);
+    buffer.take(c.in);
+    EXPECT_FALSE(buffer.sendingHeld());
+    std::string kept;
+    while (!buffer.empty())
+      kept += static_cast<char>(buffer.pop());
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(kept.size() + buffer.dropped() + 2, c.in.size()) << "all but XOFF and XON";
+    // The framing is back among the data: the next key is kept.
+    buffer.take("k");
+    EXPECT_EQ(buffer.pop(), 'k');
+  }
+}
+
 TEST(ReceiveBuffer, OnATelnetConnectionOnlyTheDataHoldsFlowControl) {
   using namespace std::string_literals;
   struct Case {

@@ -24,6 +24,8 @@ using testing::SocketPair;
 using testing::writeAll;
 
 const SerialOpenOptions kTelnet{.comPort = 1, .useFossil = true, .telnet = true};
+// What the door sends when the line opens: WILL ECHO, WILL SUPPRESS-GO-AHEAD.
+const std::string kOffer = "\xff\xfb\x01\xff\xfb\x03"s;
 
 // Readable names for the protocol's bytes.
 const std::string kIac = "\xff";
@@ -50,7 +52,10 @@ std::string hex(const std::string& bytes) {
 class TelnetOverFake : public ::testing::Test {
  protected:
   TelnetOverFake() : line(makeInner()) {}
-  void SetUp() override { ASSERT_EQ(line.open(kTelnet), kFossilPresent); }
+  void SetUp() override {
+    ASSERT_EQ(line.open(kTelnet), kFossilPresent);
+    offered = caller->takeSent();
+  }
 
   std::unique_ptr<SerialLine> makeInner() {
     auto inner = std::make_unique<FakeSerialLine>();
@@ -70,6 +75,7 @@ class TelnetOverFake : public ::testing::Test {
 
   FakeSerialLine* caller = nullptr;
   TelnetLine line;
+  std::string offered;
 };
 
 struct Case {
@@ -104,7 +110,7 @@ const std::vector<Case>& cases() {
       {"CR CR NUL", "\r\r\0"s, "\r\r"},
       {"CR, command, LF", "\r"s + "\xff\xf1"s + "\n", "\r"},
       {"compression never agreed", kSb + "\x56"s + kSe + "hello", "hello"},
-      {"subnegotiation beyond libtelnet's buffer",
+      {"subnegotiation of 20000 bytes",
        kSb + "\x18\x00"s + std::string(20000, 'x') + "\xff\xff"s + "x" + kSe + "ok", "ok"},
   };
   return table;
@@ -151,14 +157,32 @@ TEST_F(TelnetOverFake, APollThatFindsOnlyCommandsReportsNoKey) {
   EXPECT_GE(line.commandsConsumed(), 1u);
 }
 
-TEST_F(TelnetOverFake, RefusesWhatTheCallerOffersAndSendsNothingElse) {
-  EXPECT_EQ(caller->sent(), "") << "no negotiation of the door's own at open";
-  caller->type("\xff\xfd\x01\xff\xfb\x1f"s);  // DO ECHO, WILL NAWS
+TEST_F(TelnetOverFake, OffersCharacterModeAndRefusesWhatItDoesNotSupport) {
+  EXPECT_EQ(hex(offered), hex(kOffer)) << "the door's own offer at open";
+  caller->type("\xff\xfd\x01\xff\xfb\x1f"s);  // DO ECHO (the answer), WILL NAWS
   drain();
-  EXPECT_EQ(hex(caller->takeSent()), hex("\xff\xfc\x01\xff\xfe\x1f"s));  // WONT ECHO, DONT NAWS
+  EXPECT_EQ(hex(caller->takeSent()), hex("\xff\xfe\x1f"s));  // DONT NAWS only
+  caller->type("\xff\xfb\x03\xff\xfd\x00"s + "k");           // WILL SGA, DO BINARY, a key
+  EXPECT_EQ(drain(), "k");
+  EXPECT_EQ(hex(caller->takeSent()), hex("\xff\xfd\x03\xff\xfb\x00"s));  // both agreed
+  caller->type("\xff\xfd\x01\xff\xfd\x03\xff\xfb\x03"s);                 // the same again: settled
   caller->type("\xff\xfc\x01\xff\xfe\x1f"s + kNawsQ + "\xff\xf6"s);      // WONT, DONT, SB, AYT
   drain();
   EXPECT_EQ(caller->sent(), "") << "no answer to what was not asked";
+}
+
+TEST(TelnetOverFakeLocal, ALocalSessionsConnectionCarriesNoOffer) {
+  auto inner = std::make_unique<FakeSerialLine>();
+  FakeSerialLine* caller = inner.get();
+  TelnetLine line(std::move(inner));
+  SerialOpenOptions local = kTelnet;
+  local.comPort = 0;  // the drop file says local; the connection is watched for a hang-up
+  line.open(local);
+  EXPECT_EQ(caller->sent(), "");
+  TelnetLine again(std::make_unique<FakeSerialLine>(), false);  // reopened: offered before
+  auto* fake = static_cast<FakeSerialLine*>(&again.inner());
+  again.open(kTelnet);
+  EXPECT_EQ(fake->sent(), "");
 }
 
 TEST_F(TelnetOverFake, SendDoublesEachFFAndLeavesTheRest) {
@@ -180,17 +204,20 @@ TEST_F(TelnetOverFake, SendDoublesEachFFAndLeavesTheRest) {
   EXPECT_EQ(caller->takeSent(), "");
 }
 
-TEST_F(TelnetOverFake, TakesFromTheInnerLineOnlyWhatTheNextKeyNeeds) {
-  caller->type(kNawsQ + "abcdef");
+TEST_F(TelnetOverFake, TakesFromTheInnerLineOneReadAtATime) {
+  const std::string keys(2000, 'a');
+  caller->type(kNawsQ + keys);
   EXPECT_TRUE(line.waiting());
-  // The report and one key were taken; the other keys stay in the inner line's buffer.
-  auto* fake = caller;
+  // One read was decoded; the other keys stay in the inner line's bounded buffer (and the
+  // kernel behind it) until the door has read these.
   std::string rest;
-  while (fake->hasInput())
-    rest += static_cast<char>(fake->read());
-  EXPECT_EQ(rest, "bcdef");
-  EXPECT_EQ(line.read(), 'a');
-  EXPECT_FALSE(line.waiting());
+  while (caller->hasInput())
+    rest += static_cast<char>(caller->read());
+  EXPECT_EQ(rest.size(), kNawsQ.size() + keys.size() - TelnetLine::kDecodeChunk);
+  std::string got;
+  while (line.waiting())
+    got += static_cast<char>(line.read());
+  EXPECT_EQ(got.size(), TelnetLine::kDecodeChunk - kNawsQ.size());
 }
 
 TEST_F(TelnetOverFake, AFloodOfCommandsIsTakenAPollAtATimeAndNoKeyIsLost) {
@@ -232,6 +259,7 @@ TEST_F(TelnetOverFake, ReopeningStartsTheProtocolAfresh) {
   caller->purge();
   ASSERT_EQ(line.open(kTelnet), kFossilPresent);
   EXPECT_TRUE(line.isOpen());
+  EXPECT_EQ(hex(caller->takeSent()), hex(kOffer));
   caller->type("yes");
   EXPECT_EQ(drain(), "yes");
   EXPECT_EQ(caller->opens, 2);
@@ -250,6 +278,7 @@ TEST(TelnetOverSocket, OnlyCommandsMakeTheDescriptorReadableButNoKeyWaits) {
   innerFd = line.inner().pollFd();
   EXPECT_EQ(line.pollFd(), innerFd);
   EXPECT_GE(innerFd, 0);
+  EXPECT_EQ(hex(readSome(pair.peer.get(), kOffer.size())), hex(kOffer));
 
   writeAll(pair.peer.get(), kNawsQ);
   pollfd p{line.pollFd(), POLLIN, 0};
@@ -292,7 +321,7 @@ TEST(TelnetOverSocket, AWindowSizeOfNineteenIsNoXoff) {
   EXPECT_EQ(got, "k");
   auto started = std::chrono::steady_clock::now();
   line.send("frame");
-  EXPECT_EQ(readSome(pair.peer.get(), 5), "frame");
+  EXPECT_EQ(readSome(pair.peer.get(), kOffer.size() + 5), kOffer + "frame");
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
   EXPECT_FALSE(line.noCarrier());
 }
@@ -308,8 +337,8 @@ TEST(SerialFactory, WrapsTheNamedDescriptorInTelnetWhenAsked) {
         .comPort = 1, .useFossil = true, .inheritedFd = pair.door.get(), .telnet = telnet};
     ASSERT_EQ(line->open(options), kFossilPresent);
     line->send("\xff"s);
-    EXPECT_EQ(hex(readSome(pair.peer.get(), telnet ? 2 : 1, std::chrono::milliseconds(500))),
-              hex(telnet ? "\xff\xff"s : "\xff"s));
+    EXPECT_EQ(hex(readSome(pair.peer.get(), telnet ? 8 : 1, std::chrono::milliseconds(500))),
+              hex(telnet ? kOffer + "\xff\xff"s : "\xff"s));
     writeAll(pair.peer.get(), kNawsQ + "k");
     std::string got;
     for (int tries = 0; tries < 100 && got.size() < (telnet ? 1u : 10u); ++tries) {
