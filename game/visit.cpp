@@ -24,7 +24,8 @@ constexpr std::size_t kMaxBulletinSize = 256 * 1024;
 
 // The lines of the configured ANSI bulletin up to its end-of-file mark; without one to
 // show (no path, or it cannot be read: a local session has neither) the same table drawn
-// from VESKAR.PLR, so the sysop playing locally still sees the scores.
+// from VESKAR.PLR in the data directory, the table every node shares, so the sysop
+// playing locally and a caller of a door with no bulletins still see the scores.
 std::string bulletinToShow(const Game& game) {
   const Session& session = game.session;
   std::string path = bulletinPath(session.config, game.settings.ansiBulletinPath);
@@ -32,7 +33,7 @@ std::string bulletinToShow(const Game& game) {
     if (FileRead read = readFile(path, kMaxBulletinSize); read.ok())
       return std::string(beforeEndMark(read.contents));
   }
-  FileRead table = readFile(session.config.workPath(kHighScoreFileName), kMaxTableSize);
+  FileRead table = readFile(session.config.dataPath(kHighScoreFileName), kMaxTableSize);
   return ansiBulletin(bulletinPlaces(table.ok() ? table.contents : std::string()));
 }
 

@@ -56,5 +56,37 @@ TEST(SharedDataDoors, TwoNodesInTheirOwnDirectoriesShareOneTable) {
   }
 }
 
+// The stand-alone set-up: the table lives in QUORVAN_DATA, away from the working
+// directory, and the configuration names no bulletins (four lines, as the stand-alone
+// script writes it). Y at the closing question shows the shared table's records.
+TEST(SharedDataDoors, CallerWithoutBulletinsSeesTheSharedTable) {
+  testing::TempDir shared;
+  shared.write("VESKAR.PLR", "ZORBA THE TESTER\r\n77777\r\nNOBODY YET\r\n0\r\n");
+  DoorDirectory node;
+  node.write("door.cfg", node.file("DOOR.SYS") + "\r\nTest BBS\r\nSam\r\nSysop\r\n");
+  DoorProcess door(Link::kSocketPair, node, {}, {{"QUORVAN_DATA", shared.path()}});
+  ASSERT_TRUE(door.started());
+  Terminal terminal(door.peerFd());
+  std::size_t at = throughTheOpening(terminal);
+  ASSERT_NE(at, std::string::npos) << terminal.received();
+  ASSERT_TRUE(intoTheRound(terminal, at));
+  terminal.type("Q");
+  at = terminal.waitForText("Accept Another Mission", at);
+  ASSERT_NE(at, std::string::npos) << terminal.received();
+  terminal.type("N");
+  at = terminal.waitForText("Would You Like To See The High Scores", at);
+  ASSERT_NE(at, std::string::npos) << terminal.received();
+  terminal.type("Y");
+  const std::size_t shown = terminal.waitForText(" 77777 ZORBA THE TESTER", at);
+  EXPECT_NE(shown, std::string::npos) << terminal.received().substr(at);
+  EXPECT_NE(terminal.waitForText("to Continue", at), std::string::npos);
+  terminal.type("\r");
+  EXPECT_NE(terminal.waitForText("Returning You To: ", at), std::string::npos);
+  terminal.waitForEnd(30s);
+  const int status = door.waitExit(30s);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
+  EXPECT_FALSE(node.exists("VESKAR.PLR"));
+}
+
 }  // namespace
 }  // namespace quorvan::e2e
