@@ -20,21 +20,21 @@ UpdateResult failure(UpdateStep step, int error) {
   return UpdateResult{step, error};
 }
 
-struct StoredTable {
-  std::string contents;
+struct TableFile {
+  StoredTable table;
   int error = 0;  // errno of the failure
 };
 
 // The whole table; an absent file reads as empty.
-StoredTable readExisting(const std::string& path) {
+TableFile readExisting(const std::string& path) {
   FileRead read = readFile(path, kMaxTableSize);
   if (read.status == ReadStatus::kNotOpened && read.error == ENOENT)
     return {};
   if (read.status == ReadStatus::kTooLarge)
-    return StoredTable{.contents = "", .error = EFBIG};
+    return TableFile{.table = {}, .error = EFBIG};
   if (!read.ok())
-    return StoredTable{.contents = "", .error = read.error};
-  return StoredTable{.contents = std::move(read.contents), .error = 0};
+    return TableFile{.table = {}, .error = read.error};
+  return TableFile{.table = {.present = true, .contents = std::move(read.contents)}, .error = 0};
 }
 
 // Tries the lock until it is ours, the wait's limit passes or the caller is gone; 0 or
@@ -94,50 +94,67 @@ UpdateResult storeTable(const std::string& dir, const std::string& rebuilt) {
   return {};
 }
 
-}  // namespace
-
-UpdateResult updateHighScores(const HighScoreUpdate& update) {
-  const std::string dir = update.directory.empty() ? "." : update.directory;
-  const std::string tablePath = dir + "/" + kHighScoreFileName;
-  const std::string lockPath = dir + "/" + kLockFileName;
-
-  Descriptor lock;
-  if (int error = lockExclusive(lockPath, lock, update.lockWait); error != 0) {
-    UpdateResult result = failure(UpdateStep::kLock, error);
-    // A node that never lets go must not cost the caller the score.
-    if (error == ETIMEDOUT)
-      result.keptPending = keepPendingScore(dir, update.name, update.score) == 0;
-    return result;
-  }
-
-  const StoredTable old = readExisting(tablePath);
-  if (old.error != 0)
-    return failure(UpdateStep::kRead, old.error);
-  const std::vector<PendingScore> pending = readPendingScores(dir);
-  std::string rebuilt = old.contents;
-  for (const PendingScore& kept : pending) {
-    if (!kept.name.empty())
-      rebuilt = rebuildTable(rebuilt, kept.name, kept.score);
-  }
-  rebuilt = rebuildTable(rebuilt, update.name, update.score);
-  if (UpdateResult stored = storeTable(dir, rebuilt); !stored.ok())
-    return stored;
-  removePendingScores(dir, pending);
-
-  // The bulletins are written under the same lock, so they always show the table that
-  // VESKAR.PLR holds, whichever node finished last.
-  const auto places = bulletinPlaces(rebuilt);
-  if (!update.ansiBulletinPath.empty()) {
-    if (WriteResult written = writeWholeFile(update.ansiBulletinPath, ansiBulletin(places));
+// The bulletins are written under the same lock, so they always show the table that
+// VESKAR.PLR holds, whichever node finished last.
+UpdateResult writeBulletins(const TableChange& change, const std::string& table) {
+  const auto places = bulletinPlaces(table);
+  if (!change.ansiBulletinPath.empty()) {
+    if (WriteResult written = writeWholeFile(change.ansiBulletinPath, ansiBulletin(places));
         !written.ok())
       return failure(UpdateStep::kAnsiBulletin, written.error);
   }
-  if (!update.plainBulletinPath.empty()) {
-    if (WriteResult written = writeWholeFile(update.plainBulletinPath, plainBulletin(places));
+  if (!change.plainBulletinPath.empty()) {
+    if (WriteResult written = writeWholeFile(change.plainBulletinPath, plainBulletin(places));
         !written.ok())
       return failure(UpdateStep::kPlainBulletin, written.error);
   }
   return {};
+}
+
+}  // namespace
+
+UpdateResult changeHighScores(const TableChange& change) {
+  const std::string dir = change.directory.empty() ? "." : change.directory;
+  Descriptor lock;
+  if (int error = lockExclusive(dir + "/" + kLockFileName, lock, change.lockWait); error != 0)
+    return failure(UpdateStep::kLock, error);
+
+  TableFile old = readExisting(dir + "/" + kHighScoreFileName);
+  if (old.error != 0)
+    return failure(UpdateStep::kRead, old.error);
+  std::vector<PendingScore> pending;
+  if (change.takePending) {
+    pending = readPendingScores(dir);
+    for (const PendingScore& kept : pending) {
+      if (!kept.name.empty())
+        old.table.contents = rebuildTable(old.table.contents, kept.name, kept.score);
+    }
+  }
+  std::optional<std::string> rebuilt = change.change(old.table);
+  if (!rebuilt)
+    return failure(UpdateStep::kEdit, 0);
+  if (UpdateResult stored = storeTable(dir, *rebuilt); !stored.ok())
+    return stored;
+  removePendingScores(dir, pending);
+  return writeBulletins(change, *rebuilt);
+}
+
+UpdateResult updateHighScores(const HighScoreUpdate& update) {
+  UpdateResult result = changeHighScores(
+      TableChange{.directory = update.directory,
+                  .ansiBulletinPath = update.ansiBulletinPath,
+                  .plainBulletinPath = update.plainBulletinPath,
+                  .lockWait = update.lockWait,
+                  .takePending = true,
+                  .change = [&update](const StoredTable& table) -> std::optional<std::string> {
+                    return rebuildTable(table.contents, update.name, update.score);
+                  }});
+  // A node that never lets go must not cost the caller the score.
+  if (result.failedStep == UpdateStep::kLock && result.error == ETIMEDOUT) {
+    const std::string dir = update.directory.empty() ? "." : update.directory;
+    result.keptPending = keepPendingScore(dir, update.name, update.score) == 0;
+  }
+  return result;
 }
 
 }  // namespace quorvan

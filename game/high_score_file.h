@@ -13,6 +13,7 @@
 // takes it in.
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
@@ -51,7 +52,10 @@ enum class UpdateStep {
   kWriteRebuild,
   kReplace,
   kAnsiBulletin,
-  kPlainBulletin
+  kPlainBulletin,
+  // The change was refused (the table it was given does not allow it). Last, so that the
+  // steps above keep their location numbers in the error log.
+  kEdit
 };
 
 struct UpdateResult {
@@ -65,5 +69,26 @@ struct UpdateResult {
 };
 
 UpdateResult updateHighScores(const HighScoreUpdate& update);
+
+// The table as the change is given it.
+struct StoredTable {
+  bool present = false;  // the file exists (an absent one reads as empty)
+  std::string contents;
+};
+
+// One change of the table under the lock, the one way a game's score and a sysop's
+// removal both go in: the lock, the read, the change, the replace and the bulletins.
+struct TableChange {
+  std::string directory;          // where VESKAR.PLR lives
+  std::string ansiBulletinPath;   // "" = not written
+  std::string plainBulletinPath;  // "" = not written
+  LockWait lockWait = {};
+  // The scores waiting beside the table join it before `change`, and their files go.
+  bool takePending = false;
+  // The new table, or nullopt to leave everything as it was (step kEdit).
+  std::function<std::optional<std::string>(const StoredTable& table)> change;
+};
+
+UpdateResult changeHighScores(const TableChange& change);
 
 }  // namespace quorvan

@@ -49,6 +49,7 @@ std::string failedFile(const HighScoreUpdate& update, UpdateStep step) {
     case UpdateStep::kPlainBulletin:
       return update.plainBulletinPath;
     case UpdateStep::kRead:
+    case UpdateStep::kEdit:
     case UpdateStep::kReplace:
     case UpdateStep::kNone:
       break;

@@ -37,7 +37,7 @@ std::string supportPhone(const Session& session) {
 }  // namespace
 
 void runVisit(Session& session, const std::vector<std::string>& words) {
-  session.config.gameTitle = "Quorvan V1.1a";
+  session.config.gameTitle = "Quorvan " + std::string(kScreenVersion);
   session.config.titleSuffix = "";
   session.config.inactivityLimit = 300;
   session.config.ripProbe = true;

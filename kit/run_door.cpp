@@ -34,12 +34,12 @@ std::string programName(int argc, char** argv) {
   return name.empty() ? "quorvan" : name;
 }
 
-// --help or --version alone: the text the door gives for it, else nothing. A door that
+// --help (or -h) or --version alone: the text the door gives for it, else nothing. A door that
 // says nothing of itself gets the words in its visit as any others.
 std::optional<std::string> infoAsked(const std::vector<std::string>& words, const DoorInfo& info) {
   if (words.size() != 1 || info.name.empty())
     return std::nullopt;
-  if (words[0] == "--help")
+  if (words[0] == "--help" || words[0] == "-h")
     return info.usage;
   if (words[0] == "--version")
     return info.name + " " + info.version + "\n";

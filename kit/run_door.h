@@ -15,14 +15,14 @@ namespace quorvan {
 // the drop-file formats it reads), talks to the caller, and ends it (endDoor).
 using DoorVisit = std::function<void(Session& session, const std::vector<std::string>& words)>;
 
-// What the door says of itself when started with --help or --version alone.
+// What the door says of itself when started with --help, -h or --version alone.
 struct DoorInfo {
   std::string name;     // the program, as the version line names it
   std::string version;  // the program's version
   std::string usage;    // the usage text, its lines ended with "\n"
 };
 
-// --help or --version as the only word prints the door's usage or version to standard
+// --help (or -h) or --version as the only word prints the door's usage or version to standard
 // output and returns 0 at once: no session, no file, no terminal, no log.
 int runDoor(int argc, char** argv, const DoorVisit& visit, const DoorInfo& info = {});
 
