@@ -140,6 +140,21 @@ std::string failureText(const UpdateResult& result, const std::string& directory
   }
 }
 
+// The table without the place, or nullopt with the reason in `why`. It is checked again
+// under the lock: another node may have changed it since it was first read.
+std::optional<std::string> withoutPlaceUnderLock(const StoredTable& table, const std::string& path,
+                                                 const std::string& placeWord, std::string& why) {
+  if (!table.present)
+    why = "no high-score table at " + path;
+  else if (std::string damage = tableDamage(table.contents); !damage.empty())
+    why = path + ": " + damage;
+  else if (placeNamed(placeWord, placesOf(table.contents).size()) == 0)
+    why = "no place \"" + placeWord + "\" in " + path + " any more";
+  if (!why.empty())
+    return std::nullopt;
+  return withoutPlace(table.contents, placeNamed(placeWord, kPlaces));
+}
+
 CommandOutcome removeScore(const std::string& directory, const std::string& placeWord,
                            const std::string& configPath) {
   const std::string path = directory + "/" + kHighScoreFileName;
@@ -160,21 +175,15 @@ CommandOutcome removeScore(const std::string& directory, const std::string& plac
     return refused(kUsageProblem, bulletins.problem + "; nothing changed");
 
   std::string why;
-  UpdateResult result = changeHighScores(TableChange{
-      .directory = directory,
-      .ansiBulletinPath = bulletins.ansi,
-      .plainBulletinPath = bulletins.plain,
-      .lockWait = {},
-      .takePending = false,
-      .change = [&](const StoredTable& table) -> std::optional<std::string> {
-        // Read again under the lock: another node may have changed it meanwhile.
-        why = !table.present ? "no high-score table at " + path : tableDamage(table.contents);
-        if (why.empty() && placeNamed(placeWord, placesOf(table.contents).size()) == 0)
-          why = "no place \"" + placeWord + "\" in " + path + " any more";
-        if (!why.empty())
-          return std::nullopt;
-        return withoutPlace(table.contents, placeNamed(placeWord, kPlaces));
-      }});
+  UpdateResult result =
+      changeHighScores(TableChange{.directory = directory,
+                                   .ansiBulletinPath = bulletins.ansi,
+                                   .plainBulletinPath = bulletins.plain,
+                                   .lockWait = {},
+                                   .takePending = false,
+                                   .change = [&](const StoredTable& table) {
+                                     return withoutPlaceUnderLock(table, path, placeWord, why);
+                                   }});
   if (result.failedStep == UpdateStep::kEdit)
     return refused(kTableProblem, why + "; nothing changed");
   if (!result.ok())
