@@ -260,12 +260,9 @@ TEST_F(NcursesConsoleTest, NoByteIsDrawnAsAQuestionMark) {
     ASSERT_TRUE(console->hasTerminal());
     LocalScreen screen;
     // Four rows of 64 cells: "QV" opens the first, "VQ" ends the last.
-    for (int row = 0; row < 4; ++row) {
-      for (int column = 0; column < 64; ++column) {
-        const std::size_t at = static_cast<std::size_t>(row * 64 + column);
-        const auto byte = at < everyByte.size() ? static_cast<std::uint8_t>(everyByte[at]) : 0x20;
-        screen.putCell(row + 1, column + 3, byte, 0x07);
-      }
+    for (std::size_t at = 0; at < 4 * 64; ++at) {
+      const auto byte = at < everyByte.size() ? static_cast<std::uint8_t>(everyByte[at]) : 0x20;
+      screen.putCell(static_cast<int>(at / 64) + 1, static_cast<int>(at % 64) + 3, byte, 0x07);
     }
     screen.putCell(1, 1, 'Q', 0x07);
     screen.putCell(1, 2, 'V', 0x07);
