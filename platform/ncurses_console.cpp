@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cwchar>
 #include <exception>
@@ -18,6 +19,7 @@
 
 #include "platform/console_shell.h"
 #include "platform/cp437.h"
+#include "platform/cp437_stand_ins.h"
 
 namespace quorvan {
 
@@ -58,20 +60,28 @@ void registerExitGuards() {
   gPreviousTerminate = std::set_terminate(restoreTerminalOnTerminate);
 }
 
-// What to show for a code page 437 glyph the terminal's character set cannot show in one
-// cell (a locale without UTF-8): the nearest ASCII.
-wchar_t asciiStandIn(char32_t codePoint) {
-  if (codePoint == 0x2500 || codePoint == 0x2550)
-    return L'-';
-  if (codePoint == 0x2502 || codePoint == 0x2551)
-    return L'|';
-  if (codePoint >= 0x2500 && codePoint <= 0x257F)
-    return L'+';
-  if ((codePoint >= 0x2580 && codePoint <= 0x259F) || codePoint == 0x25A0)
-    return L'#';
-  if (codePoint == 0x00A0)
-    return L' ';
-  return L'?';
+// True when the terminal's character set (the locale's) has the character, in one cell.
+bool localeShows(char32_t codePoint) {
+  if (codePoint < 0x80)
+    return true;
+  const auto wide = static_cast<wchar_t>(codePoint);
+  if (::wcwidth(wide) != 1)
+    return false;
+  std::mbstate_t state{};
+  char encoded[MB_LEN_MAX];
+  return std::wcrtomb(encoded, wide, &state) != static_cast<std::size_t>(-1);
+}
+
+// The letters the terminal's alternate character set draws: the keys of terminfo's acsc.
+// Curses answers for the others with its own ASCII, which a look-alike of ours beats.
+std::string lineDrawingLettersOfTerminal() {
+  const char* pairs = ::tigetstr("acsc");
+  std::string letters;
+  if (pairs == nullptr || pairs == reinterpret_cast<char*>(-1))
+    return letters;
+  for (std::size_t i = 0; pairs[i] != '\0' && pairs[i + 1] != '\0'; i += 2)
+    letters += pairs[i];
+  return letters;
 }
 
 // The device number of the terminal behind `fd` (through /dev/tty, the real one); 0 when
@@ -266,11 +276,23 @@ void NcursesConsole::setUpColours() {
 }
 
 void NcursesConsole::setUpGlyphs() {
+  // A glyph the locale's character set lacks (any that is not ASCII under the C locale)
+  // is drawn from the terminal's alternate character set when its terminfo entry lists the
+  // form (acsc), else as the ASCII character most like it.
+  const std::string terminalLetters = lineDrawingLettersOfTerminal();
   for (int b = 0; b < 256; ++b) {
-    const char32_t codePoint = cp437ToUnicode(static_cast<std::uint8_t>(b));
-    const auto wide = static_cast<wchar_t>(codePoint);
-    glyphs_[static_cast<std::size_t>(b)] =
-        (codePoint < 0x80 || ::wcwidth(wide) == 1) ? wide : asciiStandIn(codePoint);
+    const auto byte = static_cast<std::uint8_t>(b);
+    Glyph& glyph = glyphs_[byte];
+    const char32_t codePoint = cp437ToUnicode(byte);
+    if (localeShows(codePoint)) {
+      glyph = {static_cast<wchar_t>(codePoint), false};
+      continue;
+    }
+    const char letter = cp437LineDrawingLetter(byte);
+    if (letter != '\0' && terminalLetters.find(letter) != std::string::npos)
+      glyph = {static_cast<wchar_t>(NCURSES_ACS(letter) & A_CHARTEXT), true};
+    else
+      glyph = {static_cast<wchar_t>(cp437AsciiLookAlike(byte)), false};
   }
 }
 
@@ -360,7 +382,10 @@ void NcursesConsole::draw(const LocalScreen& screen) {
             attrs |= A_REVERSE;
           break;
       }
-      const wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
+      const Glyph& glyph = glyphs_[cell.ch];
+      if (glyph.alternate)
+        attrs |= A_ALTCHARSET;
+      const wchar_t text[2] = {glyph.character, L'\0'};
       cchar_t styled{};
       ::setcchar(&styled, text, attrs, pair, nullptr);
       // The bottom right cell of a terminal just as large reports an error because the

@@ -92,7 +92,13 @@ class NcursesConsole final : public Console {
 
   enum class ColourMode { kNone, kEight, kSixteen };
   ColourMode colourMode_ = ColourMode::kNone;
-  std::array<wchar_t, 256> glyphs_{};
+  // How each code page 437 byte is drawn: a character of the terminal's character set, or
+  // (`alternate`) one of its alternate character set, where its line drawing lives.
+  struct Glyph {
+    wchar_t character = L' ';
+    bool alternate = false;
+  };
+  std::array<Glyph, 256> glyphs_{};
 
   KeyDecoder decoder_;
   bool forceRedraw_ = true;

@@ -25,9 +25,11 @@ using namespace std::chrono_literals;
 
 class DoorOnPty {
  public:
-  // `terminalType` "" leaves TERM unset.
+  // `terminalType` "" leaves TERM unset; `locale` "" leaves the locale variables unset,
+  // so the door runs under the C locale.
   explicit DoorOnPty(const std::string& workDirectory, int rows = 25, int columns = 80,
-                     const std::string& terminalType = "xterm") {
+                     const std::string& terminalType = "xterm",
+                     const std::string& locale = "C.UTF-8") {
     struct winsize size {};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
@@ -39,7 +41,12 @@ class DoorOnPty {
         ::unsetenv("TERM");
       else
         ::setenv("TERM", terminalType.c_str(), 1);
-      ::setenv("LC_ALL", "C.UTF-8", 1);
+      if (locale.empty()) {
+        for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
+          ::unsetenv(name);
+      } else {
+        ::setenv("LC_ALL", locale.c_str(), 1);
+      }
       ::execl(QUORVAN_BINARY, "quorvan", "LOCAL", static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -138,6 +145,28 @@ TEST(LocalTerminal, LocalSessionDrawsOnItsTerminalAndGivesItBack) {
   const std::size_t left = door.output().rfind("\x1b[?1049l");
   ASSERT_NE(left, std::string::npos);
   EXPECT_GT(left, door.output().rfind("HOME=Help"));
+}
+
+// With no locale in the environment (the C locale, whose character set is ASCII) the
+// sysop's view still draws the game's box art and the help line's arrows: xterm's line
+// drawing for the boxes, ASCII arrows (xterm's line drawing has none), never '?'.
+TEST(LocalTerminal, UnderTheCLocaleBoxArtAndArrowsAreDrawnWithoutQuestionMarks) {
+  testing::TempDir directory;
+  DoorOnPty door(directory.path(), 25, 80, "xterm", "");
+  ASSERT_TRUE(door.started());
+  ASSERT_TRUE(door.readUntil([&] { return door.shows("HOME=Help"); }, 20s)) << door.output();
+  EXPECT_TRUE(door.shows("\x1b(0")) << door.output();  // into line drawing
+  EXPECT_TRUE(door.shows("\x1b(B")) << door.output();  // and back
+
+  door.type("\x1bOH");  // HOME: the sysop's keys in place of the status line
+  ASSERT_TRUE(door.readUntil([&] { return door.shows("F8=Dump"); }, 20s)) << door.output();
+  for (const char* arrow : {"^ = ", "v = ", "> = ", "< = "})
+    EXPECT_TRUE(door.shows(arrow)) << arrow << "\n" << door.output();
+  EXPECT_FALSE(door.shows("? = ")) << door.output();
+
+  door.type("\x1b[19~");  // F8: back to the BBS
+  ASSERT_TRUE(door.readUntil([&] { return door.ended(); }, 30s)) << door.output();
+  EXPECT_TRUE(WIFEXITED(door.status()) && WEXITSTATUS(door.status()) == 0) << door.status();
 }
 
 // A terminal type that cannot move the cursor: one line says so, nothing is drawn, and the

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -170,6 +171,108 @@ TEST_F(NcursesConsoleTest, DrawsTheScreenWithCodePage437Glyphs) {
   console->present(screen);
   EXPECT_TRUE(terminal.waitForOutput("New"));
   EXPECT_EQ(terminal.output().find("Quorvan"), std::string::npos);
+}
+
+// What the terminal received for the cells from the marker "QV" to the marker "VQ", the
+// colour and attribute sequences (CSI ... final byte) left out; the character set switches
+// stay.
+std::string drawnBetweenMarkers(const std::string& output) {
+  const std::size_t begin = output.find("QV");
+  const std::size_t end = output.find("VQ", begin);
+  if (begin == std::string::npos || end == std::string::npos)
+    return "(markers not drawn)";
+  std::string drawn;
+  for (std::size_t i = begin + 2; i < end; ++i) {
+    if (output[i] == '\x1b' && i + 1 < end && output[i + 1] == '[') {
+      i += 2;
+      while (i < end && (output[i] < 0x40 || output[i] > 0x7E))
+        ++i;
+      continue;
+    }
+    drawn += output[i];
+  }
+  return drawn;
+}
+
+// A row of code page 437 cells between the markers, put cell by cell so that no byte is
+// taken as a control.
+void putMarkedRow(LocalScreen& screen, const std::string& bytes) {
+  const std::string row = "QV" + bytes + "VQ";
+  for (std::size_t i = 0; i < row.size(); ++i)
+    screen.putCell(1, static_cast<int>(i) + 1, static_cast<std::uint8_t>(row[i]), 0x07);
+}
+
+// Under a locale whose character set lacks the glyphs (C, POSIX), box art, shades and
+// arrows come from the terminal's alternate character set as its terminfo entry describes
+// it (xterm switches with ESC ( 0, the Linux console with SO), double lines as single; what
+// it cannot draw, and every glyph on a terminal without one, as an ASCII look-alike. Under
+// a UTF-8 locale, as Unicode.
+TEST_F(NcursesConsoleTest, BoxArtAndArrowsFollowTheLocaleAndTheTerminal) {
+  // ╔ ═ ╗ ║ ╚ ╝ ─ │ ┌ ┐ └ ┘ ├ ┤ ┬ ┴ ┼, then ░ ▓ ▒ █ ↑ ↓ → ← ° ± ≥ ≤ π £ · ♦ é.
+  const std::string art =
+      "\xc9\xcd\xbb\xba\xc8\xbc\xc4\xb3\xda\xbf\xc0\xd9\xc3\xb4\xc2\xc1\xc5"
+      "\xb0\xb2\xb1\xdb\x18\x19\x1a\x1b\xf8\xf1\xf2\xf3\xe3\x9c\xfa\x04\x82";
+  struct Case {
+    const char* locale;
+    const char* terminalType;
+    std::string drawn;
+  };
+  // é has no line-drawing form: an e under C and POSIX (in a literal of its own where a
+  // hex escape before it would take it in).
+  const Case cases[] = {
+      {"C", "xterm",
+       "\x1b(0lqkxmjqxlkmjtuwvna\x1b(B#\x1b(0a\x1b(B#^v><\x1b(0fgzy{}~`\x1b(B"
+       "e"},
+      {"POSIX", "linux",
+       "\x0elqkxmjqxlkmjtuwvnaha0-.+,fgzy{}~`\x0f"
+       "e"},
+      {"C", "sun", "+=+|++-|+++++++++:###^v><o+><nL.+e"},  // no alternate character set
+      {"C.UTF-8", "xterm", "╔═╗║╚╝─│┌┐└┘├┤┬┴┼░▓▒█↑↓→←°±≥≤π£·♦é"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.terminalType);
+    ::setenv("LC_ALL", c.locale, 1);
+    environment.values["TERM"] = c.terminalType;
+    terminal.forgetOutput();
+    auto console = open();
+    ASSERT_TRUE(console->hasTerminal());
+    LocalScreen screen;
+    putMarkedRow(screen, art);
+    console->present(screen);
+    EXPECT_TRUE(terminal.waitForOutput("VQ"));
+    EXPECT_EQ(drawnBetweenMarkers(terminal.output()), c.drawn);
+  }
+}
+
+// No byte of code page 437 is drawn as a question mark, under either kind of locale, but
+// the question mark itself and the inverted one (0xA8), whose look-alike it is.
+TEST_F(NcursesConsoleTest, NoByteIsDrawnAsAQuestionMark) {
+  std::string everyByte;
+  for (int b = 0; b < 256; ++b) {
+    if (b != '?' && b != 0xA8)
+      everyByte += static_cast<char>(b);
+  }
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    ::setenv("LC_ALL", locale, 1);
+    terminal.forgetOutput();
+    auto console = open();
+    ASSERT_TRUE(console->hasTerminal());
+    LocalScreen screen;
+    // Four rows of 64 cells: "QV" opens the first, "VQ" ends the last.
+    for (std::size_t at = 0; at < 4 * 64; ++at) {
+      const auto byte = at < everyByte.size() ? static_cast<std::uint8_t>(everyByte[at]) : 0x20;
+      screen.putCell(static_cast<int>(at / 64) + 1, static_cast<int>(at % 64) + 3, byte, 0x07);
+    }
+    screen.putCell(1, 1, 'Q', 0x07);
+    screen.putCell(1, 2, 'V', 0x07);
+    screen.putCell(4, 67, 'V', 0x07);
+    screen.putCell(4, 68, 'Q', 0x07);
+    console->present(screen);
+    EXPECT_TRUE(terminal.waitForOutput("VQ"));
+    const std::string drawn = drawnBetweenMarkers(terminal.output());
+    EXPECT_EQ(drawn.find('?'), std::string::npos) << drawn;
+  }
 }
 
 TEST_F(NcursesConsoleTest, ReadsTheSysopKeysAsPcKeys) {
