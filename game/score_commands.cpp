@@ -28,12 +28,20 @@ bool isZeroScore(const HighScoreRecord& record) {
   return std::all_of(record.score.begin(), record.score.end(), [](char c) { return c == '0'; });
 }
 
-// The places: the records before the one with score 0 that ends the table.
+// The places, as the bulletins show them: every record read, a caller's score of 0 too,
+// but for the record that marks the end of a table with room left ("NOBODY YET").
 std::vector<HighScoreRecord> placesOf(const std::string& contents) {
   std::vector<HighScoreRecord> records = readTable(contents).records;
-  if (!records.empty() && isZeroScore(records.back()))
+  if (!records.empty() && records.back() == kEndRecord)
     records.pop_back();
   return records;
+}
+
+bool isZeroScoreLine(const std::string& line) {
+  const auto end = line.find_last_not_of(' ');
+  return end != std::string::npos &&
+         std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(end + 1),
+                     [](char c) { return c == '0'; });
 }
 
 bool isBlank(const std::string& line) {
@@ -213,7 +221,13 @@ std::string tableDamage(const std::string& contents) {
   while (!lines.empty() && isBlank(lines.back()))
     lines.pop_back();
   const TableRead table = readTable(contents);
-  const std::size_t used = 2 * table.records.size();
+  std::size_t used = 2 * table.records.size();
+  // A game's score of 0 goes in front of the record that ended the table, which stays
+  // behind it unread: records of score 0 after the end are the game's own.
+  if (!table.reachedEnd && !table.records.empty() && isZeroScore(table.records.back())) {
+    while (used + 1 < lines.size() && isZeroScoreLine(lines[used + 1]))
+      used += 2;
+  }
   if (used >= lines.size())
     return "";
   const std::string line = "line " + std::to_string(used + 1) + ": ";

@@ -51,6 +51,13 @@ TEST(ScoreCommands, ListOnePlacePerLineWithoutTheEndRecord) {
             " 3        100  CHARLIE\n");
   EXPECT_EQ(listed.err, "");
 
+  // A game that scored 0 goes in front of the end record, which stays behind it unread, as
+  // the game writes it: the caller's place is listed and can be removed.
+  data.write("VESKAR.PLR", "GUEST\r\n0\r\nNOBODY YET\r\n0\r\n");
+  EXPECT_EQ(run({"--scores"}, data).out, " 1          0  GUEST\n");
+  EXPECT_EQ(run({"--remove-score", "1"}, data).exitCode, 0);
+  EXPECT_EQ(data.read("VESKAR.PLR"), "NOBODY YET\r\n0\r\n");
+
   // A table with no places yet lists nothing and says so.
   data.write("VESKAR.PLR", "NOBODY YET\r\n0\r\n");
   CommandOutcome empty = run({"--scores"}, data);
