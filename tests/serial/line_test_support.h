@@ -91,4 +91,20 @@ inline std::string readSome(int fd, std::size_t count,
   return got;
 }
 
+// What the door sends on a telnet line when it opens: WILL ECHO, WILL SUPPRESS-GO-AHEAD.
+inline const std::string kTelnetOffer("\xff\xfb\x01\xff\xfb\x03", 6);
+
+// Bytes as hexadecimal pairs, so that a failed comparison shows the protocol's bytes.
+inline std::string hex(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    out += digits[b >> 4];
+    out += digits[b & 15];
+    out += ' ';
+  }
+  return out;
+}
+
 }  // namespace quorvan::testing

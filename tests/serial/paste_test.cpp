@@ -23,7 +23,7 @@ using testing::readSome;
 using testing::SocketPair;
 using testing::writeAll;
 
-const std::string kOffer = "\xff\xfb\x01\xff\xfb\x03"s;
+const std::string& kOffer = testing::kTelnetOffer;
 
 // 8000 keys of a paste (letters and digits, and an ENTER every 100) and a final ENTER, as
 // the caller typed them.

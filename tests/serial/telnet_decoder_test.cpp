@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/serial/line_test_support.h"
+
 namespace quorvan {
 namespace {
 
@@ -17,17 +19,7 @@ const std::string kSb = "\xff\xfa"s;
 const std::string kSe = "\xff\xf0"s;
 const std::string kEnter = "\r\0"s;
 
-std::string hex(const std::string& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (char c : bytes) {
-    auto b = static_cast<unsigned char>(c);
-    out += digits[b >> 4];
-    out += digits[b & 15];
-    out += ' ';
-  }
-  return out;
-}
+using testing::hex;
 
 std::string decodeWhole(const std::string& raw) {
   TelnetDecoder decoder;

@@ -24,8 +24,7 @@ using testing::SocketPair;
 using testing::writeAll;
 
 const SerialOpenOptions kTelnet{.comPort = 1, .useFossil = true, .telnet = true};
-// What the door sends when the line opens: WILL ECHO, WILL SUPPRESS-GO-AHEAD.
-const std::string kOffer = "\xff\xfb\x01\xff\xfb\x03"s;
+const std::string& kOffer = testing::kTelnetOffer;
 
 // Readable names for the protocol's bytes.
 const std::string kIac = "\xff";
@@ -37,17 +36,7 @@ std::string naws(const std::string& size) {
 // The report a telnet client sends on resize: 81 columns (0x51 = 'Q') by 25 rows.
 const std::string kNawsQ = naws("\x00\x51\x00\x19"s);
 
-std::string hex(const std::string& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (char c : bytes) {
-    auto b = static_cast<unsigned char>(c);
-    out += digits[b >> 4];
-    out += digits[b & 15];
-    out += ' ';
-  }
-  return out;
-}
+using testing::hex;
 
 class TelnetOverFake : public ::testing::Test {
  protected:
