@@ -479,6 +479,16 @@ std::size_t throughTheOpening(Terminal& terminal) {
   return at;
 }
 
+void writeRaw(const DoorProcess& door, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(door.peerWriteFd(), bytes.data() + done, bytes.size() - done);
+    if (n <= 0)
+      return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 void playAWholeVisit(DoorProcess& door) {
   ASSERT_TRUE(door.started());
   Terminal terminal(door.peerFd());

@@ -176,6 +176,9 @@ std::size_t declineTheClosingQuestions(Terminal& terminal, std::size_t from);
 // questions, and the door's end with code 0 (failures are reported to the test).
 void playAWholeVisit(DoorProcess& door);
 
+// Writes every byte to the door as they are, past the test terminal (no telnet escaping).
+void writeRaw(const DoorProcess& door, const std::string& bytes);
+
 // Exit code 0 from a wait status, or a description of what happened instead.
 std::string describeStatus(int status);
 

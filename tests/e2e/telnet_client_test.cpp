@@ -18,16 +18,6 @@ using namespace std::string_literals;
 
 const std::string kOffer = "\xff\xfb\x01\xff\xfb\x03"s;  // WILL ECHO, WILL SGA
 
-void writeRaw(const DoorProcess& door, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(door.peerWriteFd(), bytes.data() + done, bytes.size() - done);
-    if (n <= 0)
-      return;
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 // What the door may never say to a client it wants in character mode.
 bool refusesCharacterMode(const std::string& negotiation) {
   for (const auto& refusal : {"\xff\xfc\x01"s, "\xff\xfc\x03"s, "\xff\xfe\x03"s})

@@ -21,16 +21,6 @@ constexpr auto kExitLimit = 15s;
 const std::string kResizeQ = "\xff\xfa\x1f\x00\x51\x00\x19\xff\xf0"s;
 const std::string kResizeNY = "\xff\xfa\x1f\x00\x4e\x00\x59\xff\xf0"s;
 
-void writeRaw(const DoorProcess& door, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(door.peerWriteFd(), bytes.data() + done, bytes.size() - done);
-    if (n <= 0)
-      return;
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 // Lets the round run on for a few thousand bytes of frames.
 bool moreFrames(Terminal& terminal) {
   std::size_t target = terminal.received().size() + 4000;
