@@ -26,6 +26,17 @@ bool refusesCharacterMode(const std::string& negotiation) {
   return false;
 }
 
+// The door on a raw telnet socket, and a client that agrees as inetutils telnet does.
+struct AgreeingClient {
+  AgreeingClient() {
+    terminal.telnet = true;
+    terminal.telnetAgrees = true;
+  }
+  DoorDirectory directory;
+  DoorProcess door{Link::kSocketPair, directory, {"door.cfg", "/FD", "/TELNET"}};
+  Terminal terminal{door.peerFd()};
+};
+
 void playToTheEnd(DoorProcess& door, Terminal& terminal, DoorDirectory& directory) {
   std::size_t play = throughTheOpening(terminal);
   ASSERT_NE(play, std::string::npos) << terminal.received();
@@ -38,12 +49,9 @@ void playToTheEnd(DoorProcess& door, Terminal& terminal, DoorDirectory& director
 }
 
 TEST(TelnetClient, TheDoorsOfferKeepsTheClientInCharacterMode) {
-  DoorDirectory directory;
-  DoorProcess door(Link::kSocketPair, directory, {"door.cfg", "/FD", "/TELNET"});
-  ASSERT_TRUE(door.started());
-  Terminal terminal(door.peerFd());
-  terminal.telnet = true;
-  terminal.telnetAgrees = true;
+  AgreeingClient client;
+  ASSERT_TRUE(client.door.started());
+  auto& [directory, door, terminal] = client;
   playToTheEnd(door, terminal, directory);
   EXPECT_EQ(terminal.negotiationAt(), 0u) << "the offer comes before any text";
   EXPECT_EQ(terminal.negotiation(), kOffer) << "offered once, answered, settled";
@@ -52,12 +60,9 @@ TEST(TelnetClient, TheDoorsOfferKeepsTheClientInCharacterMode) {
 }
 
 TEST(TelnetClient, BehindAFrontEndThatOfferedTheSameAndHandedOverAtOnce) {
-  DoorDirectory directory;
-  DoorProcess door(Link::kSocketPair, directory, {"door.cfg", "/FD", "/TELNET"});
-  ASSERT_TRUE(door.started());
-  Terminal terminal(door.peerFd());
-  terminal.telnet = true;
-  terminal.telnetAgrees = true;
+  AgreeingClient client;
+  ASSERT_TRUE(client.door.started());
+  auto& [directory, door, terminal] = client;
   terminal.assumeCharacterMode();
   // The client's answers to the front end's WILL ECHO, WILL SGA and DO SGA reach the door.
   writeRaw(door, "\xff\xfd\x01\xff\xfd\x03\xff\xfb\x03"s);
@@ -69,12 +74,9 @@ TEST(TelnetClient, BehindAFrontEndThatOfferedTheSameAndHandedOverAtOnce) {
 }
 
 TEST(TelnetClient, APasteWithAReportNearTheBufferEdgeGivesTheDoorItsEnter) {
-  DoorDirectory directory;
-  DoorProcess door(Link::kSocketPair, directory, {"door.cfg", "/FD", "/TELNET"});
-  ASSERT_TRUE(door.started());
-  Terminal terminal(door.peerFd());
-  terminal.telnet = true;
-  terminal.telnetAgrees = true;
+  AgreeingClient client;
+  ASSERT_TRUE(client.door.started());
+  auto& [directory, door, terminal] = client;
   std::size_t at = terminal.waitForText("to Continue", 0);
   ASSERT_NE(at, std::string::npos) << terminal.received();
   // 8000 bytes of a paste ending in ENTER (CR NUL), a window-size report at byte 4090.
