@@ -18,6 +18,8 @@
 #include "platform/serial_line.h"
 #include "platform/system_log.h"
 #include "session/session.h"
+#include "testing/fake_environment.h"
+#include "testing/fake_system_log.h"
 
 namespace quorvan::bench {
 

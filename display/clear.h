@@ -1,6 +1,6 @@
 #pragma once
 // Clearing both screens, clearing one line to its end, and saving the local screen.
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
 
 namespace quorvan {
 

@@ -1,7 +1,7 @@
 #include "display/output.h"
 
-#include "platform/cp437.h"
 #include "session/session.h"
+#include "terminal/cp437.h"
 
 namespace quorvan {
 

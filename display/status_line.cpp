@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/printable_name.h"
 #include "session/session.h"
+#include "terminal/printable_name.h"
 
 namespace quorvan {
 

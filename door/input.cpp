@@ -13,8 +13,8 @@
 #include "door/carrier.h"
 #include "door/check_time.h"
 #include "door/sysop_keys.h"
-#include "platform/cp437.h"
 #include "session/session.h"
+#include "terminal/cp437.h"
 
 namespace quorvan {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "door/input.h"
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
 
 namespace quorvan {
 

@@ -2,7 +2,7 @@
 // The sysop's keys from the local keyboard while inputLine waits: time and security
 // adjustments, the help lines, console toggles, shell, chat, local display, back to the
 // BBS, and the PCBoard sysop-next marks.
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
 
 namespace quorvan {
 

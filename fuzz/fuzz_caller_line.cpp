@@ -13,11 +13,11 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/fake_serial_line.h"
-#include "platform/utf8_decoder.h"
 #include "serial/receive_buffer.h"
 #include "serial/telnet_decoder.h"
 #include "serial/telnet_line.h"
+#include "terminal/utf8_decoder.h"
+#include "testing/fake_serial_line.h"
 
 namespace {
 

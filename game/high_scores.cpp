@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/files.h"
-#include "platform/printable_name.h"
 #include "platform/text.h"
+#include "terminal/printable_name.h"
 
 namespace quorvan {
 

@@ -4,7 +4,7 @@
 // terminal (the virtual screen still exists, keys never come); tests script a fake.
 #include <string>
 
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
 
 namespace quorvan {
 

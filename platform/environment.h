@@ -17,15 +17,4 @@ class ProcessEnvironment final : public Environment {
   std::optional<std::string> get(const std::string& name) const override;
 };
 
-class FakeEnvironment final : public Environment {
- public:
-  std::optional<std::string> get(const std::string& name) const override {
-    auto it = values.find(name);
-    if (it == values.end())
-      return std::nullopt;
-    return it->second;
-  }
-  std::map<std::string, std::string> values;
-};
-
 }  // namespace quorvan

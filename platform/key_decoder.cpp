@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
 namespace quorvan {
 

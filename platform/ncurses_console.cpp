@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/console_shell.h"
-#include "platform/cp437.h"
-#include "platform/cp437_stand_ins.h"
+#include "terminal/cp437.h"
+#include "terminal/cp437_stand_ins.h"
 
 namespace quorvan {
 

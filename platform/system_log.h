@@ -36,10 +36,4 @@ class ProcessSystemLog final : public SystemLog {
   std::vector<std::string> pending_;
 };
 
-class FakeSystemLog final : public SystemLog {
- public:
-  void report(std::string_view message) override { messages.emplace_back(message); }
-  std::vector<std::string> messages;
-};
-
 }  // namespace quorvan

@@ -13,12 +13,12 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
-#include "platform/local_screen.h"
 #include "platform/serial_line.h"
 #include "platform/system_log.h"
-#include "platform/utf8_decoder.h"
 #include "session/caller_record.h"
 #include "session/pass_through.h"
+#include "terminal/local_screen.h"
+#include "terminal/utf8_decoder.h"
 
 namespace quorvan {
 

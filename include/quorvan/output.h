@@ -7,4 +7,4 @@
 #include "display/display.h"
 #include "display/helpers.h"
 #include "display/status_line.h"
-#include "platform/printable_name.h"
+#include "terminal/printable_name.h"

@@ -6,6 +6,8 @@
 #include "door/chat.h"
 #include "door/check_time.h"
 #include "platform/headless_console.h"
+#include "testing/fake_environment.h"
+#include "testing/fake_system_log.h"
 #include "tests/door/door_fixture.h"
 
 namespace quorvan::testing {

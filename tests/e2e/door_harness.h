@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
 #include "tests/support/rig.h"
 
 namespace quorvan::e2e {

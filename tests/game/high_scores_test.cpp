@@ -14,7 +14,7 @@
 
 #include "game/high_score_file.h"
 #include "platform/files.h"
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {

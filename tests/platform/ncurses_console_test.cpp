@@ -22,7 +22,8 @@
 
 #include "platform/console_factory.h"
 #include "platform/environment.h"
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
+#include "testing/fake_environment.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {

@@ -13,6 +13,7 @@
 #include "serial/serial_factory.h"
 #include "serial/stdio_serial_line.h"
 #include "serial/telnet_line.h"
+#include "testing/fake_environment.h"
 #include "tests/serial/line_test_support.h"
 
 namespace quorvan {

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "platform/environment.h"
-#include "platform/fake_serial_line.h"
 #include "serial/serial_factory.h"
 #include "serial/stdio_serial_line.h"
+#include "testing/fake_environment.h"
+#include "testing/fake_serial_line.h"
 #include "tests/serial/line_test_support.h"
 
 namespace quorvan {

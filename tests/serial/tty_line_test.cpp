@@ -5,6 +5,7 @@
 #include "platform/environment.h"
 #include "platform/signals.h"
 #include "serial/tty_serial_line.h"
+#include "testing/fake_environment.h"
 #include "tests/serial/line_test_support.h"
 
 namespace quorvan {

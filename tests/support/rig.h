@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/environment.h"
-#include "platform/fake_clock.h"
-#include "platform/fake_console.h"
-#include "platform/fake_serial_line.h"
 #include "platform/system_log.h"
 #include "session/session.h"
+#include "testing/fake_clock.h"
+#include "testing/fake_console.h"
+#include "testing/fake_environment.h"
+#include "testing/fake_serial_line.h"
+#include "testing/fake_system_log.h"
 
 namespace quorvan::testing {
 

@@ -1,6 +1,6 @@
 // Spot checks of the code page 437 table: the shades, blocks, lines and arrows the door
 // draws, and the round trip back from Unicode that the sysop's keyboard uses.
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/utf8_decoder.h"
+#include "terminal/utf8_decoder.h"
 
 namespace quorvan {
 

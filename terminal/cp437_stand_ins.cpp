@@ -1,8 +1,8 @@
-#include "platform/cp437_stand_ins.h"
+#include "terminal/cp437_stand_ins.h"
 
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
 namespace quorvan {
 

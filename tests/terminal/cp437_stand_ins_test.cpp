@@ -1,7 +1,7 @@
 // The forms the sysop's console falls back on when the terminal's character set lacks a
 // code page 437 glyph: every byte has one, and none of them is a question mark that would
 // read as "unknown".
-#include "platform/cp437_stand_ins.h"
+#include "terminal/cp437_stand_ins.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ansi_parser.h"
+#include "terminal/ansi_parser.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The local screen's ANSI interpreter: golden rows for each input, attributes checked
 // separately, and every input also fed in two pieces at every split point and one byte
 // at a time, which must leave exactly the same screen.
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi_parser.h"
+#include "terminal/ansi_parser.h"
 
 namespace quorvan {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/printable_name.h"
+#include "terminal/printable_name.h"
 
 namespace quorvan {
 

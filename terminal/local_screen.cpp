@@ -2,12 +2,12 @@
 // into printed characters, control bytes and control sequences; the interpreter below
 // carries them out on the grid of cells, dispatching control sequences on their final
 // byte from one table.
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "platform/ansi_parser.h"
+#include "terminal/ansi_parser.h"
 
 namespace quorvan {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/utf8_decoder.h"
+#include "terminal/cp437.h"
+#include "terminal/utf8_decoder.h"
 
 namespace quorvan {
 namespace {
