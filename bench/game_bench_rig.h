@@ -89,7 +89,6 @@ struct BenchDoor {
     c.colourOn = true;
     c.minutesAllowed = 999;
     session.config.gameTitle = "Quorvan V1.1a";
-    watchTheLine(session);
   }
 
   // Plays `frames` frames; a won level goes straight to the next (no summary pause) and

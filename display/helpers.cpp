@@ -1,73 +1,11 @@
-// Whole-second delays, banner letters, the local backspace, the file test and the
-// operating-system version.
-//
-// Unlike the PC timer loop these replace, a delay wakes for the carrier check point: a
-// BBS front end that hangs up on a door sends SIGTERM and kills it a quarter second
-// later, so a five-second pause must not hold the session end back.
+// Banner letters, the local backspace, the file test and the operating-system version.
 #include "display/helpers.h"
-
-#include <array>
 
 #include "display/font8x8.h"
 #include "platform/files.h"
-#include "platform/signals.h"
 #include "session/session.h"
 
 namespace quorvan {
-
-namespace {
-
-// The PC timer ran at 1193182 / 65536 = 18.2065 ticks per second; a delay unit is
-// 18 ticks.
-constexpr long long kTicksPerSecondTimes10000 = 182065;
-constexpr int kTicksPerUnit = 18;
-
-MonoTime delayLength(int seconds) {
-  const long long ticks = static_cast<long long>(seconds) * kTicksPerUnit;
-  return MonoTime(ticks * 1'000'000'000LL * 10'000LL / kTicksPerSecondTimes10000);
-}
-
-}  // namespace
-
-MonoTime delayDuration(int seconds) {
-  return seconds > 0 ? delayLength(seconds) : MonoTime{};
-}
-
-void delaySeconds(Session& session, int seconds) {
-  if (seconds <= 0)
-    return;
-  Clock& clock = session.platform.clock;
-  const MonoTime deadline = clock.monoNow() + delayLength(seconds);
-  session.platform.console.present(session.local);
-  while (clock.monoNow() < deadline) {
-    clock.waitReadable({}, deadline);
-    session.runCheckPoint();
-    // Hung up while the session is already ending: the front end is about to kill the
-    // door, and the wake-up pipe would end every further wait at once.
-    if (hangupSignalled())
-      return;
-  }
-}
-
-void delayOrLocalKey(Session& session, int seconds) {
-  if (seconds <= 0)
-    return;
-  Clock& clock = session.platform.clock;
-  Console& console = session.platform.console;
-  const MonoTime deadline = clock.monoNow() + delayLength(seconds);
-  console.present(session.local);
-  const std::array<int, 1> fds{console.pollFd()};
-  while (clock.monoNow() < deadline) {
-    if (console.keyPending()) {
-      console.readKey();
-      return;
-    }
-    clock.waitReadable(fds, deadline);
-    session.runCheckPoint();
-    if (hangupSignalled())
-      return;
-  }
-}
 
 void drawBigText(Session& session, const std::string& text, const std::string& drawingCharacter,
                  int row, int column, int attribute) {

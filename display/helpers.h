@@ -1,6 +1,6 @@
 #pragma once
-// Small routines close to the machine: whole-second delays, banner letters on the local
-// screen, the local backspace, the file test and the operating-system version.
+// Small routines close to the machine: banner letters on the local screen, the local backspace, the
+// file test and the operating-system version.
 #include <string>
 
 #include "platform/clock.h"
@@ -9,15 +9,6 @@ namespace quorvan {
 
 struct Session;
 
-// The length of a delay of `seconds` units: seconds x 18 ticks of 1/18.2065 s (0 for 0 or
-// less).
-MonoTime delayDuration(int seconds);
-// Waits seconds x 18 ticks of 1/18.2065 s, showing the local screen first. Keys are not
-// looked at; the carrier check point runs at every wake, so a hang-up ends the session
-// during the wait.
-void delaySeconds(Session& session, int seconds);
-// Like delaySeconds, but a key on the local keyboard ends the wait early (the key is consumed).
-void delayOrLocalKey(Session& session, int seconds);
 // Draws `text` in 8x8 letters of `drawingCharacter` (full block when empty) on the local
 // screen alone, top left at row, column, in `attribute`; clear pixels keep the cell.
 void drawBigText(Session& session, const std::string& text, const std::string& drawingCharacter,

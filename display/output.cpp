@@ -12,7 +12,6 @@ void sendToCaller(Session& session, std::string_view bytes) {
     session.platform.serial.send(cp437TextToUtf8(bytes));
   else
     session.platform.serial.send(bytes);
-  session.runCheckPoint();
 }
 
 void writeLocal(Session& session, std::string_view bytes) {

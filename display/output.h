@@ -8,7 +8,8 @@ namespace quorvan {
 
 struct Session;
 
-// Sends bytes to the caller unless localMode is set, then runs the carrier check point.
+// Sends bytes to the caller unless localMode is set. A line found dead here ends nothing:
+// the visit's next wait or check point sees it.
 void sendToCaller(Session& session, std::string_view bytes);
 // Writes bytes through the local console device at the local cursor when localDisplay is
 // on, and always to the shadow grid at the same place.

@@ -8,10 +8,6 @@
 
 namespace quorvan {
 
-void watchTheLine(Session& session) {
-  session.checkPointHook = &checkPoint;
-}
-
 void armCarrierEvent(Session& session) {
   session.life.carrierEventArmed = true;
   session.life.carrierEventOn = true;
@@ -36,6 +32,15 @@ bool handedOverConnectionGone(Session& session) {
 
 }  // namespace
 
+bool callerGone(Session& session) {
+  if (hangupSignalled())
+    return true;
+  if (session.caller.localMode)
+    return handedOverConnectionGone(session);
+  SerialLine& line = session.platform.serial;
+  return line.carrierLossRaised() || line.noCarrier();
+}
+
 void checkPoint(Session& session) {
   // The handler runs at most once, and not at all once the drop file is being written
   // back: the program is ending then anyway, and the write-back must not be cut short.
@@ -45,7 +50,7 @@ void checkPoint(Session& session) {
     // No carrier to watch, except a connection handed over to a local session. A hang-up
     // of it, or a hang-up or terminate signal, still ends the program through the session
     // end, instead of leaving it running for a caller who is gone.
-    if (hangupSignalled() || handedOverConnectionGone(session)) {
+    if (callerGone(session)) {
       session.life.carrierHandlerRunning = true;
       endDoor(session, "N");
     }
@@ -53,9 +58,8 @@ void checkPoint(Session& session) {
   }
   if (!session.life.carrierEventArmed || !session.life.carrierEventOn)
     return;
-  if (session.platform.serial.carrierLossRaised() || hangupSignalled()) {
+  if (callerGone(session))
     handleCarrierLoss(session);
-  }
 }
 
 void handleCarrierLoss(Session& session) {

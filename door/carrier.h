@@ -1,15 +1,16 @@
 #pragma once
 // The carrier watch. The serial line raises its carrier-loss event when it finds the
 // carrier gone, and a hang-up signal raises it too; checkPoint runs the handler,
-// handleCarrierLoss, at the next check point (every send, readOneKey, every inputLine pass, every
-// delay unit), at most once.
+// handleCarrierLoss, at the next check point (after every wait, readOneKey and every
+// inputLine pass), at most once. A send never runs it: output does not end the visit.
 
 namespace quorvan {
 
 struct Session;
 
-// Installs checkPoint as the session's check point, so output and waits run it.
-void watchTheLine(Session& session);
+// Is the caller gone? The one answer: a hang-up or terminate signal came, or the line's
+// carrier is lost (a local session: the connection it was handed, if any, is gone).
+bool callerGone(Session& session);
 // Arms the event with handleCarrierLoss as its handler and switches it on.
 void armCarrierEvent(Session& session);
 void setCarrierEvent(Session& session, bool on);

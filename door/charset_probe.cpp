@@ -9,6 +9,7 @@
 
 #include "display/output.h"
 #include "door/carrier.h"
+#include "door/visit_wait.h"
 #include "session/session.h"
 
 namespace quorvan {
@@ -87,8 +88,7 @@ std::optional<CursorPlace> readCursorReport(Session& session, CursorReportReader
     checkPoint(session);
     if (clock.monoNow() >= deadline)
       return std::nullopt;
-    const std::array<int, 1> fds{line.pollFd()};
-    clock.waitReadable(fds, deadline);
+    waitOnce(session, deadline, {.callerLine = true});
   }
 }
 

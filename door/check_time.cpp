@@ -7,6 +7,7 @@
 #include "door/carrier.h"
 #include "door/door_end.h"
 #include "door/door_start.h"
+#include "door/visit_wait.h"
 #include "session/session.h"
 
 namespace quorvan {
@@ -35,7 +36,7 @@ void refreshPort(Session& session) {
   auto& serial = session.platform.serial;
   setCarrierEvent(session, false);
   serial.close();
-  delaySeconds(session, 2);
+  pause(session, pauseUnits(2));
 
   openSerialLine(session);
 
@@ -72,7 +73,7 @@ void checkTimeLimits(Session& session) {
   if (idle > limit) {
     newLines(session, 2);
     centredWarning(session, keyboardTimeoutText(limit));
-    delaySeconds(session, 3);
+    pause(session, pauseUnits(3));
     endDoor(session, "Y");
   }
   if (session.caller.minutesLeft < 2) {

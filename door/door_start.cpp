@@ -15,6 +15,7 @@
 #include "door/door_end.h"
 #include "door/drop_files.h"
 #include "door/error_trap.h"
+#include "door/visit_wait.h"
 #include "platform/com_device.h"
 #include "platform/text.h"
 #include "session/session.h"
@@ -109,7 +110,7 @@ namespace {
   session.platform.log.report(message +
                               " Usage: quorvan CONFIG|DROPFILE [/FD | /nn] [/TELNET | /RAW] [/UTF8 "
                               "| /CP437] or quorvan LOCAL");
-  delaySeconds(session, 3);
+  pause(session, pauseUnits(3));
   throw SessionEnd{0};
 }
 
@@ -161,7 +162,7 @@ void openSerialLine(Session& session) {
                     " as the connection, but it is not a usable connection to a caller"
               : "Fossil driver not initialized! /FD was given, but standard input and output "
                 "are not a usable connection to a caller");
-      delaySeconds(session, 5);
+      pause(session, pauseUnits(5));
       endDoor(session, "Y");
     }
   } else {
@@ -199,7 +200,7 @@ void requireOperatingSystem(Session& session) {
   session.local.setCursor(1, 1);
   session.local.write("\r\nThis program requires the use of DOS 3.x and above!!");
   session.platform.console.beep();
-  delaySeconds(session, 3);
+  pause(session, pauseUnits(3));
   endDoor(session, "N");
 }
 
@@ -225,7 +226,6 @@ void startDoor(Session& session, const std::vector<std::string>& words, DropFile
   // First of all: the error trap may log a fault from here on.
   session.config.dataDirectory = session.platform.environment.get("QUORVAN_DATA").value_or("");
   session.dropFiles = &dropFiles;
-  watchTheLine(session);
   requireOperatingSystem(session);
   startClocks(session);
 

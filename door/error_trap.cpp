@@ -13,6 +13,7 @@
 
 #include "display/colour.h"
 #include "display/helpers.h"
+#include "door/visit_wait.h"
 #include "platform/files.h"
 #include "platform/signals.h"
 #include "session/session.h"
@@ -67,22 +68,9 @@ void showFault(Session& session, const std::string& text) {
   screen.setCursor(21, 1);
 }
 
-// Two seconds for the sysop to read the screen; a local key or a hang-up ends it early.
+// Two pause units for the sysop to read the screen; a local key or a hang-up ends it early.
 void pauseForSysop(Session& session) {
-  Clock& clock = session.platform.clock;
-  Console& console = session.platform.console;
-  const MonoTime deadline = clock.monoNow() + delayDuration(2);
-  console.present(session.local);
-  const std::array<int, 1> fds{console.pollFd()};
-  while (clock.monoNow() < deadline) {
-    if (console.keyPending()) {
-      console.readKey();
-      return;
-    }
-    if (hangupSignalled())
-      return;
-    clock.waitReadable(fds, deadline);
-  }
+  pauseOrSysopKey(session, pauseUnits(2), IfCallerGone::kCarryOn);
 }
 
 }  // namespace

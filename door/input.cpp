@@ -13,6 +13,7 @@
 #include "door/carrier.h"
 #include "door/check_time.h"
 #include "door/sysop_keys.h"
+#include "door/visit_wait.h"
 #include "session/session.h"
 #include "terminal/cp437.h"
 
@@ -90,7 +91,8 @@ std::uint8_t foldLineEnd(InputState& input, std::uint8_t byte) {
 // One key from the caller: "" when none waits (a NUL counts as none); on the FOSSIL path a
 // "*" is dropped.
 std::string readRemoteKey(Session& session) {
-  if (session.platform.serial.noCarrier())
+  // A read from a line that is gone ends the visit, whatever the carrier watch is set to.
+  if (callerGone(session))
     handleCarrierLoss(session);
   checkPoint(session);
   std::uint8_t byte = session.caller.utf8 ? readUtf8Key(session) : session.platform.serial.read();
@@ -237,11 +239,9 @@ void waitForKeyOrNextSecond(Session& session) {
     return;
   if (remote && platform.serial.waiting())
     return;
-  platform.console.present(session.local);
   WallTime wall = platform.clock.wallNow();
   MonoTime deadline = platform.clock.monoNow() + std::chrono::milliseconds(1000 - wall.millisecond);
-  std::array<int, 2> fds{platform.console.pollFd(), remote ? platform.serial.pollFd() : -1};
-  platform.clock.waitReadable(fds, deadline);
+  waitOnce(session, deadline, {.callerLine = remote, .sysopKeyboard = true});
 }
 
 }  // namespace

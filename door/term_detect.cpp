@@ -9,6 +9,7 @@
 #include "display/helpers.h"
 #include "display/output.h"
 #include "door/carrier.h"
+#include "door/visit_wait.h"
 #include "platform/ascii.h"
 #include "session/session.h"
 
@@ -37,7 +38,7 @@ void detectTerminal(Session& session) {
     line.purge();
     session.sysop.ripReply.clear();
     sendToCaller(session, "\x1b[!");
-    delaySeconds(session, kRipWaitSeconds);
+    pause(session, pauseUnits(kRipWaitSeconds));
     while (line.waiting())
       session.sysop.ripReply += static_cast<char>(line.read());
     checkPoint(session);
@@ -48,7 +49,7 @@ void detectTerminal(Session& session) {
   for (int attempt = 0; attempt < kAnsiAttempts; ++attempt) {
     line.purge();
     sendToCaller(session, "\x1b[6n");
-    delaySeconds(session, kAnsiWaitSeconds);
+    pause(session, pauseUnits(kAnsiWaitSeconds));
     while (line.waiting()) {
       if (line.read() == '[') {
         session.caller.ansiOn = true;

@@ -4,6 +4,7 @@
 
 #include "display/helpers.h"
 #include "door/error_trap.h"
+#include "door/visit_wait.h"
 #include "dropfiles/drop_file_access.h"
 #include "dropfiles/locations.h"
 #include "dropfiles/pcb_dat.h"
@@ -109,7 +110,7 @@ void writeUsersRecord(Session& session) {
   session.platform.console.present(session.local);
   session.platform.log.report("Error reading PCBOARD.SYS: " + session.drop.pcbSysPath +
                               " is shorter than its 128-byte record");
-  delayOrLocalKey(session, 4);
+  pauseOrSysopKey(session, pauseUnits(4));
   throw SessionEnd{0};
 }
 

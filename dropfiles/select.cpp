@@ -11,6 +11,7 @@
 #include "display/helpers.h"
 #include "door/drop_files.h"
 #include "door/error_trap.h"
+#include "door/visit_wait.h"
 #include "dropfiles/bbs_names.h"
 #include "dropfiles/configuration.h"
 #include "dropfiles/door32_sys.h"
@@ -52,7 +53,7 @@ void putLocalText(Session& session, int row, int column, const std::string& text
                               " is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, "
                               "USERINFO.DAT, DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS, TRIBBS.SYS or "
                               "DOOR32.SYS");
-  delaySeconds(session, 3);
+  pause(session, pauseUnits(3));
   throw SessionEnd{0};
 }
 
@@ -161,7 +162,7 @@ void requireReadableDropFile(Session& session, const std::string& path, int loca
   session.platform.console.beep();
   putLocalText(session, 19, 20, "Error reading System File!!", makeAttr(12, 0));
   session.platform.console.present(session.local);
-  delayOrLocalKey(session, 4);
+  pauseOrSysopKey(session, pauseUnits(4));
   endInFault(session, {openFaultCode(error), location}, path);
 }
 
@@ -250,7 +251,7 @@ void writeBackDropFile(Session& session) {
   drawBigText(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
   putLocalText(session, 20, 20, "Error writing System File!!", 0x0F);
   session.platform.console.present(session.local);
-  delaySeconds(session, 4);
+  pause(session, pauseUnits(4));
 }
 
 }  // namespace quorvan

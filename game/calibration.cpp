@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "display/display.h"
-#include "door/carrier.h"
+#include "door/visit_wait.h"
 #include "game/game.h"
 #include "session/session.h"
 
@@ -40,8 +40,7 @@ void waitForNextSecond(Session& session) {
   Clock& clock = session.platform.clock;
   WallTime now = clock.wallNow();
   auto rest = std::chrono::milliseconds(1000 - now.millisecond);
-  clock.sleepUntil(clock.monoNow() + rest + std::chrono::milliseconds(1));
-  checkPoint(session);
+  waitUntil(session, clock.monoNow() + rest + std::chrono::milliseconds(1));
 }
 
 }  // namespace

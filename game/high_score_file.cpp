@@ -46,7 +46,6 @@ int lockExclusive(const std::string& lockPath, Descriptor& lock, const LockWait&
   SystemClock systemClock;
   Clock& clock = wait.clock != nullptr ? *wait.clock : systemClock;
   const MonoTime deadline = clock.monoNow() + wait.limit;
-  const std::array<int, 1> fds{wait.wakeFd};
   for (;;) {
     if (lock.get() < 0)
       lock = openLockFile(lockPath);
@@ -68,7 +67,11 @@ int lockExclusive(const std::string& lockPath, Descriptor& lock, const LockWait&
     const MonoTime now = clock.monoNow();
     if (now >= deadline)
       return ETIMEDOUT;
-    clock.waitReadable(fds, std::min<MonoTime>(now + kRetry, deadline));
+    const MonoTime retry = std::min<MonoTime>(now + kRetry, deadline);
+    if (wait.wait)
+      wait.wait(retry);
+    else
+      clock.waitReadable({}, retry);
   }
 }
 

@@ -29,7 +29,9 @@ struct LockWait {
   Clock* clock = nullptr;  // nullptr: the system clock
   std::chrono::milliseconds limit{5000};
   std::function<bool()> abandon;  // true: the caller is gone, stop waiting
-  int wakeFd = -1;                // readable when `abandon` may have become true
+  // The wait between tries, up to a deadline; unset: the clock's own wait, which a hang-up
+  // signal ends.
+  std::function<void(MonoTime deadline)> wait;
 };
 
 // The largest VESKAR.PLR read: far more than twenty-one records can fill.

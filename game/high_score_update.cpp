@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cmath>
 
+#include "door/carrier.h"
 #include "door/error_trap.h"
+#include "door/visit_wait.h"
 #include "game/game.h"
 #include "game/high_score_file.h"
 #include "game/output_helpers.h"
@@ -57,11 +59,6 @@ std::string failedFile(const HighScoreUpdate& update, UpdateStep step) {
   return dir + "/" + kHighScoreFileName;
 }
 
-bool callerIsGone(Session& session) {
-  return hangupSignalled() || session.platform.serial.carrierLossRaised() ||
-         session.platform.serial.noCarrier();
-}
-
 // Tells the caller that the score was not lost, below the final score.
 void sayScoreIsKept(Game& game) {
   game.out.foreground = 14;
@@ -88,8 +85,11 @@ void recordHighScore(Game& game) {
       .ansiBulletinPath = bulletinPath(session.config, game.settings.ansiBulletinPath),
       .plainBulletinPath = bulletinPath(session.config, game.settings.plainBulletinPath),
       .lockWait = {.clock = &session.platform.clock,
-                   .abandon = [&session] { return callerIsGone(session); },
-                   .wakeFd = hangupWakeFd()}};
+                   .abandon = [&session] { return callerGone(session); },
+                   .wait =
+                       [&session](MonoTime deadline) {
+                         waitOnce(session, deadline, {.ifCallerGone = IfCallerGone::kCarryOn});
+                       }}};
   UpdateResult result = updateHighScores(update);
   // A caller who hung up while we waited is seen to by the next check point.
   if (result.ok() || result.error == ECANCELED)

@@ -9,6 +9,7 @@
 #include "door/door_end.h"
 #include "door/door_start.h"
 #include "door/term_detect.h"
+#include "door/visit_wait.h"
 #include "dropfiles/select.h"
 #include "game/game.h"
 #include "game/visit.h"
@@ -56,7 +57,7 @@ void runVisit(Session& session, const std::vector<std::string>& words) {
   session.config.bbsName = asciiUpper(session.config.bbsName);
 
   playVisit(game);
-  delaySeconds(session, 4);
+  pause(session, pauseUnits(4));
   endDoor(session, "N");
 }
 

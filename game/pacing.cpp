@@ -1,6 +1,6 @@
 #include "game/pacing.h"
 
-#include "door/carrier.h"
+#include "door/visit_wait.h"
 #include "session/session.h"
 
 namespace quorvan {
@@ -15,10 +15,7 @@ MonoTime FramePacer::nextDeadline(MonoTime now) {
 }
 
 void waitForNextFrame(Session& session, FramePacer& pacer) {
-  session.platform.console.present(session.local);
-  Clock& clock = session.platform.clock;
-  clock.sleepUntil(pacer.nextDeadline(clock.monoNow()));
-  checkPoint(session);
+  waitUntil(session, pacer.nextDeadline(session.platform.clock.monoNow()));
 }
 
 }  // namespace quorvan

@@ -26,10 +26,6 @@ struct InputEntry;
 struct Session;
 class DropFiles;
 
-// The door's check point (the carrier watch), as output and waits below the door reach
-// it: the door installs it when the session starts (watchTheLine).
-using CheckPointHook = void (*)(Session&);
-
 struct CursorModel {
   std::int16_t row = 1;
   std::int16_t column = 1;
@@ -165,15 +161,9 @@ struct Session {
   // The carrier-loss event and the end of the session.
   SessionLife life;
 
-  // Installed from above: the carrier watch (by the door) and the drop-file formats (by
-  // the program that runs the door, handed to startDoor).
-  CheckPointHook checkPointHook = nullptr;
+  // Installed from above: the drop-file formats (by the program that runs the door,
+  // handed to startDoor).
   DropFiles* dropFiles = nullptr;
-
-  void runCheckPoint() {
-    if (checkPointHook != nullptr)
-      checkPointHook(*this);
-  }
 };
 
 }  // namespace quorvan

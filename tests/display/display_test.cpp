@@ -251,11 +251,16 @@ TEST_F(DisplayTest, ScrollingAtRow23KeepsTheSysopRows) {
   EXPECT_EQ(rig.s().cursor.row, 23);
 }
 
-TEST_F(DisplayTest, CarrierLostWhileSendingEndsTheSession) {
+// Output never ends the visit from inside a send: the text is drawn whole, and the next
+// check point (after a wait, a key read) ends the visit.
+TEST_F(DisplayTest, CarrierLostWhileSendingEndsTheSessionAtTheNextCheckPoint) {
   armCarrierEvent(rig.s());
   rig.serial.dropCarrierAfter(3);
   DisplayArgs args{.text = "Score: @100@", .row = 5, .column = 10, .markers = true};
-  EXPECT_THROW(displayText(rig.s(), args), SessionEnd);
+  EXPECT_NO_THROW(displayText(rig.s(), args));
+  EXPECT_EQ(rig.s().local.rowText(5).substr(9, 10), "Score: 100");
+  EXPECT_FALSE(rig.s().life.carrierHandlerRunning);
+  EXPECT_THROW(checkPoint(rig.s()), SessionEnd);
   EXPECT_TRUE(rig.s().life.carrierHandlerRunning);
 }
 

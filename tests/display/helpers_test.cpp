@@ -1,4 +1,4 @@
-// Delays on the fake clock, the banner letters, the local backspace, the file test.
+// The banner letters, the local backspace, the file test.
 #include "display/helpers.h"
 
 #include <gtest/gtest.h>
@@ -8,77 +8,11 @@
 
 #include "display/colour.h"
 #include "display/font8x8.h"
-#include "door/carrier.h"
-#include "platform/signals.h"
 #include "session/session.h"
-#include "session/session_end.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {
 namespace {
-
-using std::chrono::milliseconds;
-using std::chrono::nanoseconds;
-
-// 36 ticks of 1/18.2065 s.
-constexpr nanoseconds kTwoUnits{36LL * 1'000'000'000LL * 10'000LL / 182'065LL};
-
-class DelayTest : public ::testing::Test {
- protected:
-  ~DelayTest() override { setHangupSignalled(false); }
-  testing::Rig rig;
-};
-
-TEST_F(DelayTest, ZeroReturnsAtOnce) {
-  delaySeconds(rig.s(), 0);
-  delaySeconds(rig.s(), -3);
-  delayOrLocalKey(rig.s(), 0);
-  EXPECT_EQ(rig.clock.monoNow(), nanoseconds{0});
-}
-
-TEST_F(DelayTest, TwoUnitsAre36Ticks) {
-  delaySeconds(rig.s(), 2);
-  EXPECT_EQ(rig.clock.monoNow(), kTwoUnits);
-  EXPECT_NEAR(static_cast<double>(kTwoUnits.count()) / 1e9, 1.977, 0.001);
-  EXPECT_EQ(delayDuration(2), kTwoUnits);
-  EXPECT_GE(rig.console.presents, 1);  // the sysop sees the screen during the pause
-}
-
-TEST_F(DelayTest, KeysDoNotEndAPlainDelay) {
-  rig.clock.after(milliseconds(300), [this] { rig.console.press("x"); });
-  delaySeconds(rig.s(), 2);
-  EXPECT_EQ(rig.clock.monoNow(), kTwoUnits);
-  EXPECT_EQ(rig.console.keys.size(), 1u);
-}
-
-TEST_F(DelayTest, HangUpDuringADelayEndsTheSession) {
-  rig.remoteCaller();
-  armCarrierEvent(rig.s());
-  rig.clock.after(milliseconds(500), [] { setHangupSignalled(true); });
-  EXPECT_THROW(delaySeconds(rig.s(), 30), SessionEnd);
-  EXPECT_TRUE(rig.s().life.carrierHandlerRunning);
-  // The session end has pauses of its own, but the 30 units were cut short.
-  EXPECT_LT(rig.clock.monoNow(), delayDuration(10));
-}
-
-TEST_F(DelayTest, LocalKeyEndsTheWaitAndIsConsumed) {
-  rig.clock.after(milliseconds(500), [this] { rig.console.press("q"); });
-  delayOrLocalKey(rig.s(), 2);
-  EXPECT_EQ(rig.clock.monoNow(), milliseconds(500));
-  EXPECT_TRUE(rig.console.keys.empty());
-}
-
-TEST_F(DelayTest, WithoutAKeyTheWaitRunsItsLength) {
-  delayOrLocalKey(rig.s(), 2);
-  EXPECT_EQ(rig.clock.monoNow(), kTwoUnits);
-}
-
-TEST_F(DelayTest, PendingKeyEndsTheWaitAtOnce) {
-  rig.console.press("q");
-  delayOrLocalKey(rig.s(), 2);
-  EXPECT_EQ(rig.clock.monoNow(), nanoseconds{0});
-  EXPECT_TRUE(rig.console.keys.empty());
-}
 
 class BigTextTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/helpers.h"
+#include "door/visit_wait.h"
 #include "platform/signals.h"
 #include "session/session.h"
 #include "session/session_end.h"
@@ -95,7 +96,7 @@ TEST_F(ErrorTrapTest, ClearsTheTextAreaButNotTheSysopRows) {
 
 TEST_F(ErrorTrapTest, PausesTwoUnitsWithoutAKey) {
   trap(53, 30);
-  EXPECT_EQ(rig.clock.monoNow(), delayDuration(2));
+  EXPECT_EQ(rig.clock.monoNow(), pauseUnits(2));
   // The log line carries the time it was written.
   EXPECT_EQ(log(), "Jambrel: ERROR #  53  in Line 30  ON 12-13-1994 AT 10:11:13\r\n");
 }

@@ -361,7 +361,6 @@ TEST(HeadlessConsole, PromptsWorkWithoutASysopTerminal) {
   FakeEnvironment environment;
   FakeSystemLog log;
   Session session(Platform{clock, console, serial, environment, log});
-  watchTheLine(session);
   session.config.gameTitle = "Quorvan V1.1a";
   session.caller.localMode = false;
   session.caller.localDisplay = true;

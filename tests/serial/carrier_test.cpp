@@ -5,6 +5,7 @@
 
 #include "display/display.h"
 #include "door/door_end.h"
+#include "door/visit_wait.h"
 #include "platform/signals.h"
 #include "session/session_end.h"
 #include "tests/support/rig.h"
@@ -44,10 +45,12 @@ class CarrierWatch : public ::testing::Test {
   testing::Rig rig;
 };
 
-TEST_F(CarrierWatch, LossFoundWhileDrawingEndsTheSessionAtTheNextCheckPoint) {
+TEST_F(CarrierWatch, LossFoundWhileDrawingEndsTheSessionAtTheNextWait) {
   rig.serial.dropCarrierAfter(4);
   EXPECT_TRUE(endsSession([&] {
     show("a frame of play");
+    show("and the rest of the frame");  // a send never ends the visit
+    waitOnce(rig.s(), rig.clock.monoNow() + std::chrono::milliseconds(75));
     ADD_FAILURE() << "the session went on after the carrier was lost";
   }));
   EXPECT_TRUE(rig.s().life.writtenBack);
@@ -83,13 +86,18 @@ TEST_F(CarrierWatch, SwitchedOffTheEventWaitsUntilItIsOnAgain) {
   EXPECT_TRUE(endsSession([&] { checkPoint(rig.s()); }));
 }
 
-TEST_F(CarrierWatch, LossDuringTheGoodbyeLinesEndsThroughASecondSessionEnd) {
+// The goodbye has no wait in it: a line lost during it ends nothing early, and the visit
+// ends once, with the drop file written back and the line let go.
+TEST_F(CarrierWatch, LossDuringTheGoodbyeLinesStillEndsOnce) {
   rig.serial.dropCarrierAfter(10);
   EXPECT_TRUE(endsSession([&] { endDoor(rig.s(), "Y"); }));
   EXPECT_TRUE(rig.dir.exists("DOOR.SYS"));
-  EXPECT_TRUE(rig.s().life.carrierHandlerRunning);
-  EXPECT_EQ(rig.serial.sent().find("reloads"), std::string::npos);  // cut short
-  EXPECT_NE(localRow(10).find("Carrier lost ..."), std::string::npos);
+  EXPECT_FALSE(rig.s().life.carrierHandlerRunning);
+  EXPECT_EQ(rig.serial.sent().find("reloads"), std::string::npos);  // the line took no more
+  bool sysopSawItAll = false;
+  for (int row = 1; row <= 23; ++row)
+    sysopSawItAll = sysopSawItAll || localRow(row).find("reloads") != std::string::npos;
+  EXPECT_TRUE(sysopSawItAll);
   EXPECT_EQ(rig.serial.closes, 1);
 }
 

@@ -44,7 +44,6 @@ bool TempDir::exists(const std::string& name) const {
 Rig::Rig(WallTime start) : clock(start) {
   session = std::make_unique<Session>(Platform{clock, console, serial, environment, log});
   // As startDoor installs them: the carrier watch, and every drop-file format.
-  watchTheLine(*session);
   session->dropFiles = &dropFileFormats();
   session->config.workDirectory = dir.path();
   session->config.gameTitle = "Quorvan V1.1a";
