@@ -3,7 +3,6 @@
 
 #include "display/colour.h"
 #include "display/display.h"
-#include "display/output.h"
 #include "display/status_line.h"
 #include "session/session.h"
 
@@ -12,8 +11,7 @@ namespace quorvan {
 int clearScreen(Session& session, int background) {
   const CallerRecord& caller = session.caller;
 
-  session.cursor.row = 1;
-  session.cursor.column = 1;
+  session.output.moveTo(1, 1);
 
   // Blinking and bright colour numbers name the same background as their dim form.
   if (background > 31) {
@@ -27,22 +25,22 @@ int clearScreen(Session& session, int background) {
   }
 
   const std::string clear = colourSequence(session.caller, 15, background) + "\x1b[2J";
-  if (!caller.localMode)
-    sendToCaller(session, caller.ansiOn ? clear : "\x0c");
+  if (session.output.reachesCaller())
+    session.output.send(caller.ansiOn ? clear : "\x0c");
 
   // The local console device clears the whole screen in the background colour; without
   // ANSI the text area is cleared directly. The shadow grid follows either way.
-  placeLocalCursor(session, 1, 1);
+  session.output.placeLocalCursor(1, 1);
   if (caller.ansiOn) {
-    writeLocal(session, clear);
+    session.output.writeLocal(clear);
   } else {
     const int paper = background >= 0 && background <= 7 ? background : 0;
     const std::uint8_t attribute = makeAttr(15, paper);
-    session.shadow.clearRows(1, 23, attribute);
-    session.shadow.setAttribute(attribute);
+    session.output.shadow().clearRows(1, 23, attribute);
+    session.output.shadow().setAttribute(attribute);
     if (caller.localDisplay) {
-      session.local.clearRows(1, 23, attribute);
-      session.local.setAttribute(attribute);
+      session.output.local().clearRows(1, 23, attribute);
+      session.output.local().setAttribute(attribute);
     }
   }
   if (caller.localDisplay)
@@ -53,26 +51,24 @@ int clearScreen(Session& session, int background) {
 void clearToLineEnd(Session& session, int row, int column, int background) {
   if (row < 1 || row > 23 || column < 1 || column > 80)
     return;
-  const CallerRecord& caller = session.caller;
-
   const std::string erase = colourSequence(session.caller, 15, background) + "\x1b[0K";
-  placeLocalCursor(session, row, column);
-  writeLocal(session, erase);
+  session.output.placeLocalCursor(row, column);
+  session.output.writeLocal(erase);
 
-  if (!caller.localMode) {
+  if (session.output.reachesCaller()) {
     DisplayArgs move{.text = "", .foreground = 0, .background = 0, .row = row, .column = column};
-    displayText(session, move);
-    sendToCaller(session, erase);
+    displayText(session.output, move);
+    session.output.send(erase);
   }
 
   // The position goes out once more to both sides.
   DisplayArgs again{.text = "",
                     .foreground = 0,
                     .background = 0,
-                    .row = session.cursor.row,
-                    .column = session.cursor.column};
-  displayText(session, again);
-  placeLocalCursor(session, session.cursor.row, session.cursor.column);
+                    .row = session.output.row(),
+                    .column = session.output.column()};
+  displayText(session.output, again);
+  session.output.placeLocalCursor(session.output.row(), session.output.column());
 }
 
 ScreenImage saveScreen(const Session& session, int /*page*/, int /*fast*/) {
@@ -80,8 +76,8 @@ ScreenImage saveScreen(const Session& session, int /*page*/, int /*fast*/) {
   // with the local display switched off the sysop's screen is blank, and a chat or shell
   // would otherwise repaint the caller's screen blank afterwards. Rows 24-25 are the
   // sysop's own. The virtual screen is the only page, so page and fast change nothing.
-  ScreenImage image = session.shadow.save();
-  const ScreenImage local = session.local.save();
+  ScreenImage image = session.output.shadow().save();
+  const ScreenImage local = session.output.local().save();
   for (std::size_t cell = 23 * 80; cell < image.size(); ++cell)
     image[cell] = local[cell];
   return image;

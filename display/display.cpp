@@ -10,9 +10,8 @@
 #include <string_view>
 
 #include "display/colour.h"
-#include "display/output.h"
 #include "platform/ascii.h"
-#include "session/session.h"
+#include "session/caller_output.h"
 
 namespace quorvan {
 
@@ -152,11 +151,10 @@ namespace {
 
 // Where the text goes: the cursor's place unless given, within rows 1-23 (24 and 25 are
 // the sysop's) and columns 1-80, or centred on the 80 columns.
-std::pair<int, int> placeOf(const Session& session, const DisplayArgs& args,
+std::pair<int, int> placeOf(const CallerOutput& output, const DisplayArgs& args,
                             std::size_t plainLength) {
-  int row = std::clamp(args.row != 0 ? args.row : static_cast<int>(session.cursor.row), 1, 23);
-  int column =
-      std::clamp(args.column != 0 ? args.column : static_cast<int>(session.cursor.column), 1, 80);
+  int row = std::clamp(args.row != 0 ? args.row : output.row(), 1, 23);
+  int column = std::clamp(args.column != 0 ? args.column : output.column(), 1, 80);
   if (args.centre && plainLength <= 80) {
     int pad = 80 - static_cast<int>(plainLength);
     column = pad > 1 ? pad / 2 : 1;
@@ -193,54 +191,50 @@ std::string inCase(const std::string& text, TextCase textCase) {
 
 }  // namespace
 
-std::string displayText(Session& session, const DisplayArgs& args) {
+std::string displayText(CallerOutput& output, const DisplayArgs& args) {
+  const CallerRecord& caller = output.caller();
   std::string text = inCase(args.text, args.textCase);
-  MarkedText forms = translateMarkers(session.caller, text, args.foreground, args.background,
-                                      args.blink, args.markers, session.cursor.suppressMarkers);
-  const auto [row, column] = placeOf(session, args, forms.plain.size());
-  session.cursor.row = static_cast<std::int16_t>(row);
-  session.cursor.column = static_cast<std::int16_t>(column);
-  std::string output = outputFor(session.caller, row, column, forms);
+  MarkedText forms = translateMarkers(caller, text, args.foreground, args.background, args.blink,
+                                      args.markers, output.takeShowAsTyped());
+  const auto [row, column] = placeOf(output, args, forms.plain.size());
+  output.moveTo(row, column);
+  std::string bytes = outputFor(caller, row, column, forms);
 
   // The local screen, and the shadow grid, which follows every output.
-  placeLocalCursor(session, row, column);
-  writeLocal(session, output);
+  output.placeLocalCursor(row, column);
+  output.writeLocal(bytes);
   // The caller; the bell goes to the caller only.
-  if (!session.caller.localMode) {
-    if (args.bell)
-      output += '\x07';
-    sendToCaller(session, output);
-  }
+  if (args.bell)
+    bytes += '\x07';
+  output.send(bytes);
 
   // The column moves past the text, never beyond 80.
-  session.cursor.column = static_cast<std::int16_t>(
-      std::min<std::size_t>(80, static_cast<std::size_t>(column) + forms.plain.size()));
+  output.moveTo(row, static_cast<int>(std::min<std::size_t>(
+                         80, static_cast<std::size_t>(column) + forms.plain.size())));
   if (args.lineEnd)
-    newLines(session, 1);
+    newLines(output, 1);
   // Local output that does not come through here is white on black.
-  session.local.setAttribute(0x0F);
-  session.shadow.setAttribute(0x0F);
-  // The marker suppression holds for one call only.
-  session.cursor.suppressMarkers = false;
+  output.local().setAttribute(0x0F);
+  output.shadow().setAttribute(0x0F);
   return text;
 }
 
-void newLines(Session& session, int count) {
+void newLines(CallerOutput& output, int count) {
   if (count < 1)
     return;
   for (int i = 0; i < count; ++i) {
-    sendToCaller(session, "\r\n");
-    writeLocal(session, "\r\n");
-    if (session.cursor.row + 1 > 23) {
+    output.send("\r\n");
+    output.writeLocal("\r\n");
+    if (output.row() + 1 > 23) {
       // The caller's screen scrolls one more line here, except right after a bare ENTER.
-      if (session.input.lastText != "\r")
-        sendToCaller(session, "\r\n");
-      session.cursor.row = 23;
+      if (!output.afterBareEnter())
+        output.send("\r\n");
+      output.moveTo(23, output.column());
     } else {
-      ++session.cursor.row;
+      output.moveTo(output.row() + 1, output.column());
     }
   }
-  session.cursor.column = 1;
+  output.moveTo(output.row(), 1);
 }
 
 }  // namespace quorvan

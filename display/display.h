@@ -7,8 +7,8 @@
 
 namespace quorvan {
 
+class CallerOutput;
 struct CallerRecord;
-struct Session;
 
 enum class TextCase { kAsIs, kUpper, kLower };
 
@@ -27,8 +27,8 @@ struct DisplayArgs {
 };
 
 // Shows `args.text` as asked; returns the text as shown, in the case asked for.
-std::string displayText(Session& session, const DisplayArgs& args);
-void newLines(Session& session, int count);
+std::string displayText(CallerOutput& output, const DisplayArgs& args);
+void newLines(CallerOutput& output, int count);
 
 // The pure parts of displayText, for the routine itself and for tests.
 struct MarkedText {

@@ -19,7 +19,7 @@ void drawBigText(Session& session, const std::string& text, const std::string& d
       const std::uint8_t bits = kFont8x8[code][static_cast<std::size_t>(r)];
       for (int b = 0; b < 8; ++b) {
         if ((bits & (0x80 >> b)) != 0) {
-          session.local.putCell(row + r, column + 8 * static_cast<int>(i) + b, pen, attr);
+          session.output.local().putCell(row + r, column + 8 * static_cast<int>(i) + b, pen, attr);
         }
       }
     }
@@ -27,7 +27,7 @@ void drawBigText(Session& session, const std::string& text, const std::string& d
 }
 
 CellPlace eraseLocalCharacter(Session& session) {
-  LocalScreen& screen = session.local;
+  LocalScreen& screen = session.output.local();
   int row = screen.cursorRow();
   int column = screen.cursorColumn();
   if (column > 1) {
@@ -39,7 +39,7 @@ CellPlace eraseLocalCharacter(Session& session) {
   // The blank keeps the cell's colour, as the teletype service does; it then moves the
   // cursor on by one (to the next row from the last column).
   screen.putCell(row, column, ' ', screen.cell(row, column).attr);
-  session.shadow.putCell(row, column, ' ', session.shadow.cell(row, column).attr);
+  session.output.shadow().putCell(row, column, ' ', session.output.shadow().cell(row, column).attr);
   if (column < LocalScreen::kColumns) {
     screen.setCursor(row, column + 1);
   } else {

@@ -77,17 +77,17 @@ bool isPcBoard(const CallerRecord& caller) {
 }
 
 void beginDrawing(Session& session) {
-  LocalScreen& screen = session.local;
+  LocalScreen& screen = session.output.local();
   screen.setCursorVisible(false);
   screen.setTextArea(1, 25);
   screen.clearRows(24, 25, kBar);
 }
 
 void endDrawing(Session& session) {
-  LocalScreen& screen = session.local;
+  LocalScreen& screen = session.output.local();
   screen.setTextArea(1, 23);
   screen.setAttribute(kAfterwards);
-  screen.setCursor(session.cursor.row, session.cursor.column);
+  screen.setCursor(session.output.row(), session.output.column());
   screen.setCursorVisible(true);
 }
 
@@ -115,14 +115,14 @@ void computeTimeFigures(Session& session) {
 
 void drawStatus(Session& session) {
   const CallerRecord& caller = session.caller;
-  LocalScreen& screen = session.local;
+  LocalScreen& screen = session.output.local();
   session.sysop.helpShown = false;
   beginDrawing(session);
 
   // Row 24: node, speed, name, title, minutes on, next-call request, logon time.
   int column = putNode(screen, caller.nodeNumber);
   std::string speed = "(" + caller.connectSpeed;
-  if (!caller.localMode && caller.errorCorrecting)
+  if (session.output.reachesCaller() && caller.errorCorrecting)
     speed += "E";
   // The name as screens show it; the caller record keeps the drop file's own.
   column = put(screen, 24, column, speed + ") " + printableName(caller.userName), kBar);
@@ -153,7 +153,7 @@ void drawStatus(Session& session) {
 
 void drawHelp(Session& session) {
   const CallerRecord& caller = session.caller;
-  LocalScreen& screen = session.local;
+  LocalScreen& screen = session.output.local();
   beginDrawing(session);
 
   int column = putNode(screen, caller.nodeNumber);

@@ -67,16 +67,14 @@ void handleCarrierLoss(Session& session) {
   session.life.carrierHandlerRunning = true;
   if (session.caller.localDisplay) {
     // The caller is gone: this goes to the local screen only.
-    bool savedLocalMode = session.caller.localMode;
-    session.caller.localMode = true;
+    CallerOutput::Muted muted(session.output);
     clearScreen(session, 0);
     DisplayArgs lost{.text = "Carrier lost ...", .foreground = 12, .row = 10, .column = 20};
-    displayText(session, lost);
+    displayText(session.output, lost);
     DisplayArgs loading{.text = " Loading ", .foreground = 11};
-    displayText(session, loading);
+    displayText(session.output, loading);
     DisplayArgs bbs{.text = session.config.bbsName, .foreground = 11, .lineEnd = true};
-    displayText(session, bbs);
-    session.caller.localMode = savedLocalMode;
+    displayText(session.output, bbs);
   }
   endDoor(session, "N");
 }

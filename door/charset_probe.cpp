@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "display/output.h"
 #include "door/carrier.h"
 #include "door/visit_wait.h"
 #include "session/session.h"
@@ -99,8 +98,8 @@ std::string placeCursor(CursorPlace place) {
 bool probeForUtf8(Session& session) {
   session.platform.serial.purge();
   const MonoTime deadline = session.platform.clock.monoNow() + kAnswerWait;
-  sendToCaller(session, std::string(kWhereIsTheCursor) + std::string(kProbeCharacter) +
-                            std::string(kWhereIsTheCursor));
+  session.output.send(std::string(kWhereIsTheCursor) + std::string(kProbeCharacter) +
+                      std::string(kWhereIsTheCursor));
   CursorReportReader reader;
   const std::optional<CursorPlace> before = readCursorReport(session, reader, deadline);
   if (!before)
@@ -109,8 +108,8 @@ bool probeForUtf8(Session& session) {
   const bool oneColumn = after && after->row == before->row && after->column == before->column + 1;
   // Back to where the probe began, over the cells it drew, and back again.
   const int drawn = oneColumn ? 1 : kProbeBytes;
-  sendToCaller(session, placeCursor(*before) + std::string(static_cast<std::size_t>(drawn), ' ') +
-                            placeCursor(*before));
+  session.output.send(placeCursor(*before) + std::string(static_cast<std::size_t>(drawn), ' ') +
+                      placeCursor(*before));
   session.platform.serial.purge();
   return oneColumn;
 }

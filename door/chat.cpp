@@ -2,7 +2,6 @@
 
 #include "display/clear.h"
 #include "display/display.h"
-#include "display/output.h"
 #include "display/status_line.h"
 #include "door/input.h"
 #include "door/redraw_screen.h"
@@ -22,8 +21,8 @@ class ChatDisplay {
   explicit ChatDisplay(Session& session) : session_(session), saved_(session.caller.localDisplay) {
     if (!saved_) {
       session_.caller.localDisplay = true;
-      session_.local.setTextArea(1, 23);
-      session_.local.setCursorVisible(true);
+      session_.output.local().setTextArea(1, 23);
+      session_.output.local().setCursorVisible(true);
     }
   }
   ChatDisplay(const ChatDisplay&) = delete;
@@ -32,7 +31,7 @@ class ChatDisplay {
   void restore() {
     session_.caller.localDisplay = saved_;
     if (!saved_) {
-      LocalScreen& local = session_.local;
+      LocalScreen& local = session_.output.local();
       local.setAttribute(0x07);
       local.setTextArea(1, 25);
       local.setCursor(1, 1);
@@ -61,16 +60,15 @@ void sysopChat(Session& session) {
   DisplayArgs active{.text = "Sysop CHAT active at " + hoursAndMinutes(session),
                      .foreground = 15,
                      .lineEnd = true};
-  displayText(session, active);
+  displayText(session.output, active);
   int startMinute = minuteOfDay(session.platform.clock.wallNow());
 
   session.sysop.chatActive = true;
-  session.cursor.row = 3;
-  session.cursor.column = 1;
-  session.input.lastText.clear();
+  session.output.moveTo(3, 1);
+  setLastText(session, "");
   std::string typed;
   for (;;) {
-    placeLocalCursor(session, session.cursor.row, session.cursor.column);
+    session.output.placeLocalCursor(session.output.row(), session.output.column());
     if (typed == "\x1b")  // the sysop's Esc
       break;
     InputArgs line{.maxLength = 0,
@@ -87,11 +85,11 @@ void sysopChat(Session& session) {
     typed = inputLine(session, line).text;
   }
 
-  session.input.lastText.clear();
-  newLines(session, 2);
+  setLastText(session, "");
+  newLines(session.output, 2);
   DisplayArgs ended{
       .text = "Sysop CHAT ended at " + hoursAndMinutes(session), .foreground = 15, .lineEnd = true};
-  displayText(session, ended);
+  displayText(session.output, ended);
   int endMinute = minuteOfDay(session.platform.clock.wallNow());
   session.timing.sysopAdjust =
       static_cast<std::int16_t>(session.timing.sysopAdjust - chatMinutes(startMinute, endMinute));

@@ -3,7 +3,6 @@
 #include "display/clear.h"
 #include "display/display.h"
 #include "display/helpers.h"
-#include "display/output.h"
 #include "door/carrier.h"
 #include "door/door_end.h"
 #include "door/door_start.h"
@@ -23,7 +22,7 @@ void centredWarning(Session& session, const std::string& text) {
                       .bell = true,
                       .lineEnd = true,
                       .centre = true};
-  displayText(session, warning);
+  displayText(session.output, warning);
 }
 
 bool inRefreshWindow(std::int32_t idle) {
@@ -71,18 +70,18 @@ void checkTimeLimits(Session& session) {
   const int limit = session.config.inactivityLimit < 60 ? 300 : session.config.inactivityLimit;
 
   if (idle > limit) {
-    newLines(session, 2);
+    newLines(session.output, 2);
     centredWarning(session, keyboardTimeoutText(limit));
     pause(session, pauseUnits(3));
     endDoor(session, "Y");
   }
   if (session.caller.minutesLeft < 2) {
-    newLines(session, 1);
+    newLines(session.output, 1);
     centredWarning(session, "Sorry, but your time has expired!");
     endDoor(session, "Y");
   }
 
-  placeLocalCursor(session, session.cursor.row, session.cursor.column);
+  session.output.placeLocalCursor(session.output.row(), session.output.column());
   // Only a line with a caller on it is refreshed.
   if (!session.caller.localMode && inRefreshWindow(idle))
     refreshPort(session);

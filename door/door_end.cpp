@@ -22,7 +22,7 @@ void goodbyeLine(Session& session, const std::string& text, const std::string& m
   } else {
     args.text = std::string(static_cast<std::size_t>(goodbyePadding(measured)), ' ') + text;
   }
-  displayText(session, args);
+  displayText(session.output, args);
 }
 
 }  // namespace
@@ -40,15 +40,15 @@ int goodbyePadding(const std::string& text) {
 namespace {
 
 void sayGoodbye(Session& session) {
-  newLines(session, 1);
+  newLines(session.output, 1);
   goodbyeLine(session, "Thank you for using ^" + session.config.gameTitle + "^",
               "THANK YOU FOR USING " + session.config.gameTitle, 14, true);
-  newLines(session, 1);
+  newLines(session.output, 1);
   std::string bbs = trimBlanks(session.config.bbsName);
   goodbyeLine(session, "Please wait while |" + bbs + "| reloads.",
               "PLEASE WAIT WHILE " + bbs + " RELOADS.", 11, false);
   DisplayArgs blank{.text = " ", .foreground = 15, .lineEnd = true};
-  displayText(session, blank);
+  displayText(session.output, blank);
 }
 
 // Once only: an end that runs again (a hang-up during the goodbye) writes nothing twice.
@@ -75,16 +75,16 @@ void endDoor(Session& session, const std::string& mode) {
   session.configFile.open = false;
   if (session.config.startedLocal) {
     // Nothing goes back to a BBS.
-    newLines(session, 1);
+    newLines(session.output, 1);
     DisplayArgs back{.text = "Returning you to DOS", .foreground = 7, .lineEnd = true};
-    displayText(session, back);
+    displayText(session.output, back);
   } else {
     if (asciiUpper(mode) == "Y")
       sayGoodbye(session);
     writeBackOnce(session);
   }
   letGoOfTheLine(session);
-  session.platform.console.present(session.local);
+  session.platform.console.present(session.output.local());
   throw SessionEnd{0};
 }
 

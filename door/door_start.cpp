@@ -98,15 +98,15 @@ namespace {
 // No configuration file named: a banner on the local screen, then the program ends
 // without touching the drop file or the line.
 [[noreturn]] void noConfigurationFile(Session& session) {
-  session.local.clearRows(1, 25, 0x07);
+  session.output.local().clearRows(1, 25, 0x07);
   session.platform.console.beep();
   drawBigText(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
   const std::string message = "No Configuration file has been specified!";
   for (std::size_t i = 0; i < message.size(); ++i) {
-    session.local.putCell(20, 20 + static_cast<int>(i), static_cast<std::uint8_t>(message[i]),
-                          0x0F);
+    session.output.local().putCell(20, 20 + static_cast<int>(i),
+                                   static_cast<std::uint8_t>(message[i]), 0x0F);
   }
-  session.platform.console.present(session.local);
+  session.platform.console.present(session.output.local());
   session.platform.log.report(message +
                               " Usage: quorvan CONFIG|DROPFILE [/FD | /nn] [/TELNET | /RAW] [/UTF8 "
                               "| /CP437] or quorvan LOCAL");
@@ -154,7 +154,7 @@ void openSerialLine(Session& session) {
                           .row = 10,
                           .lineEnd = true,
                           .centre = true};
-      displayText(session, message);
+      displayText(session.output, message);
       session.platform.log.report(
           c.connectionHandle >= 0
               ? "Fossil driver not initialized! The drop file names descriptor " +
@@ -196,9 +196,9 @@ void requireOperatingSystem(Session& session) {
   if (major >= 3)
     return;
   session.platform.console.beep();
-  session.local.clearRows(1, 23, 0x07);
-  session.local.setCursor(1, 1);
-  session.local.write("\r\nThis program requires the use of DOS 3.x and above!!");
+  session.output.local().clearRows(1, 23, 0x07);
+  session.output.local().setCursor(1, 1);
+  session.output.local().write("\r\nThis program requires the use of DOS 3.x and above!!");
   session.platform.console.beep();
   pause(session, pauseUnits(3));
   endDoor(session, "N");
@@ -209,15 +209,15 @@ void startClocks(Session& session) {
   session.timing.sysopAdjust = 0;
   session.timing.doorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
   session.timing.lastKeyTime = secondsOfDayNow(session.platform.clock);
-  session.cursor.row = 1;
-  session.cursor.column = 1;
+  session.output.moveTo(1, 1);
 }
 
 // The status line, then the cursor model follows the local cursor.
 void showStatusLine(Session& session) {
   drawStatusLine(session);
-  session.cursor.row = static_cast<std::int16_t>(std::clamp(session.local.cursorRow(), 1, 23));
-  session.cursor.column = static_cast<std::int16_t>(session.local.cursorColumn());
+  session.output.moveTo(
+      static_cast<std::int16_t>(std::clamp(session.output.local().cursorRow(), 1, 23)),
+      static_cast<std::int16_t>(session.output.local().cursorColumn()));
 }
 
 }  // namespace

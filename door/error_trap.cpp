@@ -58,7 +58,7 @@ int putText(LocalScreen& screen, int row, int column, const std::string& text,
 }
 
 void showFault(Session& session, const std::string& text) {
-  LocalScreen& screen = session.local;
+  LocalScreen& screen = session.output.local();
   screen.clearRows(screen.textTop(), screen.textBottom(), 0x0F);
   session.platform.console.beep();
   drawBigText(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));

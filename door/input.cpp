@@ -8,7 +8,6 @@
 #include "display/clear.h"
 #include "display/display.h"
 #include "display/helpers.h"
-#include "display/output.h"
 #include "display/status_line.h"
 #include "door/carrier.h"
 #include "door/check_time.h"
@@ -142,9 +141,9 @@ void moveBothCursors(Session& session, const InputArgs& args) {
   DisplayArgs move{.text = "",
                    .foreground = args.echoForeground,
                    .background = args.echoBackground,
-                   .row = session.cursor.row,
-                   .column = session.cursor.column};
-  displayText(session, move);
+                   .row = session.output.row(),
+                   .column = session.output.column()};
+  displayText(session.output, move);
 }
 
 void eraseLastCharacter(Session& session, InputEntry& entry, const InputArgs& args) {
@@ -154,18 +153,17 @@ void eraseLastCharacter(Session& session, InputEntry& entry, const InputArgs& ar
       if (session.caller.localDisplay) {
         eraseLocalCharacter(session);
       } else {
-        eraseShadowCellBefore(session, session.cursor.row, session.cursor.column);
+        session.output.eraseShadowCellBefore(session.output.row(), session.output.column());
       }
-      sendToCaller(session, "\b \b");
-      if (session.cursor.column > 1) {
-        --session.cursor.column;
-      } else if (session.cursor.row > 1) {
-        --session.cursor.row;
-        session.cursor.column = 80;
-      }
+      session.output.send("\b \b");
+      CallerOutput& output = session.output;
+      if (output.column() > 1)
+        output.moveTo(output.row(), output.column() - 1);
+      else if (output.row() > 1)
+        output.moveTo(output.row() - 1, 80);
     }
     entry.text.pop_back();
-    placeLocalCursor(session, session.cursor.row, session.cursor.column);
+    session.output.placeLocalCursor(session.output.row(), session.output.column());
   }
   if (entry.text.empty() && !entry.wrappedLines.empty()) {
     // Back onto the line above: its text is the entry again.
@@ -173,19 +171,17 @@ void eraseLastCharacter(Session& session, InputEntry& entry, const InputArgs& ar
     entry.wrappedLines.pop_back();
     entry.wrappedLength -= static_cast<int>(entry.text.size());
     int length = static_cast<int>(entry.text.size());
-    session.cursor.column = static_cast<std::int16_t>(
-        std::min(80, length + (entry.wrappedLines.empty() ? entry.entryColumn : 1)));
-    if (session.cursor.row > 1)
-      --session.cursor.row;
+    const int column = std::min(80, length + (entry.wrappedLines.empty() ? entry.entryColumn : 1));
+    session.output.moveTo(std::max(1, session.output.row() - 1), column);
     moveBothCursors(session, args);
   }
 }
 
 void echoText(Session& session, const InputArgs& args, const std::string& text) {
-  session.cursor.suppressMarkers = true;
+  session.output.showNextAsTyped();
   DisplayArgs shown{
       .text = text, .foreground = args.echoForeground, .background = args.echoBackground};
-  displayText(session, shown);
+  displayText(session.output, shown);
 }
 
 // The line has reached column 80: the entry breaks after its last blank and the part
@@ -202,13 +198,12 @@ bool wrapAtLastBlank(Session& session, InputEntry& entry, const InputArgs& args)
   entry.wrappedLines.push_back(line);
   entry.wrappedLength += static_cast<int>(line.size());
   int tailLength = static_cast<int>(tail.size());
-  session.cursor.column =
-      static_cast<std::int16_t>(std::max(1, session.cursor.column - tailLength));
+  session.output.moveTo(session.output.row(), std::max(1, session.output.column() - tailLength));
   DisplayArgs wipe{.text = std::string(tail.size(), ' '),
                    .foreground = args.echoForeground,
                    .background = args.echoBackground,
                    .lineEnd = true};
-  displayText(session, wipe);
+  displayText(session.output, wipe);
   if (!tail.empty())
     echoText(session, args, tail);
   entry.text = tail;
@@ -217,16 +212,16 @@ bool wrapAtLastBlank(Session& session, InputEntry& entry, const InputArgs& args)
 
 std::string endEntry(Session& session, InputEntry& entry) {
   // The line end sees the last line typed (a bare ENTER scrolls the caller one line less).
-  session.input.lastText = entry.text;
+  setLastText(session, entry.text);
   if (session.input.skipFinalNewline) {
     session.input.skipFinalNewline = false;
   } else {
-    newLines(session, 1);
+    newLines(session.output, 1);
   }
   std::string text;
   for (const auto& line : entry.wrappedLines)
     text += line;
-  session.input.lastText = text + entry.text;
+  setLastText(session, text + entry.text);
   return session.input.lastText;
 }
 
@@ -246,6 +241,11 @@ void waitForKeyOrNextSecond(Session& session) {
 
 }  // namespace
 
+void setLastText(Session& session, std::string text) {
+  session.output.setAfterBareEnter(text == "\r");
+  session.input.lastText = std::move(text);
+}
+
 void takeKeyCode(InputState& input, const std::string& key) {
   std::string padded = key + std::string(2, '\0');
   input.keyCode = static_cast<std::int16_t>(static_cast<std::uint8_t>(padded[0]) +
@@ -253,7 +253,7 @@ void takeKeyCode(InputState& input, const std::string& key) {
 }
 
 std::string readOneKey(Session& session) {
-  session.input.lastText.clear();
+  setLastText(session, "");
   std::string key;
   if (!session.caller.localMode) {
     key = readRemoteKey(session);
@@ -264,7 +264,7 @@ std::string readOneKey(Session& session) {
     if (key == std::string(1, '\0'))
       key.clear();
   }
-  session.input.lastText = key;
+  setLastText(session, key);
   return key;
 }
 
@@ -277,7 +277,7 @@ void showPrompt(Session& session, const InputArgs& args) {
                      .row = args.promptRow,
                      .column = args.promptColumn,
                      .markers = true};
-  displayText(session, prompt);
+  displayText(session.output, prompt);
 }
 
 // The status line at every half minute, once in that second.
@@ -309,16 +309,16 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
                      .foreground = args.echoForeground,
                      .background = args.echoBackground,
                      .bell = true};
-    displayText(session, beep);
+    displayText(session.output, beep);
     return false;
   }
   // The local key wins a pass in which both sides typed.
   const std::string& key = isPrintable(localKey) ? localKey : remoteKey;
   if (args.echo)
     echoText(session, args, key);
-  session.cursor.suppressMarkers = false;
+  session.output.takeShowAsTyped();
   entry.text += key;
-  bool ended = session.cursor.column >= 80 && !wrapAtLastBlank(session, entry, args);
+  bool ended = session.output.column() >= 80 && !wrapAtLastBlank(session, entry, args);
   return ended || (args.maxLength > 0 && totalLength(entry) >= args.maxLength && args.autoEnter);
 }
 
@@ -326,13 +326,13 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
 
 LineEntry inputLine(Session& session, const InputArgs& args) {
   auto& platform = session.platform;
-  session.input.lastText.clear();
+  setLastText(session, "");
   session.timing.lastKeyTime = secondsOfDayNow(session.platform.clock);
   const std::int32_t startTime = session.timing.lastKeyTime;
   const std::int64_t timeLimit = std::llabs(static_cast<long long>(args.timeout));
 
   InputEntry entry;
-  entry.entryColumn = session.cursor.column;
+  entry.entryColumn = session.output.column();
   ActiveEntryScope scope(session, entry);
   showPrompt(session, args);
 
@@ -373,7 +373,7 @@ LineEntry inputLine(Session& session, const InputArgs& args) {
     // The prompt's time-out.
     if (timeLimit != 0 &&
         secondsBetween(startTime, secondsOfDayNow(session.platform.clock)) > timeLimit) {
-      session.input.lastText.clear();
+      setLastText(session, "");
       return LineEntry{.text = "", .timedOut = true};
     }
 
@@ -384,10 +384,10 @@ LineEntry inputLine(Session& session, const InputArgs& args) {
 
 void pauseForKey(Session& session) {
   const bool ansi = session.caller.ansiOn;
-  if (session.cursor.row == 23)
-    newLines(session, 1);
-  std::int16_t savedRow = session.cursor.row;
-  std::int16_t savedColumn = session.cursor.column;
+  if (session.output.row() == 23)
+    newLines(session.output, 1);
+  std::int16_t savedRow = session.output.row();
+  std::int16_t savedColumn = session.output.column();
   if (ansi) {
     clearToLineEnd(session, 23, 1, 0);
     DisplayArgs prompt{.text = " Press (%}ENTER}) to Continue ",
@@ -396,13 +396,13 @@ void pauseForKey(Session& session) {
                        .column = 1,
                        .centre = true,
                        .markers = true};
-    displayText(session, prompt);
+    displayText(session.output, prompt);
   } else {
-    if (session.cursor.row < 23)
-      newLines(session, 1);
+    if (session.output.row() < 23)
+      newLines(session.output, 1);
     DisplayArgs prompt{.text = std::string(27, ' ') + " Press (ENTER) to Continue ",
                        .foreground = 15};
-    displayText(session, prompt);
+    displayText(session.output, prompt);
   }
   session.input.skipFinalNewline = true;
   InputArgs wait{.maxLength = 80,
@@ -419,8 +419,7 @@ void pauseForKey(Session& session) {
   inputLine(session, wait);
   if (ansi) {
     clearToLineEnd(session, 23, 1, 0);
-    session.cursor.row = savedRow;
-    session.cursor.column = savedColumn;
+    session.output.moveTo(savedRow, savedColumn);
   }
 }
 

@@ -40,6 +40,9 @@ struct LineEntry {
   bool timedOut = false;
 };
 
+// Remembers the last key or line read ("" after a time-out); the caller's output learns
+// from it whether that was a bare ENTER.
+void setLastText(Session& session, std::string text);
 // input.keyCode := first byte + 256 x second byte of the key padded with NULs.
 void takeKeyCode(InputState& input, const std::string& key);
 // One key from the caller or the sysop, or nothing, at once.

@@ -29,7 +29,7 @@ void show(Session& session, const std::string& text, const CellColours& colours)
                    .foreground = colours.foreground & 15,
                    .background = colours.background,
                    .blink = colours.foreground > 15};
-  displayText(session, args);
+  displayText(session.output, args);
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ void redrawScreen(Session& session, const ScreenImage& image) {
     }
     show(session, run, current);
     if (row < 22)
-      newLines(session, 1);
+      newLines(session.output, 1);
     run.clear();
   }
 }
@@ -63,8 +63,8 @@ void redrawScreen(Session& session, const ScreenImage& image) {
 SavedView saveView(Session& session) {
   SavedView view;
   view.image = saveScreen(session, 0, 1);
-  view.cursorRow = session.cursor.row;
-  view.cursorColumn = session.cursor.column;
+  view.cursorRow = session.output.row();
+  view.cursorColumn = session.output.column();
   if (session.input.activeEntry != nullptr)
     view.entry = *session.input.activeEntry;
   view.skipFinalNewline = session.input.skipFinalNewline;
@@ -74,10 +74,9 @@ SavedView saveView(Session& session) {
 
 void restoreView(Session& session, const SavedView& view) {
   redrawScreen(session, view.image);
-  session.cursor.row = view.cursorRow;
-  session.cursor.column = view.cursorColumn;
+  session.output.moveTo(view.cursorRow, view.cursorColumn);
   DisplayArgs move{.text = "", .row = view.cursorRow, .column = view.cursorColumn};
-  displayText(session, move);
+  displayText(session.output, move);
   if (view.entry && session.input.activeEntry != nullptr)
     *session.input.activeEntry = *view.entry;
   session.input.skipFinalNewline = view.skipFinalNewline;

@@ -15,13 +15,13 @@ void sysopShell(Session& session) {
     return;
 
   SavedView view = saveView(session);
-  newLines(session, 1);
+  newLines(session.output, 1);
   DisplayArgs leaving{.text = "Sysop has exited to DOS ...", .foreground = 12, .lineEnd = true};
-  displayText(session, leaving);
-  newLines(session, 1);
+  displayText(session.output, leaving);
+  newLines(session.output, 1);
 
   // The sysop's terminal belongs to the shell until it exits; the caller waits.
-  LocalScreen& local = session.local;
+  LocalScreen& local = session.output.local();
   local.setTextArea(1, 25);
   local.clearRows(1, 25, 0x07);
   local.setCursor(1, 1);
@@ -32,10 +32,10 @@ void sysopShell(Session& session) {
   local.setTextArea(1, 23);
   session.timing.lastKeyTime = secondsOfDayNow(session.platform.clock);
   clearScreen(session, 0);
-  newLines(session, 2);
+  newLines(session.output, 2);
   DisplayArgs back{
       .text = "I'm back. Thanks for waiting!", .foreground = 11, .lineEnd = true, .centre = true};
-  displayText(session, back);
+  displayText(session.output, back);
   pauseForKey(session);
   restoreView(session, view);
 }

@@ -6,6 +6,8 @@
 #include "display/status_line.h"
 #include "door/chat.h"
 #include "door/door_end.h"
+#include "door/input.h"
+#include "door/input.h"
 #include "door/shell.h"
 #include "platform/console.h"
 #include "session/session.h"
@@ -76,7 +78,7 @@ void markSysopNext(Session& session, const std::string& mark) {
 }  // namespace
 
 void switchLocalDisplay(Session& session) {
-  LocalScreen& local = session.local;
+  LocalScreen& local = session.output.local();
   if (!session.caller.localDisplay) {
     session.caller.localDisplay = true;
     local.setTextArea(1, 25);
@@ -137,7 +139,7 @@ bool applySysopKey(Session& session) {
       break;
     case kEscKey:
       if (session.sysop.chatActive) {
-        session.input.lastText.assign(1, '\x1b');  // ends the chat like a typed Esc
+        setLastText(session, "\x1b");  // ends the chat like a typed Esc
         return true;
       }
       break;

@@ -7,7 +7,6 @@
 #include <cctype>
 
 #include "display/helpers.h"
-#include "display/output.h"
 #include "door/carrier.h"
 #include "door/visit_wait.h"
 #include "platform/ascii.h"
@@ -37,7 +36,7 @@ void detectTerminal(Session& session) {
   if (session.config.ripProbe) {
     line.purge();
     session.sysop.ripReply.clear();
-    sendToCaller(session, "\x1b[!");
+    session.output.send("\x1b[!");
     pause(session, pauseUnits(kRipWaitSeconds));
     while (line.waiting())
       session.sysop.ripReply += static_cast<char>(line.read());
@@ -48,7 +47,7 @@ void detectTerminal(Session& session) {
 
   for (int attempt = 0; attempt < kAnsiAttempts; ++attempt) {
     line.purge();
-    sendToCaller(session, "\x1b[6n");
+    session.output.send("\x1b[6n");
     pause(session, pauseUnits(kAnsiWaitSeconds));
     while (line.waiting()) {
       if (line.read() == '[') {

@@ -22,7 +22,7 @@ void waitUntilOr(Session& session, MonoTime deadline, WaitSources sources, StopE
     // A wait that leaves a hang-up to others has nothing more to wait for once it came.
     if (stopEarly() || (sources.ifCallerGone == IfCallerGone::kCarryOn && hangupSignalled())) {
       // The sysop still sees the screen, however soon the pause ends.
-      session.platform.console.present(session.local);
+      session.platform.console.present(session.output.local());
       return;
     }
     waitOnce(session, deadline, sources);
@@ -35,7 +35,7 @@ void waitUntilOr(Session& session, MonoTime deadline, WaitSources sources, StopE
 
 void waitOnce(Session& session, MonoTime deadline, WaitSources sources) {
   auto& platform = session.platform;
-  platform.console.present(session.local);
+  platform.console.present(session.output.local());
   const std::array<int, 2> fds{sources.sysopKeyboard ? platform.console.pollFd() : -1,
                                sources.callerLine ? platform.serial.pollFd() : -1};
   platform.clock.waitReadable(fds, deadline);

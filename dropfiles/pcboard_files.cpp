@@ -106,8 +106,8 @@ void writeUsersRecord(Session& session) {
 // key may cut short, and the end, with nothing logged or written back.
 [[noreturn]] void pcbSysTooShort(Session& session) {
   session.platform.console.beep();
-  session.local.write("Error reading PCBOARD.SYS");
-  session.platform.console.present(session.local);
+  session.output.local().write("Error reading PCBOARD.SYS");
+  session.platform.console.present(session.output.local());
   session.platform.log.report("Error reading PCBOARD.SYS: " + session.drop.pcbSysPath +
                               " is shorter than its 128-byte record");
   pauseOrSysopKey(session, pauseUnits(4));

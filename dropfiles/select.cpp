@@ -33,8 +33,8 @@ namespace {
 void putLocalText(Session& session, int row, int column, const std::string& text,
                   std::uint8_t attribute) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    session.local.putCell(row, column + static_cast<int>(i), static_cast<std::uint8_t>(text[i]),
-                          attribute);
+    session.output.local().putCell(row, column + static_cast<int>(i),
+                                   static_cast<std::uint8_t>(text[i]), attribute);
   }
 }
 
@@ -42,12 +42,12 @@ void putLocalText(Session& session, int row, int column, const std::string& text
 // local screen only, then the end, with nothing written back.
 [[noreturn]] void configurationError(Session& session) {
   session.platform.console.beep();
-  session.local.write(
+  session.output.local().write(
       "\r\n"
       "Configuration error!  You must specify the path to one of the following:\r\n"
       "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
       "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
-  session.platform.console.present(session.local);
+  session.platform.console.present(session.output.local());
   session.platform.log.report("Configuration error! The drop file " + session.config.dropFilePath +
                               " named in " + session.config.configPath +
                               " is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, "
@@ -158,10 +158,10 @@ void requireReadableDropFile(Session& session, const std::string& path, int loca
   const int error = openForReadingError(path, kWrittenBackLinks);
   if (error == 0)
     return;
-  session.local.clearRows(1, LocalScreen::kRows, 0x07);
+  session.output.local().clearRows(1, LocalScreen::kRows, 0x07);
   session.platform.console.beep();
   putLocalText(session, 19, 20, "Error reading System File!!", makeAttr(12, 0));
-  session.platform.console.present(session.local);
+  session.platform.console.present(session.output.local());
   pauseOrSysopKey(session, pauseUnits(4));
   endInFault(session, {openFaultCode(error), location}, path);
 }
@@ -247,10 +247,10 @@ void writeBackDropFile(Session& session) {
   }
   // No drop file was read (or a type without a write-back): say so, and go on ending.
   session.platform.console.beep();
-  session.local.clearRows(1, LocalScreen::kRows, 0x07);
+  session.output.local().clearRows(1, LocalScreen::kRows, 0x07);
   drawBigText(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
   putLocalText(session, 20, 20, "Error writing System File!!", 0x0F);
-  session.platform.console.present(session.local);
+  session.platform.console.present(session.output.local());
   pause(session, pauseUnits(4));
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 void say(Session& session, const std::string& text, int colour) {
   DisplayArgs line{.text = text, .foreground = colour, .lineEnd = true, .markers = true};
-  displayText(session, line);
+  displayText(session.output, line);
 }
 
 void visit(Session& session, const std::vector<std::string>& words) {

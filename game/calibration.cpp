@@ -28,7 +28,7 @@ void showMessage(Session& session, const std::string& text) {
                    .centre = true,
                    .textCase = TextCase::kAsIs,
                    .markers = false};
-  displayText(session, args);
+  displayText(session.output, args);
 }
 
 int secondsOf(const std::string& clock) {

@@ -65,7 +65,7 @@ void sayScoreIsKept(Game& game) {
   game.out.row = kScoreKeptRow;
   game.out.column = 1 + (80 - static_cast<int>(kScoreKeptNotice.size())) / 2;
   game.out.text = std::string(kScoreKeptNotice);
-  showLine(game.session, game.out);
+  showLine(game.session.output, game.out);
 }
 
 }  // namespace

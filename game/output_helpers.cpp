@@ -8,10 +8,10 @@ namespace {
 
 enum class KeepPlace { kNo, kYes };
 
-void show(Session& session, PendingDisplay& out, bool lineEnd, KeepPlace keepPlace) {
+void show(CallerOutput& output, PendingDisplay& out, bool lineEnd, KeepPlace keepPlace) {
   DisplayArgs args = out;
   args.lineEnd = lineEnd;
-  displayText(session, args);
+  displayText(output, args);
   out.text.clear();
   out.blink = false;
   out.bell = false;
@@ -26,21 +26,21 @@ void show(Session& session, PendingDisplay& out, bool lineEnd, KeepPlace keepPla
 
 }  // namespace
 
-void showLine(Session& session, PendingDisplay& out) {
-  show(session, out, true, KeepPlace::kNo);
+void showLine(CallerOutput& output, PendingDisplay& out) {
+  show(output, out, true, KeepPlace::kNo);
 }
 
-void showText(Session& session, PendingDisplay& out) {
-  show(session, out, false, KeepPlace::kNo);
+void showText(CallerOutput& output, PendingDisplay& out) {
+  show(output, out, false, KeepPlace::kNo);
 }
 
-void showInPlace(Session& session, PendingDisplay& out) {
-  show(session, out, false, KeepPlace::kYes);
+void showInPlace(CallerOutput& output, PendingDisplay& out) {
+  show(output, out, false, KeepPlace::kYes);
 }
 
-void showBlankLine(Session& session, PendingDisplay& out) {
+void showBlankLine(CallerOutput& output, PendingDisplay& out) {
   out.text.clear();
-  showLine(session, out);
+  showLine(output, out);
 }
 
 std::string numberText(long long value) {

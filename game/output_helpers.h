@@ -14,14 +14,14 @@ using PendingDisplay = DisplayArgs;
 
 // The text with one line end; afterwards text, blink, bell, line end, centre, case, row
 // and column are cleared.
-void showLine(Session& session, PendingDisplay& out);
+void showLine(CallerOutput& output, PendingDisplay& out);
 // As showLine without the line end.
-void showText(Session& session, PendingDisplay& out);
+void showText(CallerOutput& output, PendingDisplay& out);
 // The text without a line end; row and column keep their values, so the next showInPlace
 // writes at the same place.
-void showInPlace(Session& session, PendingDisplay& out);
+void showInPlace(CallerOutput& output, PendingDisplay& out);
 // An empty line.
-void showBlankLine(Session& session, PendingDisplay& out);
+void showBlankLine(CallerOutput& output, PendingDisplay& out);
 
 // The game's number text: a leading blank for values of 0 or more, then the digits.
 std::string numberText(long long value);

@@ -72,7 +72,7 @@ std::string PlayKeys::next(Session& session) {
     keys_.pop_front();
   }
   // A line end after play sees the key the round took, as when it read one key a frame.
-  session.input.lastText = key;
+  setLastText(session, key);
   return key;
 }
 

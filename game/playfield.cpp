@@ -1,5 +1,7 @@
 #include "game/playfield.h"
 
+#include "session/session.h"
+
 #include <cmath>
 #include <string_view>
 
@@ -29,7 +31,7 @@ void show(Game& game, int row, int column, int foreground, const std::string& te
   game.out.row = row;
   game.out.column = column;
   game.out.text = text;
-  showLine(game.session, game.out);
+  showLine(game.session.output, game.out);
 }
 
 long long whole(float value) {
@@ -98,7 +100,7 @@ void drawGroundLine(Game& game) {
   game.out.row = 23;
   game.out.column = 1;
   game.out.text = repeat(glyph::kLowerHalf, 79);
-  showText(game.session, game.out);
+  showText(game.session.output, game.out);
 }
 
 void showScore(Game& game) {
@@ -127,7 +129,7 @@ void showExplosion(Game& game, int row, int column, int width) {
   for (char c :
        {glyph::kFullBlock, glyph::kDarkShade, glyph::kMediumShade, glyph::kLightShade, ' '}) {
     game.out.text = repeat(c, width);
-    showInPlace(game.session, game.out);
+    showInPlace(game.session.output, game.out);
     waitForNextFrame(game.session, game.pacer);
   }
 }

@@ -28,7 +28,7 @@ void drawAt(Game& game, int row, int column, const std::string& text) {
   game.out.row = row;
   game.out.column = column;
   game.out.text = text;
-  showLine(game.session, game.out);
+  showLine(game.session.output, game.out);
 }
 
 void moveTurret(Game& game) {
@@ -41,7 +41,7 @@ void moveTurret(Game& game) {
   game.out.row = kTurretRow;
   game.out.column = s.turretColumn;
   game.out.text = s.turretGlyph;
-  showText(game.session, game.out);
+  showText(game.session.output, game.out);
 }
 
 void moveTorpedo(Game& game) {
@@ -99,7 +99,7 @@ void moveVessel(Game& game) {
 
 bool torpedoHitSomething(Game& game) {
   const GameState& s = game.state;
-  std::uint8_t c = game.session.shadow.cell(s.torpedoRow, s.torpedoColumn).ch;
+  std::uint8_t c = game.session.output.shadow().cell(s.torpedoRow, s.torpedoColumn).ch;
   return c != static_cast<std::uint8_t>(glyph::kTorpedo) && c != kBlank;
 }
 
@@ -109,7 +109,7 @@ void sinkVessel(Game& game) {
   s.torpedoInFlight = false;
   s.turretGlyph = armedTurret();
   game.out.text = vesselBlank(s.vesselType);
-  showInPlace(game.session, game.out);
+  showInPlace(game.session.output, game.out);
   game.out.row = 0;
   game.out.column = 0;
   s.vesselRow = kNoVesselRow;

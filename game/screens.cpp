@@ -71,13 +71,13 @@ void lineAt(Game& game, int row, int column, int foreground, const std::string& 
   game.out.row = row;
   game.out.column = column;
   game.out.text = text;
-  showLine(game.session, game.out);
+  showLine(game.session.output, game.out);
 }
 
 void piece(Game& game, int foreground, const std::string& text) {
   game.out.foreground = foreground;
   game.out.text = text;
-  showText(game.session, game.out);
+  showText(game.session.output, game.out);
 }
 
 }  // namespace
@@ -131,13 +131,13 @@ void showInstructions(Game& game) {
     game.out.foreground = foreground;
     for (const char* line : lines) {
       game.out.text = line;
-      showLine(game.session, game.out);
+      showLine(game.session.output, game.out);
     }
-    showBlankLine(game.session, game.out);
+    showBlankLine(game.session.output, game.out);
   }
   game.out.foreground = 12;
   game.out.text = "** GOOD LUCK, CAPTAIN **";
-  showLine(game.session, game.out);
+  showLine(game.session.output, game.out);
   pauseForKey(game.session);
 }
 
@@ -155,7 +155,7 @@ void showClosingLines(Game& game) {
   piece(game, 12, session.config.bbsName);
   game.out.foreground = 15;
   game.out.text = close;
-  showLine(session, game.out);
+  showLine(session.output, game.out);
 
   game.out.column = 1;
   piece(game, 15, open);
@@ -164,7 +164,7 @@ void showClosingLines(Game& game) {
   piece(game, 6, "2400-14.4k 24 Hours");
   game.out.foreground = 15;
   game.out.text = close;
-  showLine(session, game.out);
+  showLine(session.output, game.out);
 }
 
 }  // namespace quorvan

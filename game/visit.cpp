@@ -70,7 +70,7 @@ void showBulletin(Game& game) {
   game.out.markers = false;
   for (const std::string& line : splitLines(bulletinToShow(game))) {
     game.out.text = line;
-    showLine(session, game.out);
+    showLine(session.output, game.out);
   }
   game.out.markers = true;
   pauseForKey(session);

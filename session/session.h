@@ -15,9 +15,9 @@
 #include "platform/environment.h"
 #include "platform/serial_line.h"
 #include "platform/system_log.h"
+#include "session/caller_output.h"
 #include "session/caller_record.h"
 #include "session/pass_through.h"
-#include "terminal/local_screen.h"
 #include "terminal/utf8_decoder.h"
 
 namespace quorvan {
@@ -25,12 +25,6 @@ namespace quorvan {
 struct InputEntry;
 struct Session;
 class DropFiles;
-
-struct CursorModel {
-  std::int16_t row = 1;
-  std::int16_t column = 1;
-  bool suppressMarkers = false;  // one-shot: the next displayText translates no markers
-};
 
 struct InputState {
   // The last key or line read (empty after a time-out); a line end after a bare ENTER
@@ -136,11 +130,6 @@ struct Session {
 
   Platform platform;
 
-  // The sysop's screen, and a second grid that follows everything the door shows even
-  // while the sysop has switched the local display off (the game's hit test reads it).
-  LocalScreen local;
-  LocalScreen shadow;
-
   CallerRecord caller;
   DropFilePassThrough drop;
 
@@ -152,8 +141,8 @@ struct Session {
   // When the visit began, the caller's last key and the sysop's time changes.
   VisitTiming timing;
 
-  // Where the next output goes (rows 1-23, columns 1-80).
-  CursorModel cursor;
+  // The caller's output: the cursor model, the sysop's screen and the shadow grid, sending.
+  CallerOutput output{platform.serial, caller};
   // Line input's state and result.
   InputState input;
   // The sysop console's state.

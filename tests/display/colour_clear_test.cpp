@@ -78,8 +78,8 @@ class ClearTest : public ::testing::Test {
   void fillLocal(char ch) {
     for (int r = 1; r <= 25; ++r) {
       for (int c = 1; c <= 80; ++c) {
-        rig.s().local.putCell(r, c, static_cast<std::uint8_t>(ch), 0x1E);
-        rig.s().shadow.putCell(r, c, static_cast<std::uint8_t>(ch), 0x1E);
+        rig.s().output.local().putCell(r, c, static_cast<std::uint8_t>(ch), 0x1E);
+        rig.s().output.shadow().putCell(r, c, static_cast<std::uint8_t>(ch), 0x1E);
       }
     }
   }
@@ -94,15 +94,14 @@ TEST_F(ClearTest, BackgroundIsBroughtIntoRange) {
                         {20, 4}, {27, 3}, {31, 7}, {32, 0}, {40, 0}};
   const char* const backgrounds[8] = {"40m", "44m", "42m", "46m", "41m", "45m", "43m", "47m"};
   for (const Case& c : cases) {
-    rig.s().cursor.row = 12;
-    rig.s().cursor.column = 40;
+    rig.s().output.moveTo(12, 40);
     int background = c.given;
     rig.serial.takeSent();
     background = clearScreen(rig.s(), background);
     EXPECT_EQ(background, c.normalised) << c.given;
     EXPECT_EQ(rig.serial.takeSent(), E + "[1;37;" + backgrounds[c.normalised] + E + "[2J");
-    EXPECT_EQ(rig.s().cursor.row, 1);
-    EXPECT_EQ(rig.s().cursor.column, 1);
+    EXPECT_EQ(rig.s().output.row(), 1);
+    EXPECT_EQ(rig.s().output.column(), 1);
   }
 }
 
@@ -118,10 +117,10 @@ TEST_F(ClearTest, ClearToBlueClearsBothScreensAndRedrawsTheStatusLine) {
   fillLocal('x');
   int background = 9;
   background = clearScreen(rig.s(), background);
-  EXPECT_EQ(rig.s().local.rowText(1), std::string(80, ' '));
-  EXPECT_EQ(rig.s().local.cell(10, 10).attr & 0x70, 0x10);  // blue paper
-  EXPECT_EQ(rig.s().shadow.rowText(23), std::string(80, ' '));
-  EXPECT_NE(rig.s().local.rowText(25).find("HOME=Help"), std::string::npos);
+  EXPECT_EQ(rig.s().output.local().rowText(1), std::string(80, ' '));
+  EXPECT_EQ(rig.s().output.local().cell(10, 10).attr & 0x70, 0x10);  // blue paper
+  EXPECT_EQ(rig.s().output.shadow().rowText(23), std::string(80, ' '));
+  EXPECT_NE(rig.s().output.local().rowText(25).find("HOME=Help"), std::string::npos);
   EXPECT_EQ(rig.callerScreen().rowText(1), std::string(80, ' '));
 }
 
@@ -133,10 +132,10 @@ TEST_F(ClearTest, PlainCallerGetsAFormFeedAndTheLocalTextAreaIsCleared) {
   background = clearScreen(rig.s(), background);
   EXPECT_EQ(rig.serial.takeSent(), "\x0c");
   for (int r = 1; r <= 23; ++r)
-    EXPECT_EQ(rig.s().local.rowText(r), std::string(80, ' ')) << r;
-  EXPECT_EQ(rig.s().local.cell(5, 5).attr, 0x2F);
-  EXPECT_EQ(rig.s().shadow.rowText(23), std::string(80, ' '));
-  EXPECT_NE(rig.s().local.rowText(25).find("HOME=Help"), std::string::npos);
+    EXPECT_EQ(rig.s().output.local().rowText(r), std::string(80, ' ')) << r;
+  EXPECT_EQ(rig.s().output.local().cell(5, 5).attr, 0x2F);
+  EXPECT_EQ(rig.s().output.shadow().rowText(23), std::string(80, ' '));
+  EXPECT_NE(rig.s().output.local().rowText(25).find("HOME=Help"), std::string::npos);
 }
 
 TEST_F(ClearTest, LocalDisplayOffLeavesTheLocalScreenAlone) {
@@ -145,15 +144,15 @@ TEST_F(ClearTest, LocalDisplayOffLeavesTheLocalScreenAlone) {
   int background = 0;
   background = clearScreen(rig.s(), background);
   for (int r = 1; r <= 25; ++r)
-    EXPECT_EQ(rig.s().local.rowText(r), std::string(80, 'x')) << r;
+    EXPECT_EQ(rig.s().output.local().rowText(r), std::string(80, 'x')) << r;
   // The shadow follows everything the caller is shown.
-  EXPECT_EQ(rig.s().shadow.rowText(1), std::string(80, ' '));
+  EXPECT_EQ(rig.s().output.shadow().rowText(1), std::string(80, ' '));
   // Nothing else about the figures changed on screen; the caller still got the clear.
   EXPECT_EQ(rig.serial.sent(), E + "[1;37;40m" + E + "[2J");
 
   const int row = 23, column = 1;
   clearToLineEnd(rig.s(), row, column, 0);
-  EXPECT_EQ(rig.s().local.rowText(23), std::string(80, 'x'));
+  EXPECT_EQ(rig.s().output.local().rowText(23), std::string(80, 'x'));
 }
 
 TEST_F(ClearTest, LocalModeClearsOnlyLocally) {
@@ -163,7 +162,7 @@ TEST_F(ClearTest, LocalModeClearsOnlyLocally) {
   background = clearScreen(rig.s(), background);
   clearToLineEnd(rig.s(), 5, 5, 0);
   EXPECT_EQ(rig.serial.sent(), "");
-  EXPECT_EQ(rig.s().local.rowText(1), std::string(80, ' '));
+  EXPECT_EQ(rig.s().output.local().rowText(1), std::string(80, ' '));
 }
 
 TEST_F(ClearTest, ClearToEndOfLineBytes) {
@@ -171,43 +170,42 @@ TEST_F(ClearTest, ClearToEndOfLineBytes) {
   clearToLineEnd(rig.s(), 23, 1, 0);
   const std::string move = E + "[23;1f" + E + "[0;30;40m" + E + "[0m";
   EXPECT_EQ(rig.serial.takeSent(), move + E + "[1;37;40m" + E + "[0K" + move);
-  EXPECT_EQ(rig.s().cursor.row, 23);
-  EXPECT_EQ(rig.s().cursor.column, 1);
+  EXPECT_EQ(rig.s().output.row(), 23);
+  EXPECT_EQ(rig.s().output.column(), 1);
 }
 
 TEST_F(ClearTest, ClearToEndOfLineClearsFromTheColumn) {
   fillLocal('x');
   clearToLineEnd(rig.s(), 7, 10, 4);
-  const std::string row = rig.s().local.rowText(7);
+  const std::string row = rig.s().output.local().rowText(7);
   std::string expected(9, 'x');
   expected.append(71, ' ');  // not a sum of two strings: GCC 12 warns wrongly about that
   EXPECT_EQ(row, expected);
-  EXPECT_EQ(rig.s().local.cell(7, 50).attr & 0x70, 0x40);  // red paper
-  EXPECT_EQ(rig.s().local.rowText(8), std::string(80, 'x'));
-  EXPECT_EQ(rig.s().local.cursorRow(), 7);
-  EXPECT_EQ(rig.s().local.cursorColumn(), 10);
+  EXPECT_EQ(rig.s().output.local().cell(7, 50).attr & 0x70, 0x40);  // red paper
+  EXPECT_EQ(rig.s().output.local().rowText(8), std::string(80, 'x'));
+  EXPECT_EQ(rig.s().output.local().cursorRow(), 7);
+  EXPECT_EQ(rig.s().output.local().cursorColumn(), 10);
 }
 
 TEST_F(ClearTest, ClearToEndOfLineOutsideTheTextAreaDoesNothing) {
   fillLocal('x');
-  rig.s().cursor.row = 4;
-  rig.s().cursor.column = 9;
+  rig.s().output.moveTo(4, 9);
   rig.serial.takeSent();
   clearToLineEnd(rig.s(), 24, 1, 0);
   clearToLineEnd(rig.s(), 0, 1, 0);
   clearToLineEnd(rig.s(), 10, 0, 0);
   clearToLineEnd(rig.s(), 10, 81, 0);
   EXPECT_EQ(rig.serial.sent(), "");
-  EXPECT_EQ(rig.s().cursor.row, 4);
-  EXPECT_EQ(rig.s().cursor.column, 9);
+  EXPECT_EQ(rig.s().output.row(), 4);
+  EXPECT_EQ(rig.s().output.column(), 9);
   for (int r = 1; r <= 25; ++r)
-    EXPECT_EQ(rig.s().local.rowText(r), std::string(80, 'x')) << r;
+    EXPECT_EQ(rig.s().output.local().rowText(r), std::string(80, 'x')) << r;
 }
 
 TEST_F(ClearTest, ScreenSaveCopiesWhatWasShownAndTheSysopsRows) {
   DisplayArgs text{.text = "Hello", .foreground = 14, .background = 1, .row = 1, .column = 1};
-  displayText(rig.s(), text);
-  rig.s().local.putCell(25, 80, 0xB2, 0x4E);
+  displayText(rig.s().output, text);
+  rig.s().output.local().putCell(25, 80, 0xB2, 0x4E);
   const ScreenImage saved = saveScreen(rig.s(), 0, 1);
   EXPECT_EQ(saved[0], (Cell{'H', 0x1E}));
   EXPECT_EQ(saved[4], (Cell{'o', 0x1E}));
@@ -219,8 +217,8 @@ TEST_F(ClearTest, ScreenSaveCopiesWhatWasShownAndTheSysopsRows) {
 TEST_F(ClearTest, ScreenSaveWithTheLocalDisplayOffKeepsTheCallersScreen) {
   rig.caller().localDisplay = false;
   DisplayArgs text{.text = "Score", .foreground = 15, .row = 2, .column = 3};
-  displayText(rig.s(), text);
-  EXPECT_EQ(rig.s().local.cell(2, 3).ch, ' ');
+  displayText(rig.s().output, text);
+  EXPECT_EQ(rig.s().output.local().cell(2, 3).ch, ' ');
   const ScreenImage saved = saveScreen(rig.s(), 0, 1);
   EXPECT_EQ(saved[80 + 2].ch, 'S');
   EXPECT_EQ(saved[80 + 6].ch, 'e');

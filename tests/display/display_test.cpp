@@ -28,7 +28,7 @@ class DisplayTest : public ::testing::Test {
   // Shows `text` and returns what the caller received.
   std::string show(DisplayArgs args) {
     rig.serial.takeSent();
-    displayText(rig.s(), args);
+    displayText(rig.s().output, args);
     return rig.serial.takeSent();
   }
 
@@ -44,14 +44,14 @@ TEST_F(DisplayTest, ScoreExampleByteForByte) {
                            .markers = true});
   EXPECT_EQ(sent, E + "[5;10f" + sgr("0;37;40") + "Score: " + kReset + sgr("1;36;40") + "100" +
                       kReset + sgr("0;37;40") + kReset);
-  EXPECT_EQ(rig.s().cursor.row, 5);
-  EXPECT_EQ(rig.s().cursor.column, 20);
+  EXPECT_EQ(rig.s().output.row(), 5);
+  EXPECT_EQ(rig.s().output.column(), 20);
 
   // The local screen shows the same text in the same colours.
-  EXPECT_EQ(rig.s().local.rowText(5).substr(9, 10), "Score: 100");
-  EXPECT_EQ(rig.s().local.cell(5, 10).attr, 0x07);
-  EXPECT_EQ(rig.s().local.cell(5, 17).attr, 0x0B);
-  EXPECT_EQ(rig.s().local.attribute(), 0x0F);  // later direct output is white on black
+  EXPECT_EQ(rig.s().output.local().rowText(5).substr(9, 10), "Score: 100");
+  EXPECT_EQ(rig.s().output.local().cell(5, 10).attr, 0x07);
+  EXPECT_EQ(rig.s().output.local().cell(5, 17).attr, 0x0B);
+  EXPECT_EQ(rig.s().output.local().attribute(), 0x0F);  // later direct output is white on black
 }
 
 TEST_F(DisplayTest, PlainCallerGetsTheTextAlone) {
@@ -78,7 +78,7 @@ TEST_F(DisplayTest, BlinkDimForegroundReplacesTheIntensity) {
 TEST_F(DisplayTest, EmptyTextIsAPureCursorMove) {
   EXPECT_EQ(show({.text = "", .foreground = 7, .row = 12, .column = 33}),
             E + "[12;33f" + sgr("0;37;40") + kReset);
-  EXPECT_EQ(rig.s().cursor.column, 33);
+  EXPECT_EQ(rig.s().output.column(), 33);
 }
 
 TEST_F(DisplayTest, RowsAndColumnsAreClamped) {
@@ -93,10 +93,9 @@ TEST_F(DisplayTest, RowsAndColumnsAreClamped) {
 }
 
 TEST_F(DisplayTest, ZeroRowAndColumnKeepTheCursor) {
-  rig.s().cursor.row = 7;
-  rig.s().cursor.column = 30;
+  rig.s().output.moveTo(7, 30);
   EXPECT_EQ(show({.text = "ab"}).substr(0, 7), E + "[7;30f");
-  EXPECT_EQ(rig.s().cursor.column, 32);
+  EXPECT_EQ(rig.s().output.column(), 32);
 }
 
 TEST_F(DisplayTest, CentringUsesThePlainForm) {
@@ -125,21 +124,21 @@ TEST_F(DisplayTest, CentringUsesThePlainForm) {
 
 TEST_F(DisplayTest, LongTextLeavesTheColumnAt80) {
   show({.text = std::string(100, 'y'), .row = 4, .column = 1});
-  EXPECT_EQ(rig.s().cursor.row, 4);
-  EXPECT_EQ(rig.s().cursor.column, 80);
+  EXPECT_EQ(rig.s().output.row(), 4);
+  EXPECT_EQ(rig.s().output.column(), 80);
 }
 
 TEST_F(DisplayTest, BellGoesToTheCallerOnly) {
   std::string sent = show({.text = "x", .bell = true, .row = 2, .column = 1});
   EXPECT_EQ(sent, E + "[2;1f" + sgr("0;37;40") + "x" + kReset + "\x07");
-  EXPECT_EQ(rig.s().local.rowText(2).find('\x07'), std::string::npos);
+  EXPECT_EQ(rig.s().output.local().rowText(2).find('\x07'), std::string::npos);
 }
 
 TEST_F(DisplayTest, SuppressionShowsMarkersForOneCall) {
-  rig.s().cursor.suppressMarkers = true;
+  rig.s().output.showNextAsTyped();
   EXPECT_EQ(show({.text = "@x@", .row = 1, .column = 1, .markers = true}),
             E + "[1;1f" + sgr("0;37;40") + "@x@" + kReset);
-  EXPECT_FALSE(rig.s().cursor.suppressMarkers);
+  EXPECT_FALSE(rig.s().output.showsNextAsTyped());
   EXPECT_EQ(show({.text = "@x@", .row = 1, .column = 1, .markers = true}),
             E + "[1;1f" + sgr("0;37;40") + kReset + sgr("1;36;40") + "x" + kReset + sgr("0;37;40") +
                 kReset);
@@ -156,7 +155,8 @@ TEST_F(DisplayTest, CaseConversionIsShownAndReturned) {
                         {"aB", TextCase::kAsIs, "aB"}};
   for (const Case& c : cases) {
     rig.serial.takeSent();
-    EXPECT_EQ(displayText(rig.s(), {.text = c.text, .row = 1, .column = 1, .textCase = c.textCase}),
+    EXPECT_EQ(displayText(rig.s().output,
+                          {.text = c.text, .row = 1, .column = 1, .textCase = c.textCase}),
               c.shown);
     EXPECT_NE(rig.serial.takeSent().find(c.shown), std::string::npos) << c.text;
   }
@@ -165,21 +165,21 @@ TEST_F(DisplayTest, CaseConversionIsShownAndReturned) {
 TEST_F(DisplayTest, LocalModeSendsNothing) {
   rig.caller().localMode = true;
   EXPECT_EQ(show({.text = "hello", .bell = true, .row = 3, .column = 1, .lineEnd = true}), "");
-  EXPECT_EQ(rig.s().local.rowText(3).substr(0, 5), "hello");
+  EXPECT_EQ(rig.s().output.local().rowText(3).substr(0, 5), "hello");
 }
 
 TEST_F(DisplayTest, LocalDisplayOffStillFeedsTheShadow) {
   rig.caller().localDisplay = false;
   show({.text = "@hit@", .row = 6, .column = 40, .markers = true});
-  EXPECT_EQ(rig.s().local.rowText(6).substr(39, 3), "   ");
-  EXPECT_EQ(rig.s().shadow.rowText(6).substr(39, 3), "hit");
-  EXPECT_EQ(rig.s().shadow.cell(6, 40).attr, 0x0B);
+  EXPECT_EQ(rig.s().output.local().rowText(6).substr(39, 3), "   ");
+  EXPECT_EQ(rig.s().output.shadow().rowText(6).substr(39, 3), "hit");
+  EXPECT_EQ(rig.s().output.shadow().cell(6, 40).attr, 0x0B);
 }
 
 TEST_F(DisplayTest, NestedRunReturnsToTheBaseColour) {
   DisplayArgs args{.text = "@a{b{c@", .foreground = 7, .row = 1, .column = 1, .markers = true};
   rig.serial.takeSent();
-  displayText(rig.s(), args);
+  displayText(rig.s().output, args);
   const std::string sent = rig.serial.sent();
   EXPECT_EQ(sent, E + "[1;1f" + sgr("0;37;40") + kReset + sgr("1;36;40") + "a" + kReset +
                       sgr("1;33;40") + "b" + kReset + sgr("0;37;40") + "c" + kReset +
@@ -189,66 +189,64 @@ TEST_F(DisplayTest, NestedRunReturnsToTheBaseColour) {
   EXPECT_EQ(seen.cell(1, 1).attr, 0x0B);
   EXPECT_EQ(seen.cell(1, 2).attr, 0x0E);
   EXPECT_EQ(seen.cell(1, 3).attr, 0x07);
-  EXPECT_EQ(rig.s().cursor.column, 4);
+  EXPECT_EQ(rig.s().output.column(), 4);
 }
 
 TEST_F(DisplayTest, UnpartneredPrefixedMarkerDiffersBetweenAnsiAndPlain) {
   std::string ansi = show({.text = "Press *@ now", .row = 1, .column = 1, .markers = true});
   EXPECT_EQ(ansi, E + "[1;1f" + sgr("0;37;40") + "Press *@ now" + kReset);
-  EXPECT_EQ(rig.s().cursor.column, 11);  // the column counts the plain form
+  EXPECT_EQ(rig.s().output.column(), 11);  // the column counts the plain form
 
   rig.caller().ansiOn = false;
   EXPECT_EQ(show({.text = "Press *@ now", .row = 1, .column = 1, .markers = true}), "Press  now");
 }
 
 TEST_F(DisplayTest, NewlineOnRow22SendsTheExtraLineEnd) {
-  rig.s().cursor.row = 22;
-  rig.s().cursor.column = 40;
-  rig.s().input.lastText = "";
+  rig.s().output.moveTo(22, 40);
+  rig.s().output.setAfterBareEnter(false);
   rig.serial.takeSent();
-  newLines(rig.s(), 2);
+  newLines(rig.s().output, 2);
   EXPECT_EQ(rig.serial.takeSent(), "\r\n\r\n\r\n");
-  EXPECT_EQ(rig.s().cursor.row, 23);
-  EXPECT_EQ(rig.s().cursor.column, 1);
+  EXPECT_EQ(rig.s().output.row(), 23);
+  EXPECT_EQ(rig.s().output.column(), 1);
 }
 
 TEST_F(DisplayTest, NewlineAfterABareEnterSendsNoExtraLineEnd) {
-  rig.s().cursor.row = 22;
-  rig.s().input.lastText = "\r";
+  rig.s().output.moveTo(22, rig.s().output.column());
+  rig.s().output.setAfterBareEnter(true);  // the last key read was a bare ENTER
   rig.serial.takeSent();
-  newLines(rig.s(), 2);
+  newLines(rig.s().output, 2);
   EXPECT_EQ(rig.serial.takeSent(), "\r\n\r\n");
-  EXPECT_EQ(rig.s().cursor.row, 23);
+  EXPECT_EQ(rig.s().output.row(), 23);
 }
 
 TEST_F(DisplayTest, NewlineCountZeroChangesNothing) {
-  rig.s().cursor.row = 9;
-  rig.s().cursor.column = 17;
+  rig.s().output.moveTo(9, 17);
   rig.serial.takeSent();
-  newLines(rig.s(), 0);
-  newLines(rig.s(), -3);
+  newLines(rig.s().output, 0);
+  newLines(rig.s().output, -3);
   EXPECT_EQ(rig.serial.sent(), "");
-  EXPECT_EQ(rig.s().cursor.row, 9);
-  EXPECT_EQ(rig.s().cursor.column, 17);
+  EXPECT_EQ(rig.s().output.row(), 9);
+  EXPECT_EQ(rig.s().output.column(), 17);
 }
 
 TEST_F(DisplayTest, LineEndArgumentEndsTheLineOnBothScreens) {
   std::string sent = show({.text = "x", .row = 4, .column = 5, .lineEnd = true});
   EXPECT_EQ(sent, E + "[4;5f" + sgr("0;37;40") + "x" + kReset + "\r\n");
-  EXPECT_EQ(rig.s().cursor.row, 5);
-  EXPECT_EQ(rig.s().cursor.column, 1);
-  EXPECT_EQ(rig.s().local.cursorRow(), 5);
+  EXPECT_EQ(rig.s().output.row(), 5);
+  EXPECT_EQ(rig.s().output.column(), 1);
+  EXPECT_EQ(rig.s().output.local().cursorRow(), 5);
 }
 
 TEST_F(DisplayTest, ScrollingAtRow23KeepsTheSysopRows) {
-  rig.s().local.putCell(24, 1, 'S', 0x70);
-  rig.s().local.putCell(25, 80, 'T', 0x70);
+  rig.s().output.local().putCell(24, 1, 'S', 0x70);
+  rig.s().output.local().putCell(25, 80, 'T', 0x70);
   for (int i = 0; i < 30; ++i)
     show({.text = "line", .row = 23, .column = 1, .lineEnd = true});
-  EXPECT_EQ(rig.s().local.cell(24, 1), (Cell{'S', 0x70}));
-  EXPECT_EQ(rig.s().local.cell(25, 80), (Cell{'T', 0x70}));
-  EXPECT_EQ(rig.s().local.rowText(22).substr(0, 4), "line");
-  EXPECT_EQ(rig.s().cursor.row, 23);
+  EXPECT_EQ(rig.s().output.local().cell(24, 1), (Cell{'S', 0x70}));
+  EXPECT_EQ(rig.s().output.local().cell(25, 80), (Cell{'T', 0x70}));
+  EXPECT_EQ(rig.s().output.local().rowText(22).substr(0, 4), "line");
+  EXPECT_EQ(rig.s().output.row(), 23);
 }
 
 // Output never ends the visit from inside a send: the text is drawn whole, and the next
@@ -257,8 +255,8 @@ TEST_F(DisplayTest, CarrierLostWhileSendingEndsTheSessionAtTheNextCheckPoint) {
   armCarrierEvent(rig.s());
   rig.serial.dropCarrierAfter(3);
   DisplayArgs args{.text = "Score: @100@", .row = 5, .column = 10, .markers = true};
-  EXPECT_NO_THROW(displayText(rig.s(), args));
-  EXPECT_EQ(rig.s().local.rowText(5).substr(9, 10), "Score: 100");
+  EXPECT_NO_THROW(displayText(rig.s().output, args));
+  EXPECT_EQ(rig.s().output.local().rowText(5).substr(9, 10), "Score: 100");
   EXPECT_FALSE(rig.s().life.carrierHandlerRunning);
   EXPECT_THROW(checkPoint(rig.s()), SessionEnd);
   EXPECT_TRUE(rig.s().life.carrierHandlerRunning);

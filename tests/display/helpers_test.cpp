@@ -19,7 +19,7 @@ class BigTextTest : public ::testing::Test {
   BigTextTest() {
     for (int r = 1; r <= 25; ++r) {
       for (int c = 1; c <= 80; ++c)
-        rig.s().local.putCell(r, c, '.', 0x01);
+        rig.s().output.local().putCell(r, c, '.', 0x01);
     }
   }
   testing::Rig rig;
@@ -32,7 +32,7 @@ TEST_F(BigTextTest, ErrorBannerCoversRows8To15AndColumns20To67) {
   int expected = 0;
   for (int r = 1; r <= 25; ++r) {
     for (int c = 1; c <= 80; ++c) {
-      const Cell cell = rig.s().local.cell(r, c);
+      const Cell cell = rig.s().output.local().cell(r, c);
       bool pixel = false;
       if (r >= 8 && r <= 15 && c >= 20 && c <= 67) {
         const auto glyph = static_cast<std::size_t>(text[static_cast<std::size_t>((c - 20) / 8)]);
@@ -50,9 +50,9 @@ TEST_F(BigTextTest, ErrorBannerCoversRows8To15AndColumns20To67) {
   }
   EXPECT_EQ(drawn, expected);
   EXPECT_GT(drawn, 100);
-  EXPECT_EQ(rig.s().local.cell(8, 20).ch, '#');  // the E's top left corner
+  EXPECT_EQ(rig.s().output.local().cell(8, 20).ch, '#');  // the E's top left corner
   EXPECT_EQ(rig.serial.sent(), "");
-  EXPECT_EQ(rig.s().shadow.rowText(8), std::string(80, ' '));
+  EXPECT_EQ(rig.s().output.shadow().rowText(8), std::string(80, ' '));
 }
 
 TEST_F(BigTextTest, EmptyDrawingCharacterDrawsFullBlocks) {
@@ -60,7 +60,7 @@ TEST_F(BigTextTest, EmptyDrawingCharacterDrawsFullBlocks) {
   std::set<std::uint8_t> seen;
   for (int r = 2; r <= 9; ++r) {
     for (int c = 3; c <= 10; ++c)
-      seen.insert(rig.s().local.cell(r, c).ch);
+      seen.insert(rig.s().output.local().cell(r, c).ch);
   }
   EXPECT_EQ(seen, (std::set<std::uint8_t>{'.', 0xDB}));
 }
@@ -69,7 +69,7 @@ TEST_F(BigTextTest, EmptyTextAndHighCharactersDrawNothing) {
   drawBigText(rig.s(), "", "#", 8, 20, 207);
   drawBigText(rig.s(), "\xb0\xdb", "#", 8, 20, 207);
   for (int r = 1; r <= 25; ++r)
-    EXPECT_EQ(rig.s().local.rowText(r), std::string(80, '.'));
+    EXPECT_EQ(rig.s().output.local().rowText(r), std::string(80, '.'));
 }
 
 TEST(Font, PrintableGlyphsAreDrawnAndDistinct) {
@@ -103,14 +103,14 @@ TEST(LocalBackspace, StepsBackAndBlanks) {
   };
   for (const Case& c : cases) {
     testing::Rig rig;
-    rig.s().local.putCell(c.blankRow, c.blankColumn, 'Z', 0x1E);
-    rig.s().local.setCursor(c.row, c.column);
+    rig.s().output.local().putCell(c.blankRow, c.blankColumn, 'Z', 0x1E);
+    rig.s().output.local().setCursor(c.row, c.column);
     CellPlace blanked = eraseLocalCharacter(rig.s());
     EXPECT_EQ(blanked.row, c.blankRow);
     EXPECT_EQ(blanked.column, c.blankColumn);
-    EXPECT_EQ(rig.s().local.cell(c.blankRow, c.blankColumn), (Cell{' ', 0x1E}));
-    EXPECT_EQ(rig.s().local.cursorRow(), c.cursorRow);
-    EXPECT_EQ(rig.s().local.cursorColumn(), c.cursorColumn);
+    EXPECT_EQ(rig.s().output.local().cell(c.blankRow, c.blankColumn), (Cell{' ', 0x1E}));
+    EXPECT_EQ(rig.s().output.local().cursorRow(), c.cursorRow);
+    EXPECT_EQ(rig.s().output.local().cursorColumn(), c.cursorColumn);
   }
 }
 

@@ -29,10 +29,9 @@ struct StatusLineTest : ::testing::Test {
     c.downloads = 12;
     c.minutesAllowed = 60;
     rig.s().timing.doorStartMinute = 600;
-    rig.s().cursor.row = 12;
-    rig.s().cursor.column = 34;
+    rig.s().output.moveTo(12, 34);
   }
-  std::string row(int r) { return rig.s().local.rowText(r); }
+  std::string row(int r) { return rig.s().output.local().rowText(r); }
   testing::Rig rig;
 };
 
@@ -48,7 +47,7 @@ TEST_F(StatusLineTest, RemoteCallerGoldenRows) {
 TEST_F(StatusLineTest, ColoursAndWhatIsLeftBehind) {
   rig.s().sysop.helpShown = true;
   drawStatusLine(rig.s());
-  LocalScreen& screen = rig.s().local;
+  LocalScreen& screen = rig.s().output.local();
   EXPECT_EQ(screen.cell(24, 1).attr, 0x4E);  // node: yellow on red
   EXPECT_EQ(screen.cell(24, 2).attr, 0x4E);  // and its blank
   EXPECT_EQ(screen.cell(24, 3).attr, 0x70);
@@ -86,10 +85,10 @@ TEST_F(StatusLineTest, PcBoardLocalCallerGoldenRows) {
             "12(LOCAL) ALEXANDRA QUINTESSENTIAL-VANDERBILT  Quorvan V1.1a         1000N17:20 ");
   EXPECT_EQ(row(25),
             "A (11-30-94)  Sec(0)=110  Times On=12,345  Up:Dn=1024:77777HOME=Help 1234 10:00 ");
-  EXPECT_EQ(rig.s().local.cell(24, 1).attr, 0x4E);
-  EXPECT_EQ(rig.s().local.cell(24, 2).attr, 0x4E);
-  EXPECT_EQ(rig.s().local.cell(24, 3).attr, 0x70);
-  EXPECT_EQ(rig.s().local.cell(24, 74).attr, 0xF0);  // blinking black on light grey
+  EXPECT_EQ(rig.s().output.local().cell(24, 1).attr, 0x4E);
+  EXPECT_EQ(rig.s().output.local().cell(24, 2).attr, 0x4E);
+  EXPECT_EQ(rig.s().output.local().cell(24, 3).attr, 0x70);
+  EXPECT_EQ(rig.s().output.local().cell(24, 74).attr, 0xF0);  // blinking black on light grey
   EXPECT_EQ(c.minutesOn, 1000);
   EXPECT_EQ(c.minutesLeft, 1234);
 }
@@ -220,10 +219,10 @@ TEST_F(StatusLineTest, HelpLinesForOtherTypesThenBack) {
             "\x1b = Subtract Level  ");
   EXPECT_EQ(row(25),
             "  F3=Print[Y]  F4=Page[N]  F5=Shell  F7=Alarm[Y]  F8=Dump  F9=Display  F10=Chat ");
-  EXPECT_EQ(rig.s().local.cell(24, 1).attr, 0x4E);
-  EXPECT_EQ(rig.s().local.cell(24, 4).attr, 0x70);
-  EXPECT_EQ(rig.s().local.textBottom(), 23);
-  EXPECT_TRUE(rig.s().local.cursorVisible());
+  EXPECT_EQ(rig.s().output.local().cell(24, 1).attr, 0x4E);
+  EXPECT_EQ(rig.s().output.local().cell(24, 4).attr, 0x70);
+  EXPECT_EQ(rig.s().output.local().textBottom(), 23);
+  EXPECT_TRUE(rig.s().output.local().cursorVisible());
 
   drawHelpLine(rig.s());
   EXPECT_FALSE(rig.s().sysop.helpShown);

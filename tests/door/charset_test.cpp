@@ -153,11 +153,11 @@ TEST(Utf8Caller, TextGoesOutInUtf8WithItsEscapeSequencesUntouched) {
   rig.remoteCaller();
   rig.caller().utf8 = true;
   rig.serial.takeSent();
-  displayText(rig.s(), {.text = "\xc9\xcd\xbb", .foreground = 11, .row = 2, .column = 3});
+  displayText(rig.s().output, {.text = "\xc9\xcd\xbb", .foreground = 11, .row = 2, .column = 3});
   EXPECT_EQ(rig.serial.takeSent(),
             "\x1b[2;3f\x1b[1;36;40m\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\x1b[0m");
   // The sysop's screen keeps the code page's bytes.
-  EXPECT_EQ(rig.s().local.cell(2, 4).ch, 0xCD);
+  EXPECT_EQ(rig.s().output.local().cell(2, 4).ch, 0xCD);
 }
 
 TEST(Utf8Caller, WhatTheCallerTypesArrivesInCodePage437) {

@@ -54,7 +54,7 @@ TEST_F(CheckTimeTest, IdleEqualToTheLimitIsAllowed) {
 
 TEST_F(CheckTimeTest, OneSecondMoreEndsWithTheTimeoutMessage) {
   s().timing.lastKeyTime = secondsOfDayNow(s().platform.clock) - 301;
-  s().cursor.row = 5;
+  s().output.moveTo(5, s().output.column());
   auto goodbye = whenSent("Thank you for using", 10);
   EXPECT_TRUE(ends([&] { checkTimeLimits(s()); }));
   const std::string& sent = rig.serial.sent();

@@ -36,8 +36,7 @@ class DoorEndTest : public DoorTest {
     s().config.gameTitle = std::string(21, 'T');
     s().config.bbsName = "  Test BBS  ";
     rig.caller().dropType = 5;
-    s().cursor.row = 5;
-    s().cursor.column = 1;
+    s().output.moveTo(5, 1);
     rig.serial.takeSent();
     EXPECT_TRUE(ends([&] { endDoor(s(), "y"); }));
   }

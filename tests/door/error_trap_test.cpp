@@ -66,7 +66,7 @@ TEST_F(ErrorTrapTest, LogsShowsAndEnds) {
   ASSERT_TRUE(trap(53, 30));
   EXPECT_EQ(log(), "Jambrel: ERROR #  53  in Line 30  ON 12-13-1994 AT 10:11:12\r\n");
 
-  LocalScreen& screen = rig.s().local;
+  LocalScreen& screen = rig.s().output.local();
   EXPECT_EQ(screen.rowText(20).substr(19, 31), "File not found  Aborting.......");
   EXPECT_EQ(screen.cell(20, 20).attr, 0x8C);  // blinking light red on black
   EXPECT_EQ(screen.cell(20, 33).attr, 0x8C);
@@ -85,13 +85,13 @@ TEST_F(ErrorTrapTest, LogsShowsAndEnds) {
 TEST_F(ErrorTrapTest, ClearsTheTextAreaButNotTheSysopRows) {
   for (int r = 1; r <= 25; ++r) {
     for (int c = 1; c <= 80; ++c)
-      rig.s().local.putCell(r, c, 'x', 0x07);
+      rig.s().output.local().putCell(r, c, 'x', 0x07);
   }
   rig.console.press("x");
   trap(53, 30);
-  EXPECT_EQ(rig.s().local.rowText(1), std::string(80, ' '));
-  EXPECT_EQ(rig.s().local.rowText(23), std::string(80, ' '));
-  EXPECT_EQ(rig.s().local.rowText(24), std::string(80, 'x'));
+  EXPECT_EQ(rig.s().output.local().rowText(1), std::string(80, ' '));
+  EXPECT_EQ(rig.s().output.local().rowText(23), std::string(80, ' '));
+  EXPECT_EQ(rig.s().output.local().rowText(24), std::string(80, 'x'));
 }
 
 TEST_F(ErrorTrapTest, PausesTwoUnitsWithoutAKey) {
@@ -114,7 +114,7 @@ TEST_F(ErrorTrapTest, UndefinedCodesShowTheirOwnText) {
     rig.s().life.inErrorTrap = false;  // a new visit
     rig.console.press("x");
     ASSERT_TRUE(trap(code, 4));
-    EXPECT_EQ(rig.s().local.rowText(20).substr(19, 15), "Undefined error") << code;
+    EXPECT_EQ(rig.s().output.local().rowText(20).substr(19, 15), "Undefined error") << code;
   }
   EXPECT_EQ(log(),
             "Jambrel: ERROR #  8  in Line 4  ON 12-13-1994 AT 10:11:12\r\n"

@@ -137,9 +137,9 @@ TEST_F(InputTest, EchoAndEraseReachTheCallerWithLocalDisplayOff) {
   EXPECT_NE(sent.find("\b \b"), std::string::npos);
   EXPECT_EQ(rig.callerScreen().rowText(1).substr(0, 2), "a ");
   // The grid the screen save repaints from matches the caller's screen.
-  EXPECT_EQ(s().shadow.rowText(1).substr(0, 2), "a ");
+  EXPECT_EQ(s().output.shadow().rowText(1).substr(0, 2), "a ");
   for (int row = 1; row <= 23; ++row) {
-    EXPECT_EQ(s().local.rowText(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(s().output.local().rowText(row), std::string(80, ' ')) << row;
   }
 }
 
@@ -158,8 +158,7 @@ TEST_F(InputTest, LongChatLineWrapsAtTheLastBlankBeforeColumn80) {
     line += "word" + std::to_string(line.size() % 7) + " ";
   line.resize(100);
   rig.serial.type(line + "\r");
-  s().cursor.row = 3;
-  s().cursor.column = 1;
+  s().output.moveTo(3, 1);
   EXPECT_EQ(input(chatLine()), line);
 
   // The first row ends with the last blank before column 80, the rest is on the next.
@@ -169,8 +168,8 @@ TEST_F(InputTest, LongChatLineWrapsAtTheLastBlankBeforeColumn80) {
   LocalScreen& caller = rig.callerScreen();
   EXPECT_EQ(caller.rowText(3), first + std::string(80 - first.size(), ' '));
   EXPECT_EQ(caller.rowText(4).substr(0, rest.size()), rest);
-  EXPECT_EQ(s().local.rowText(3), caller.rowText(3));
-  EXPECT_EQ(s().cursor.row, 5);
+  EXPECT_EQ(s().output.local().rowText(3), caller.rowText(3));
+  EXPECT_EQ(s().output.row(), 5);
 }
 
 TEST_F(InputTest, LineWithoutBlanksStaysAtColumn80) {
@@ -185,8 +184,7 @@ TEST_F(InputTest, BackspaceCrossesBackOntoTheWrappedLine) {
   // The blank at column 79 is the break: "cd" is alone on the next row.
   rig.serial.type("\b\b\b");  // c, d and then the blank that ended the first line
   rig.serial.type("x\r");
-  s().cursor.row = 5;
-  s().cursor.column = 1;
+  s().output.moveTo(5, 1);
   EXPECT_EQ(input(chatLine()), head.substr(0, 78) + "x");
   // Back on row 5 the "x" lands in column 79, which breaks the line again after the "a"s.
   LocalScreen& caller = rig.callerScreen();
@@ -199,7 +197,7 @@ TEST_F(InputTest, TwentyFirstWrapEndsTheEntry) {
   while (typed.size() < 2000)
     typed += "abcd ";
   rig.serial.type(typed);
-  s().cursor.column = 1;
+  s().output.moveTo(s().output.row(), 1);
   // Each row breaks after 15 words (75 characters) with "abcd" carried on; the row that
   // would need a 21st stored line ends the entry with everything typed so far.
   std::string result = input(chatLine());
@@ -357,7 +355,8 @@ TEST_F(InputTest, Utf8FloodIsTakenAFewBytesAtATime) {
 TEST_F(InputTest, CarrierLossEndsTheWait) {
   at(milliseconds(2500), [&] { rig.serial.dropCarrier(); });
   auto lost = whenTrue(
-      [&] { return s().shadow.rowText(10).find("Carrier lost ...") != std::string::npos; }, 10);
+      [&] { return s().output.shadow().rowText(10).find("Carrier lost ...") != std::string::npos; },
+      10);
   EXPECT_TRUE(ends([&] { input(question()); }));
   EXPECT_GE(*lost, 2.5);
   EXPECT_LE(*lost, 2.75);
@@ -412,8 +411,7 @@ TEST_F(InputTest, ActiveEntryIsTheInnermostCallsAndGoneAfter) {
 // The continue prompt.
 TEST_F(InputTest, PausePlainPrintsOnANewLineAndErasesNothing) {
   remote(false);
-  s().cursor.row = 10;
-  s().cursor.column = 5;
+  s().output.moveTo(10, 5);
   rig.serial.takeSent();
   rig.serial.type("x\r");
   pauseForKey(s());
@@ -422,13 +420,12 @@ TEST_F(InputTest, PausePlainPrintsOnANewLineAndErasesNothing) {
 }
 
 TEST_F(InputTest, PauseAnsiShowsThePromptOnRow23AndWipesIt) {
-  s().cursor.row = 10;
-  s().cursor.column = 7;
+  s().output.moveTo(10, 7);
   at(milliseconds(1500), [&] {
     std::string row = rig.callerScreen().rowText(23);
     EXPECT_NE(row.find(" Press (ENTER) to Continue "), std::string::npos) << row;
     EXPECT_EQ(row.find('%'), std::string::npos);
-    EXPECT_NE(s().local.rowText(23).find("Press (ENTER)"), std::string::npos);
+    EXPECT_NE(s().output.local().rowText(23).find("Press (ENTER)"), std::string::npos);
     rig.console.press("\r");  // the sysop's Enter continues as well
   });
   pauseForKey(s());
@@ -444,14 +441,14 @@ TEST_F(InputTest, PauseAnsiShowsThePromptOnRow23AndWipesIt) {
                      "\x1b[23;1f\x1b[0;30;40m\x1b[0m"))
       << sent;
   EXPECT_EQ(rig.callerScreen().rowText(23), std::string(80, ' '));
-  EXPECT_EQ(s().cursor.row, 10);
-  EXPECT_EQ(s().cursor.column, 7);
+  EXPECT_EQ(s().output.row(), 10);
+  EXPECT_EQ(s().output.column(), 7);
   EXPECT_FALSE(s().input.skipFinalNewline);
 }
 
 TEST_F(InputTest, PauseOnRow23MovesOnALineFirst) {
   remote(false);
-  s().cursor.row = 23;
+  s().output.moveTo(23, s().output.column());
   rig.serial.takeSent();
   rig.serial.type("\r");
   pauseForKey(s());

@@ -26,7 +26,10 @@ TEST_F(LocalHangup, EndsAPromptWaitingForKeys) {
   InputArgs args{.maxLength = 1, .autoEnter = true, .prompt = "Question: "};
   EXPECT_THROW(inputLine(rig.s(), args), SessionEnd);
   EXPECT_LT(rig.clock.monoNow(), std::chrono::seconds(5));
-  EXPECT_NE(rig.s().local.rowText(rig.s().local.cursorRow() - 1).find("Returning you to DOS"),
+  EXPECT_NE(rig.s()
+                .output.local()
+                .rowText(rig.s().output.local().cursorRow() - 1)
+                .find("Returning you to DOS"),
             std::string::npos);
 }
 

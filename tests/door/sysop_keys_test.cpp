@@ -89,7 +89,7 @@ TEST_F(SysopKeysTest, SysopNextMarksOnlyForPcBoardDropFiles) {
     pressThenEnter(c.keys);
     EXPECT_EQ(rig.caller().sysopNext, c.mark) << c.dropType << " " << c.keys.size();
     if (c.dropType == 1 || c.dropType == 2) {
-      EXPECT_EQ(s().local.cell(24, 74).ch, c.mark[0]);  // shown on the status line
+      EXPECT_EQ(s().output.local().cell(24, 74).ch, c.mark[0]);  // shown on the status line
     }
   }
 }
@@ -107,7 +107,7 @@ TEST_F(SysopKeysTest, ToggleKeysFlipTheirMarksAndShowTheHelpLines) {
   pressThenEnter({key(scan::kF3)});
   EXPECT_FALSE(c.printerOn);
   EXPECT_TRUE(s().sysop.helpShown);
-  EXPECT_EQ(s().local.cell(25, 12).ch, 'N');
+  EXPECT_EQ(s().output.local().cell(25, 12).ch, 'N');
 }
 
 TEST_F(SysopKeysTest, HomeSwitchesBetweenHelpAndStatusLines) {
@@ -129,15 +129,15 @@ TEST_F(SysopKeysTest, F8SendsTheCallerBackWithTheGoodbyeLines) {
 }
 
 TEST_F(SysopKeysTest, F9SwitchesTheLocalDisplayOffAndOn) {
-  s().cursor.row = 4;
+  s().output.moveTo(4, s().output.column());
   at(milliseconds(500), [this] { rig.console.press(key(scan::kF9)); });
   at(milliseconds(1500), [this] {
     EXPECT_FALSE(rig.caller().localDisplay);
     rig.serial.type("hid");
   });
   at(milliseconds(5500), [this] {
-    EXPECT_EQ(s().local.rowText(4), std::string(80, ' '));
-    EXPECT_EQ(s().local.rowText(24), std::string(80, ' '));
+    EXPECT_EQ(s().output.local().rowText(4), std::string(80, ' '));
+    EXPECT_EQ(s().output.local().rowText(24), std::string(80, ' '));
     EXPECT_EQ(rig.callerScreen().rowText(4).substr(0, 3), "hid");
     rig.console.press(key(scan::kF9));
   });
@@ -146,9 +146,9 @@ TEST_F(SysopKeysTest, F9SwitchesTheLocalDisplayOffAndOn) {
   args.maxLength = 0;
   EXPECT_EQ(input(args), "hid");
   EXPECT_TRUE(rig.caller().localDisplay);
-  EXPECT_EQ(s().local.textBottom(), 23);
-  EXPECT_EQ(s().local.cell(25, 1).attr & 0x70, 0x70);     // the status line is back
-  EXPECT_EQ(s().local.rowText(4), std::string(80, ' '));  // the past is not repainted
+  EXPECT_EQ(s().output.local().textBottom(), 23);
+  EXPECT_EQ(s().output.local().cell(25, 1).attr & 0x70, 0x70);     // the status line is back
+  EXPECT_EQ(s().output.local().rowText(4), std::string(80, ' '));  // the past is not repainted
 }
 
 TEST(ChatMinutes, DifferenceAcrossMidnight) {
@@ -162,8 +162,7 @@ class ChatTest : public SysopKeysTest {
   // The caller has typed "abc" at a prompt on row 10 when the sysop presses F10; the
   // chat runs; afterwards the caller ends the prompt with "d" and Enter.
   std::string chatDuring(const std::function<void()>& script) {
-    s().cursor.row = 10;
-    s().cursor.column = 1;
+    s().output.moveTo(10, 1);
     rig.serial.type("abc");
     at(milliseconds(3500), [this] { rig.console.press(extendedKey(scan::kF10)); });
     script();
@@ -193,7 +192,7 @@ TEST_F(ChatTest, BothSidesTypeAndThePromptResumesAsItWas) {
     EXPECT_EQ(caller.rowText(1).substr(0, 26), "Sysop CHAT active at 10:00");
     EXPECT_EQ(caller.rowText(3).substr(0, 11), "hello sysop");
     EXPECT_EQ(caller.rowText(4).substr(0, 8), "hi there");
-    EXPECT_EQ(s().local.rowText(4).substr(0, 8), "hi there");
+    EXPECT_EQ(s().output.local().rowText(4).substr(0, 8), "hi there");
   });
   at(milliseconds(21'500), [&] {
     std::string sent = rig.serial.sent();
@@ -229,13 +228,13 @@ TEST_F(ChatTest, ChatWithTheLocalDisplayOffIsShownAndSwitchedOffAfter) {
   rig.caller().localDisplay = false;
   at(milliseconds(12'000), [&] {
     EXPECT_TRUE(rig.caller().localDisplay);
-    EXPECT_EQ(s().local.rowText(1).substr(0, 26), "Sysop CHAT active at 10:00");
+    EXPECT_EQ(s().output.local().rowText(1).substr(0, 26), "Sysop CHAT active at 10:00");
   });
   usualChat();
   EXPECT_EQ(chatDuring([] {}), "abcd");
   EXPECT_FALSE(rig.caller().localDisplay);
   for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(s().local.rowText(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(s().output.local().rowText(row), std::string(80, ' ')) << row;
   }
 }
 
@@ -260,13 +259,12 @@ TEST_F(ChatTest, ChatLongerThanTheTimeLeftEndsTheSession) {
 // A chat started at a continue prompt: the chat's lines end as usual, and the prompt still
 // ends without a line end when the caller finally presses Enter.
 TEST_F(ChatTest, ChatAtAContinuePromptKeepsThePromptsOwnEnding) {
-  s().cursor.row = 10;
-  s().cursor.column = 7;
+  s().output.moveTo(10, 7);
   at(milliseconds(1500), [this] { rig.console.press(extendedKey(scan::kF10)); });
   at(milliseconds(3500), [this] { rig.serial.type("hello\r"); });
   at(milliseconds(4500), [this] {
-    EXPECT_EQ(s().cursor.row, 4);  // the chat line ended with a line end
-    EXPECT_EQ(s().cursor.column, 1);
+    EXPECT_EQ(s().output.row(), 4);  // the chat line ended with a line end
+    EXPECT_EQ(s().output.column(), 1);
   });
   at(milliseconds(5500), [this] { rig.serial.type("there\r"); });
   at(milliseconds(6500), [this] {
@@ -281,8 +279,8 @@ TEST_F(ChatTest, ChatAtAContinuePromptKeepsThePromptsOwnEnding) {
   pauseForKey(s());
   EXPECT_FALSE(s().input.skipFinalNewline);
   EXPECT_EQ(rig.serial.sent().find("\r\n"), std::string::npos) << rig.serial.sent();
-  EXPECT_EQ(s().cursor.row, 10);
-  EXPECT_EQ(s().cursor.column, 7);
+  EXPECT_EQ(s().output.row(), 10);
+  EXPECT_EQ(s().output.column(), 7);
 }
 
 TEST_F(SysopKeysTest, RepaintSendsEachCellInItsColours) {
@@ -310,15 +308,15 @@ TEST_F(SysopKeysTest, RepaintSendsEachCellInItsColours) {
   EXPECT_EQ(caller.cell(1, 2).ch, 'B');
   EXPECT_EQ(caller.cell(1, 2).attr, 0x8C);
   EXPECT_EQ(caller.cell(23, 80).ch, 'Z');
-  EXPECT_EQ(s().local.cell(1, 2).attr, 0x8C);
-  EXPECT_EQ(s().local.cell(23, 80).ch, 'Z');
-  EXPECT_EQ(s().cursor.row, 23);
+  EXPECT_EQ(s().output.local().cell(1, 2).attr, 0x8C);
+  EXPECT_EQ(s().output.local().cell(23, 80).ch, 'Z');
+  EXPECT_EQ(s().output.row(), 23);
 }
 
 class ShellTest : public SysopKeysTest {};
 
 TEST_F(ShellTest, ShellOnTheSysopsTerminalAndBack) {
-  s().cursor.row = 6;
+  s().output.moveTo(6, s().output.column());
   rig.serial.type("ab");
   at(milliseconds(2500), [this] { rig.console.press(extendedKey(scan::kF5)); });
   at(milliseconds(3500), [this] {

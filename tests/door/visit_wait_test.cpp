@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "display/output.h"
 #include "door/carrier.h"
 #include "platform/signals.h"
 #include "session/session.h"

@@ -191,7 +191,7 @@ TEST(Door32Sys, NothingIsWrittenBack) {
   EXPECT_EQ(rig.clock.waited(), std::chrono::seconds(0));
   EXPECT_EQ(rig.console.beeps, 0);
   for (int row = 1; row <= 23; ++row)
-    EXPECT_EQ(rig.s().local.rowText(row).find("Error"), std::string::npos) << row;
+    EXPECT_EQ(rig.s().output.local().rowText(row).find("Error"), std::string::npos) << row;
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(rig.dir.path()))
     ++files;

@@ -472,7 +472,10 @@ TEST(UsersSys, AShortPcbSysShowsItsMessageAndLogsNothing) {
   rig.dir.write("pcboard.sys", pcbSysRecord().substr(0, 100));
   EXPECT_FALSE(rig.start());
   EXPECT_EQ(rig.errorLog(), "");
-  EXPECT_NE(rig.s().local.rowText(rig.s().local.cursorRow()).find("Error reading PCBOARD.SYS"),
+  EXPECT_NE(rig.s()
+                .output.local()
+                .rowText(rig.s().output.local().cursorRow())
+                .find("Error reading PCBOARD.SYS"),
             std::string::npos);
   EXPECT_GE(rig.clock.waited(), std::chrono::milliseconds(3900));
   ASSERT_EQ(rig.log.messages.size(), 1u);

@@ -176,7 +176,7 @@ TEST(SelectDropFile, AnUnknownNameShowsTheListAndEndsWithoutALogLine) {
     EXPECT_EQ(rig.errorLog(), "") << name;
     EXPECT_EQ(rig.console.beeps, 1) << name;
     EXPECT_EQ(rig.caller().dropType, 0) << name;
-    auto& screen = rig.s().local;
+    auto& screen = rig.s().output.local();
     int row = screen.cursorRow();
     EXPECT_EQ(trimBlanks(screen.rowText(row - 3)),
               "Configuration error!  You must specify the path to one of the following:");
@@ -248,7 +248,7 @@ TEST(WriteBack, ATypeWithoutARoutineSaysSoAndGoesOn) {
     DropRig rig;
     rig.caller().dropType = static_cast<std::int16_t>(type);
     EXPECT_TRUE(rig.writeBack());
-    EXPECT_EQ(rig.s().local.rowText(20).substr(19, 27), "Error writing System File!!");
+    EXPECT_EQ(rig.s().output.local().rowText(20).substr(19, 27), "Error writing System File!!");
     EXPECT_GE(rig.clock.waited(), std::chrono::milliseconds(3900));  // 72 ticks
     EXPECT_EQ(rig.errorLog(), "");
   }
@@ -260,7 +260,7 @@ TEST(WriteBack, TypesFiveNineAndElevenWriteNothing) {
     rig.caller().dropType = static_cast<std::int16_t>(type);
     EXPECT_TRUE(rig.writeBack());
     EXPECT_EQ(rig.clock.waited(), std::chrono::seconds(0));
-    EXPECT_EQ(rig.s().local.rowText(20).find("Error"), std::string::npos);
+    EXPECT_EQ(rig.s().output.local().rowText(20).find("Error"), std::string::npos);
   }
 }
 

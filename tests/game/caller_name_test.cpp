@@ -44,8 +44,8 @@ TEST(CallerName, AnEightBitControlInTheNameReachesNoFileAndNoScreen) {
   EXPECT_EQ(sent.find('\x9b'), std::string::npos);
   EXPECT_EQ(sent.find('\xff'), std::string::npos);
   EXPECT_EQ(rig.callerScreen().rowText(5).substr(2, 28), "  [1]      0 EVILc2J        ");
-  EXPECT_NE(rig.s().local.rowText(24).find("(2400) EVILc2J "), std::string::npos)
-      << rig.s().local.rowText(24);
+  EXPECT_NE(rig.s().output.local().rowText(24).find("(2400) EVILc2J "), std::string::npos)
+      << rig.s().output.local().rowText(24);
   EXPECT_EQ(rig.caller().userName, kName);
 }
 

@@ -55,7 +55,7 @@ class RoundTest : public ::testing::Test {
   }
 
   char shadowAt(int row, int column) {
-    return static_cast<char>(rig.s().shadow.cell(row, column).ch);
+    return static_cast<char>(rig.s().output.shadow().cell(row, column).ch);
   }
 
   testing::Rig rig;
@@ -120,11 +120,11 @@ TEST_F(RoundTest, TimerTurnsRedBelowElevenAndEachFrameTakes75Milliseconds) {
   auto start = rig.clock.monoNow();
   for (int frame = 1; frame <= 881; ++frame)
     playFrame(game);
-  EXPECT_EQ(rig.s().shadow.cell(1, 36).attr & 0x0F, 15);
-  EXPECT_EQ(rig.s().shadow.rowText(1).substr(34, 4), " 11 ");
+  EXPECT_EQ(rig.s().output.shadow().cell(1, 36).attr & 0x0F, 15);
+  EXPECT_EQ(rig.s().output.shadow().rowText(1).substr(34, 4), " 11 ");
   playFrame(game);
-  EXPECT_EQ(rig.s().shadow.cell(1, 36).attr & 0x0F, 4);
-  EXPECT_EQ(rig.s().shadow.rowText(1).substr(34, 4), " 10 ");
+  EXPECT_EQ(rig.s().output.shadow().cell(1, 36).attr & 0x0F, 4);
+  EXPECT_EQ(rig.s().output.shadow().rowText(1).substr(34, 4), " 10 ");
   EXPECT_EQ(rig.clock.monoNow() - start, 882 * milliseconds(75));
 }
 
@@ -285,7 +285,7 @@ TEST_F(RoundTest, VesselsLeaveAtTheEdges) {
     EXPECT_EQ(game.state.vesselRow, 8);
     playFrame(game);
     EXPECT_EQ(game.state.vesselRow, 1);
-    EXPECT_EQ(rig.s().shadow.rowText(8), std::string(80, ' '));
+    EXPECT_EQ(rig.s().output.shadow().rowText(8), std::string(80, ' '));
   }
 }
 

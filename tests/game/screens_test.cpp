@@ -27,22 +27,22 @@ TEST_F(ScreensTest, HelpersResetTheOneShotFieldsAndShowHereKeepsItsPlace) {
   out.column = 10;
   out.blink = true;
   out.text = "AB";
-  showInPlace(rig.s(), out);
+  showInPlace(rig.s().output, out);
   EXPECT_EQ(out.row, 5);
   EXPECT_EQ(out.column, 10);
   EXPECT_EQ(out.blink, 0);
   EXPECT_TRUE(out.text.empty());
   out.text = "C";
-  showInPlace(rig.s(), out);  // over the A
+  showInPlace(rig.s().output, out);  // over the A
   EXPECT_EQ(rig.callerScreen().rowText(5).substr(9, 2), "CB");
   out.text = "line";
-  showLine(rig.s(), out);
+  showLine(rig.s().output, out);
   EXPECT_EQ(out.row, 0);
   EXPECT_EQ(out.column, 0);
   EXPECT_EQ(out.foreground, 12);  // colours and markers stay
   EXPECT_EQ(out.markers, 1);
-  EXPECT_EQ(rig.s().cursor.row, 6);
-  EXPECT_EQ(rig.s().cursor.column, 1);
+  EXPECT_EQ(rig.s().output.row(), 6);
+  EXPECT_EQ(rig.s().output.column(), 1);
 }
 
 TEST_F(ScreensTest, TitleScreenShowsTheBannerAndTheControlKeys) {

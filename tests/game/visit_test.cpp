@@ -165,7 +165,7 @@ TEST(LocalVisit, RunsFromTitleToClosingLines) {
   }
   EXPECT_EQ(files, (std::set<std::string>{"VESKAR.LCK", "VESKAR.PLR"}));
   EXPECT_EQ(rig.dir.read("VESKAR.PLR"), "SYSOP\r\n0\r\nNOBODY YET\r\n0\r\n");
-  LocalScreen& screen = rig.s().local;
+  LocalScreen& screen = rig.s().output.local();
   // The session's goodbye may scroll the screen after the closing lines: find them.
   int row = 1;
   while (row < 23 && screen.rowText(row).find("Closing") == std::string::npos)
@@ -191,7 +191,7 @@ TEST(LocalVisit, YesAtTheHighScoreOfferShowsTheScoreFile) {
   std::vector<std::string> shown;
   rig.clock.after(std::chrono::seconds(200), [&] {
     for (int row = 1; row <= 8; ++row)
-      shown.push_back(rig.s().local.rowText(row));
+      shown.push_back(rig.s().output.local().rowText(row));
     rig.console.press("\r");
   });
   EXPECT_THROW(runVisit(rig.s(), {"LOCAL"}), SessionEnd);

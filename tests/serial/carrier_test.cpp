@@ -38,9 +38,9 @@ class CarrierWatch : public ::testing::Test {
   }
   void show(const std::string& text) {
     DisplayArgs args{.text = text, .row = 3, .column = 1};
-    displayText(rig.s(), args);
+    displayText(rig.s().output, args);
   }
-  std::string localRow(int row) { return rig.s().local.rowText(row); }
+  std::string localRow(int row) { return rig.s().output.local().rowText(row); }
 
   testing::Rig rig;
 };
@@ -123,7 +123,7 @@ TEST_F(CarrierWatch, LocalSessionHasNoCarrierWatchButHonoursAHangupSignal) {
     ended = end.exitCode == 0;
   }
   EXPECT_TRUE(ended);
-  EXPECT_EQ(local.s().local.rowText(10).find("Carrier"), std::string::npos);
+  EXPECT_EQ(local.s().output.local().rowText(10).find("Carrier"), std::string::npos);
 }
 
 }  // namespace
