@@ -1,6 +1,5 @@
 #pragma once
-// The door object a visit talks through: lines to the caller, a question, the continue
-// prompt, the sysop's status line, and the end of the visit.
+// The door object a visit talks through: lines, questions, the pause, status line and end.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +36,8 @@ class Door {
   Door& operator=(const Door&) = delete;
 
   // The caller's first name, full name and the BBS's name as the drop file and the
-  // configuration file give them, made safe to show (no control characters).
+  // configuration file give them, made safe for any terminal: control characters left
+  // out, code page 437's accented letters as their plain look-alikes.
   std::string callerFirstName() const;
   std::string callerName() const;
   std::string bbsName() const;

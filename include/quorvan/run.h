@@ -9,10 +9,10 @@ namespace quorvan::kit {
 
 // What the door says of itself.
 struct DoorInfo {
-  std::string title;    // the door's name, as the goodbye shows it to the caller
-  std::string program;  // the program's name, as --version prints it
-  std::string version;
-  std::string usage;  // what --help prints, its lines ended with "\n"
+  std::string title{};    // the door's name, as the goodbye shows it to the caller
+  std::string program{};  // the program's name, as --version prints it
+  std::string version{};
+  std::string usage{};  // what --help prints, its lines ended with "\n"
 };
 
 // The door's own part of the visit. A visit that returns ends as finish() does.
