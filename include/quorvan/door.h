@@ -57,7 +57,9 @@ class Door {
   void pause();
   // Brings the sysop's status line (rows 24 and 25 of the local screen) up to date.
   void showStatusLine();
-  // Ends the visit: the drop file written back, the caller handed back to the BBS.
+  // Ends the visit: the drop file written back, the caller handed back to the BBS. The
+  // kit unwinds the door's code to get there (as a hang-up or the time limit does), so a
+  // catch (...) in the door must throw on what it caught.
   [[noreturn]] void finish(Goodbye goodbye = Goodbye::kSay);
 
  private:
