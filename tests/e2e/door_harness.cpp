@@ -268,8 +268,8 @@ DoorProcess::DoorProcess(Link link, const DoorDirectory& directory,
 }
 
 DoorProcess::DoorProcess(HandedDescriptor handed, const DoorDirectory& directory,
-                         std::vector<std::string> arguments) {
-  launch(Link::kSocketPair, handed.fd, directory, std::move(arguments), {}, QUORVAN_BINARY);
+                         std::vector<std::string> arguments, std::string binary) {
+  launch(Link::kSocketPair, handed.fd, directory, std::move(arguments), {}, binary);
 }
 
 void DoorProcess::launch(Link link, int handedFd, const DoorDirectory& directory,

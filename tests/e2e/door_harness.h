@@ -129,7 +129,7 @@ class DoorProcess {
               std::string binary = QUORVAN_BINARY);
   // A socket pair whose door end is `handed.fd` in the door.
   DoorProcess(HandedDescriptor handed, const DoorDirectory& directory,
-              std::vector<std::string> arguments);
+              std::vector<std::string> arguments, std::string binary = QUORVAN_BINARY);
   ~DoorProcess();
   DoorProcess(const DoorProcess&) = delete;
   DoorProcess& operator=(const DoorProcess&) = delete;

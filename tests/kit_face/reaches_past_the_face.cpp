@@ -1,0 +1,5 @@
+// A door that reaches past the kit's face: it must not build. The kit's own header is
+// found; the door's internal one is not.
+#include <quorvan/kit.h>
+
+#include "door/door_start.h"
