@@ -19,8 +19,8 @@ import shutil
 import subprocess
 import sys
 
-SOURCE_FOLDERS = ("app", "display", "door", "dropfiles", "examples", "game", "include", "kit",
-                  "platform", "serial", "session", "terminal")
+SOURCE_FOLDERS = ("app", "display", "door", "dropfiles", "dropformats", "examples", "game",
+                  "include", "kit", "platform", "serial", "session", "terminal")
 
 
 def tidy_program():

@@ -1,6 +1,6 @@
 #include "display/colour.h"
 
-#include "session/caller_record.h"
+#include "dropformats/caller_record.h"
 
 namespace quorvan {
 

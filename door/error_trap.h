@@ -4,31 +4,11 @@
 // exit code 0).
 #include <string>
 
+#include "dropformats/drop_fault.h"
+
 namespace quorvan {
 
 struct Session;
-
-namespace error_code {
-constexpr int kIllegalFunctionCall = 5;
-constexpr int kOverflow = 6;
-constexpr int kOutOfMemory = 7;
-constexpr int kSubscriptOutOfRange = 9;
-constexpr int kTypeMismatch = 13;
-constexpr int kDeviceTimeout = 24;
-constexpr int kFieldOverflow = 50;
-constexpr int kBadFileNumber = 52;
-constexpr int kFileNotFound = 53;
-constexpr int kBadFileMode = 54;
-constexpr int kDeviceIoError = 57;
-constexpr int kDiskFull = 61;
-constexpr int kInputPastEnd = 62;
-constexpr int kBadRecordNumber = 63;
-constexpr int kBadFileName = 64;
-constexpr int kDeviceUnavailable = 68;
-constexpr int kPermissionDenied = 70;
-constexpr int kPathFileAccessError = 75;
-constexpr int kPathNotFound = 76;
-}  // namespace error_code
 
 // The table's text for `code`, or "Undefined error".
 std::string errorText(int code);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "door/error_trap.h"
-#include "dropfiles/text_lines.h"
+#include "dropformats/text_lines.h"
 #include "platform/files.h"
 #include "session/session.h"
 

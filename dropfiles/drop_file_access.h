@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dropfiles/drop_fault.h"
+#include "dropformats/drop_fault.h"
 #include "platform/trusted_path.h"
 
 namespace quorvan {

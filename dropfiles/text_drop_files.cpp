@@ -1,16 +1,18 @@
 #include "dropfiles/text_drop_files.h"
 
-#include "dropfiles/callinfo.h"
-#include "dropfiles/door32_sys.h"
-#include "dropfiles/door_sys.h"
-#include "dropfiles/dorinfo.h"
+#include <string_view>
+
 #include "dropfiles/drop_file_access.h"
-#include "dropfiles/gtuser.h"
-#include "dropfiles/locations.h"
 #include "dropfiles/select.h"
-#include "dropfiles/sfdoors.h"
-#include "dropfiles/tribbs.h"
-#include "dropfiles/userinfo.h"
+#include "dropformats/callinfo.h"
+#include "dropformats/door32_sys.h"
+#include "dropformats/door_sys.h"
+#include "dropformats/dorinfo.h"
+#include "dropformats/gtuser.h"
+#include "dropformats/locations.h"
+#include "dropformats/sfdoors.h"
+#include "dropformats/tribbs.h"
+#include "dropformats/userinfo.h"
 #include "session/session.h"
 
 namespace quorvan {
@@ -23,123 +25,208 @@ Value droppedOrEnd(Session& session, Parsed<Value> parsed) {
   return valueOrEnd(session, std::move(parsed), session.config.dropFilePath);
 }
 
-// The drop file's bytes, after the check that shows the error screen when it is missing.
-// DropType is set first: the error trap's report names the format that was looked for.
-std::string readDropFileBytes(Session& session, std::int16_t dropType, int checkLocation,
-                              std::size_t lines, int readLocation) {
-  session.caller.dropType = dropType;
-  requireReadableDropFile(session, session.config.dropFilePath, checkLocation);
-  return valueOrEnd(
-      session, readTextBytes(session.config.dropFilePath, lines, readLocation, kWrittenBackLinks),
-      session.config.dropFilePath);
-}
-
-void takeTextDrop(Session& session, TextDrop drop) {
-  session.caller = std::move(drop.caller);
-  keepForWriteBack(session, std::move(drop.lines));
-}
-
 WallTime now(Session& session) {
   return session.platform.clock.wallNow();
 }
 
+// What tells one text format's file steps from another's: the DropType its read sets, the
+// locations its check, read and write-back report, the lines it reads, its parser and its
+// writer. `take` hands the parser the bytes and the session's record (and whatever else
+// the format starts from), ends in the error trap on its fault, and keeps in the session
+// what the format's write-back needs besides its lines; `bytes` is the file written back
+// (none for a format the BBS does not read back).
+struct TextFormat {
+  std::int16_t dropType;
+  int checkLocation;
+  int readLocation;
+  int writeLocation;
+  std::size_t lines;
+  TextDrop (*take)(Session& session, std::string_view bytes);
+  std::string (*bytes)(const Session& session);
+};
+
+// DropType is set first: the error trap's report names the format that was looked for.
+// The check shows the error screen when the file is missing; the read stays within the
+// format's lines.
+void readTextFormat(Session& session, const TextFormat& format) {
+  session.caller.dropType = format.dropType;
+  const std::string path = session.config.dropFilePath;
+  requireReadableDropFile(session, path, format.checkLocation);
+  std::string bytes = valueOrEnd(
+      session, readTextBytes(path, format.lines, format.readLocation, kWrittenBackLinks), path);
+  TextDrop drop = format.take(session, bytes);
+  session.caller = std::move(drop.caller);
+  keepForWriteBack(session, std::move(drop.lines));
+}
+
+void writeTextFormat(Session& session, const TextFormat& format) {
+  replaceDropFile(session, session.drop.path, format.bytes(session), format.writeLocation);
+}
+
+constexpr TextFormat kDoorSys{
+    .dropType = 3,
+    .checkLocation = location::kDoorSysCheck,
+    .readLocation = location::kDoorSysRead,
+    .writeLocation = location::kDoorSysWrite,
+    .lines = kDoorSysLines,
+    .take =
+        [](Session& s, std::string_view bytes) {
+          return droppedOrEnd(s, parseDoorSys(bytes, s.caller, now(s)));
+        },
+    .bytes = [](const Session& s) { return doorSysBytes(s.caller, s.drop.lines); },
+};
+
+constexpr TextFormat kCallInfo{
+    .dropType = 4,
+    .checkLocation = location::kCallInfoCheck,
+    .readLocation = location::kCallInfoRead,
+    .writeLocation = location::kCallInfoWrite,
+    .lines = kCallInfoLines,
+    .take = [](Session& s,
+               std::string_view bytes) { return droppedOrEnd(s, parseCallInfo(bytes, s.caller)); },
+    .bytes = [](const Session& s) { return callInfoBytes(s.caller, s.drop.lines); },
+};
+
+constexpr TextFormat kDorInfo{
+    .dropType = 6,
+    .checkLocation = location::kDorInfoCheck,
+    .readLocation = location::kDorInfoRead,
+    .writeLocation = location::kDorInfoWrite,
+    .lines = kDorInfoLines,
+    .take =
+        [](Session& s, std::string_view bytes) {
+          return droppedOrEnd(s, parseDorInfo(bytes, s.caller, s.config.dropFilePath, now(s)));
+        },
+    .bytes = [](const Session& s) { return dorInfoBytes(s.caller, s.drop.lines); },
+};
+
+// SFDOORS.DAT's line 16 goes back as it came.
+constexpr TextFormat kSfDoors{
+    .dropType = 7,
+    .checkLocation = location::kSfDoorsCheck,
+    .readLocation = location::kSfDoorsRead,
+    .writeLocation = location::kSfDoorsWrite,
+    .lines = kSfDoorsLines,
+    .take =
+        [](Session& s, std::string_view bytes) {
+          SfDoorsDrop drop = droppedOrEnd(s, parseSfDoors(bytes, s.caller, now(s)));
+          s.drop.sfdoorsLine16 = drop.line16;
+          return std::move(drop.text);
+        },
+    .bytes =
+        [](const Session& s) { return sfDoorsBytes(s.caller, s.drop.lines, s.drop.sfdoorsLine16); },
+};
+
+constexpr TextFormat kUserInfo{
+    .dropType = 8,
+    .checkLocation = location::kUserInfoCheck,
+    .readLocation = location::kUserInfoRead,
+    .writeLocation = location::kUserInfoWrite,
+    .lines = kUserInfoLines,
+    .take = [](Session& s,
+               std::string_view bytes) { return droppedOrEnd(s, parseUserInfo(bytes, s.caller)); },
+    .bytes = [](const Session& s) { return userInfoBytes(s.caller, s.drop.lines); },
+};
+
+constexpr TextFormat kGtUser{
+    .dropType = 9,
+    .checkLocation = location::kGtUserCheck,
+    .readLocation = location::kGtUserRead,
+    .writeLocation = 0,
+    .lines = 1,
+    .take =
+        [](Session& s, std::string_view bytes) {
+          return droppedOrEnd(s, parseGtUser(bytes, s.caller, now(s)));
+        },
+    .bytes = nullptr,
+};
+
+// TRIBBS.SYS names the sysop, over the configured names. Line 18 goes back with the
+// configured sysop; a door started by the drop file alone has no configuration, and its
+// sysop line goes back as the BBS wrote it.
+constexpr TextFormat kTriBbs{
+    .dropType = 10,
+    .checkLocation = location::kTriBbsCheck,
+    .readLocation = location::kTriBbsRead,
+    .writeLocation = location::kTriBbsWrite,
+    .lines = kTriBbsLines,
+    .take =
+        [](Session& s, std::string_view bytes) {
+          auto& config = s.config;
+          SysopNames configured{config.sysopName, config.sysopFirstName, config.sysopLastName};
+          TriBbsDrop drop = droppedOrEnd(s, parseTriBbs(bytes, s.caller, configured, now(s)));
+          config.sysopName = drop.sysop.name;
+          config.sysopFirstName = drop.sysop.firstName;
+          config.sysopLastName = drop.sysop.lastName;
+          return std::move(drop.text);
+        },
+    .bytes =
+        [](const Session& s) {
+          const bool configured = !s.config.configPath.empty();
+          const std::vector<std::string>& lines = s.drop.lines;
+          const std::string sysop = configured           ? s.config.sysopName
+                                    : lines.size() >= 18 ? lines[17]
+                                                         : std::string();
+          return triBbsBytes(s.caller, s.drop.lines, sysop);
+        },
+};
+
+constexpr TextFormat kDoor32Sys{
+    .dropType = kDoor32SysType,
+    .checkLocation = location::kDoor32SysCheck,
+    .readLocation = location::kDoor32SysRead,
+    .writeLocation = 0,
+    .lines = kDoor32SysLines,
+    .take =
+        [](Session& s, std::string_view bytes) {
+          return droppedOrEnd(s, parseDoor32Sys(bytes, s.caller, now(s)));
+        },
+    .bytes = nullptr,
+};
+
 }  // namespace
 
 void readDoorSys(Session& session) {
-  std::string bytes =
-      readDropFileBytes(session, 3, location::kDoorSysCheck, kDoorSysLines, location::kDoorSysRead);
-  takeTextDrop(session, droppedOrEnd(session, parseDoorSys(bytes, session.caller, now(session))));
+  readTextFormat(session, kDoorSys);
 }
-
 void writeDoorSys(Session& session) {
-  replaceDropFile(session, session.drop.path, doorSysBytes(session.caller, session.drop.lines),
-                  location::kDoorSysWrite);
+  writeTextFormat(session, kDoorSys);
 }
-
 void readCallInfo(Session& session) {
-  std::string bytes = readDropFileBytes(session, 4, location::kCallInfoCheck, kCallInfoLines,
-                                        location::kCallInfoRead);
-  takeTextDrop(session, droppedOrEnd(session, parseCallInfo(bytes, session.caller)));
+  readTextFormat(session, kCallInfo);
 }
-
 void writeCallInfo(Session& session) {
-  replaceDropFile(session, session.drop.path, callInfoBytes(session.caller, session.drop.lines),
-                  location::kCallInfoWrite);
+  writeTextFormat(session, kCallInfo);
 }
-
 void readDorInfo(Session& session) {
-  std::string bytes =
-      readDropFileBytes(session, 6, location::kDorInfoCheck, kDorInfoLines, location::kDorInfoRead);
-  takeTextDrop(session,
-               droppedOrEnd(session, parseDorInfo(bytes, session.caller,
-                                                  session.config.dropFilePath, now(session))));
+  readTextFormat(session, kDorInfo);
 }
-
 void writeDorInfo(Session& session) {
-  replaceDropFile(session, session.drop.path, dorInfoBytes(session.caller, session.drop.lines),
-                  location::kDorInfoWrite);
+  writeTextFormat(session, kDorInfo);
 }
-
 void readSfDoors(Session& session) {
-  std::string bytes =
-      readDropFileBytes(session, 7, location::kSfDoorsCheck, kSfDoorsLines, location::kSfDoorsRead);
-  SfDoorsDrop drop = droppedOrEnd(session, parseSfDoors(bytes, session.caller, now(session)));
-  session.drop.sfdoorsLine16 = drop.line16;
-  takeTextDrop(session, std::move(drop.text));
+  readTextFormat(session, kSfDoors);
 }
-
 void writeSfDoors(Session& session) {
-  replaceDropFile(session, session.drop.path,
-                  sfDoorsBytes(session.caller, session.drop.lines, session.drop.sfdoorsLine16),
-                  location::kSfDoorsWrite);
+  writeTextFormat(session, kSfDoors);
 }
-
 void readUserInfo(Session& session) {
-  std::string bytes = readDropFileBytes(session, 8, location::kUserInfoCheck, kUserInfoLines,
-                                        location::kUserInfoRead);
-  takeTextDrop(session, droppedOrEnd(session, parseUserInfo(bytes, session.caller)));
+  readTextFormat(session, kUserInfo);
 }
-
 void writeUserInfo(Session& session) {
-  replaceDropFile(session, session.drop.path, userInfoBytes(session.caller, session.drop.lines),
-                  location::kUserInfoWrite);
+  writeTextFormat(session, kUserInfo);
 }
-
 void readGtUser(Session& session) {
-  std::string bytes =
-      readDropFileBytes(session, 9, location::kGtUserCheck, 1, location::kGtUserRead);
-  takeTextDrop(session, droppedOrEnd(session, parseGtUser(bytes, session.caller, now(session))));
+  readTextFormat(session, kGtUser);
 }
-
 void readTriBbs(Session& session) {
-  std::string bytes =
-      readDropFileBytes(session, 10, location::kTriBbsCheck, kTriBbsLines, location::kTriBbsRead);
-  auto& config = session.config;
-  SysopNames configured{config.sysopName, config.sysopFirstName, config.sysopLastName};
-  TriBbsDrop drop =
-      droppedOrEnd(session, parseTriBbs(bytes, session.caller, configured, now(session)));
-  config.sysopName = drop.sysop.name;
-  config.sysopFirstName = drop.sysop.firstName;
-  config.sysopLastName = drop.sysop.lastName;
-  takeTextDrop(session, std::move(drop.text));
+  readTextFormat(session, kTriBbs);
 }
-
 void writeTriBbs(Session& session) {
-  // Line 18 takes the configured sysop; a door started by the drop file alone has no
-  // configuration, and its sysop line goes back as the BBS wrote it.
-  const bool configured = !session.config.configPath.empty();
-  const std::vector<std::string>& lines = session.drop.lines;
-  const std::string sysop = configured           ? session.config.sysopName
-                            : lines.size() >= 18 ? lines[17]
-                                                 : std::string();
-  replaceDropFile(session, session.drop.path,
-                  triBbsBytes(session.caller, session.drop.lines, sysop), location::kTriBbsWrite);
+  writeTextFormat(session, kTriBbs);
 }
-
 void readDoor32Sys(Session& session) {
-  std::string bytes = readDropFileBytes(session, kDoor32SysType, location::kDoor32SysCheck,
-                                        kDoor32SysLines, location::kDoor32SysRead);
-  takeTextDrop(session, droppedOrEnd(session, parseDoor32Sys(bytes, session.caller, now(session))));
+  readTextFormat(session, kDoor32Sys);
 }
 
 }  // namespace quorvan

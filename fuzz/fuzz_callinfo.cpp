@@ -1,5 +1,5 @@
 // Fuzzes the CALLINFO.BBS parser and its writer.
-#include "dropfiles/callinfo.h"
+#include "dropformats/callinfo.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 // Fuzzes the configuration file: its lines, the format its first line names and, for
 // GTUSER.BBS, the port and node lines after the four.
-#include "dropfiles/configuration.h"
-#include "dropfiles/gtuser.h"
+#include "dropformats/configuration.h"
+#include "dropformats/gtuser.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/text.h"
 

@@ -1,7 +1,7 @@
 // Fuzzes the DOOR32.SYS parser and the names a door started by it alone takes from it;
 // DOOR32.SYS has no writer.
-#include "dropfiles/bbs_names.h"
-#include "dropfiles/door32_sys.h"
+#include "dropformats/bbs_names.h"
+#include "dropformats/door32_sys.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

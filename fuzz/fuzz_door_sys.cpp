@@ -1,5 +1,5 @@
 // Fuzzes the DOOR.SYS parser and its writer.
-#include "dropfiles/door_sys.h"
+#include "dropformats/door_sys.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,5 +1,5 @@
 // Fuzzes the DORINFO2.DEF parser and its writer.
-#include "dropfiles/dorinfo.h"
+#include "dropformats/dorinfo.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 // port line, the rest the drop file. Nothing is written back for this format.
 #include <algorithm>
 
-#include "dropfiles/gtuser.h"
+#include "dropformats/gtuser.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

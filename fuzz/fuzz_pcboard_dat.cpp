@@ -1,6 +1,6 @@
 // Fuzzes the PCBOARD.DAT parser, the sysop's exit flag taken over a sound PCBOARD.SYS.
-#include "dropfiles/pcb_dat.h"
-#include "dropfiles/pcboard_sys.h"
+#include "dropformats/pcb_dat.h"
+#include "dropformats/pcboard_sys.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/pcboard_fixtures.h"
 

@@ -1,7 +1,7 @@
 // Fuzzes PCBOARD.SYS and the users file: the first 128 bytes of the input are
 // PCBOARD.SYS, the rest the users file. Both records are parsed and written back.
-#include "dropfiles/pcboard_sys.h"
-#include "dropfiles/users_file.h"
+#include "dropformats/pcboard_sys.h"
+#include "dropformats/users_file.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,5 +1,5 @@
 // Fuzzes the SFDOORS.DAT parser and its writer.
-#include "dropfiles/sfdoors.h"
+#include "dropformats/sfdoors.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

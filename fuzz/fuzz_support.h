@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "dropformats/caller_record.h"
 #include "platform/clock.h"
-#include "session/caller_record.h"
 
 namespace quorvan::fuzz {
 

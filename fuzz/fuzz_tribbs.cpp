@@ -1,5 +1,5 @@
 // Fuzzes the TRIBBS.SYS parser and its writer.
-#include "dropfiles/tribbs.h"
+#include "dropformats/tribbs.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,6 +1,6 @@
 // Fuzzes the USERINFO.DAT parser (over the record of a sound DOOR.SYS) and its writer.
-#include "dropfiles/door_sys.h"
-#include "dropfiles/userinfo.h"
+#include "dropformats/door_sys.h"
+#include "dropformats/userinfo.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

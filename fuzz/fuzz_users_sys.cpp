@@ -1,9 +1,9 @@
 // Fuzzes USERS.SYS: the first 128 bytes of the input are the PCBOARD.SYS beside it, the
 // rest USERS.SYS. The users-file record is sound. All three records are parsed and
 // written back.
-#include "dropfiles/pcboard_sys.h"
-#include "dropfiles/users_file.h"
-#include "dropfiles/users_sys.h"
+#include "dropformats/pcboard_sys.h"
+#include "dropformats/users_file.h"
+#include "dropformats/users_sys.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/pcboard_fixtures.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dropfiles/configuration.h"
+#include "dropformats/configuration.h"
 #include "game/high_score_file.h"
 #include "game/high_score_update.h"
 #include "game/high_scores.h"

@@ -8,8 +8,8 @@
 // sysop's display is on are the caller record's, which the door's start fills.
 #include <string_view>
 
+#include "dropformats/caller_record.h"
 #include "platform/serial_line.h"
-#include "session/caller_record.h"
 #include "terminal/local_screen.h"
 
 namespace quorvan {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "dropformats/caller_record.h"
+#include "dropformats/pass_through.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/serial_line.h"
 #include "platform/system_log.h"
 #include "session/caller_output.h"
-#include "session/caller_record.h"
-#include "session/pass_through.h"
 #include "terminal/utf8_decoder.h"
 
 namespace quorvan {

@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <optional>
 
-#include "dropfiles/callinfo.h"
-#include "dropfiles/door32_sys.h"
-#include "dropfiles/door_sys.h"
-#include "dropfiles/dorinfo.h"
-#include "dropfiles/gtuser.h"
-#include "dropfiles/locations.h"
-#include "dropfiles/sfdoors.h"
-#include "dropfiles/tribbs.h"
-#include "dropfiles/userinfo.h"
+#include "dropformats/callinfo.h"
+#include "dropformats/door32_sys.h"
+#include "dropformats/door_sys.h"
+#include "dropformats/dorinfo.h"
+#include "dropformats/gtuser.h"
+#include "dropformats/locations.h"
+#include "dropformats/sfdoors.h"
+#include "dropformats/tribbs.h"
+#include "dropformats/userinfo.h"
 #include "tests/dropfiles/drop_rig.h"
 
 namespace quorvan {

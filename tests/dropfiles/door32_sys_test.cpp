@@ -1,13 +1,13 @@
 // DOOR32.SYS: the caller's connection by its inherited descriptor, the caller's fields,
 // its faults, and no write-back.
-#include "dropfiles/door32_sys.h"
+#include "dropformats/door32_sys.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "dropfiles/locations.h"
+#include "dropformats/locations.h"
 #include "tests/dropfiles/drop_rig.h"
 
 namespace quorvan {

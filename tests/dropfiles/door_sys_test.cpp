@@ -1,4 +1,4 @@
-#include "dropfiles/door_sys.h"
+#include "dropformats/door_sys.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "door/drop_files.h"
-#include "dropfiles/bbs_names.h"
-#include "dropfiles/configuration.h"
+#include "dropformats/bbs_names.h"
+#include "dropformats/configuration.h"
 #include "platform/files.h"
 #include "tests/dropfiles/drop_rig.h"
 #include "tests/dropfiles/text_fixtures.h"

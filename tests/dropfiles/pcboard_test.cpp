@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "dropfiles/locations.h"
-#include "dropfiles/pcb_dat.h"
 #include "dropfiles/pcboard_files.h"
-#include "dropfiles/pcboard_sys.h"
-#include "dropfiles/users_file.h"
-#include "dropfiles/users_sys.h"
+#include "dropformats/locations.h"
+#include "dropformats/pcb_dat.h"
+#include "dropformats/pcboard_sys.h"
+#include "dropformats/users_file.h"
+#include "dropformats/users_sys.h"
 #include "tests/dropfiles/drop_rig.h"
 
 namespace quorvan {

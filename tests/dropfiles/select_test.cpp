@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "dropfiles/configuration.h"
-#include "dropfiles/locations.h"
-#include "dropfiles/text_lines.h"
+#include "dropformats/configuration.h"
+#include "dropformats/locations.h"
+#include "dropformats/text_lines.h"
 #include "tests/dropfiles/drop_rig.h"
 
 namespace quorvan {

@@ -2,8 +2,8 @@
 // edges of each format (the whole round trip of each is in round_trip_test.cpp).
 #include <gtest/gtest.h>
 
-#include "dropfiles/callinfo.h"
-#include "dropfiles/gtuser.h"
+#include "dropformats/callinfo.h"
+#include "dropformats/gtuser.h"
 #include "platform/files.h"
 #include "tests/dropfiles/drop_rig.h"
 #include "tests/dropfiles/text_fixtures.h"
