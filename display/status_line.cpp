@@ -91,28 +91,6 @@ void endDrawing(Session& session) {
   screen.setCursorVisible(true);
 }
 
-void computeTimeFigures(Session& session) {
-  CallerRecord& caller = session.caller;
-  int minuteNow = minuteOfDay(session.platform.clock.wallNow());
-  if (minuteNow < session.timing.doorStartMinute)
-    minuteNow += 1440;  // past midnight
-  const int inDoor = minuteNow - session.timing.doorStartMinute;
-  int on = minuteNow - caller.logonMinute;
-  if (on < 0)
-    on += 1440;
-  int left = caller.minutesAllowed - session.timing.sysopAdjust - inDoor;
-  if (left < 1)
-    left = 0;
-  // The figures are 16-bit; a drop file's extreme values must not wrap them round.
-  auto figure = [](int value) {
-    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
-  };
-  caller.minuteNow = figure(minuteNow);
-  caller.minutesInDoor = figure(inDoor);
-  caller.minutesOn = figure(on);
-  caller.minutesLeft = figure(left);
-}
-
 void drawStatus(Session& session) {
   const CallerRecord& caller = session.caller;
   LocalScreen& screen = session.output.local();
@@ -131,7 +109,8 @@ void drawStatus(Session& session) {
   if (column > titleColumn)
     titleColumn = column + 2;
   put(screen, 24, titleColumn, title, kBar);
-  putMinutes(screen, 24, caller.minutesOn);
+  const TimeFigures time = session.visitClock.figuresNow();
+  putMinutes(screen, 24, time.minutesOn);
   if (isPcBoard(caller))
     put(screen, 24, 74, caller.sysopNext, kBarBlink);
   put(screen, 24, 75, caller.logonTime, kBar);
@@ -144,7 +123,7 @@ void drawStatus(Session& session) {
   put(screen, 25, column,
       "  Up:Dn=" + std::to_string(caller.uploads) + ":" + std::to_string(caller.downloads), kBar);
   put(screen, 25, 60, "HOME=Help", kBar);
-  putMinutes(screen, 25, caller.minutesLeft);
+  putMinutes(screen, 25, time.minutesLeft);
   const WallTime now = session.platform.clock.wallNow();
   put(screen, 25, 75, twoDigits(now.hour) + ":" + twoDigits(now.minute), kBar);
 
@@ -182,8 +161,14 @@ void drawHelp(Session& session) {
 }  // namespace
 
 void drawStatusLine(Session& session) {
-  computeTimeFigures(session);
-  if (session.caller.localDisplay)
+  // The drop file's write-back takes the figures the sysop last saw, as it always has.
+  const TimeFigures time = session.visitClock.figuresNow();
+  CallerRecord& caller = session.caller;
+  caller.minuteNow = time.minuteNow;
+  caller.minutesInDoor = time.minutesInDoor;
+  caller.minutesOn = time.minutesOn;
+  caller.minutesLeft = time.minutesLeft;
+  if (caller.localDisplay)
     drawStatus(session);
 }
 

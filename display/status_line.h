@@ -7,8 +7,8 @@ namespace quorvan {
 
 struct Session;
 
-// Recomputes minuteNow, minutesInDoor, minutesOn and minutesLeft, then redraws rows 24-25
-// when the local display is on.
+// Redraws rows 24-25 when the local display is on, with the time figures as they are now,
+// and keeps those figures in the caller record for the drop file's write-back.
 void drawStatusLine(Session& session);
 // Switches rows 24-25 between the help lines and the status line.
 void drawHelpLine(Session& session);

@@ -91,8 +91,8 @@ void sysopChat(Session& session) {
       .text = "Sysop CHAT ended at " + hoursAndMinutes(session), .foreground = 15, .lineEnd = true};
   displayText(session.output, ended);
   int endMinute = minuteOfDay(session.platform.clock.wallNow());
-  session.timing.sysopAdjust =
-      static_cast<std::int16_t>(session.timing.sysopAdjust - chatMinutes(startMinute, endMinute));
+  // The minutes of the chat are the sysop's, not the caller's.
+  session.visitClock.addSysopMinutes(-chatMinutes(startMinute, endMinute));
   drawStatusLine(session);
 
   session.sysop.chatActive = false;

@@ -13,8 +13,6 @@ namespace quorvan {
 
 namespace {
 
-constexpr std::int32_t kSecondsPerDay = 86400;
-
 void centredWarning(Session& session, const std::string& text) {
   DisplayArgs warning{.text = text,
                       .foreground = 12,
@@ -59,13 +57,7 @@ std::string keyboardTimeoutText(int limitSeconds) {
 }
 
 void checkTimeLimits(Session& session) {
-  std::int32_t& lastKeyTime = session.timing.lastKeyTime;
-  if (lastKeyTime < 1)
-    lastKeyTime = secondsOfDayNow(session.platform.clock);
-  // Seconds since the last key; an interval that passes midnight is counted in full.
-  std::int32_t idle = secondsOfDayNow(session.platform.clock) - lastKeyTime;
-  if (idle < 0)
-    idle += kSecondsPerDay;
+  const std::int32_t idle = session.visitClock.idleSeconds();
   // A limit under a minute would let a caller go while still reading: it counts as five.
   const int limit = session.config.inactivityLimit < 60 ? 300 : session.config.inactivityLimit;
 
@@ -75,7 +67,7 @@ void checkTimeLimits(Session& session) {
     pause(session, pauseUnits(3));
     endDoor(session, "Y");
   }
-  if (session.caller.minutesLeft < 2) {
+  if (session.visitClock.minutesLeft() < 2) {
     newLines(session.output, 1);
     centredWarning(session, "Sorry, but your time has expired!");
     endDoor(session, "Y");

@@ -11,7 +11,7 @@ struct Session;
 
 // Seconds since midnight on the wall clock.
 std::int32_t secondsOfDayNow(Clock& clock);
-// Ends the visit when the caller has been idle too long (from timing.lastKeyTime) or has
+// Ends the visit when the caller has been idle too long (the visit clock's last key) or has
 // less than two minutes left; refreshes an idle caller's line now and then.
 void checkTimeLimits(Session& session);
 // "Keyboard timeout after 5.0 minutes . . ." for a limit in seconds.

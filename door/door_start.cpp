@@ -205,10 +205,7 @@ void requireOperatingSystem(Session& session) {
 }
 
 void startClocks(Session& session) {
-  WallTime now = session.platform.clock.wallNow();
-  session.timing.sysopAdjust = 0;
-  session.timing.doorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
-  session.timing.lastKeyTime = secondsOfDayNow(session.platform.clock);
+  session.visitClock.start();
   session.output.moveTo(1, 1);
 }
 

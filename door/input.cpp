@@ -282,15 +282,8 @@ void showPrompt(Session& session, const InputArgs& args) {
 
 // The status line at every half minute, once in that second.
 void drawStatusLineOnTheHalfMinute(Session& session) {
-  std::int32_t now = secondsOfDayNow(session.platform.clock);
-  if (now % 30 != 0) {
-    session.timing.lastStatusSecond = -1;
-    return;
-  }
-  if (session.timing.lastStatusSecond != now) {
-    session.timing.lastStatusSecond = now;
+  if (session.visitClock.halfMinuteDue())
     drawStatusLine(session);
-  }
 }
 
 // A printable key into the entry: echoed, wrapped at the last column, or a beep when the
@@ -300,7 +293,7 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
                       const std::string& localKey, const std::string& remoteKey) {
   if (isHighCharacter(localKey) || isHighCharacter(remoteKey))
     return false;
-  session.timing.lastKeyTime = secondsOfDayNow(session.platform.clock);
+  session.visitClock.noteKey();
   int total = totalLength(entry);
   bool full =
       (args.maxLength > 0 && total >= args.maxLength && !args.autoEnter) || total >= kLongestEntry;
@@ -327,8 +320,8 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
 LineEntry inputLine(Session& session, const InputArgs& args) {
   auto& platform = session.platform;
   setLastText(session, "");
-  session.timing.lastKeyTime = secondsOfDayNow(session.platform.clock);
-  const std::int32_t startTime = session.timing.lastKeyTime;
+  session.visitClock.noteKey();
+  const std::int32_t startTime = session.visitClock.lastKeySecond();
   const std::int64_t timeLimit = std::llabs(static_cast<long long>(args.timeout));
 
   InputEntry entry;
@@ -364,7 +357,7 @@ LineEntry inputLine(Session& session, const InputArgs& args) {
 
     // The sysop's keys, from the local keyboard only.
     if (!localKey.empty()) {
-      session.timing.lastKeyTime = secondsOfDayNow(session.platform.clock);
+      session.visitClock.noteKey();
       takeKeyCode(session.input, localKey);
       if (applySysopKey(session))
         return LineEntry{.text = session.input.lastText};

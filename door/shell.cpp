@@ -30,7 +30,7 @@ void sysopShell(Session& session) {
 
   local.clearRows(1, 25, 0x07);
   local.setTextArea(1, 23);
-  session.timing.lastKeyTime = secondsOfDayNow(session.platform.clock);
+  session.visitClock.noteKey();
   clearScreen(session, 0);
   newLines(session.output, 2);
   DisplayArgs back{

@@ -7,7 +7,6 @@
 #include "door/chat.h"
 #include "door/door_end.h"
 #include "door/input.h"
-#include "door/input.h"
 #include "door/shell.h"
 #include "platform/console.h"
 #include "session/session.h"
@@ -42,10 +41,7 @@ void toggle(bool& flag) {
 
 // The sysop's minutes never run past what the 16-bit figure holds.
 void adjustMinutes(Session& session, int by) {
-  int adjusted = std::clamp(session.timing.sysopAdjust + by,
-                            static_cast<int>(std::numeric_limits<std::int16_t>::min()),
-                            static_cast<int>(std::numeric_limits<std::int16_t>::max()));
-  session.timing.sysopAdjust = static_cast<std::int16_t>(adjusted);
+  session.visitClock.addSysopMinutes(by);
   drawStatusLine(session);
 }
 

@@ -180,8 +180,9 @@ void takeUsersSysRecord(Session& session, std::string record) {
 // The held USERS.SYS record with the door's fields stored, ready to be written.
 PreparedWrite prepareUsersSys(Session& session) {
   auto& d = session.drop;
-  d.usersSysRecord = usersSysBytes(session.caller, d.usersSysRecord, d.usersRecord,
-                                   session.timing.sysopAdjust, session.platform.clock.wallNow());
+  d.usersSysRecord =
+      usersSysBytes(session.caller, d.usersSysRecord, d.usersRecord,
+                    session.visitClock.sysopMinutes(), session.platform.clock.wallNow());
   return prepareRecordOne(session, d.path, d.usersSysRecord, location::kUsersSysWrite);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/serial_line.h"
 #include "platform/system_log.h"
 #include "session/caller_output.h"
+#include "session/visit_clock.h"
 #include "terminal/utf8_decoder.h"
 
 namespace quorvan {
@@ -108,13 +109,6 @@ struct ConfigFileLines {
   }
 };
 
-struct VisitTiming {
-  std::int16_t doorStartMinute = 0;
-  std::int32_t lastKeyTime = 0;
-  std::int16_t sysopAdjust = 0;        // minutes the sysop gave (+) or took (-)
-  std::int32_t lastStatusSecond = -1;  // the half-minute second the status line was drawn
-};
-
 struct Platform {
   Clock& clock;
   Console& console;
@@ -138,8 +132,9 @@ struct Session {
   VisitConfig config;
   // The configuration file's lines, which the door reads on in turn.
   ConfigFileLines configFile;
-  // When the visit began, the caller's last key and the sysop's time changes.
-  VisitTiming timing;
+  // When the visit began, the caller's last key, the sysop's time changes and the time
+  // figures computed from them.
+  VisitClock visitClock{platform.clock, caller};
 
   // The caller's output: the cursor model, the sysop's screen and the shadow grid, sending.
   CallerOutput output{platform.serial, caller};

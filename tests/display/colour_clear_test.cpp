@@ -73,7 +73,7 @@ class ClearTest : public ::testing::Test {
  protected:
   ClearTest() {
     rig.remoteCaller();
-    rig.s().timing.doorStartMinute = 600;
+    rig.s().visitClock.startAt(600);
   }
   void fillLocal(char ch) {
     for (int r = 1; r <= 25; ++r) {

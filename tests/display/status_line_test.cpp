@@ -28,7 +28,7 @@ struct StatusLineTest : ::testing::Test {
     c.uploads = 3;
     c.downloads = 12;
     c.minutesAllowed = 60;
-    rig.s().timing.doorStartMinute = 600;
+    rig.s().visitClock.startAt(600);
     rig.s().output.moveTo(12, 34);
   }
   std::string row(int r) { return rig.s().output.local().rowText(r); }
@@ -79,7 +79,7 @@ TEST_F(StatusLineTest, PcBoardLocalCallerGoldenRows) {
   c.uploads = 1024;
   c.downloads = 77777;
   c.minutesAllowed = 1300;
-  rig.s().timing.sysopAdjust = 66;
+  rig.s().visitClock.addSysopMinutes(66);
   drawStatusLine(rig.s());
   EXPECT_EQ(row(24),
             "12(LOCAL) ALEXANDRA QUINTESSENTIAL-VANDERBILT  Quorvan V1.1a         1000N17:20 ");
@@ -89,8 +89,8 @@ TEST_F(StatusLineTest, PcBoardLocalCallerGoldenRows) {
   EXPECT_EQ(rig.s().output.local().cell(24, 2).attr, 0x4E);
   EXPECT_EQ(rig.s().output.local().cell(24, 3).attr, 0x70);
   EXPECT_EQ(rig.s().output.local().cell(24, 74).attr, 0xF0);  // blinking black on light grey
-  EXPECT_EQ(c.minutesOn, 1000);
-  EXPECT_EQ(c.minutesLeft, 1234);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minutesOn, 1000);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, 1234);
 }
 
 TEST_F(StatusLineTest, TitleFollowsANameThatReachesTheCentre) {
@@ -132,7 +132,7 @@ TEST_F(StatusLineTest, MinutesOnForms) {
   for (const Case& c : cases) {
     rig.caller().logonMinute = static_cast<std::int16_t>(c.logonMinute);
     drawStatusLine(rig.s());
-    EXPECT_EQ(rig.caller().minutesOn, c.minutesOn);
+    EXPECT_EQ(rig.s().visitClock.figuresNow().minutesOn, c.minutesOn);
     EXPECT_EQ(row(24).substr(69, 4), c.columns70to73) << c.minutesOn;
   }
 }
@@ -163,20 +163,20 @@ TEST_F(StatusLineTest, NodeNumbers) {
 
 TEST_F(StatusLineTest, MinutesLeftNeverBelowZero) {
   rig.caller().minutesAllowed = 30;
-  rig.s().timing.sysopAdjust = -10;
-  rig.s().timing.doorStartMinute = 600 - 45;
+  rig.s().visitClock.addSysopMinutes(-10);
+  rig.s().visitClock.startAt(600 - 45);
   drawStatusLine(rig.s());
-  EXPECT_EQ(rig.caller().minutesInDoor, 45);
-  EXPECT_EQ(rig.caller().minutesLeft, 0);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minutesInDoor, 45);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, 0);
   EXPECT_EQ(row(25).substr(69, 4), "   0");
 }
 
 TEST_F(StatusLineTest, SysopAdjustCountsAgainstTheCaller) {
-  rig.s().timing.sysopAdjust = 15;
+  rig.s().visitClock.addSysopMinutes(15);
   rig.clock.advance(std::chrono::minutes(7));
   drawStatusLine(rig.s());
-  EXPECT_EQ(rig.caller().minutesInDoor, 7);
-  EXPECT_EQ(rig.caller().minutesLeft, 60 - 15 - 7);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minutesInDoor, 7);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, 60 - 15 - 7);
   EXPECT_EQ(row(25).substr(74, 5), "10:07");
 }
 
@@ -186,10 +186,10 @@ TEST_F(StatusLineTest, LocalDisplayOffDrawsNothingButComputes) {
   drawStatusLine(rig.s());
   EXPECT_EQ(row(24), std::string(80, ' '));
   EXPECT_EQ(row(25), std::string(80, ' '));
-  EXPECT_EQ(rig.caller().minuteNow, 603);
-  EXPECT_EQ(rig.caller().minutesInDoor, 3);
-  EXPECT_EQ(rig.caller().minutesOn, 8);
-  EXPECT_EQ(rig.caller().minutesLeft, 57);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minuteNow, 603);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minutesInDoor, 3);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minutesOn, 8);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, 57);
 }
 
 struct MidnightTest : StatusLineTest {
@@ -197,14 +197,14 @@ struct MidnightTest : StatusLineTest {
 };
 
 TEST_F(MidnightTest, VisitPastMidnight) {
-  rig.s().timing.doorStartMinute = 1430;
+  rig.s().visitClock.startAt(1430);
   rig.caller().logonMinute = 1420;
   rig.caller().logonTime = "23:40";
   drawStatusLine(rig.s());
-  EXPECT_EQ(rig.caller().minuteNow, 1450);
-  EXPECT_EQ(rig.caller().minutesInDoor, 20);
-  EXPECT_EQ(rig.caller().minutesOn, 30);
-  EXPECT_EQ(rig.caller().minutesLeft, 40);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minuteNow, 1450);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minutesInDoor, 20);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minutesOn, 30);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, 40);
   EXPECT_EQ(row(25).substr(74, 5), "00:10");
 }
 

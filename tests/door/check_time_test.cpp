@@ -32,28 +32,28 @@ TEST(SecondsOfDay, FromTheWallClock) {
 
 TEST_F(CheckTimeTest, ShortInactivityLimitCountsAs300) {
   s().config.inactivityLimit = 30;
-  s().timing.lastKeyTime = secondsOfDayNow(s().platform.clock) - 100;
+  s().visitClock.noteKeyAt(secondsOfDayNow(s().platform.clock) - 100);
   EXPECT_FALSE(ends([&] { checkTimeLimits(s()); }));
-  s().timing.lastKeyTime = secondsOfDayNow(s().platform.clock) - 301;
+  s().visitClock.noteKeyAt(secondsOfDayNow(s().platform.clock) - 301);
   EXPECT_TRUE(ends([&] { checkTimeLimits(s()); }));
   EXPECT_NE(rig.serial.sent().find("Keyboard timeout after 5.0 minutes"), std::string::npos);
 }
 
 TEST_F(CheckTimeTest, UnsetLastKeyTimeStartsNow) {
-  s().timing.lastKeyTime = 0;
+  s().visitClock.noteKeyAt(0);
   rig.clock.advance(seconds(1000));
   EXPECT_FALSE(ends([&] { checkTimeLimits(s()); }));
-  EXPECT_EQ(s().timing.lastKeyTime, secondsOfDayNow(s().platform.clock));
+  EXPECT_EQ(s().visitClock.lastKeySecond(), secondsOfDayNow(s().platform.clock));
 }
 
 TEST_F(CheckTimeTest, IdleEqualToTheLimitIsAllowed) {
-  s().timing.lastKeyTime = secondsOfDayNow(s().platform.clock) - 300;
+  s().visitClock.noteKeyAt(secondsOfDayNow(s().platform.clock) - 300);
   EXPECT_FALSE(ends([&] { checkTimeLimits(s()); }));
   EXPECT_TRUE(rig.serial.sent().empty());
 }
 
 TEST_F(CheckTimeTest, OneSecondMoreEndsWithTheTimeoutMessage) {
-  s().timing.lastKeyTime = secondsOfDayNow(s().platform.clock) - 301;
+  s().visitClock.noteKeyAt(secondsOfDayNow(s().platform.clock) - 301);
   s().output.moveTo(5, s().output.column());
   auto goodbye = whenSent("Thank you for using", 10);
   EXPECT_TRUE(ends([&] { checkTimeLimits(s()); }));
@@ -76,9 +76,9 @@ TEST_F(CheckTimeTest, OneSecondMoreEndsWithTheTimeoutMessage) {
 TEST_F(CheckTimeTest, IdleAcrossMidnightCountsInFull) {
   Rig late(WallTime{1994, 12, 13, 23, 58, 0});
   late.remoteCaller();
-  late.s().timing.doorStartMinute = 23 * 60 + 58;
+  late.s().visitClock.startAt(23 * 60 + 58);
   drawStatusLine(late.s());
-  late.s().timing.lastKeyTime = secondsOfDayNow(late.s().platform.clock);
+  late.s().visitClock.noteKeyAt(secondsOfDayNow(late.s().platform.clock));
   late.clock.advance(seconds(300));  // 00:03:00
   EXPECT_FALSE(ends([&] { checkTimeLimits(late.s()); }));
   late.clock.advance(seconds(1));
@@ -87,10 +87,10 @@ TEST_F(CheckTimeTest, IdleAcrossMidnightCountsInFull) {
 }
 
 TEST_F(CheckTimeTest, TimeExpiresWithLessThanTwoMinutesLeft) {
-  s().timing.lastKeyTime = secondsOfDayNow(s().platform.clock);
-  rig.caller().minutesLeft = 2;
+  s().visitClock.noteKeyAt(secondsOfDayNow(s().platform.clock));
+  rig.caller().minutesAllowed = 2;  // nothing used yet: two minutes left
   EXPECT_FALSE(ends([&] { checkTimeLimits(s()); }));
-  rig.caller().minutesLeft = 1;
+  rig.caller().minutesAllowed = 1;
   auto goodbye = whenSent("Thank you for using", 10);
   EXPECT_TRUE(ends([&] { checkTimeLimits(s()); }));
   const std::string& sent = rig.serial.sent();
@@ -100,12 +100,25 @@ TEST_F(CheckTimeTest, TimeExpiresWithLessThanTwoMinutesLeft) {
   EXPECT_EQ(*goodbye, 0.0);  // no pause before the goodbye
 }
 
+// Time left is the visit clock's, computed when asked: it runs down with nothing drawn.
+TEST_F(CheckTimeTest, TimeExpiresWithoutTheStatusLineBeingDrawn) {
+  rig.caller().minutesAllowed = 3;
+  rig.caller().localDisplay = false;  // nothing on the sysop's screen draws the figures
+  rig.clock.advance(seconds(60));
+  s().visitClock.noteKey();
+  EXPECT_FALSE(ends([&] { checkTimeLimits(s()); }));
+  rig.clock.advance(seconds(60));
+  s().visitClock.noteKey();
+  EXPECT_TRUE(ends([&] { checkTimeLimits(s()); }));
+  EXPECT_NE(rig.serial.sent().find("Sorry, but your time has expired!"), std::string::npos);
+}
+
 TEST_F(CheckTimeTest, MinutesAllowed999NeverExpiresWithinADay) {
   rig.caller().minutesAllowed = 999;
   for (int hour = 1; hour <= 16; ++hour) {
     rig.clock.advance(seconds(3600));
     drawStatusLine(s());
-    s().timing.lastKeyTime = secondsOfDayNow(s().platform.clock);
+    s().visitClock.noteKeyAt(secondsOfDayNow(s().platform.clock));
     EXPECT_FALSE(ends([&] { checkTimeLimits(s()); })) << hour;
   }
 }
@@ -182,7 +195,7 @@ TEST_F(CheckTimeTest, FossilGoneAtARefreshEndsTheSession) {
 }
 
 TEST_F(CheckTimeTest, CarrierGoneAtARefreshEndsTheSession) {
-  s().timing.lastKeyTime = secondsOfDayNow(s().platform.clock) - 50;
+  s().visitClock.noteKeyAt(secondsOfDayNow(s().platform.clock) - 50);
   armCarrierEvent(s());
   rig.serial.dropCarrier();
   EXPECT_TRUE(ends([&] { checkTimeLimits(s()); }));

@@ -62,7 +62,7 @@ TEST_F(ConsoleSessionTest, SysopKeysAreWrittenBackIntoTheDropFile) {
   }
   at(milliseconds(70'500), [this] {
     // A minute in the door, fifteen minutes given.
-    EXPECT_EQ(rig.caller().minutesLeft, 60 + 15 - 1);
+    EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, 60 + 15 - 1);
     EXPECT_NE(s().output.local().rowText(25).find(" 74"), std::string::npos)
         << s().output.local().rowText(25);
     rig.console.pressExtended(scan::kF8);

@@ -36,9 +36,9 @@ class DoorTest : public ::testing::Test {
   }
   void startClocks() {
     WallTime now = rig.clock.wallNow();
-    s().timing.doorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
-    rig.caller().logonMinute = s().timing.doorStartMinute;
-    s().timing.lastKeyTime = secondsOfDay(now);
+    s().visitClock.startAt(static_cast<std::int16_t>(minuteOfDay(now)));
+    rig.caller().logonMinute = s().visitClock.figuresNow().minuteNow;
+    s().visitClock.noteKeyAt(secondsOfDay(now));
     drawStatusLine(s());
   }
 

@@ -123,7 +123,7 @@ TEST_F(InputTest, KeysFromTheCallerNeverActAsSysopKeys) {
   InputArgs args = question();
   args.maxLength = 0;
   EXPECT_EQ(input(args), "[AH");
-  EXPECT_EQ(s().timing.sysopAdjust, 0);
+  EXPECT_EQ(s().visitClock.sysopMinutes(), 0);
 }
 
 TEST_F(InputTest, EchoAndEraseReachTheCallerWithLocalDisplayOff) {
@@ -208,7 +208,7 @@ TEST_F(InputTest, TwentyFirstWrapEndsTheEntry) {
 TEST(InputMidnight, PromptTimesOutAcrossMidnight) {
   Rig rig(WallTime{1994, 12, 13, 23, 59, 58});
   rig.remoteCaller();
-  rig.s().timing.doorStartMinute = 23 * 60 + 59;
+  rig.s().visitClock.startAt(23 * 60 + 59);
   drawStatusLine(rig.s());
   InputArgs args{.maxLength = 1, .timeout = 5, .prompt = ""};
   LineEntry entry = inputLine(rig.s(), args);
@@ -252,21 +252,28 @@ TEST_F(InputTest, WaitsBlockUntilTheNextWholeSecond) {
 }
 
 TEST_F(InputTest, StatusLineIsRedrawnOnceAtEachHalfMinute) {
-  std::int16_t left = rig.caller().minutesLeft;
-  // A change of the figures shows only when the status line is drawn again.
-  at(milliseconds(10'000), [&] { s().timing.sysopAdjust = -10; });
-  at(milliseconds(29'900), [&] { EXPECT_EQ(rig.caller().minutesLeft, left); });
+  // The minutes left as the sysop's row 25 shows them.
+  auto shownLeft = [&] { return std::stoi(s().output.local().rowText(25).substr(70, 3)); };
+  drawStatusLine(s());
+  const int left = shownLeft();
+  // A change of the figures shows only when the status line is drawn again; the visit's
+  // clock has it at once.
+  at(milliseconds(10'000), [&] { s().visitClock.addSysopMinutes(-10); });
+  at(milliseconds(29'900), [&] {
+    EXPECT_EQ(shownLeft(), left);
+    EXPECT_EQ(s().visitClock.minutesLeft(), left + 10);
+  });
   // Half way through second 30, after its redraw: a second pass in the same second
   // (a key arrives) does not draw again.
   at(milliseconds(30'400), [&] {
-    EXPECT_EQ(rig.caller().minutesLeft, left + 10);
-    s().timing.sysopAdjust = -20;
+    EXPECT_EQ(shownLeft(), left + 10);
+    s().visitClock.addSysopMinutes(-10);
     rig.serial.type("a");
   });
-  at(milliseconds(30'900), [&] { EXPECT_EQ(rig.caller().minutesLeft, left + 10); });
-  at(milliseconds(59'900), [&] { EXPECT_EQ(rig.caller().minutesLeft, left + 10); });
+  at(milliseconds(30'900), [&] { EXPECT_EQ(shownLeft(), left + 10); });
+  at(milliseconds(59'900), [&] { EXPECT_EQ(shownLeft(), left + 10); });
   at(milliseconds(60'100), [&] {
-    EXPECT_EQ(rig.caller().minutesLeft, left + 20 - 1);  // a minute in the door
+    EXPECT_EQ(shownLeft(), left + 20 - 1);  // a minute in the door
     rig.serial.type("\r");
   });
   InputArgs args = question();

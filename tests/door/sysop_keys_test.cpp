@@ -35,15 +35,15 @@ class SysopKeysTest : public DoorTest {
 
 TEST_F(SysopKeysTest, ArrowsChangeMinutesAndSecurity) {
   rig.caller().securityLevel = 50;
-  std::int16_t left = rig.caller().minutesLeft;
+  std::int16_t left = rig.s().visitClock.figuresNow().minutesLeft;
   pressThenEnter({key(scan::kUp), key(scan::kUp), key(scan::kUp), key(scan::kRight),
                   key(scan::kRight), key(scan::kLeft)});
-  EXPECT_EQ(s().timing.sysopAdjust, -15);
-  EXPECT_EQ(rig.caller().minutesLeft, left + 15);
+  EXPECT_EQ(s().visitClock.sysopMinutes(), -15);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, left + 15);
   EXPECT_EQ(rig.caller().securityLevel, 51);
   pressThenEnter({key(scan::kDown)});
-  EXPECT_EQ(s().timing.sysopAdjust, -10);
-  EXPECT_EQ(rig.caller().minutesLeft, left + 10);
+  EXPECT_EQ(s().visitClock.sysopMinutes(), -10);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, left + 10);
 }
 
 TEST_F(SysopKeysTest, DownArrowToNothingLeftEndsAtTheNextCheck) {
@@ -52,7 +52,7 @@ TEST_F(SysopKeysTest, DownArrowToNothingLeftEndsAtTheNextCheck) {
   std::vector<std::string> downs(2, key(scan::kDown));
   auto expired = whenSent("Sorry, but your time has expired!", 10);
   EXPECT_TRUE(ends([&] { pressThenEnter(downs, 5); }));
-  EXPECT_EQ(rig.caller().minutesLeft, 0);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, 0);
   EXPECT_GE(*expired, 1.5);  // the pass after the second press
   EXPECT_LE(*expired, 1.75);
 }
@@ -208,11 +208,11 @@ TEST_F(ChatTest, BothSidesTypeAndThePromptResumesAsItWas) {
 }
 
 TEST_F(ChatTest, ChatMinutesAreGivenBack) {
-  std::int16_t left = rig.caller().minutesLeft;
+  std::int16_t left = rig.s().visitClock.figuresNow().minutesLeft;
   usualChat(200);  // 10:03:20
   chatDuring([] {});
-  EXPECT_EQ(s().timing.sysopAdjust, -3);
-  EXPECT_EQ(rig.caller().minutesLeft, left);
+  EXPECT_EQ(s().visitClock.sysopMinutes(), -3);
+  EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, left);
 }
 
 TEST_F(ChatTest, SecondF10DuringAChatDoesNothing) {
@@ -365,7 +365,7 @@ TEST(HeadlessConsole, PromptsWorkWithoutASysopTerminal) {
   session.caller.ansiOn = true;
   session.caller.comPort = 1;
   session.caller.minutesAllowed = 60;
-  session.timing.doorStartMinute = 600;
+  session.visitClock.startAt(600);
   serial.open(SerialOpenOptions{.comPort = 1});
   drawStatusLine(session);
   clock.after(std::chrono::milliseconds(2500), [&] { serial.type("yes\r"); });

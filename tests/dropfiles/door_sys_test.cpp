@@ -123,7 +123,7 @@ TEST(DoorSys, TenMinutesInTheDoorComeOffLine19) {
   rig.dir.write("DOOR.SYS", crlf(fullDoorSys()));
   rig.configure("DOOR.SYS");
   ASSERT_TRUE(rig.start());
-  rig.s().timing.doorStartMinute = 600;
+  rig.s().visitClock.startAt(600);
   rig.clock.advance(std::chrono::minutes(10));
   drawStatusLine(rig.s());
   ASSERT_TRUE(rig.writeBack());

@@ -392,7 +392,7 @@ TEST(UsersSys, WriteBackUpdatesUsersFilePcbSysAndUsersSys) {
     c.minutesLeft = 30;
     c.minutesOn = 40;
     c.callerAlarm = true;
-    rig.s().timing.sysopAdjust = -5;
+    rig.s().visitClock.addSysopMinutes(-5);
     ASSERT_TRUE(rig.writeBack()) << version;
 
     std::string user = usersRecord();

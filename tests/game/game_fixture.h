@@ -10,9 +10,9 @@ namespace quorvan::testing {
 inline void startRemoteVisit(Rig& rig) {
   rig.remoteCaller();
   WallTime now = rig.clock.wallNow();
-  rig.s().timing.doorStartMinute = static_cast<std::int16_t>(minuteOfDay(now));
-  rig.caller().logonMinute = rig.s().timing.doorStartMinute;
-  rig.s().timing.lastKeyTime = secondsOfDay(now);
+  rig.s().visitClock.startAt(static_cast<std::int16_t>(minuteOfDay(now)));
+  rig.caller().logonMinute = rig.s().visitClock.figuresNow().minuteNow;
+  rig.s().visitClock.noteKeyAt(secondsOfDay(now));
   drawStatusLine(rig.s());
 }
 
