@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <thread>
 
 namespace quorvan::testing {
