@@ -4,8 +4,10 @@
 // there is no local screen and no error log.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,11 +40,22 @@ Descriptor holdTheHighScoreLock(const DoorDirectory& directory) {
   return lock;
 }
 
+// Readable once someone opens the lock file held by holdTheHighScoreLock: the door is
+// then trying the lock, and waits for it.
+Descriptor watchTheLockFile(const DoorDirectory& directory) {
+  Descriptor watch(::inotify_init1(IN_CLOEXEC));
+  EXPECT_GE(::inotify_add_watch(watch.get(), directory.file("VESKAR.LCK").c_str(), IN_OPEN), 0);
+  return watch;
+}
+
 // From the opening into a round, then Q: the game is over and the score being recorded.
-std::size_t playUntilGameOver(Terminal& terminal) {
+// `quit`, when given, is set to the moment before the Q was sent.
+std::size_t playUntilGameOver(Terminal& terminal, Steady::time_point* quit = nullptr) {
   std::size_t play = throughTheOpening(terminal);
   if (play == std::string::npos || !intoTheRound(terminal, play))
     return std::string::npos;
+  if (quit != nullptr)
+    *quit = Steady::now();
   terminal.type("Q");
   return terminal.received().size();
 }
@@ -68,14 +81,14 @@ TEST(HostileSetup, AHighScoreLockNeverLetGoDelaysTheGameOverAFewSeconds) {
   DoorProcess door(Link::kSocketPair, directory);
   ASSERT_TRUE(door.started());
   Terminal terminal(door.peerFd());
-  std::size_t over = playUntilGameOver(terminal);
+  Steady::time_point quit;
+  std::size_t over = playUntilGameOver(terminal, &quit);
   ASSERT_NE(over, std::string::npos) << terminal.received();
-  const auto quit = Steady::now();
+  // The door gave up: the next question came (within waitForText's limit). Timed from
+  // before the Q was sent, so the door's whole wait lies inside: load only lengthens it.
   std::size_t at = terminal.waitForText("Accept Another Mission", over);
   ASSERT_NE(at, std::string::npos);
-  const auto waited = Steady::now() - quit;
-  EXPECT_GE(waited, 4500ms);
-  EXPECT_LT(waited, 9s);
+  EXPECT_GE(Steady::now() - quit, 4500ms) << "it did not wait for the lock";
   terminal.type("N");
   at = terminal.waitForText("Would You Like To See The High Scores", at);
   ASSERT_NE(at, std::string::npos);
@@ -94,19 +107,24 @@ TEST(HostileSetup, AHangUpSignalEndsTheWaitForTheLockAtOnce) {
   for (int number : {SIGTERM, SIGHUP}) {
     DoorDirectory directory;
     Descriptor lock = holdTheHighScoreLock(directory);
+    Descriptor lockOpened = watchTheLockFile(directory);
     DoorProcess door(Link::kSocketPair, directory);
     ASSERT_TRUE(door.started());
     Terminal terminal(door.peerFd());
     std::size_t over = playUntilGameOver(terminal);
     ASSERT_NE(over, std::string::npos) << terminal.received();
-    terminal.pump(1000ms);  // the door is waiting for the lock now
-    const auto signalled = Steady::now();
+    pollfd opened{lockOpened.get(), POLLIN, 0};
+    ASSERT_EQ(::poll(&opened, 1, 30'000), 1) << "the door never tried the lock";
     door.signal(number);
+    terminal.waitForEnd(kExitLimit);
     int status = door.waitExit(kExitLimit);
-    EXPECT_LT(Steady::now() - signalled, 1500ms) << strsignal(number);
     EXPECT_TRUE(exitedNormally(status)) << strsignal(number) << ": " << describeStatus(status);
     EXPECT_EQ(directory.writeBacks(), 1) << strsignal(number);
+    // The signal ended the wait, not its time-out: that would have logged the lock and told
+    // the caller the score was kept.
     EXPECT_FALSE(directory.exists("JAMBRL.ERR")) << strsignal(number);
+    EXPECT_EQ(terminal.received().find(kScoreKeptNotice, over), std::string::npos)
+        << strsignal(number);
   }
 }
 

@@ -1,6 +1,7 @@
 // The built door over real connections: a socket pair and a pty handed over on standard
 // input and output (/FD), and a pty standing in for the serial device of COM1.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -127,13 +128,23 @@ TEST(RemoteSessionDetection, SilentTerminalCostsTheFullTimeAndGetsPlainText) {
   ASSERT_TRUE(door.started());
   Terminal terminal(door.peerFd());
   terminal.answerQueries = false;
-  ASSERT_TRUE(terminal.waitUntil([&] { return terminal.cursorQueries() >= 1; }, 30s));
-  auto firstQuery = std::chrono::steady_clock::now();
+  // A moment the first query had not been sent yet: no query seen, and nothing unread.
+  auto beforeFirstQuery = std::chrono::steady_clock::now();
+  ASSERT_TRUE(terminal.waitUntil(
+      [&] {
+        if (terminal.cursorQueries() >= 1)
+          return true;
+        const auto now = std::chrono::steady_clock::now();
+        pollfd unread{door.peerFd(), POLLIN, 0};
+        if (::poll(&unread, 1, 0) == 0)
+          beforeFirstQuery = now;
+        return false;
+      },
+      30s));
   std::size_t at = terminal.waitForText("AN ON-LINE ARCADE GAME", 0);
   ASSERT_NE(at, std::string::npos);
-  // RIP 1 s, then two unanswered ANSI attempts of 2 s each, the first of which had
-  // already begun when its query was seen.
-  EXPECT_GE(std::chrono::steady_clock::now() - firstQuery, 3500ms);
+  // Two unanswered ANSI attempts of 2 s each lie between: load can only lengthen that.
+  EXPECT_GE(std::chrono::steady_clock::now() - beforeFirstQuery, 3500ms);
   EXPECT_EQ(terminal.cursorQueries(), 2);
   std::size_t afterQueries = terminal.received().rfind("\x1b[6n") + 4;
   EXPECT_EQ(terminal.received().find('\x1b', afterQueries), std::string::npos)

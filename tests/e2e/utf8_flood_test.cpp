@@ -86,7 +86,7 @@ long long terminateUnderFlood(Place place, int& status, DoorDirectory& directory
   const std::size_t shown = caller.received().size() - before;
   const auto start = std::chrono::steady_clock::now();
   door.signal(SIGTERM);
-  status = door.waitExit(5s);  // well within: it ends in milliseconds
+  status = door.waitExit(15s);  // generous: it ends in milliseconds
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
   std::printf(

@@ -1,6 +1,7 @@
 // The ncurses console on a real terminal: a pseudo-terminal plays the sysop's terminal
-// (named by QUORVAN_CONSOLE, as in a session on the inherited connection). Every wait is
-// bounded; the keys are written in one piece so the terminal receives them together.
+// (named by QUORVAN_CONSOLE, as in a session on the inherited connection). Every wait ends
+// on an event, within a generous limit; the keys are written in one piece so the terminal
+// receives them together.
 #include "platform/ncurses_console.h"
 
 #include <fcntl.h>
@@ -8,12 +9,14 @@
 #include <poll.h>
 #include <pty.h>
 #include <stdlib.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -31,22 +34,29 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The terminal's side of a pseudo-terminal: gathers everything the console draws.
+// The terminal's side of a pseudo-terminal: gathers everything the console draws. The
+// device side stays open here too, so the terminal reads on while the console opens and
+// closes it; only hangUp() ends it.
 class FakeTerminal {
  public:
   FakeTerminal(int rows, int columns) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
       return;
+    device_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    stop_ = ::eventfd(0, EFD_CLOEXEC);
+    if (device_ < 0 || stop_ < 0)
+      return;
     devicePath_ = ::ptsname(master_);
     resize(rows, columns);
     reader_ = std::thread([this] { readLoop(); });
   }
   ~FakeTerminal() {
-    stop_ = true;
-    if (reader_.joinable())
-      reader_.join();
-    closeMaster();
+    hangUp();
+    for (int fd : {device_, stop_}) {
+      if (fd >= 0)
+        ::close(fd);
+    }
   }
 
   bool ok() const { return !devicePath_.empty(); }
@@ -63,24 +73,20 @@ class FakeTerminal {
   }
   // Hangs up: the device side sees the terminal gone.
   void hangUp() {
-    stop_ = true;
-    if (reader_.joinable())
+    if (reader_.joinable()) {
+      const std::uint64_t one = 1;
+      [[maybe_unused]] ssize_t written = ::write(stop_, &one, sizeof one);
       reader_.join();
-    closeMaster();
+    }
+    if (master_ >= 0)
+      ::close(master_);
+    master_ = -1;
   }
 
-  // Waits (at most five seconds) until the output holds `text`.
+  // Waits (at most ten seconds) until the output holds `text`.
   bool waitForOutput(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      {
-        std::lock_guard lock(mutex_);
-        if (output_.find(text) != std::string::npos)
-          return true;
-      }
-      std::this_thread::sleep_for(5ms);
-    }
-    return false;
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, 10s, [&] { return output_.find(text) != std::string::npos; });
   }
   std::string output() {
     std::lock_guard lock(mutex_);
@@ -92,48 +98,55 @@ class FakeTerminal {
   }
 
  private:
+  // Blocks until the console draws or the test stops it.
   void readLoop() {
     char buffer[4096];
-    while (!stop_) {
-      struct pollfd descriptor {};
-      descriptor.fd = master_;
-      descriptor.events = POLLIN;
-      if (::poll(&descriptor, 1, 20) <= 0)
+    for (;;) {
+      struct pollfd descriptors[2]{};
+      descriptors[0] = {master_, POLLIN, 0};
+      descriptors[1] = {stop_, POLLIN, 0};
+      if (::poll(descriptors, 2, -1) < 0 && errno != EINTR)
+        return;
+      if (descriptors[1].revents != 0)
+        return;
+      if (descriptors[0].revents == 0)
         continue;
       const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) {
-        std::this_thread::sleep_for(5ms);  // the device side not open yet, or closed
+      if (n < 0 && errno == EINTR)
         continue;
-      }
+      if (n <= 0)
+        return;  // cannot happen while the device side is held open
       std::lock_guard lock(mutex_);
       output_.append(buffer, static_cast<std::size_t>(n));
+      arrived_.notify_all();
     }
-  }
-  void closeMaster() {
-    if (master_ >= 0)
-      ::close(master_);
-    master_ = -1;
   }
 
   int master_ = -1;
+  int device_ = -1;  // held open, so that reading the master never fails meanwhile
+  int stop_ = -1;    // an eventfd that ends the reader
   std::string devicePath_;
   std::thread reader_;
-  std::atomic<bool> stop_{false};
   std::mutex mutex_;
+  std::condition_variable arrived_;
   std::string output_;
 };
 
-// Reads keys until one comes (at most five seconds).
+// Waits (at most ten seconds) until the console's terminal has input or hangs up.
+bool inputComes(Console& console) {
+  struct pollfd descriptor {};
+  descriptor.fd = console.pollFd();
+  descriptor.events = POLLIN;
+  return ::poll(&descriptor, 1, 10'000) > 0;
+}
+
+// Reads keys until one comes: each wait ends when the terminal sends more (at most ten
+// seconds).
 std::string nextKey(Console& console) {
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (std::chrono::steady_clock::now() < deadline) {
+  for (int rounds = 0; rounds < 100; ++rounds) {
     std::string key = console.readKey();
-    if (!key.empty())
+    if (!key.empty() || !inputComes(console))
       return key;
-    struct pollfd descriptor {};
-    descriptor.fd = console.pollFd();
-    descriptor.events = POLLIN;
-    ::poll(&descriptor, 1, 20);
   }
   return "";
 }
@@ -307,10 +320,7 @@ TEST_F(NcursesConsoleTest, ReadsTheSysopKeysAsPcKeys) {
 
   // keyPending sees keys curses has already taken in, and readKey then gives them.
   terminal.type("xy");
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (!console->keyPending() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(5ms);
-  }
+  ASSERT_TRUE(inputComes(*console));
   EXPECT_TRUE(console->keyPending());
   EXPECT_EQ(console->readKey(), "x");
   EXPECT_EQ(nextKey(*console), "y");
@@ -362,10 +372,9 @@ TEST_F(NcursesConsoleTest, ATerminalThatGoesAwayLeavesAHeadlessConsole) {
   LocalScreen screen;
   console->present(screen);
   terminal.hangUp();
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (console->hasTerminal() && std::chrono::steady_clock::now() < deadline) {
+  for (int rounds = 0; rounds < 10 && console->hasTerminal(); ++rounds) {
+    ASSERT_TRUE(inputComes(*console));  // the hang-up
     EXPECT_EQ(console->readKey(), "");
-    std::this_thread::sleep_for(5ms);
   }
   EXPECT_FALSE(console->hasTerminal());
   EXPECT_EQ(console->pollFd(), -1);

@@ -74,9 +74,10 @@ inline void writeAll(int fd, const std::string& bytes) {
   }
 }
 
-// Reads until `count` bytes came or nothing more arrives within `quiet`.
+// Reads until `count` bytes came or nothing more arrives within `quiet` (by default a
+// limit generous enough for a pty's late hand-over under load; 0 takes only what is there).
 inline std::string readSome(int fd, std::size_t count,
-                            std::chrono::milliseconds quiet = std::chrono::milliseconds(2000)) {
+                            std::chrono::milliseconds quiet = std::chrono::milliseconds(10'000)) {
   std::string got;
   while (got.size() < count) {
     pollfd p{fd, POLLIN, 0};

@@ -5,11 +5,14 @@
 #include <sys/socket.h>
 #include <termios.h>
 
+#include <functional>
+#include <future>
 #include <thread>
 
 #include "platform/signals.h"
 #include "serial/stdio_serial_line.h"
 #include "tests/serial/line_test_support.h"
+#include "tests/serial/wait_watch.h"
 
 namespace quorvan {
 namespace {
@@ -19,6 +22,7 @@ using testing::Fd;
 using testing::Pty;
 using testing::readSome;
 using testing::SocketPair;
+using testing::WaitWatch;
 using testing::writeAll;
 
 const SerialOpenOptions kFossil{.comPort = 1, .useFossil = true};
@@ -31,19 +35,55 @@ class StdioLine : public ::testing::Test {
   }
   void TearDown() override { setHangupSignalled(false); }
 
-  // Takes the waiting bytes as the door's polls do.
-  static std::string receive(SerialLine& line) {
+  // Takes the waiting bytes as the door's polls do, until `count` came or nothing more
+  // arrives for a long while (a pty hands its bytes on a moment after they were written).
+  static std::string receive(SerialLine& line, std::size_t count) {
     std::string got;
-    for (int tries = 0; tries < 200 && got.size() < 64; ++tries) {
-      while (line.waiting())
+    for (int tries = 0; tries < 200 && got.size() < count; ++tries) {
+      while (got.size() < count && line.waiting())
         got += static_cast<char>(line.read());
       pollfd p{line.pollFd(), POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0)
+      if (got.size() < count && ::poll(&p, 1, 10'000) <= 0)
         break;
     }
     return got;
   }
 };
+
+// A stall limit no test reaches: only what the test does ends a held send.
+constexpr std::chrono::milliseconds kNoStall = std::chrono::hours(1);
+
+// What a send on a thread of its own did around its first wait for the connection.
+struct HeldSend {
+  bool waited = false;     // it waited, and `atWait` ran as that wait began
+  bool endedSoon = false;  // it ended within ten seconds after
+};
+
+// Runs `send` on a thread of its own and `atWait` at the moment the thread first waits for
+// the connection, then gives the send ten seconds to end: with kNoStall only what `atWait`
+// did can end it. `letGo` frees a sender still held after that; the thread has ended on
+// return.
+HeldSend whenTheSenderWaits(const std::function<void()>& send, const std::function<void()>& atWait,
+                            const std::function<void()>& letGo) {
+  WaitWatch watch;
+  std::promise<void> ended;
+  std::thread sender([&] {
+    if (watch.watchThisThread())
+      send();
+    ended.set_value();
+  });
+  HeldSend held;
+  held.waited = watch.atFirstWait(atWait, 10s);
+  if (!held.waited) {
+    watch.stopWatching();
+    atWait();
+  }
+  held.endedSoon = ended.get_future().wait_for(10s) == std::future_status::ready;
+  if (!held.endedSoon)
+    letGo();
+  sender.join();
+  return held;
+}
 
 TEST_F(StdioLine, CarriesBytesBothWaysOverASocket) {
   SocketPair pair;
@@ -57,7 +97,7 @@ TEST_F(StdioLine, CarriesBytesBothWaysOverASocket) {
   EXPECT_EQ(readSome(pair.peer.get(), 15), "\x1b[2J\x1b[1;1fHello");
 
   writeAll(pair.peer.get(), "y\x13\x11\r");
-  EXPECT_EQ(receive(line), "y\r");  // XON and XOFF are the line's, not keys
+  EXPECT_EQ(receive(line, 2), "y\r");  // XON and XOFF are the line's, not keys
   EXPECT_FALSE(line.noCarrier());
   EXPECT_FALSE(line.carrierLossRaised());
 }
@@ -115,28 +155,55 @@ TEST_F(StdioLine, SendToAPeerThatResetTheConnectionIsCarrierLoss) {
   EXPECT_TRUE(line.carrierLossRaised());
 }
 
+// The stall limit is the line's own real clock: a millisecond here, so that the test waits
+// no longer than that. The connection's fullness and the XOFF hold deterministically.
 TEST_F(StdioLine, AStalledPeerDoesNotHoldTheSenderForever) {
   SocketPair pair;
   int small = 4096;
   setsockopt(pair.door.get(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  StdioSerialLine line({.sendStall = 200ms}, pair.door.get(), pair.door.get());
+  StdioSerialLine line({.sendStall = 1ms}, pair.door.get(), pair.door.get());
   ASSERT_EQ(line.open(kFossil), kFossilPresent);
   line.send(std::string(1 << 20, 'x'));  // the peer reads nothing
   EXPECT_TRUE(line.carrierLossRaised());
   EXPECT_TRUE(line.noCarrier());
 }
 
+// A full connection holds the sender (well within its limit) until the peer reads.
+TEST_F(StdioLine, AFullConnectionHoldsTheSenderUntilThePeerReads) {
+  SocketPair pair;
+  int small = 4096;
+  setsockopt(pair.door.get(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  StdioSerialLine line({.sendStall = kNoStall}, pair.door.get(), pair.door.get());
+  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  const std::string text(200000, 'x');
+  std::string got;
+  std::thread peer;
+  const HeldSend held = whenTheSenderWaits(
+      [&] { line.send(text); },
+      [&] { peer = std::thread([&] { got = readSome(pair.peer.get(), text.size(), 10s); }); },
+      [] { setHangupSignalled(true); });
+  peer.join();
+  EXPECT_TRUE(held.waited);
+  EXPECT_TRUE(held.endedSoon);
+  EXPECT_EQ(got.size(), text.size());
+  EXPECT_FALSE(line.carrierLossRaised());
+}
+
 TEST_F(StdioLine, XoffHoldsSendingUntilXon) {
   SocketPair pair;
-  StdioSerialLine line({.sendStall = 10s}, pair.door.get(), pair.door.get());
+  StdioSerialLine line({.sendStall = kNoStall}, pair.door.get(), pair.door.get());
   ASSERT_EQ(line.open(kFossil), kFossilPresent);
   writeAll(pair.peer.get(), "\x13");
-  std::thread release([&] {
-    std::this_thread::sleep_for(100ms);
-    writeAll(pair.peer.get(), "k\x11");
-  });
-  line.send("after xon");
-  release.join();
+  std::string heldBack = "(not looked at)";
+  const HeldSend held = whenTheSenderWaits([&] { line.send("after xon"); },
+                                           [&] {
+                                             heldBack = readSome(pair.peer.get(), 9, 0ms);
+                                             writeAll(pair.peer.get(), "k\x11");
+                                           },
+                                           [] { setHangupSignalled(true); });
+  EXPECT_TRUE(held.waited);
+  EXPECT_EQ(heldBack, "");  // nothing went out while XOFF held
+  EXPECT_TRUE(held.endedSoon) << "the XON did not end the wait";
   EXPECT_FALSE(line.carrierLossRaised());
   EXPECT_EQ(readSome(pair.peer.get(), 9), "after xon");
   EXPECT_EQ(line.read(), 'k');
@@ -144,29 +211,27 @@ TEST_F(StdioLine, XoffHoldsSendingUntilXon) {
 
 TEST_F(StdioLine, XoffNeverReleasedCountsAsADeadLine) {
   SocketPair pair;
-  StdioSerialLine line({.sendStall = 200ms}, pair.door.get(), pair.door.get());
+  StdioSerialLine line({.sendStall = 1ms}, pair.door.get(), pair.door.get());
   ASSERT_EQ(line.open(kFossil), kFossilPresent);
   writeAll(pair.peer.get(), "\x13");
   line.send("held");
   EXPECT_TRUE(line.carrierLossRaised());
-  EXPECT_EQ(readSome(pair.peer.get(), 4, 100ms), "");  // nothing went out while held
+  EXPECT_EQ(readSome(pair.peer.get(), 4, 0ms), "");  // nothing went out while held
 }
 
 TEST_F(StdioLine, AHangupSignalEndsABlockedSendAtOnce) {
   SocketPair pair;
   int small = 4096;
   setsockopt(pair.door.get(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  StdioSerialLine line({.sendStall = 60s}, pair.door.get(), pair.door.get());
+  StdioSerialLine line({.sendStall = kNoStall}, pair.door.get(), pair.door.get());
   ASSERT_EQ(line.open(kFossil), kFossilPresent);
-  std::thread hangup([] {
-    std::this_thread::sleep_for(100ms);
-    kill(getpid(), SIGTERM);
-  });
-  auto start = std::chrono::steady_clock::now();
-  line.send(std::string(1 << 20, 'x'));
-  hangup.join();
+  const HeldSend held =
+      whenTheSenderWaits([&] { line.send(std::string(1 << 20, 'x')); },
+                         [] { kill(getpid(), SIGTERM); }, [&] { pair.peer.reset(); });
+  EXPECT_TRUE(held.waited);
+  EXPECT_TRUE(held.endedSoon) << "the signal did not end the wait";
   EXPECT_TRUE(hangupSignalled());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);  // not the stall limit
+  EXPECT_FALSE(line.carrierLossRaised());
 }
 
 TEST_F(StdioLine, PollFdWakesForBytesAndForAHangupSignal) {
@@ -176,11 +241,11 @@ TEST_F(StdioLine, PollFdWakesForBytesAndForAHangupSignal) {
   pollfd p{line.pollFd(), POLLIN, 0};
   EXPECT_EQ(::poll(&p, 1, 0), 0);
   writeAll(pair.peer.get(), "x");
-  EXPECT_EQ(::poll(&p, 1, 2000), 1);
+  EXPECT_EQ(::poll(&p, 1, 10'000), 1);
   EXPECT_EQ(line.read(), 'x');
   EXPECT_EQ(::poll(&p, 1, 0), 0);
   setHangupSignalled(true);
-  EXPECT_EQ(::poll(&p, 1, 2000), 1);
+  EXPECT_EQ(::poll(&p, 1, 10'000), 1);
 }
 
 TEST_F(StdioLine, PurgeDropsEverythingReceivedSoFar) {
@@ -193,7 +258,7 @@ TEST_F(StdioLine, PurgeDropsEverythingReceivedSoFar) {
   line.purge();
   EXPECT_FALSE(line.waiting());
   writeAll(pair.peer.get(), "g");
-  EXPECT_EQ(receive(line), "g");
+  EXPECT_EQ(receive(line, 1), "g");
 }
 
 TEST_F(StdioLine, UnusableStandardStreamsAreRefused) {
@@ -243,7 +308,7 @@ TEST_F(StdioLine, OnAPtyRawWhileOpenAndRestoredOnClose) {
     EXPECT_FALSE(during.c_oflag & OPOST);
     // A key arrives at once, unechoed and untranslated; Ctrl-C is a key, not a signal.
     writeAll(pty.master.get(), "\r\x03");
-    EXPECT_EQ(receive(line), "\r\x03");
+    EXPECT_EQ(receive(line, 2), "\r\x03");
     line.send("\r\n");
     EXPECT_EQ(readSome(pty.master.get(), 2), "\r\n");
     line.close();
@@ -265,7 +330,7 @@ TEST_F(StdioLine, PtyWhoseOtherSideGoesAwayLosesCarrier) {
   pollfd p{line.pollFd(), POLLIN, 0};
   EXPECT_EQ(::poll(&p, 1, 0), 0);
   pty.master.reset();
-  EXPECT_EQ(::poll(&p, 1, 2000), 1);  // an idle door wakes for the hang-up
+  EXPECT_EQ(::poll(&p, 1, 10'000), 1);  // an idle door wakes for the hang-up
   EXPECT_TRUE(line.noCarrier());
   EXPECT_TRUE(line.carrierLossRaised());
   line.send("x");  // EIO: dropped

@@ -297,8 +297,9 @@ TEST(TelnetOverSocket, OnlyCommandsMakeTheDescriptorReadableButNoKeyWaits) {
 // A window 19 rows high carries the XOFF byte: it must not hold the door's sending.
 TEST(TelnetOverSocket, AWindowSizeOfNineteenIsNoXoff) {
   SocketPair pair;
-  TelnetLine line(
-      std::make_unique<StdioSerialLine>(LineLimits{}, pair.door.get(), pair.door.get()));
+  // A held send would count as a dead line at once: a millisecond's stall limit.
+  TelnetLine line(std::make_unique<StdioSerialLine>(
+      LineLimits{.sendStall = std::chrono::milliseconds(1)}, pair.door.get(), pair.door.get()));
   ASSERT_EQ(line.open(kTelnet), kFossilPresent);
   writeAll(pair.peer.get(), naws("\x00\x13\x00\x13"s) + naws("\x00\x11\x00\x11"s) + "k");
   std::string got;
@@ -309,10 +310,9 @@ TEST(TelnetOverSocket, AWindowSizeOfNineteenIsNoXoff) {
     ::poll(&q, 1, 20);
   }
   EXPECT_EQ(got, "k");
-  auto started = std::chrono::steady_clock::now();
   line.send("frame");
   EXPECT_EQ(readSome(pair.peer.get(), kOffer.size() + 5), kOffer + "frame");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  EXPECT_FALSE(line.carrierLossRaised());
   EXPECT_FALSE(line.noCarrier());
 }
 

@@ -132,7 +132,8 @@ TEST_F(TtyLine, AStoppedLineDoesNotHoldTheSenderForever) {
     Pty fresh;
     ASSERT_GE(fresh.slave.get(), 0);
     environment.values["QUORVAN_COM1"] = fresh.name;
-    TtySerialLine line(environment, LineLimits{.sendStall = std::chrono::milliseconds(200)});
+    // The stall limit is the line's own real clock: a millisecond, so that nothing waits.
+    TtySerialLine line(environment, LineLimits{.sendStall = std::chrono::milliseconds(1)});
     ASSERT_EQ(line.open(kCom1), kFossilPresent);
     if (xoff) {
       writeAll(fresh.master.get(), "\x13");
