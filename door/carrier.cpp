@@ -9,12 +9,11 @@
 namespace quorvan {
 
 void armCarrierEvent(Session& session) {
-  session.life.carrierEventArmed = true;
-  session.life.carrierEventOn = true;
+  session.life.armCarrierWatch();
 }
 
 void setCarrierEvent(Session& session, bool on) {
-  session.life.carrierEventOn = on;
+  session.life.switchCarrierWatch(on);
 }
 
 namespace {
@@ -44,19 +43,19 @@ bool callerGone(Session& session) {
 void checkPoint(Session& session) {
   // The handler runs at most once, and not at all once the drop file is being written
   // back: the program is ending then anyway, and the write-back must not be cut short.
-  if (session.life.carrierHandlerRunning || session.life.writtenBack)
+  if (session.life.carrierHandlerRunning() || session.life.writtenBack())
     return;
   if (session.caller.localMode) {
     // No carrier to watch, except a connection handed over to a local session. A hang-up
     // of it, or a hang-up or terminate signal, still ends the program through the session
     // end, instead of leaving it running for a caller who is gone.
     if (callerGone(session)) {
-      session.life.carrierHandlerRunning = true;
+      session.life.startCarrierHandler();
       endDoor(session, "N");
     }
     return;
   }
-  if (!session.life.carrierEventArmed || !session.life.carrierEventOn)
+  if (!session.life.watchingCarrier())
     return;
   if (callerGone(session))
     handleCarrierLoss(session);
@@ -64,7 +63,7 @@ void checkPoint(Session& session) {
 
 void handleCarrierLoss(Session& session) {
   // The handler runs at most once: output below may find the line dead again.
-  session.life.carrierHandlerRunning = true;
+  session.life.startCarrierHandler();
   if (session.caller.localDisplay) {
     // The caller is gone: this goes to the local screen only.
     CallerOutput::Muted muted(session.output);

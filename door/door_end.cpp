@@ -53,9 +53,8 @@ void sayGoodbye(Session& session) {
 
 // Once only: an end that runs again (a hang-up during the goodbye) writes nothing twice.
 void writeBackOnce(Session& session) {
-  if (session.life.writtenBack)
+  if (!session.life.takeWriteBack())
     return;
-  session.life.writtenBack = true;
   if (session.dropFiles != nullptr)
     session.dropFiles->writeBack(session);
 }
@@ -64,7 +63,7 @@ void writeBackOnce(Session& session) {
 // only watched).
 void letGoOfTheLine(Session& session) {
   if (session.platform.serial.isOpen()) {
-    session.life.carrierEventOn = false;
+    session.life.switchCarrierWatch(false);
     session.platform.serial.close();
   }
 }

@@ -104,9 +104,8 @@ void logFault(Session& session, int code, int location, const std::string& path)
 
 void endInErrorTrap(Session& session, int code, int location, const std::string& path) {
   // A fault while the trap itself runs is not trapped again.
-  if (session.life.inErrorTrap)
+  if (!session.life.enterErrorTrap())
     throw SessionEnd{0};
-  session.life.inErrorTrap = true;
 
   // Each step is attempted on its own, so that a failing screen still leaves the log
   // line, and a failing log still ends the program.

@@ -19,6 +19,7 @@
 #include "platform/system_log.h"
 #include "session/caller_output.h"
 #include "session/visit_clock.h"
+#include "session/visit_life.h"
 #include "terminal/utf8_decoder.h"
 
 namespace quorvan {
@@ -42,14 +43,6 @@ struct SysopConsoleState {
   bool helpShown = false;
   bool chatActive = false;
   std::string ripReply;
-};
-
-struct SessionLife {
-  bool carrierEventArmed = false;
-  bool carrierEventOn = false;
-  bool carrierHandlerRunning = false;
-  bool writtenBack = false;
-  bool inErrorTrap = false;  // endInErrorTrap is running: a fault inside it ends at once
 };
 
 struct VisitConfig {
@@ -143,7 +136,7 @@ struct Session {
   // The sysop console's state.
   SysopConsoleState sysop;
   // The carrier-loss event and the end of the session.
-  SessionLife life;
+  VisitLife life;
 
   // Installed from above: the drop-file formats (by the program that runs the door,
   // handed to startDoor).

@@ -257,9 +257,9 @@ TEST_F(DisplayTest, CarrierLostWhileSendingEndsTheSessionAtTheNextCheckPoint) {
   DisplayArgs args{.text = "Score: @100@", .row = 5, .column = 10, .markers = true};
   EXPECT_NO_THROW(displayText(rig.s().output, args));
   EXPECT_EQ(rig.s().output.local().rowText(5).substr(9, 10), "Score: 100");
-  EXPECT_FALSE(rig.s().life.carrierHandlerRunning);
+  EXPECT_FALSE(rig.s().life.carrierHandlerRunning());
   EXPECT_THROW(checkPoint(rig.s()), SessionEnd);
-  EXPECT_TRUE(rig.s().life.carrierHandlerRunning);
+  EXPECT_TRUE(rig.s().life.carrierHandlerRunning());
 }
 
 // The pure translation, for the marker cases that need no session output.

@@ -173,7 +173,7 @@ TEST_F(CheckTimeTest, IdleRemoteLineIsReopenedInTwoWindows) {
   // Reopened as the start-up opened it, with the carrier watch back on.
   EXPECT_EQ(rig.serial.lastOptions.comPort, 1);
   EXPECT_EQ(rig.serial.lastOptions.flowControl, 3);
-  EXPECT_TRUE(s().life.carrierEventOn);
+  EXPECT_TRUE(s().life.carrierWatchOn());
   EXPECT_FALSE(rig.caller().localMode);
 }
 

@@ -106,12 +106,12 @@ TEST_F(ErrorTrapTest, HangUpCutsThePauseShortAndStillLogs) {
   ASSERT_TRUE(trap(70, 12));
   EXPECT_LE(rig.clock.monoNow(), std::chrono::milliseconds(100));
   EXPECT_EQ(log(), "Jambrel: ERROR #  70  in Line 12  ON 12-13-1994 AT 10:11:12\r\n");
-  EXPECT_FALSE(rig.s().life.writtenBack);  // the trap never writes the drop file back
+  EXPECT_FALSE(rig.s().life.writtenBack());  // the trap never writes the drop file back
 }
 
 TEST_F(ErrorTrapTest, UndefinedCodesShowTheirOwnText) {
   for (int code : {8, 12, 99}) {
-    rig.s().life.inErrorTrap = false;  // a new visit
+    rig.s().life = VisitLife{};  // a new visit
     rig.console.press("x");
     ASSERT_TRUE(trap(code, 4));
     EXPECT_EQ(rig.s().output.local().rowText(20).substr(19, 15), "Undefined error") << code;
@@ -132,7 +132,7 @@ TEST_F(ErrorTrapTest, NegativeLocationAndAppendingToAnOldLog) {
 }
 
 TEST_F(ErrorTrapTest, FaultInsideTheTrapEndsAtOnce) {
-  rig.s().life.inErrorTrap = true;
+  rig.s().life.enterErrorTrap();
   ASSERT_TRUE(trap(53, 30));
   EXPECT_FALSE(rig.dir.exists("JAMBRL.ERR"));
   EXPECT_EQ(rig.clock.monoNow(), std::chrono::nanoseconds{0});

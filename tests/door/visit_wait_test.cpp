@@ -52,7 +52,7 @@ TEST_F(PauseTest, HangUpDuringADelayEndsTheSession) {
   armCarrierEvent(rig.s());
   rig.clock.after(milliseconds(500), [] { setHangupSignalled(true); });
   EXPECT_THROW(pause(rig.s(), pauseUnits(30)), SessionEnd);
-  EXPECT_TRUE(rig.s().life.carrierHandlerRunning);
+  EXPECT_TRUE(rig.s().life.carrierHandlerRunning());
   // The session end has pauses of its own, but the 30 units were cut short.
   EXPECT_LT(rig.clock.monoNow(), pauseUnits(10));
 }

@@ -395,8 +395,7 @@ TEST_F(RoundTest, HitsAreSeenWhileTheLocalDisplayIsOff) {
 }
 
 TEST_F(RoundTest, CarrierLossDuringPlayEndsTheSession) {
-  rig.s().life.carrierEventArmed = true;
-  rig.s().life.carrierEventOn = true;
+  rig.s().life.armCarrierWatch();
   rig.serial.dropCarrier();
   EXPECT_THROW(
       {

@@ -53,7 +53,7 @@ TEST_F(CarrierWatch, LossFoundWhileDrawingEndsTheSessionAtTheNextWait) {
     waitOnce(rig.s(), rig.clock.monoNow() + std::chrono::milliseconds(75));
     ADD_FAILURE() << "the session went on after the carrier was lost";
   }));
-  EXPECT_TRUE(rig.s().life.writtenBack);
+  EXPECT_TRUE(rig.s().life.writtenBack());
   EXPECT_TRUE(rig.dir.exists("DOOR.SYS"));
   EXPECT_EQ(localRow(10).substr(19, 30), "Carrier lost ... Loading Test ");
   EXPECT_FALSE(rig.serial.isOpen());  // closed, not hung up
@@ -92,7 +92,7 @@ TEST_F(CarrierWatch, LossDuringTheGoodbyeLinesStillEndsOnce) {
   rig.serial.dropCarrierAfter(10);
   EXPECT_TRUE(endsSession([&] { endDoor(rig.s(), "Y"); }));
   EXPECT_TRUE(rig.dir.exists("DOOR.SYS"));
-  EXPECT_FALSE(rig.s().life.carrierHandlerRunning);
+  EXPECT_FALSE(rig.s().life.carrierHandlerRunning());
   EXPECT_EQ(rig.serial.sent().find("reloads"), std::string::npos);  // the line took no more
   bool sysopSawItAll = false;
   for (int row = 1; row <= 23; ++row)
@@ -102,7 +102,7 @@ TEST_F(CarrierWatch, LossDuringTheGoodbyeLinesStillEndsOnce) {
 }
 
 TEST_F(CarrierWatch, OnceTheWriteBackHasBegunNothingInterruptsIt) {
-  rig.s().life.writtenBack = true;
+  rig.s().life.takeWriteBack();
   setHangupSignalled(true);
   rig.serial.dropCarrier();
   rig.serial.waiting();
