@@ -71,7 +71,7 @@ void letGoOfTheLine(Session& session) {
 }  // namespace
 
 void endDoor(Session& session, const std::string& mode) {
-  session.configFile.open = false;
+  session.configFile.close();
   if (session.config.startedLocal) {
     // Nothing goes back to a BBS.
     newLines(session.output, 1);

@@ -119,9 +119,7 @@ void readConfigurationFile(Session& session, const std::string& name) {
   session.config.sysopFirstName = trimBlanks(lines[2]);
   session.config.sysopLastName = trimBlanks(lines[3]);
   session.config.sysopName = session.config.sysopFirstName + " " + session.config.sysopLastName;
-  session.configFile.lines = std::move(lines);
-  session.configFile.next = 4;
-  session.configFile.open = true;
+  session.configFile.open(std::move(lines), 4);
 }
 
 void readDropFileByName(Session& session) {

@@ -49,7 +49,7 @@ void runVisit(Session& session, const std::vector<std::string>& words) {
   // configuration file, so its paths stay empty and no bulletin is written.
   game.settings.ansiBulletinPath = trimTrailing(session.configFile.take().value_or(""));
   game.settings.plainBulletinPath = trimTrailing(session.configFile.take().value_or(""));
-  session.configFile.open = false;
+  session.configFile.close();
   game.settings.supportPhone = supportPhone(session);
   detectTerminal(session);
   chooseCharacterSet(session);

@@ -90,16 +90,28 @@ struct VisitConfig {
 
 // Every line of the configuration file; the lines after the first four are read in turn
 // with take() (the file stays "open" until the door closes it).
-struct ConfigFileLines {
-  std::vector<std::string> lines;
-  std::size_t next = 0;  // index of the next unread line
-  bool open = false;
-
-  std::optional<std::string> take() {
-    if (!open || next >= lines.size())
-      return std::nullopt;
-    return lines[next++];
+class ConfigFileLines {
+ public:
+  // The file's lines, the next unread one at `next`.
+  void open(std::vector<std::string> lines, std::size_t next) {
+    lines_ = std::move(lines);
+    next_ = next;
+    open_ = true;
   }
+  void close() { open_ = false; }
+  bool isOpen() const { return open_; }
+  // The lines read so far, the first four included.
+  std::size_t linesRead() const { return next_; }
+  std::optional<std::string> take() {
+    if (!open_ || next_ >= lines_.size())
+      return std::nullopt;
+    return lines_[next_++];
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+  bool open_ = false;
 };
 
 struct Platform {

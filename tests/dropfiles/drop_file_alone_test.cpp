@@ -84,7 +84,7 @@ TEST(DropFileAlone, NamesComeFromTheDropFileWhereItHasThem) {
     EXPECT_EQ(config.sysopFirstName, c.sysopFirst) << c.file;
     EXPECT_EQ(config.sysopLastName, c.sysopLast) << c.file;
     // No configuration file: the game's further lines (bulletin paths) are not there.
-    EXPECT_FALSE(rig.s().configFile.open) << c.file;
+    EXPECT_FALSE(rig.s().configFile.isOpen()) << c.file;
     EXPECT_EQ(rig.s().configFile.take(), std::nullopt) << c.file;
     EXPECT_EQ(rig.errorLog(), "") << c.file;
   }

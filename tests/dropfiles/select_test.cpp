@@ -26,8 +26,8 @@ TEST(ConfigurationFile, LinesOneToFourAreTrimmedAndTheRestKeptForTheGame) {
   EXPECT_EQ(s.config.sysopFirstName, "Sam");
   EXPECT_EQ(s.config.sysopLastName, "Sysop");
   EXPECT_EQ(s.config.sysopName, "Sam Sysop");
-  EXPECT_TRUE(s.configFile.open);
-  EXPECT_EQ(s.configFile.next, 4u);
+  EXPECT_TRUE(s.configFile.isOpen());
+  EXPECT_EQ(s.configFile.linesRead(), 4u);
   EXPECT_EQ(s.configFile.take(), std::optional<std::string>("/bbs/bull.ans "));
   EXPECT_EQ(s.configFile.take(), std::optional<std::string>("/bbs/bull.asc"));
 }

@@ -230,7 +230,7 @@ TEST(GtUser, FieldsPortNodeAndMinutes) {
     EXPECT_EQ(r.lastCallDate, "12-01-94") << c.line;
     EXPECT_EQ(r.minutesAllowed, c.minutes) << c.line;
     EXPECT_TRUE(r.localDisplay) << c.line;
-    EXPECT_EQ(rig.s().configFile.next, c.configNext) << c.line;
+    EXPECT_EQ(rig.s().configFile.linesRead(), c.configNext) << c.line;
     // Nothing is written back for this format.
     ASSERT_TRUE(rig.writeBack());
     EXPECT_EQ(rig.dir.read("GTUSER.BBS"), c.line + "\r\n");

@@ -157,7 +157,7 @@ TEST(LocalVisit, RunsFromTitleToClosingLines) {
   EXPECT_EQ(rig.s().config.titleSuffix, "");
   EXPECT_EQ(rig.s().config.inactivityLimit, 300);
   EXPECT_TRUE(rig.s().config.ripProbe);
-  EXPECT_FALSE(rig.s().configFile.open);
+  EXPECT_FALSE(rig.s().configFile.isOpen());
   // A local session has no bulletin paths: nothing but the table and its lock is written.
   std::set<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(rig.dir.path())) {
