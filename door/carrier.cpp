@@ -22,7 +22,8 @@ namespace {
 // What the caller sends over a connection a local session only watches is not read; it is
 // dropped, so that the end of the connection is always seen.
 bool handedOverConnectionGone(Session& session) {
-  const bool handedOver = session.config.useFossil || session.caller.connectionHandle >= 0;
+  const bool handedOver = session.config.lineKind == LineKind::kInheritedConnection ||
+                          session.caller.connectionHandle >= 0;
   SerialLine& line = session.platform.serial;
   if (!handedOver || !line.isOpen())
     return false;

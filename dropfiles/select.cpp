@@ -248,7 +248,7 @@ void writeBackDropFile(Session& session) {
   // No drop file was read (or a type without a write-back): say so, and go on ending.
   session.platform.console.beep();
   session.output.local().clearRows(1, LocalScreen::kRows, 0x07);
-  drawBigText(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
+  drawErrorBanner(session);
   putLocalText(session, 20, 20, "Error writing System File!!", 0x0F);
   session.platform.console.present(session.output.local());
   pause(session, pauseUnits(4));
