@@ -53,7 +53,7 @@ void checkPoint(Session& session) {
     // end, instead of leaving it running for a caller who is gone.
     if (callerGone(session)) {
       session.life.carrierHandlerRunning = true;
-      endDoor(session, "N");
+      endDoor(session, GoodbyeLines::kSkip);
     }
     return;
   }
@@ -77,7 +77,7 @@ void handleCarrierLoss(Session& session) {
     DisplayArgs bbs{.text = session.config.bbsName, .foreground = 11, .lineEnd = true};
     displayText(session.output, bbs);
   }
-  endDoor(session, "N");
+  endDoor(session, GoodbyeLines::kSkip);
 }
 
 }  // namespace quorvan

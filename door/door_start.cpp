@@ -163,7 +163,7 @@ void openSerialLine(Session& session) {
               : "Fossil driver not initialized! /FD was given, but standard input and output "
                 "are not a usable connection to a caller");
       pause(session, pauseUnits(5));
-      endDoor(session, "Y");
+      endDoor(session, GoodbyeLines::kSay);
     }
   } else {
     session.platform.serial.open(options);
