@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "display/clear.h"
 #include "door/input.h"
 #include "game/game.h"
 #include "session/session.h"
@@ -41,6 +42,10 @@ void showLineAt(Game& game, int row, int column, const std::string& text) {
 void showLineAt(Game& game, int row, int column, int foreground, const std::string& text) {
   game.out.foreground = foreground;
   showLineAt(game, row, column, text);
+}
+
+void clearToBlack(Game& game) {
+  game.out.background = clearScreen(game.session, 0);
 }
 
 const std::string& armedTurret() {

@@ -33,6 +33,8 @@ int explosionWidth(int type);
 // `foreground`, which the block then keeps. Every screen of the game is drawn with it.
 void showLineAt(Game& game, int row, int column, const std::string& text);
 void showLineAt(Game& game, int row, int column, int foreground, const std::string& text);
+// A screen starts cleared to black, and the pending block's background with it.
+void clearToBlack(Game& game);
 
 // Row 3: the bar naming the game and its support BBS between two star pieces.
 void drawTitleBar(Game& game);

@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "display/clear.h"
 #include "door/input.h"
 #include "game/game.h"
 #include "game/playfield.h"
@@ -76,8 +75,7 @@ void piece(Game& game, int foreground, const std::string& text) {
 
 void showTitleScreen(Game& game) {
   Session& session = game.session;
-  game.out.background = 0;
-  game.out.background = clearScreen(session, game.out.background);
+  clearToBlack(game);
   game.out.foreground = 2;
   game.out.markers = false;
   for (std::size_t i = 0; i < kBanner.size(); ++i) {
