@@ -25,7 +25,7 @@ namespace quorvan::bench {
 
 class PlayingLine final : public SerialLine {
  public:
-  std::uint16_t open(const SerialOpenOptions&) override { return kFossilPresent; }
+  LineOpenResult open(const SerialOpenOptions&) override { return lineOpened(); }
   void close() override {}
   bool isOpen() const override { return true; }
   void purge() override {}

@@ -71,11 +71,11 @@ void clearToLineEnd(Session& session, int row, int column, int background) {
   session.output.placeLocalCursor(session.output.row(), session.output.column());
 }
 
-ScreenImage saveScreen(const Session& session, int /*page*/, int /*fast*/) {
+ScreenImage saveScreen(const Session& session) {
   // Rows 1-23 are what the door has shown, taken from the grid that follows all output:
   // with the local display switched off the sysop's screen is blank, and a chat or shell
   // would otherwise repaint the caller's screen blank afterwards. Rows 24-25 are the
-  // sysop's own. The virtual screen is the only page, so page and fast change nothing.
+  // sysop's own.
   ScreenImage image = session.output.shadow().save();
   const ScreenImage local = session.output.local().save();
   for (std::size_t cell = 23 * 80; cell < image.size(); ++cell)

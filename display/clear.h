@@ -14,6 +14,6 @@ int clearScreen(Session& session, int background);
 // outside 1-80 do nothing.
 void clearToLineEnd(Session& session, int row, int column, int background);
 // Copies the 2000 cells of the local screen.
-ScreenImage saveScreen(const Session& session, int page, int fast);
+ScreenImage saveScreen(const Session& session);
 
 }  // namespace quorvan

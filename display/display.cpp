@@ -86,18 +86,18 @@ void eraseFirst(std::string& text, char c) {
 
 }  // namespace
 
-MarkedText translateMarkers(const CallerRecord& caller, const std::string& text, int foreground,
-                            int background, bool blink, bool markers, bool suppressed) {
+MarkedText translateMarkers(const CallerRecord& caller, const std::string& text,
+                            const MarkerOptions& options) {
+  const auto [foreground, background, blink, markers] = options;
   MarkedText out;
   out.coloured = colourSequence(caller, foreground, background) + text;
   if (blink)
     blinkSubstitution(caller, out.coloured, foreground, background);
   out.plain = text;
-  if (!markers)
+  if (markers == MarkerHandling::kOff)
     return out;
-
   removePrefixes(out.plain);
-  if (suppressed)
+  if (markers == MarkerHandling::kAsTyped)
     return out;
 
   std::string& coloured = out.coloured;
@@ -194,8 +194,15 @@ std::string inCase(const std::string& text, TextCase textCase) {
 std::string displayText(CallerOutput& output, const DisplayArgs& args) {
   const CallerRecord& caller = output.caller();
   std::string text = inCase(args.text, args.textCase);
-  MarkedText forms = translateMarkers(caller, text, args.foreground, args.background, args.blink,
-                                      args.markers, output.takeShowAsTyped());
+  // The as-typed switch is spent by every text shown, markers on or off.
+  const bool asTyped = output.takeShowAsTyped();
+  const MarkerOptions options{.foreground = args.foreground,
+                              .background = args.background,
+                              .blink = args.blink,
+                              .markers = !args.markers ? MarkerHandling::kOff
+                                         : asTyped     ? MarkerHandling::kAsTyped
+                                                       : MarkerHandling::kTranslated};
+  MarkedText forms = translateMarkers(caller, text, options);
   const auto [row, column] = placeOf(output, args, forms.plain.size());
   output.moveTo(row, column);
   std::string bytes = outputFor(caller, row, column, forms);

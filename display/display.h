@@ -35,7 +35,20 @@ struct MarkedText {
   std::string coloured;  // with ANSI colour sequences
   std::string plain;     // markers and their prefixes removed
 };
-MarkedText translateMarkers(const CallerRecord& caller, const std::string& text, int foreground,
-                            int background, bool blink, bool markers, bool suppressed);
+// What becomes of the colour markers in a text.
+enum class MarkerHandling {
+  kOff,         // markers off: the text stays as it is
+  kAsTyped,     // the one-shot as-typed switch: the markers stay, their prefixes go from the
+                // plain form
+  kTranslated,  // each pair of markers becomes a colour run
+};
+struct MarkerOptions {
+  int foreground = 7;  // the colour the text starts in
+  int background = 0;
+  bool blink = false;  // blinking colours are substituted for the caller's terminal
+  MarkerHandling markers = MarkerHandling::kTranslated;
+};
+MarkedText translateMarkers(const CallerRecord& caller, const std::string& text,
+                            const MarkerOptions& options);
 
 }  // namespace quorvan

@@ -1,6 +1,7 @@
-// Banner letters, the local backspace, the file test and the operating-system version.
+// Banner letters, the local backspace and the file test.
 #include "display/helpers.h"
 
+#include "display/colour.h"
 #include "display/font8x8.h"
 #include "platform/files.h"
 #include "session/session.h"
@@ -24,6 +25,10 @@ void drawBigText(Session& session, const std::string& text, const std::string& d
       }
     }
   }
+}
+
+void drawErrorBanner(Session& session) {
+  drawBigText(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
 }
 
 CellPlace eraseLocalCharacter(Session& session) {
@@ -55,11 +60,6 @@ bool fileExists(const std::string& name) {
   if (path.empty())
     return false;
   return canOpenForReading(path);
-}
-
-SystemVersion operatingSystemVersion() {
-  // There is no DOS underneath; report a version every check accepts.
-  return SystemVersion{.major = 6, .minor = 22};
 }
 
 }  // namespace quorvan

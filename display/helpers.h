@@ -1,9 +1,7 @@
 #pragma once
-// Small routines close to the machine: banner letters on the local screen, the local backspace, the
-// file test and the operating-system version.
+// Small routines close to the machine: banner letters on the local screen, the local backspace
+// and the file test.
 #include <string>
-
-#include "platform/clock.h"
 
 namespace quorvan {
 
@@ -13,6 +11,9 @@ struct Session;
 // screen alone, top left at row, column, in `attribute`; clear pixels keep the cell.
 void drawBigText(Session& session, const std::string& text, const std::string& drawingCharacter,
                  int row, int column, int attribute);
+// The "ERROR!" banner every fault screen shows on the local screen: rows 8-15 from column 20,
+// in red on blue, drawn in "#".
+void drawErrorBanner(Session& session);
 // Steps the local cursor one cell back (to column 80 of the row above from column 1),
 // blanks that cell and returns its row and column.
 struct CellPlace {
@@ -22,11 +23,5 @@ struct CellPlace {
 CellPlace eraseLocalCharacter(Session& session);
 // Whether the file can be opened for reading; never prompts.
 bool fileExists(const std::string& name);
-// The operating system's version as a major and minor number; on Linux the check passes.
-struct SystemVersion {
-  int major = 0;
-  int minor = 0;
-};
-SystemVersion operatingSystemVersion();
 
 }  // namespace quorvan

@@ -73,7 +73,7 @@ int putNode(LocalScreen& screen, std::int16_t node) {
 }
 
 bool isPcBoard(const CallerRecord& caller) {
-  return caller.dropType == 1 || caller.dropType == 2;
+  return caller.dropFormat == DropFormat::kPcbSys || caller.dropFormat == DropFormat::kUsersSys;
 }
 
 void beginDrawing(Session& session) {

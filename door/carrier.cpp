@@ -21,7 +21,8 @@ namespace {
 // What the caller sends over a connection a local session only watches is not read; it is
 // dropped, so that the end of the connection is always seen.
 bool handedOverConnectionGone(Session& session) {
-  const bool handedOver = session.config.useFossil || session.caller.connectionHandle >= 0;
+  const bool handedOver = session.config.lineKind == LineKind::kInheritedConnection ||
+                          session.caller.connectionHandle >= 0;
   SerialLine& line = session.platform.serial;
   if (!handedOver || !line.isOpen())
     return false;
@@ -51,7 +52,7 @@ void checkPoint(Session& session) {
     // end, instead of leaving it running for a caller who is gone.
     if (callerGone(session)) {
       session.life.startCarrierHandler();
-      endDoor(session, "N");
+      endDoor(session, GoodbyeLines::kSkip);
     }
     return;
   }
@@ -75,7 +76,7 @@ void handleCarrierLoss(Session& session) {
     DisplayArgs bbs{.text = session.config.bbsName, .foreground = 11, .lineEnd = true};
     displayText(session.output, bbs);
   }
-  endDoor(session, "N");
+  endDoor(session, GoodbyeLines::kSkip);
 }
 
 }  // namespace quorvan

@@ -65,12 +65,12 @@ void checkTimeLimits(Session& session) {
     newLines(session.output, 2);
     centredWarning(session, keyboardTimeoutText(limit));
     pause(session, pauseUnits(3));
-    endDoor(session, "Y");
+    endDoor(session, GoodbyeLines::kSay);
   }
   if (session.visitClock.minutesLeft() < 2) {
     newLines(session.output, 1);
     centredWarning(session, "Sorry, but your time has expired!");
-    endDoor(session, "Y");
+    endDoor(session, GoodbyeLines::kSay);
   }
 
   session.output.placeLocalCursor(session.output.row(), session.output.column());

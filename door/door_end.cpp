@@ -70,7 +70,7 @@ void letGoOfTheLine(Session& session) {
 
 }  // namespace
 
-void endDoor(Session& session, const std::string& mode) {
+void endDoor(Session& session, GoodbyeLines goodbye) {
   session.configFile.close();
   if (session.config.startedLocal) {
     // Nothing goes back to a BBS.
@@ -78,7 +78,7 @@ void endDoor(Session& session, const std::string& mode) {
     DisplayArgs back{.text = "Returning you to DOS", .foreground = 7, .lineEnd = true};
     displayText(session.output, back);
   } else {
-    if (asciiUpper(mode) == "Y")
+    if (goodbye == GoodbyeLines::kSay)
       sayGoodbye(session);
     writeBackOnce(session);
   }

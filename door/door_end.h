@@ -1,5 +1,5 @@
 #pragma once
-// endDoor: goodbye lines when asked ("Y"), the write-back of the drop file, the serial
+// endDoor: goodbye lines when asked, the write-back of the drop file, the serial
 // line closed without hanging the caller up, and the end of the program (exit code 0).
 #include <string>
 
@@ -7,7 +7,11 @@ namespace quorvan {
 
 struct Session;
 
-[[noreturn]] void endDoor(Session& session, const std::string& mode);
+// Whether the caller is shown the goodbye lines before the BBS takes the line back. (A kit
+// door says so with quorvan::kit::Goodbye, which the kit turns into this.)
+enum class GoodbyeLines { kSay, kSkip };
+
+[[noreturn]] void endDoor(Session& session, GoodbyeLines goodbye);
 // The padding of a plain-terminal goodbye line: (80 - length of `text` cut to 78) / 2,
 // rounded to the nearest whole number, halves to even.
 int goodbyePadding(const std::string& text);

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "display/clear.h"
-#include "display/colour.h"
 #include "display/display.h"
 #include "display/helpers.h"
 #include "display/status_line.h"
@@ -51,7 +50,7 @@ std::string parseCommandLine(Session& session, const std::vector<std::string>& w
     if (w == "LOCAL") {
       session.config.startedLocal = true;
     } else if (w == "/FD") {
-      session.config.useFossil = true;
+      session.config.lineKind = LineKind::kInheritedConnection;
     } else if (w == "/TELNET" || w == "/RAW") {
       session.config.telnet = w == "/TELNET";
     } else if (w == "/UTF8" || w == "/CP437") {
@@ -100,7 +99,7 @@ namespace {
 [[noreturn]] void noConfigurationFile(Session& session) {
   session.output.local().clearRows(1, 25, 0x07);
   session.platform.console.beep();
-  drawBigText(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
+  drawErrorBanner(session);
   const std::string message = "No Configuration file has been specified!";
   for (std::size_t i = 0; i < message.size(); ++i) {
     session.output.local().putCell(20, 20 + static_cast<int>(i),
@@ -121,7 +120,8 @@ namespace {
 // The BBS hands the caller's connection over: on standard input and output (/FD), or by
 // the descriptor the drop file names.
 bool inheritsConnection(const Session& session) {
-  return session.config.useFossil || session.caller.connectionHandle >= 0;
+  return session.config.lineKind == LineKind::kInheritedConnection ||
+         session.caller.connectionHandle >= 0;
 }
 
 // The device the line opens for the caller's COM port, as the log names it.
@@ -133,7 +133,8 @@ SerialOpenOptions lineOptions(const Session& session) {
   const CallerRecord& c = session.caller;
   return SerialOpenOptions{.comPort = c.comPort,
                            .irqNumber = session.config.irqNumber,
-                           .useFossil = inheritsConnection(session),
+                           .lineKind = inheritsConnection(session) ? LineKind::kInheritedConnection
+                                                                   : LineKind::kSerialPort,
                            .flowControl = 3,
                            .inheritedFd = c.connectionHandle,
                            .telnet = session.config.telnet.value_or(c.connectionTelnet)};
@@ -144,9 +145,8 @@ SerialOpenOptions lineOptions(const Session& session) {
 void openSerialLine(Session& session) {
   const CallerRecord& c = session.caller;
   const SerialOpenOptions options = lineOptions(session);
-  if (options.useFossil) {
-    session.config.fossilStatus = session.platform.serial.open(options);
-    if (session.config.fossilStatus != kFossilPresent) {
+  if (options.lineKind == LineKind::kInheritedConnection) {
+    if (!session.platform.serial.open(options).opened) {
       clearScreen(session, 0);
       DisplayArgs message{.text = "Fossil driver not initialized!",
                           .foreground = 12,
@@ -163,7 +163,7 @@ void openSerialLine(Session& session) {
               : "Fossil driver not initialized! /FD was given, but standard input and output "
                 "are not a usable connection to a caller");
       pause(session, pauseUnits(5));
-      endDoor(session, "Y");
+      endDoor(session, GoodbyeLines::kSay);
     }
   } else {
     session.platform.serial.open(options);
@@ -188,22 +188,6 @@ void completeCallerRecord(Session& session) {
 
 namespace {
 
-// A DOS older than 3 cannot run the door; on Linux the check always passes.
-void requireOperatingSystem(Session& session) {
-  int major = operatingSystemVersion().major;
-  if (major == 0)
-    major = 1;
-  if (major >= 3)
-    return;
-  session.platform.console.beep();
-  session.output.local().clearRows(1, 23, 0x07);
-  session.output.local().setCursor(1, 1);
-  session.output.local().write("\r\nThis program requires the use of DOS 3.x and above!!");
-  session.platform.console.beep();
-  pause(session, pauseUnits(3));
-  endDoor(session, "N");
-}
-
 void startClocks(Session& session) {
   session.visitClock.start();
   session.output.moveTo(1, 1);
@@ -223,7 +207,6 @@ void startDoor(Session& session, const std::vector<std::string>& words, DropFile
   // First of all: the error trap may log a fault from here on.
   session.config.dataDirectory = session.platform.environment.get("QUORVAN_DATA").value_or("");
   session.dropFiles = &dropFiles;
-  requireOperatingSystem(session);
   startClocks(session);
 
   std::string configName = parseCommandLine(session, words);

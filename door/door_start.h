@@ -9,7 +9,7 @@ namespace quorvan {
 struct Session;
 class DropFiles;
 
-// Parses the command words into commandTail, startedLocal, irqNumber and useFossil; the
+// Parses the command words into commandTail, startedLocal, irqNumber and lineKind; the
 // switches count only as separate words (a path such as /usr/local/... is no switch).
 // Returns the configuration file name (the first word that is not a switch), or "".
 std::string parseCommandLine(Session& session, const std::vector<std::string>& words);

@@ -87,8 +87,8 @@ std::uint8_t foldLineEnd(InputState& input, std::uint8_t byte) {
   return afterCarriageReturn ? std::uint8_t{0} : static_cast<std::uint8_t>(kEnterKey);
 }
 
-// One key from the caller: "" when none waits (a NUL counts as none); on the FOSSIL path a
-// "*" is dropped.
+// One key from the caller: "" when none waits (a NUL counts as none); on a connection
+// handed over with /FD a "*" is dropped.
 std::string readRemoteKey(Session& session) {
   // A read from a line that is gone ends the visit, whatever the carrier watch is set to.
   if (callerGone(session))
@@ -100,7 +100,7 @@ std::string readRemoteKey(Session& session) {
   if (byte == 0)
     return "";
   std::string key(1, static_cast<char>(byte));
-  if (session.config.useFossil && key == "*")
+  if (session.config.lineKind == LineKind::kInheritedConnection && key == "*")
     return "";
   takeKeyCode(session.input, key);
   return key;

@@ -62,7 +62,7 @@ void redrawScreen(Session& session, const ScreenImage& image) {
 
 SavedView saveView(Session& session) {
   SavedView view;
-  view.image = saveScreen(session, 0, 1);
+  view.image = saveScreen(session);
   view.cursorRow = session.output.row();
   view.cursorColumn = session.output.column();
   if (session.input.activeEntry != nullptr)

@@ -63,8 +63,8 @@ void toggleMark(Session& session, bool& flag) {
 
 // The PCBoard after-call request: pressing the same key again takes it back.
 void markSysopNext(Session& session, const std::string& mark) {
-  auto type = session.caller.dropType;
-  if (type != 1 && type != 2)
+  auto format = session.caller.dropFormat;
+  if (format != DropFormat::kPcbSys && format != DropFormat::kUsersSys)
     return;
   session.caller.sysopNext = session.caller.sysopNext == mark ? " " : mark;
   if (session.caller.localDisplay)
@@ -125,7 +125,7 @@ bool applySysopKey(Session& session) {
       toggleMark(session, c.callerAlarm);
       break;
     case kF8Key:
-      endDoor(session, "Y");
+      endDoor(session, GoodbyeLines::kSay);
     case kF9Key:
       switchLocalDisplay(session);
       break;

@@ -49,7 +49,7 @@ std::string pcbDatPath(Session& session) {
   if (!path.empty())
     return path;
   std::string drop = trimBlanks(session.config.dropFilePath);
-  if (session.caller.dropType == 1)
+  if (session.caller.dropFormat == DropFormat::kPcbSys)
     return drop.substr(0, drop.size() - std::min<std::size_t>(3, drop.size())) + "DAT";
   return drop.substr(0, drop.size() - std::min<std::size_t>(9, drop.size())) + "PCBOARD.DAT";
 }
@@ -144,7 +144,7 @@ void readPcbDat(Session& session) {
 }
 
 void readPcbSys(Session& session) {
-  session.caller.dropType = 1;
+  session.caller.dropFormat = DropFormat::kPcbSys;
   const std::string& path = session.config.dropFilePath;
   requireReadableDropFile(session, path, location::kPcbSysCheck);
   std::string bytes = readBytesAt(session, path, 0, pcbsys::kRecordLength, location::kPcbSysRead);
@@ -190,7 +190,7 @@ PreparedWrite prepareUsersSys(Session& session) {
 
 void readUsersSys(Session& session) {
   auto& d = session.drop;
-  session.caller.dropType = 2;
+  session.caller.dropFormat = DropFormat::kUsersSys;
   const std::string& drop = session.config.dropFilePath;
   d.path = drop;
   readPcbSysBesideUsersSys(session);

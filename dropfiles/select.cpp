@@ -211,42 +211,41 @@ DropFiles& dropFileFormats() {
 }
 
 void writeBackDropFile(Session& session) {
-  switch (session.caller.dropType) {
-    case 1:
+  switch (session.caller.dropFormat) {
+    case DropFormat::kPcbSys:
       writePcbSys(session);
       return;
-    case 2:
+    case DropFormat::kUsersSys:
       writeUsersSys(session);
       return;
-    case 3:
+    case DropFormat::kDoorSys:
       writeDoorSys(session);
       return;
-    case 4:
+    case DropFormat::kCallInfo:
       writeCallInfo(session);
       return;
-    case 5:               // not assigned
-    case 9:               // GTUSER.BBS is read only
-    case kDoor32SysType:  // the BBS does not read DOOR32.SYS back
+    case DropFormat::kGtUser:     // GTUSER.BBS is read only
+    case DropFormat::kDoor32Sys:  // the BBS does not read DOOR32.SYS back
       return;
-    case 6:
+    case DropFormat::kDorInfo:
       writeDorInfo(session);
       return;
-    case 7:
+    case DropFormat::kSfDoors:
       writeSfDoors(session);
       return;
-    case 8:
+    case DropFormat::kUserInfo:
       writeUserInfo(session);
       return;
-    case 10:
+    case DropFormat::kTriBbs:
       writeTriBbs(session);
       return;
-    default:
+    case DropFormat::kUnknown:
       break;
   }
   // No drop file was read (or a type without a write-back): say so, and go on ending.
   session.platform.console.beep();
   session.output.local().clearRows(1, LocalScreen::kRows, 0x07);
-  drawBigText(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
+  drawErrorBanner(session);
   putLocalText(session, 20, 20, "Error writing System File!!", 0x0F);
   session.platform.console.present(session.output.local());
   pause(session, pauseUnits(4));

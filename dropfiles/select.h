@@ -26,8 +26,8 @@ void readDropFileByName(Session& session);
 // Shows the error and ends in the error trap (code 53 at `location`) when `path` cannot
 // be opened for reading.
 void requireReadableDropFile(Session& session, const std::string& path, int location);
-// Runs the write-back of DropType (none for GTUSER.BBS and DOOR32.SYS); other types without
-// one show "Error writing System File!!".
+// Runs the write-back of the caller record's DropFormat (none for GTUSER.BBS and DOOR32.SYS); other
+// types without one show "Error writing System File!!".
 void writeBackDropFile(Session& session);
 
 }  // namespace quorvan

@@ -29,14 +29,14 @@ WallTime now(Session& session) {
   return session.platform.clock.wallNow();
 }
 
-// What tells one text format's file steps from another's: the DropType its read sets, the
+// What tells one text format's file steps from another's: the DropFormat its read sets, the
 // locations its check, read and write-back report, the lines it reads, its parser and its
 // writer. `take` hands the parser the bytes and the session's record (and whatever else
 // the format starts from), ends in the error trap on its fault, and keeps in the session
 // what the format's write-back needs besides its lines; `bytes` is the file written back
 // (none for a format the BBS does not read back).
 struct TextFormat {
-  std::int16_t dropType;
+  DropFormat dropFormat;
   int checkLocation;
   int readLocation;
   int writeLocation;
@@ -45,11 +45,11 @@ struct TextFormat {
   std::string (*bytes)(const Session& session);
 };
 
-// DropType is set first: the error trap's report names the format that was looked for.
+// The format is set first: the error trap's report names the format that was looked for.
 // The check shows the error screen when the file is missing; the read stays within the
 // format's lines.
 void readTextFormat(Session& session, const TextFormat& format) {
-  session.caller.dropType = format.dropType;
+  session.caller.dropFormat = format.dropFormat;
   const std::string path = session.config.dropFilePath;
   requireReadableDropFile(session, path, format.checkLocation);
   std::string bytes = valueOrEnd(
@@ -64,7 +64,7 @@ void writeTextFormat(Session& session, const TextFormat& format) {
 }
 
 constexpr TextFormat kDoorSys{
-    .dropType = 3,
+    .dropFormat = DropFormat::kDoorSys,
     .checkLocation = location::kDoorSysCheck,
     .readLocation = location::kDoorSysRead,
     .writeLocation = location::kDoorSysWrite,
@@ -77,7 +77,7 @@ constexpr TextFormat kDoorSys{
 };
 
 constexpr TextFormat kCallInfo{
-    .dropType = 4,
+    .dropFormat = DropFormat::kCallInfo,
     .checkLocation = location::kCallInfoCheck,
     .readLocation = location::kCallInfoRead,
     .writeLocation = location::kCallInfoWrite,
@@ -88,7 +88,7 @@ constexpr TextFormat kCallInfo{
 };
 
 constexpr TextFormat kDorInfo{
-    .dropType = 6,
+    .dropFormat = DropFormat::kDorInfo,
     .checkLocation = location::kDorInfoCheck,
     .readLocation = location::kDorInfoRead,
     .writeLocation = location::kDorInfoWrite,
@@ -102,7 +102,7 @@ constexpr TextFormat kDorInfo{
 
 // SFDOORS.DAT's line 16 goes back as it came.
 constexpr TextFormat kSfDoors{
-    .dropType = 7,
+    .dropFormat = DropFormat::kSfDoors,
     .checkLocation = location::kSfDoorsCheck,
     .readLocation = location::kSfDoorsRead,
     .writeLocation = location::kSfDoorsWrite,
@@ -118,7 +118,7 @@ constexpr TextFormat kSfDoors{
 };
 
 constexpr TextFormat kUserInfo{
-    .dropType = 8,
+    .dropFormat = DropFormat::kUserInfo,
     .checkLocation = location::kUserInfoCheck,
     .readLocation = location::kUserInfoRead,
     .writeLocation = location::kUserInfoWrite,
@@ -129,7 +129,7 @@ constexpr TextFormat kUserInfo{
 };
 
 constexpr TextFormat kGtUser{
-    .dropType = 9,
+    .dropFormat = DropFormat::kGtUser,
     .checkLocation = location::kGtUserCheck,
     .readLocation = location::kGtUserRead,
     .writeLocation = 0,
@@ -145,7 +145,7 @@ constexpr TextFormat kGtUser{
 // configured sysop; a door started by the drop file alone has no configuration, and its
 // sysop line goes back as the BBS wrote it.
 constexpr TextFormat kTriBbs{
-    .dropType = 10,
+    .dropFormat = DropFormat::kTriBbs,
     .checkLocation = location::kTriBbsCheck,
     .readLocation = location::kTriBbsRead,
     .writeLocation = location::kTriBbsWrite,
@@ -172,7 +172,7 @@ constexpr TextFormat kTriBbs{
 };
 
 constexpr TextFormat kDoor32Sys{
-    .dropType = kDoor32SysType,
+    .dropFormat = DropFormat::kDoor32Sys,
     .checkLocation = location::kDoor32SysCheck,
     .readLocation = location::kDoor32SysRead,
     .writeLocation = 0,

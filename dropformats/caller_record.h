@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dropformats/drop_format.h"
+
 namespace quorvan {
 
 struct CallerRecord {
@@ -53,7 +55,7 @@ struct CallerRecord {
   // speaks telnet; -1 when none is named.
   int connectionHandle = -1;
   bool connectionTelnet = false;
-  std::int16_t dropType = 0;
+  DropFormat dropFormat = DropFormat::kUnknown;  // the drop file read, and written back
 };
 
 }  // namespace quorvan

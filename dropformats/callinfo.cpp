@@ -32,14 +32,14 @@ void takeCaller(LineReader& in, CallerRecord& c) {
   c.colourOn = c.graphicsMode == "COLOR";
   c.password = in.at(7);
   c.userRecord = in.number16(8);
-  c.logonTime = trimBlanks(mid(in.at(11), 1, 5));
+  c.logonTime = trimBlanks(in.at(11).substr(0, 5));
   c.logonMinute = minuteOfText(c.logonTime);
 }
 
 // Lines 17-26: the phone, the last call and the caller's counts.
 void takeCounts(LineReader& in, CallerRecord& c) {
   c.homePhone = in.at(17);
-  c.lastCallDate = mid(in.at(18), 1, 8);
+  c.lastCallDate = in.at(18).substr(0, 8);
   std::replace(c.lastCallDate.begin(), c.lastCallDate.end(), '/', '-');
   c.expertMode = in.at(19);
   c.protocol = in.at(20);
@@ -84,7 +84,7 @@ std::string codeOfSpeed(const std::string& speed) {
 }
 
 Parsed<TextDrop> parseCallInfo(std::string_view bytes, CallerRecord caller) {
-  caller.dropType = 4;
+  caller.dropFormat = DropFormat::kCallInfo;
   auto text = textLinesOf(bytes, kCallInfoLines, Trim::kBlanks, kRead);
   if (!text.ok())
     return text.fault();

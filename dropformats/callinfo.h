@@ -1,6 +1,6 @@
 #pragma once
 // CALLINFO.BBS: a text drop file of up to 36 lines whose connect speed is a one-digit
-// code. Drop type 4; always written back as 36 lines.
+// code. DropFormat::kCallInfo; always written back as 36 lines.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +16,7 @@ constexpr int kCallInfoLines = 36;
 std::string speedOfCode(const std::string& code);
 std::string codeOfSpeed(const std::string& speed);
 
-// The file's bytes into `caller` (DropType 4); the first bad field in file order is the
+// The file's bytes into `caller` (DropFormat::kCallInfo); the first bad field in file order is the
 // fault.
 Parsed<TextDrop> parseCallInfo(std::string_view bytes, CallerRecord caller);
 std::string callInfoBytes(const CallerRecord& caller, std::vector<std::string> lines);

@@ -30,7 +30,7 @@ DropFormat formatOfName(std::string_view path) {
     return DropFormat::kDoorSys;
   if (name.ends_with("CALLINFO.BBS"))
     return DropFormat::kCallInfo;
-  if (right(name, 12).find("DORINFO") != std::string::npos)
+  if (lastCharacters(name, 12).find("DORINFO") != std::string::npos)
     return DropFormat::kDorInfo;
   if (name.ends_with("SFDOORS.DAT"))
     return DropFormat::kSfDoors;

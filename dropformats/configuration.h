@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dropformats/drop_fault.h"
+#include "dropformats/drop_format.h"
 
 namespace quorvan {
 
@@ -17,19 +18,6 @@ constexpr std::size_t kConfigLinesKept = 256;
 // is a fault (code 14 at the unreadable location); fewer than four lines is code 62.
 Parsed<std::vector<std::string>> parseConfiguration(std::string_view bytes);
 
-enum class DropFormat {
-  kPcbSys,
-  kUsersSys,
-  kDoorSys,
-  kCallInfo,
-  kDorInfo,
-  kSfDoors,
-  kUserInfo,
-  kGtUser,
-  kTriBbs,
-  kDoor32Sys,
-  kUnknown,
-};
 // The format by the end of the drop file's path, tested in a fixed order on an upper-cased
 // copy, so door.sys and DOOR.SYS both name DOOR.SYS (and door32.sys DOOR32.SYS).
 DropFormat formatOfName(std::string_view path);

@@ -86,7 +86,7 @@ void takeEmulation(LineReader& in, CallerRecord& c) {
 
 Parsed<TextDrop> parseDoor32Sys(std::string_view bytes, CallerRecord caller, const WallTime& now) {
   auto& c = caller;
-  c.dropType = kDoor32SysType;
+  c.dropFormat = DropFormat::kDoor32Sys;
   auto text = textLinesOf(bytes, kDoor32SysLines, Trim::kBlanks, kRead);
   if (!text.ok())
     return text.fault();

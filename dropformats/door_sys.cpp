@@ -63,7 +63,8 @@ void takeCaller(LineReader& in, CallerRecord& c) {
   c.securityLevel = in.number32(15);
   c.timesOn = in.number16(16);
   const std::string& date = in.at(17);
-  c.lastCallDate = mid(date, 1, 2) + "-" + mid(date, 4, 2) + "-" + right(date, 2);
+  c.lastCallDate =
+      date.substr(0, 2) + "-" + charactersAt(date, 3, 2) + "-" + lastCharacters(date, 2);
   c.minutesAllowed = in.number16(19);
   c.graphicsMode = asciiUpper(in.at(20));
   c.colourOn = (c.graphicsMode == "GR" || c.graphicsMode == "RIP");
@@ -78,7 +79,7 @@ void takeCaller(LineReader& in, CallerRecord& c) {
 }  // namespace
 
 Parsed<TextDrop> parseDoorSys(std::string_view bytes, CallerRecord caller, const WallTime& now) {
-  caller.dropType = 3;
+  caller.dropFormat = DropFormat::kDoorSys;
   auto text = textLinesOf(bytes, kDoorSysLines, Trim::kBlanks, kRead);
   if (!text.ok())
     return text.fault();

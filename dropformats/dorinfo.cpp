@@ -15,7 +15,7 @@ constexpr int kRead = location::kDorInfoRead;
 Parsed<TextDrop> parseDorInfo(std::string_view bytes, CallerRecord caller, std::string_view path,
                               const WallTime& now) {
   auto& c = caller;
-  c.dropType = 6;
+  c.dropFormat = DropFormat::kDorInfo;
   auto text = textLinesOf(bytes, kDorInfoLines, Trim::kBlanks, kRead);
   if (!text.ok())
     return text.fault();
@@ -41,7 +41,7 @@ Parsed<TextDrop> parseDorInfo(std::string_view bytes, CallerRecord caller, std::
   c.minutesAllowed = in.number16(12);
 
   // The node is the digit in the file's name: the eighth of the path's last 12 characters.
-  auto node = leadingNumber(mid(right(path, 12), 8, 1)).value_or(0);
+  auto node = leadingNumber(charactersAt(lastCharacters(path, 12), 7, 1)).value_or(0);
   c.nodeNumber = static_cast<std::int16_t>(std::max<std::int64_t>(node, 1));
   c.localDisplay = true;
   c.portSpeed = c.connectSpeed;

@@ -1,6 +1,6 @@
 #pragma once
 // DORINFOx.DEF: a 13-line text drop file whose name carries the node number (DORINFO1.DEF
-// for node 1). Drop type 6.
+// for node 1). DropFormat::kDorInfo.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +13,7 @@ namespace quorvan {
 
 constexpr int kDorInfoLines = 13;
 
-// The file's bytes into `caller` (DropType 6); `path` is the file's name as configured
+// The file's bytes into `caller` (DropFormat::kDorInfo); `path` is the file's name as configured
 // (its node digit), `now` the logon time.
 Parsed<TextDrop> parseDorInfo(std::string_view bytes, CallerRecord caller, std::string_view path,
                               const WallTime& now);

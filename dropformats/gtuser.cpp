@@ -92,7 +92,7 @@ Parsed<std::int16_t> configNumberOf(std::string_view line) {
 
 Parsed<TextDrop> parseGtUser(std::string_view bytes, CallerRecord caller, const WallTime& now) {
   auto& c = caller;
-  c.dropType = 9;
+  c.dropFormat = DropFormat::kGtUser;
   auto text = textLinesOf(bytes, 1, Trim::kBlanks, kRead);
   if (!text.ok())
     return text.fault();
@@ -110,7 +110,7 @@ Parsed<TextDrop> parseGtUser(std::string_view bytes, CallerRecord caller, const 
   if (fields->field(6) == "ANSI")
     c.colourOn = true;
   c.lastCallDate = fields->field(7);
-  c.logonTime = right(line, 5);
+  c.logonTime = lastCharacters(line, 5);
   c.logonMinute = minuteOfText(c.logonTime);
   c.minutesAllowed = minutesLeftOf(in, *fields, c.logonMinute, now);
   c.localDisplay = true;

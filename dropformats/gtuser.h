@@ -1,6 +1,6 @@
 #pragma once
 // GTUSER.BBS: a one-line drop file of fields separated by blanks, read only. Its port and
-// node come from configuration lines 5 and 6. Drop type 9.
+// node come from configuration lines 5 and 6. DropFormat::kGtUser.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,7 +20,7 @@ std::int32_t gtUserSecurity(int firstCharacter);
 // (code 6) at the configuration's number location.
 Parsed<std::int16_t> configNumberOf(std::string_view line);
 
-// The file's bytes into `caller` (DropType 9), which holds the port and node already;
+// The file's bytes into `caller` (DropFormat::kGtUser), which holds the port and node already;
 // `now` takes the minutes since the logon off the minutes left.
 Parsed<TextDrop> parseGtUser(std::string_view bytes, CallerRecord caller, const WallTime& now);
 

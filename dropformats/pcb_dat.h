@@ -1,6 +1,6 @@
 #pragma once
-// PCBOARD.DAT, PCBoard's settings file, read for drop types 1 and 2: line 29 names the
-// users file and line 78 is -1 when the sysop asked to exit to DOS after this caller.
+// PCBOARD.DAT, PCBoard's settings file, read for DropFormat::kPcbSys and kUsersSys: line 29 names
+// the users file and line 78 is -1 when the sysop asked to exit to DOS after this caller.
 #include <string>
 #include <string_view>
 

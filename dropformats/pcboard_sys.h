@@ -1,7 +1,7 @@
 #pragma once
-// PCBOARD.SYS: PCBoard's 128-byte drop-file record. Drop type 1 reads it with PCBOARD.DAT
-// and the users file (dropformats/pcb_dat.h, dropformats/users_file.h); USERS.SYS (drop type
-// 2) reads it too. The record is held as read for the whole session and written back
+// PCBOARD.SYS: PCBoard's 128-byte drop-file record. DropFormat::kPcbSys reads it with PCBOARD.DAT
+// and the users file (dropformats/pcb_dat.h, dropformats/users_file.h); USERS.SYS (DropFormat::
+// kUsersSys) reads it too. The record is held as read for the whole session and written back
 // with only the fields the door sets changed.
 #include <cstddef>
 #include <string>

@@ -59,7 +59,7 @@ void takeCaller(LineReader& in, CallerRecord& c) {
 
 Parsed<SfDoorsDrop> parseSfDoors(std::string_view bytes, CallerRecord caller, const WallTime& now) {
   auto& c = caller;
-  c.dropType = 7;
+  c.dropFormat = DropFormat::kSfDoors;
   takeToday(c, now);
   auto text = textLinesOf(bytes, kSfDoorsLines, Trim::kBlanks, kRead);
   if (!text.ok())

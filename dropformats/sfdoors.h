@@ -1,6 +1,6 @@
 #pragma once
 // SFDOORS.DAT: a text drop file of up to 33 lines with the port and node as plain numbers,
-// "TRUE"/"FALSE" switches and the logon time in seconds since midnight. Drop type 7.
+// "TRUE"/"FALSE" switches and the logon time in seconds since midnight. DropFormat::kSfDoors.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,7 +21,7 @@ struct SfDoorsDrop {
   std::int32_t line16 = 0;
 };
 
-// The file's bytes into `caller` (DropType 7); `now` gives the last call's date and the
+// The file's bytes into `caller` (DropFormat::kSfDoors); `now` gives the last call's date and the
 // door's start, from which the minutes on count.
 Parsed<SfDoorsDrop> parseSfDoors(std::string_view bytes, CallerRecord caller, const WallTime& now);
 std::string sfDoorsBytes(const CallerRecord& caller, std::vector<std::string> lines,

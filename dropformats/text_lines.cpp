@@ -7,13 +7,13 @@
 
 namespace quorvan {
 
-std::string mid(std::string_view text, std::size_t first, std::size_t count) {
-  if (first < 1 || first > text.size())
+std::string charactersAt(std::string_view text, std::size_t offset, std::size_t count) {
+  if (offset >= text.size())
     return "";
-  return std::string(text.substr(first - 1, count));
+  return std::string(text.substr(offset, count));
 }
 
-std::string right(std::string_view text, std::size_t count) {
+std::string lastCharacters(std::string_view text, std::size_t count) {
   if (count >= text.size())
     return std::string(text);
   return std::string(text.substr(text.size() - count));
@@ -89,8 +89,8 @@ std::string hourMinuteOf(const WallTime& now) {
 }
 
 std::int16_t minuteOfText(std::string_view hourMinute) {
-  auto hours = leadingNumber(mid(hourMinute, 1, 2)).value_or(0);
-  auto minutes = leadingNumber(right(hourMinute, 2)).value_or(0);
+  auto hours = leadingNumber(hourMinute.substr(0, 2)).value_or(0);
+  auto minutes = leadingNumber(lastCharacters(hourMinute, 2)).value_or(0);
   return static_cast<std::int16_t>(hours * 60 + minutes);
 }
 

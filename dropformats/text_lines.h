@@ -21,9 +21,11 @@ constexpr std::size_t kMaxLineLength = 32767;
 
 enum class Trim { kBlanks, kNone };
 
-// Characters `first` (1-based) to `first + count - 1`, as far as the text has them.
-std::string mid(std::string_view text, std::size_t first, std::size_t count);
-std::string right(std::string_view text, std::size_t count);
+// `count` characters from `offset` (counted from 0), as far as the text has them: a field
+// cut from a text that may be short.
+std::string charactersAt(std::string_view text, std::size_t offset, std::size_t count);
+// The last `count` characters, or the whole text when it is shorter.
+std::string lastCharacters(std::string_view text, std::size_t count);
 bool endsWith(std::string_view text, std::string_view tail);
 
 // The number at the start of a text (leadingNumber) when it fits a 16-bit or 32-bit field.

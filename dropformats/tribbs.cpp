@@ -26,7 +26,7 @@ SysopNames sysopOf(const std::string& line, SysopNames sysop) {
 Parsed<TriBbsDrop> parseTriBbs(std::string_view bytes, CallerRecord caller, SysopNames sysop,
                                const WallTime& now) {
   auto& c = caller;
-  c.dropType = 10;
+  c.dropFormat = DropFormat::kTriBbs;
   auto text = textLinesOf(bytes, kTriBbsLines, Trim::kNone, kRead);
   if (!text.ok())
     return text.fault();

@@ -1,6 +1,6 @@
 #pragma once
 // TRIBBS.SYS: an 18-line text drop file that also names the BBS and its sysop. Its lines
-// are read as they stand; only some are trimmed. Drop type 10.
+// are read as they stand; only some are trimmed. DropFormat::kTriBbs.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +25,7 @@ struct TriBbsDrop {
   SysopNames sysop;
 };
 
-// The file's bytes into `caller` (DropType 10) and over `sysop`; `now` is the logon time.
+// The file's bytes into `caller` (DropFormat::kTriBbs) and over `sysop`; `now` is the logon time.
 Parsed<TriBbsDrop> parseTriBbs(std::string_view bytes, CallerRecord caller, SysopNames sysop,
                                const WallTime& now);
 std::string triBbsBytes(const CallerRecord& caller, std::vector<std::string> lines,

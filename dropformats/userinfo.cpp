@@ -21,7 +21,7 @@ constexpr KeptNumber kKeptNumbers[] = {
 
 Parsed<TextDrop> parseUserInfo(std::string_view bytes, CallerRecord caller) {
   auto& c = caller;
-  c.dropType = 8;
+  c.dropFormat = DropFormat::kUserInfo;
   auto text = textLinesOf(bytes, kUserInfoLines, Trim::kBlanks, kRead);
   if (!text.ok())
     return text.fault();
@@ -29,7 +29,7 @@ Parsed<TextDrop> parseUserInfo(std::string_view bytes, CallerRecord caller) {
   c.userName = in.at(1);
   c.connectSpeed = in.at(2);
   c.errorCorrecting = in.at(5) == "Y";
-  c.logonTime = trimBlanks(mid(in.at(6), 1, 5));
+  c.logonTime = trimBlanks(in.at(6).substr(0, 5));
   c.logonMinute = minuteOfText(c.logonTime);
   c.minutesAllowed = in.number16(8);
   for (const auto& kept : kKeptNumbers)

@@ -20,7 +20,7 @@ Parsed<std::string> usersRecordOf(std::string_view bytes) {
 
 std::string lastCallDateOf(std::string_view usersRecord) {
   std::string date = trimBlanks(binary::text(usersRecord, users::kLastCallDate));
-  return mid(date, 3, 2) + "-" + mid(date, 5, 2) + "-" + mid(date, 1, 2);
+  return charactersAt(date, 2, 2) + "-" + charactersAt(date, 4, 2) + "-" + date.substr(0, 2);
 }
 
 CallerRecord withUsersFields(CallerRecord c, std::string_view u) {
@@ -52,7 +52,8 @@ Parsed<std::string> usersRecordBytes(const CallerRecord& c, std::string u,
   // dashes.
   const std::string& date = c.lastCallDate;
   if (date != lastCallDateOf(u)) {
-    binary::putText(u, users::kLastCallDate, right(date, 2) + mid(date, 1, 2) + mid(date, 4, 2));
+    binary::putText(u, users::kLastCallDate,
+                    lastCharacters(date, 2) + date.substr(0, 2) + charactersAt(date, 3, 2));
   }
   binary::putText(u, users::kExpertMode, c.expertMode);
   binary::putText(u, users::kProtocol, c.protocol);

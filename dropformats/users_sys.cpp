@@ -30,10 +30,10 @@ std::int32_t dayNumber(std::int32_t year, std::int32_t month, std::int32_t day) 
 }
 
 std::uint16_t dayNumberOfYymmdd(std::string_view yymmdd) {
-  auto part = [&](std::size_t first) {
-    return static_cast<std::int32_t>(leadingNumber(mid(yymmdd, first, 2)).value_or(0));
+  auto part = [&](std::size_t offset) {
+    return static_cast<std::int32_t>(leadingNumber(charactersAt(yymmdd, offset, 2)).value_or(0));
   };
-  return static_cast<std::uint16_t>(dayNumber(1900 + part(1), part(3), part(5)) & 0xFFFF);
+  return static_cast<std::uint16_t>(dayNumber(1900 + part(0), part(2), part(4)) & 0xFFFF);
 }
 
 Parsed<std::string> usersSysRecordOf(std::string_view bytes) {

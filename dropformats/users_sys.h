@@ -1,7 +1,7 @@
 #pragma once
 // USERS.SYS: PCBoard's richer drop file, a header and the caller's user record in one
 // binary record (258 bytes before version 1500, 285 bytes with the alias from 1500 on),
-// with PCBOARD.SYS beside it. Drop type 2. Write-back updates the users file and
+// with PCBOARD.SYS beside it. DropFormat::kUsersSys. Write-back updates the users file and
 // PCBOARD.SYS, then USERS.SYS with the minutes used today, the time and the day number of
 // the caller's expiration date.
 #include <cstddef>

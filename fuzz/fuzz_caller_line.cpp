@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto owned = std::make_unique<FakeSerialLine>();
   FakeSerialLine& inner = *owned;
   TelnetLine line(std::move(owned));
-  line.open({.comPort = 1, .useFossil = true, .telnet = true});
+  line.open({.comPort = 1, .lineKind = LineKind::kInheritedConnection, .telnet = true});
   ReceiveBuffer buffer(kCapacity);
   buffer.setTelnet(true);
   Utf8Decoder utf8;

@@ -58,7 +58,7 @@ void runVisit(Session& session, const std::vector<std::string>& words) {
 
   playVisit(game);
   pause(session, pauseUnits(4));
-  endDoor(session, "N");
+  endDoor(session, GoodbyeLines::kSkip);
 }
 
 }  // namespace quorvan

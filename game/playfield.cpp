@@ -1,12 +1,12 @@
 #include "game/playfield.h"
 
-#include "session/session.h"
-
 #include <cmath>
 #include <string_view>
 
+#include "display/clear.h"
 #include "door/input.h"
 #include "game/game.h"
+#include "session/session.h"
 
 namespace quorvan {
 
@@ -26,19 +26,27 @@ constexpr std::string_view kTitleBarText =
     "          QUORVAN  -  AN ARCADE DOOR FROM NARWENDE BBS      ";
 static_assert(kTitleBarText.size() == 60);
 
-void show(Game& game, int row, int column, int foreground, const std::string& text) {
-  game.out.foreground = foreground;
+long long whole(float value) {
+  return static_cast<long long>(std::floor(value));
+}
+
+}  // namespace
+
+void showLineAt(Game& game, int row, int column, const std::string& text) {
   game.out.row = row;
   game.out.column = column;
   game.out.text = text;
   showLine(game.session.output, game.out);
 }
 
-long long whole(float value) {
-  return static_cast<long long>(std::floor(value));
+void showLineAt(Game& game, int row, int column, int foreground, const std::string& text) {
+  game.out.foreground = foreground;
+  showLineAt(game, row, column, text);
 }
 
-}  // namespace
+void clearToBlack(Game& game) {
+  game.out.background = clearScreen(game.session, 0);
+}
 
 const std::string& armedTurret() {
   static const std::string kGlyph = turret("^\xCE^");
@@ -74,23 +82,23 @@ int explosionWidth(int type) {
 
 void drawTitleBar(Game& game) {
   game.out.background = 4;
-  show(game, 3, 1, 14, "  * * * * ");
+  showLineAt(game, 3, 1, 14, "  * * * * ");
   game.out.background = 3;
-  show(game, 3, 11, 0, std::string(kTitleBarText));
+  showLineAt(game, 3, 11, 0, std::string(kTitleBarText));
   game.out.background = 4;
-  show(game, 3, 70, 14, " * * * *  ");
+  showLineAt(game, 3, 70, 14, " * * * *  ");
   game.out.background = 0;
 }
 
 void drawStatusArea(Game& game) {
   game.out.background = 0;
-  show(game, 1, 3, 11, "Score:");
-  show(game, 1, 16, 12, "Torpedos:");
+  showLineAt(game, 1, 3, 11, "Score:");
+  showLineAt(game, 1, 16, 12, "Torpedos:");
   showTorpedoes(game);
-  show(game, 1, 30, 6, "Time:");
-  show(game, 1, 45, 5, repeat(glyph::kRightGuillemet, 3));
-  show(game, 1, 55, 10, "\xCD\xCD\xCF\xCD");
-  show(game, 1, 67, 9, "\xCD\xCD\xCD\xCD\xD0\xD0\xD0\xCD");
+  showLineAt(game, 1, 30, 6, "Time:");
+  showLineAt(game, 1, 45, 5, repeat(glyph::kRightGuillemet, 3));
+  showLineAt(game, 1, 55, 10, "\xCD\xCD\xCF\xCD");
+  showLineAt(game, 1, 67, 9, "\xCD\xCD\xCD\xCD\xD0\xD0\xD0\xCD");
   for (int type = 1; type <= 3; ++type)
     showQuota(game, type);
 }
@@ -104,21 +112,21 @@ void drawGroundLine(Game& game) {
 }
 
 void showScore(Game& game) {
-  show(game, 1, 9, 14, numberText(std::llround(game.state.score)));
+  showLineAt(game, 1, 9, 14, numberText(std::llround(game.state.score)));
 }
 
 void showTorpedoes(Game& game) {
-  show(game, 1, 25, 15, numberText(game.state.torpedoesLeft) + " ");
+  showLineAt(game, 1, 25, 15, numberText(game.state.torpedoesLeft) + " ");
 }
 
 void showQuota(Game& game, int type) {
-  show(game, 2, kVesselKinds[static_cast<std::size_t>(type - 1)].quotaColumn, 15,
-       numberText(game.state.quota[static_cast<std::size_t>(type - 1)]));
+  showLineAt(game, 2, kVesselKinds[static_cast<std::size_t>(type - 1)].quotaColumn, 15,
+             numberText(game.state.quota[static_cast<std::size_t>(type - 1)]));
 }
 
 void showTimer(Game& game) {
   int foreground = game.state.timeLeft < 11.0f ? 4 : 15;
-  show(game, 1, 35, foreground, numberText(whole(game.state.timeLeft)) + " ");
+  showLineAt(game, 1, 35, foreground, numberText(whole(game.state.timeLeft)) + " ");
   game.out.foreground = 15;
 }
 
@@ -136,20 +144,20 @@ void showExplosion(Game& game, int row, int column, int width) {
 
 void showLevelSummary(Game& game) {
   GameState& s = game.state;
-  show(game, 7, 35, 6, "SCORE:{" + numberText(std::llround(s.score)) + "{");
+  showLineAt(game, 7, 35, 6, "SCORE:{" + numberText(std::llround(s.score)) + "{");
   long long time = whole(s.timeLeft);
-  show(game, 8, 35, 6, " TIME:  {" + numberText(time) + "{");
+  showLineAt(game, 8, 35, 6, " TIME:  {" + numberText(time) + "{");
   s.score += static_cast<float>(time);
   long long torpedoes = static_cast<long long>(s.torpedoesLeft) * 10;
-  show(game, 9, 32, 6, "TORPEDOS:  {" + numberText(torpedoes) + "{");
+  showLineAt(game, 9, 32, 6, "TORPEDOS:  {" + numberText(torpedoes) + "{");
   s.score += static_cast<float>(torpedoes);
-  show(game, 10, 31, 6, "================");
-  show(game, 11, 31, 6, "NEW SCORE:{" + numberText(std::llround(s.score)) + "{");
+  showLineAt(game, 10, 31, 6, "================");
+  showLineAt(game, 11, 31, 6, "NEW SCORE:{" + numberText(std::llround(s.score)) + "{");
   pauseForKey(game.session);
 }
 
 void showFinalScore(Game& game) {
-  show(game, 7, 35, 6, "FINAL SCORE:{" + numberText(std::llround(game.state.score)) + "{");
+  showLineAt(game, 7, 35, 6, "FINAL SCORE:{" + numberText(std::llround(game.state.score)) + "{");
 }
 
 }  // namespace quorvan

@@ -29,6 +29,13 @@ const std::string& vesselBlank(int type);
 // The explosion's width: the length of the left-heading string with its two markers.
 int explosionWidth(int type);
 
+// The text as a line from row, column: in the colour the pending block has, or in
+// `foreground`, which the block then keeps. Every screen of the game is drawn with it.
+void showLineAt(Game& game, int row, int column, const std::string& text);
+void showLineAt(Game& game, int row, int column, int foreground, const std::string& text);
+// A screen starts cleared to black, and the pending block's background with it.
+void clearToBlack(Game& game);
+
 // Row 3: the bar naming the game and its support BBS between two star pieces.
 void drawTitleBar(Game& game);
 // Rows 1-2 at level set-up: labels, the torpedo allowance, the vessel icons and quotas.

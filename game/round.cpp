@@ -24,13 +24,6 @@ const VesselKind& kind(int type) {
   return kVesselKinds[static_cast<std::size_t>(type - 1)];
 }
 
-void drawAt(Game& game, int row, int column, const std::string& text) {
-  game.out.row = row;
-  game.out.column = column;
-  game.out.text = text;
-  showLine(game.session.output, game.out);
-}
-
 void moveTurret(Game& game) {
   GameState& s = game.state;
   bool atRightEnd = s.turretColumn >= kTurretRightmost && s.turretStep >= 0;
@@ -47,22 +40,22 @@ void moveTurret(Game& game) {
 void moveTorpedo(Game& game) {
   GameState& s = game.state;
   if (!s.torpedoInFlight) {
-    drawAt(game, 1, 1, " ");
+    showLineAt(game, 1, 1, " ");
     return;
   }
   if (s.torpedoRow >= 3) {
     s.torpedoRow -= 2;
     game.out.foreground = 12;
-    drawAt(game, s.torpedoRow, s.torpedoColumn, torpedoGlyph());
+    showLineAt(game, s.torpedoRow, s.torpedoColumn, torpedoGlyph());
     game.out.foreground = 7;
   } else {
     s.torpedoInFlight = false;
     s.turretGlyph = armedTurret();
   }
-  drawAt(game, s.torpedoRow + 2, s.torpedoColumn, " ");
+  showLineAt(game, s.torpedoRow + 2, s.torpedoColumn, " ");
   if (!s.torpedoInFlight) {
     s.torpedoRow = kTorpedoLaunchRow;
-    drawAt(game, 2, s.torpedoColumn, " ");
+    showLineAt(game, 2, s.torpedoColumn, " ");
   }
 }
 
@@ -88,11 +81,11 @@ void spawnVessel(Game& game) {
 
 void moveVessel(Game& game) {
   GameState& s = game.state;
-  drawAt(game, s.vesselRow, s.vesselColumn, vesselBlank(s.vesselType));
+  showLineAt(game, s.vesselRow, s.vesselColumn, vesselBlank(s.vesselType));
   s.vesselColumn += s.vesselStep;
-  drawAt(game, s.vesselRow, s.vesselColumn, vesselGlyph(s.vesselType, s.vesselHeading));
+  showLineAt(game, s.vesselRow, s.vesselColumn, vesselGlyph(s.vesselType, s.vesselHeading));
   if (s.vesselColumn < 3 || s.vesselColumn > 70) {
-    drawAt(game, s.vesselRow, s.vesselColumn, vesselBlank(s.vesselType));
+    showLineAt(game, s.vesselRow, s.vesselColumn, vesselBlank(s.vesselType));
     s.vesselRow = kNoVesselRow;
   }
 }

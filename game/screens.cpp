@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "display/clear.h"
 #include "door/input.h"
 #include "game/game.h"
 #include "game/playfield.h"
@@ -66,14 +65,6 @@ const std::string kStars = "  * * * *  ";
 constexpr std::string_view kTitleBar = "    AN ON-LINE ARCADE GAME   ";
 static_assert(kTitleBar.size() == 29);
 
-void lineAt(Game& game, int row, int column, int foreground, const std::string& text) {
-  game.out.foreground = foreground;
-  game.out.row = row;
-  game.out.column = column;
-  game.out.text = text;
-  showLine(game.session.output, game.out);
-}
-
 void piece(Game& game, int foreground, const std::string& text) {
   game.out.foreground = foreground;
   game.out.text = text;
@@ -84,28 +75,27 @@ void piece(Game& game, int foreground, const std::string& text) {
 
 void showTitleScreen(Game& game) {
   Session& session = game.session;
-  game.out.background = 0;
-  game.out.background = clearScreen(session, game.out.background);
+  clearToBlack(game);
   game.out.foreground = 2;
   game.out.markers = false;
   for (std::size_t i = 0; i < kBanner.size(); ++i) {
-    lineAt(game, static_cast<int>(i) + 1, 1, 2, boxDrawing(kBanner[i]));
+    showLineAt(game, static_cast<int>(i) + 1, 1, 2, boxDrawing(kBanner[i]));
   }
   game.out.background = 1;
-  lineAt(game, 13, 1, 14, kStars);
+  showLineAt(game, 13, 1, 14, kStars);
   game.out.background = 4;
-  lineAt(game, 13, 12, 15, std::string(kTitleBar));
+  showLineAt(game, 13, 12, 15, std::string(kTitleBar));
   game.out.background = 1;
-  lineAt(game, 13, 41, 14, kStars);
+  showLineAt(game, 13, 41, 14, kStars);
   game.out.background = 0;
   pauseForKey(session);
 
   game.out.markers = true;
-  lineAt(game, 5, 60, 10, "To Operate Turret:");
-  lineAt(game, 7, 60, 6, "    [{<{] = }Left}");
-  lineAt(game, 8, 60, 6, "    [{>{] = }Right}");
-  lineAt(game, 9, 60, 6, "[{SPACE{] = }Fire}");
-  lineAt(game, 10, 60, 6, "    [{Q{] = }Quit}");
+  showLineAt(game, 5, 60, 10, "To Operate Turret:");
+  showLineAt(game, 7, 60, 6, "    [{<{] = }Left}");
+  showLineAt(game, 8, 60, 6, "    [{>{] = }Right}");
+  showLineAt(game, 9, 60, 6, "[{SPACE{] = }Fire}");
+  showLineAt(game, 10, 60, 6, "    [{Q{] = }Quit}");
   pauseForKey(session);
 }
 

@@ -2,13 +2,13 @@
 
 #include <cctype>
 
-#include "display/clear.h"
 #include "door/input.h"
 #include "game/calibration.h"
 #include "game/game.h"
 #include "game/high_score_file.h"
 #include "game/high_score_update.h"
 #include "game/high_scores.h"
+#include "game/playfield.h"
 #include "game/round.h"
 #include "game/screens.h"
 #include "platform/ascii.h"
@@ -60,8 +60,7 @@ std::string askYesNo(Game& game, const std::string& question, int column) {
 
 void showBulletin(Game& game) {
   Session& session = game.session;
-  game.out.background = 0;
-  game.out.background = clearScreen(session, game.out.background);
+  clearToBlack(game);
   game.out.foreground = 6;
   game.out.row = 1;
   game.out.column = 1;
@@ -80,8 +79,7 @@ void playVisit(Game& game) {
   showTitleScreen(game);
   startNewGame(game);
   calibrate(game);
-  game.out.background = 0;
-  game.out.background = clearScreen(game.session, game.out.background);
+  clearToBlack(game);
   showInstructions(game);
   for (;;) {
     playGame(game);

@@ -94,7 +94,7 @@ void Door::showStatusLine() {
 }
 
 void Door::finish(Goodbye goodbye) {
-  endDoor(impl_->session(), goodbye == Goodbye::kSay ? "Y" : "N");
+  endDoor(impl_->session(), goodbye == Goodbye::kSay ? GoodbyeLines::kSay : GoodbyeLines::kSkip);
 }
 
 }  // namespace quorvan::kit

@@ -19,9 +19,9 @@ void ConsoleSlot::beep() {
     console_->beep();
 }
 
-std::uint16_t ConsolePlacingLine::open(const SerialOpenOptions& options) {
+LineOpenResult ConsolePlacingLine::open(const SerialOpenOptions& options) {
   // Once: the line is opened again while the caller is idle, on the same descriptor.
-  if (!placed_ && options.useFossil && options.inheritedFd >= 0) {
+  if (!placed_ && options.lineKind == LineKind::kInheritedConnection && options.inheritedFd >= 0) {
     placed_ = true;
     if (auto console = consoleForHandedCaller(options.inheritedFd, environment_))
       console_.replace(std::move(console));

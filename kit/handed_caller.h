@@ -44,7 +44,7 @@ class ConsolePlacingLine final : public SerialLine {
                      const Environment& environment)
       : line_(std::move(line)), console_(console), environment_(environment) {}
 
-  std::uint16_t open(const SerialOpenOptions& options) override;
+  LineOpenResult open(const SerialOpenOptions& options) override;
   void close() override { line_->close(); }
   bool isOpen() const override { return line_->isOpen(); }
   void purge() override { line_->purge(); }

@@ -6,14 +6,30 @@
 
 namespace quorvan {
 
-constexpr std::uint16_t kFossilPresent = 0x1954;
+// What opening the line came to: open, or not, with the system's reason (errno) when a
+// call failed; 0 when none did (port 0, or a descriptor that is no connection).
+struct LineOpenResult {
+  bool opened = false;
+  int error = 0;
+  bool operator==(const LineOpenResult&) const = default;
+};
+constexpr LineOpenResult lineOpened() {
+  return {.opened = true};
+}
+constexpr LineOpenResult lineNotOpened(int error = 0) {
+  return {.opened = false, .error = error};
+}
+
+// The caller's line: a serial port (by COM port number), or a connection the BBS hands
+// over, on standard input and output (/FD) or on the descriptor the drop file names.
+enum class LineKind { kSerialPort, kInheritedConnection };
 
 struct SerialOpenOptions {
-  int comPort = 0;         // 0 = no port: the line stays closed and sending does nothing
-  int irqNumber = 0;       // accepted; has no effect on Linux
-  bool useFossil = false;  // the inherited connection on standard input and output
-  int flowControl = 3;     // XON/XOFF and RTS/CTS
-  // With useFossil: the inherited connection's descriptor, when the BBS names one (else
+  int comPort = 0;    // 0 = no port: the line stays closed and sending does nothing
+  int irqNumber = 0;  // accepted; has no effect on Linux
+  LineKind lineKind = LineKind::kSerialPort;
+  int flowControl = 3;  // XON/XOFF and RTS/CTS
+  // With an inherited connection: its descriptor, when the BBS names one (else
   // standard input and output are the connection).
   int inheritedFd = -1;
   // The connection speaks telnet: its commands are taken off what the caller sends (CR
@@ -25,20 +41,20 @@ struct SerialOpenOptions {
 class SerialLine {
  public:
   virtual ~SerialLine() = default;
-  // COMOPEN: returns the status word (0x1954 when the inherited connection is usable).
-  virtual std::uint16_t open(const SerialOpenOptions& options) = 0;
-  // COMCLOSE: restores what open found; never hangs the caller up.
+  // Opened when the port or the inherited connection is usable.
+  virtual LineOpenResult open(const SerialOpenOptions& options) = 0;
+  // Restores what open found; never hangs the caller up.
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
-  // COMPURGE: drops received bytes not yet read.
+  // Drops received bytes not yet read.
   virtual void purge() = 0;
-  // COMWAITING: true when a received byte waits; false when the carrier is gone.
+  // True when a received byte waits; false when the carrier is gone.
   virtual bool waiting() = 0;
-  // COMREAD: the next received byte, or 0 at once when none waits.
+  // The next received byte, or 0 at once when none waits.
   virtual std::uint8_t read() = 0;
-  // COMNOCARRIER: true when the carrier is lost; false while present or not open.
+  // True when the carrier is lost; false while present or not open.
   virtual bool noCarrier() = 0;
-  // COMSEND: sends the bytes in order; drops the rest when the carrier is gone.
+  // Sends the bytes in order; drops the rest when the carrier is gone.
   virtual void send(std::string_view bytes) = 0;
   // The carrier-loss event: raised by waiting() and send() when they find the carrier
   // gone. The door runs its handler at the next check point.

@@ -1,5 +1,5 @@
 // The real line: which transport serves it is decided each time the door opens it, by
-// the FOSSIL switch: the inherited connection for /FD (the descriptor the BBS names, else
+// the line's kind: the inherited connection for /FD (the descriptor the BBS names, else
 // standard input and output), the tty device of the COM port otherwise. A connection that
 // speaks telnet has the telnet layer on top, which offers the door's options once.
 #include "serial/serial_factory.h"
@@ -16,22 +16,23 @@ class RealSerialLine final : public SerialLine {
  public:
   explicit RealSerialLine(const Environment& environment) : environment_(environment) {}
 
-  std::uint16_t open(const SerialOpenOptions& options) override {
+  LineOpenResult open(const SerialOpenOptions& options) override {
     if (line_)
       line_->close();
-    if (options.useFossil && options.inheritedFd >= 0) {
+    const bool inherited = options.lineKind == LineKind::kInheritedConnection;
+    if (inherited && options.inheritedFd >= 0) {
       line_ =
           std::make_unique<StdioSerialLine>(LineLimits{}, options.inheritedFd, options.inheritedFd);
-    } else if (options.useFossil) {
+    } else if (inherited) {
       line_ = std::make_unique<StdioSerialLine>();
     } else {
       line_ = std::make_unique<TtySerialLine>(environment_);
     }
     if (options.telnet)
       line_ = std::make_unique<TelnetLine>(std::move(line_), !offered_);
-    std::uint16_t status = line_->open(options);
+    const LineOpenResult result = line_->open(options);
     offered_ = offered_ || (options.telnet && options.comPort != 0 && line_->isOpen());
-    return status;
+    return result;
   }
   void close() override {
     if (line_)

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace quorvan {
 
 namespace {
@@ -37,15 +39,15 @@ StdioSerialLine::~StdioSerialLine() {
     close();
 }
 
-std::uint16_t StdioSerialLine::open(const SerialOpenOptions& options) {
+LineOpenResult StdioSerialLine::open(const SerialOpenOptions& options) {
   if (isOpen())
     close();
   int inFlags = fcntl(inFd_, F_GETFL);
   int outFlags = fcntl(outFd_, F_GETFL);
   if (inFlags < 0 || outFlags < 0)
-    return 0;
+    return lineNotOpened(errno);
   if ((inFlags & O_ACCMODE) == O_WRONLY || (outFlags & O_ACCMODE) == O_RDONLY)
-    return 0;
+    return lineNotOpened(EBADF);
 
   bool inSocket = isSocket(inFd_);
   bool outSocket = isSocket(outFd_);
@@ -73,10 +75,11 @@ std::uint16_t StdioSerialLine::open(const SerialOpenOptions& options) {
     fcntl(outFd_, F_SETFL, outFlags | O_NONBLOCK);
   }
   if (!attach(Endpoints{inFd_, outFd_, inSocket, outSocket, options.telnet})) {
+    const int error = errno;
     close();
-    return 0;
+    return lineNotOpened(error);
   }
-  return kFossilPresent;
+  return lineOpened();
 }
 
 void StdioSerialLine::restore(Saved& saved) {

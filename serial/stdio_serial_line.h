@@ -21,9 +21,8 @@ class StdioSerialLine final : public StreamSerialLine {
       : StreamSerialLine(limits), inFd_(inFd), outFd_(outFd) {}
   ~StdioSerialLine() override;
 
-  // kFossilPresent when both descriptors are open and usable, else 0 (the line stays
-  // closed).
-  std::uint16_t open(const SerialOpenOptions& options) override;
+  // Opened when both descriptors are open and usable; else the line stays closed.
+  LineOpenResult open(const SerialOpenOptions& options) override;
   // Restores the descriptors' modes; they stay open.
   void close() override;
 

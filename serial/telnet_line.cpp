@@ -22,13 +22,13 @@ void TelnetLine::dropDecoded() {
   decodedAt_ = 0;
 }
 
-std::uint16_t TelnetLine::open(const SerialOpenOptions& options) {
+LineOpenResult TelnetLine::open(const SerialOpenOptions& options) {
   restart();
-  std::uint16_t status = inner_->open(options);
+  const LineOpenResult result = inner_->open(options);
   // Port 0 is a local session: a connection handed over all the same carries nothing.
   if (offer_ && options.comPort != 0 && inner_->isOpen())
     inner_->send(decoder_.offer());
-  return status;
+  return result;
 }
 
 void TelnetLine::close() {

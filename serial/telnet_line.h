@@ -41,7 +41,7 @@ class TelnetLine final : public SerialLine {
   // Opens the inner line with the same options; the protocol starts afresh and, when the
   // line is open to a caller (a port other than 0), the door's offer goes out (see the
   // constructor).
-  std::uint16_t open(const SerialOpenOptions& options) override;
+  LineOpenResult open(const SerialOpenOptions& options) override;
   void close() override;
   bool isOpen() const override { return inner_->isOpen(); }
   // Drops the data received so far; commands among it are still followed, so one that is

@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 
 #include "platform/com_device.h"
@@ -16,6 +17,13 @@ namespace {
 // How long closing waits for the output to drain before it drops the rest.
 constexpr auto kDrainLimit = std::chrono::seconds(2);
 
+// The device is closed again; the reason is the failed call's.
+LineOpenResult closeAfterFailure(int fd) {
+  const int error = errno;
+  ::close(fd);
+  return lineNotOpened(error);
+}
+
 }  // namespace
 
 TtySerialLine::~TtySerialLine() {
@@ -23,20 +31,18 @@ TtySerialLine::~TtySerialLine() {
     close();
 }
 
-std::uint16_t TtySerialLine::open(const SerialOpenOptions& options) {
+LineOpenResult TtySerialLine::open(const SerialOpenOptions& options) {
   if (isOpen())
     close();
   if (options.comPort <= 0)
-    return 0;
+    return lineNotOpened();
   std::string path = comDevicePath(options.comPort, environment_);
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
-    return 0;
+    return lineNotOpened(errno);
   termios settings{};
-  if (tcgetattr(fd, &settings) != 0) {
-    ::close(fd);
-    return 0;
-  }
+  if (tcgetattr(fd, &settings) != 0)
+    return closeAfterFailure(fd);
   saved_ = settings;
   // Raw: no echo, no line editing, no signals from the caller's keys, no translation of
   // what either side sends; 8-bit clean. Speed, character size, parity and stop bits stay
@@ -50,10 +56,8 @@ std::uint16_t TtySerialLine::open(const SerialOpenOptions& options) {
   settings.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
-  if (tcsetattr(fd, TCSANOW, &settings) != 0) {
-    ::close(fd);
-    return 0;
-  }
+  if (tcsetattr(fd, TCSANOW, &settings) != 0)
+    return closeAfterFailure(fd);
   int lines = 0;
   modemLines_ = ioctl(fd, TIOCMGET, &lines) == 0;
   if (modemLines_) {
@@ -62,10 +66,11 @@ std::uint16_t TtySerialLine::open(const SerialOpenOptions& options) {
   }
   fd_ = fd;
   if (!attach(Endpoints{fd, fd, false, false})) {
+    const int error = errno;
     close();
-    return 0;
+    return lineNotOpened(error);
   }
-  return kFossilPresent;
+  return lineOpened();
 }
 
 void TtySerialLine::close() {

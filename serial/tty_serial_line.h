@@ -22,9 +22,9 @@ class TtySerialLine final : public StreamSerialLine {
       : StreamSerialLine(limits), environment_(environment) {}
   ~TtySerialLine() override;
 
-  // Port 0, or a device that cannot be opened as a tty, leaves the line closed: 0.
-  // Otherwise kFossilPresent, the "line ready" word.
-  std::uint16_t open(const SerialOpenOptions& options) override;
+  // Port 0, or a device that cannot be opened as a tty, leaves the line closed (with the
+  // system's reason when a call failed).
+  LineOpenResult open(const SerialOpenOptions& options) override;
   void close() override;
 
   bool hasModemLines() const { return modemLines_; }

@@ -74,8 +74,8 @@ struct VisitConfig {
 
   // Serial options from the command line.
   std::int16_t irqNumber = 0;
-  bool useFossil = false;
-  std::uint16_t fossilStatus = 0;
+  // /FD: the caller's connection is standard input and output, handed over by the BBS.
+  LineKind lineKind = LineKind::kSerialPort;
   // /TELNET and /RAW: whether the connection speaks telnet, whatever the drop file says.
   std::optional<bool> telnet;
   // /UTF8 and /CP437: the caller's character set, instead of asking the terminal.

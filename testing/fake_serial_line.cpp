@@ -1,12 +1,19 @@
 #include "testing/fake_serial_line.h"
 
+#include <cerrno>
+
 namespace quorvan {
 
-std::uint16_t FakeSerialLine::open(const SerialOpenOptions& options) {
+LineOpenResult FakeSerialLine::open(const SerialOpenOptions& options) {
   lastOptions = options;
   ++opens;
-  open_ = !failOpen && (options.comPort != 0 || options.useFossil);
-  return options.useFossil ? openStatus : 0;
+  const bool inherited = options.lineKind == LineKind::kInheritedConnection;
+  open_ = !failOpen && (options.comPort != 0 || inherited);
+  if (inherited && connectionUnusable)
+    return lineNotOpened(ENOTCONN);
+  if (failOpen)
+    return lineNotOpened(ENOENT);
+  return open_ ? lineOpened() : lineNotOpened();
 }
 
 void FakeSerialLine::close() {

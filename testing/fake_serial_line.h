@@ -11,7 +11,7 @@ namespace quorvan {
 
 class FakeSerialLine final : public SerialLine {
  public:
-  std::uint16_t open(const SerialOpenOptions& options) override;
+  LineOpenResult open(const SerialOpenOptions& options) override;
   void close() override;
   bool isOpen() const override { return open_; }
   void purge() override { incoming_.clear(); }
@@ -32,8 +32,10 @@ class FakeSerialLine final : public SerialLine {
   void dropCarrierAfter(std::size_t bytes) { dropAfter_ = static_cast<long long>(bytes); }
   const std::string& sent() const { return sent_; }
   std::string takeSent() { return std::exchange(sent_, {}); }
-  std::uint16_t openStatus = kFossilPresent;  // what open() answers
-  bool failOpen = false;                      // the device cannot be opened
+  // An inherited connection that is no usable connection: open() says not opened (the
+  // fake's line stays as it was opened all the same).
+  bool connectionUnusable = false;
+  bool failOpen = false;  // the device cannot be opened
   int opens = 0;
   int closes = 0;
   SerialOpenOptions lastOptions;

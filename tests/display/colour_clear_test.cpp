@@ -206,7 +206,7 @@ TEST_F(ClearTest, ScreenSaveCopiesWhatWasShownAndTheSysopsRows) {
   DisplayArgs text{.text = "Hello", .foreground = 14, .background = 1, .row = 1, .column = 1};
   displayText(rig.s().output, text);
   rig.s().output.local().putCell(25, 80, 0xB2, 0x4E);
-  const ScreenImage saved = saveScreen(rig.s(), 0, 1);
+  const ScreenImage saved = saveScreen(rig.s());
   EXPECT_EQ(saved[0], (Cell{'H', 0x1E}));
   EXPECT_EQ(saved[4], (Cell{'o', 0x1E}));
   EXPECT_EQ(saved[1999], (Cell{0xB2, 0x4E}));
@@ -219,7 +219,7 @@ TEST_F(ClearTest, ScreenSaveWithTheLocalDisplayOffKeepsTheCallersScreen) {
   DisplayArgs text{.text = "Score", .foreground = 15, .row = 2, .column = 3};
   displayText(rig.s().output, text);
   EXPECT_EQ(rig.s().output.local().cell(2, 3).ch, ' ');
-  const ScreenImage saved = saveScreen(rig.s(), 0, 1);
+  const ScreenImage saved = saveScreen(rig.s());
   EXPECT_EQ(saved[80 + 2].ch, 'S');
   EXPECT_EQ(saved[80 + 6].ch, 'e');
 }

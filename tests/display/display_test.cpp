@@ -268,7 +268,11 @@ class MarkerTest : public ::testing::Test {
   MarkerTest() { rig.remoteCaller(); }
   MarkedText translate(const std::string& text, int foreground = 7, bool blink = false,
                        bool suppressed = false) {
-    return translateMarkers(rig.caller(), text, foreground, 0, blink, true, suppressed);
+    return translateMarkers(
+        rig.caller(), text,
+        {.foreground = foreground,
+         .blink = blink,
+         .markers = suppressed ? MarkerHandling::kAsTyped : MarkerHandling::kTranslated});
   }
   testing::Rig rig;
 };
@@ -336,7 +340,7 @@ TEST_F(MarkerTest, SuppressedLeavesTheColouredFormAlone) {
 }
 
 TEST_F(MarkerTest, MarkersOffTranslatesNothing) {
-  MarkedText out = translateMarkers(rig.caller(), "*@x@", 7, 0, false, false, false);
+  MarkedText out = translateMarkers(rig.caller(), "*@x@", {.markers = MarkerHandling::kOff});
   EXPECT_EQ(out.coloured, sgr("0;37;40") + "*@x@");
   EXPECT_EQ(out.plain, "*@x@");
 }

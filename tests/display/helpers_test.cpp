@@ -6,7 +6,6 @@
 #include <set>
 #include <string>
 
-#include "display/colour.h"
 #include "display/font8x8.h"
 #include "session/session.h"
 #include "tests/support/rig.h"
@@ -27,7 +26,7 @@ class BigTextTest : public ::testing::Test {
 
 TEST_F(BigTextTest, ErrorBannerCoversRows8To15AndColumns20To67) {
   const std::string text = "ERROR!";
-  drawBigText(rig.s(), text, "#", 8, 20, makeAttr(31, 4));
+  drawErrorBanner(rig.s());
   int drawn = 0;
   int expected = 0;
   for (int r = 1; r <= 25; ++r) {
@@ -134,12 +133,6 @@ TEST(FileExists, NameIsCutAt79Characters) {
   dir.write(name, "x");
   EXPECT_TRUE(fileExists(dir.file(name) + "bcd"));
   EXPECT_FALSE(fileExists(dir.file(name.substr(1))));
-}
-
-TEST(DosVersion, PassesTheStartUpCheck) {
-  SystemVersion version = operatingSystemVersion();
-  EXPECT_GE(version.major, 3);
-  EXPECT_GE(version.minor, 0);
 }
 
 }  // namespace

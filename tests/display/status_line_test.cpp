@@ -19,7 +19,7 @@ struct StatusLineTest : ::testing::Test {
     c.connectSpeed = "2400";
     c.errorCorrecting = true;
     c.userName = "JOHN DOE";
-    c.dropType = 3;
+    c.dropFormat = DropFormat::kDoorSys;
     c.logonTime = "09:55";
     c.logonMinute = 9 * 60 + 55;
     c.lastCallDate = "12-01-94";
@@ -64,7 +64,7 @@ TEST_F(StatusLineTest, ColoursAndWhatIsLeftBehind) {
 
 TEST_F(StatusLineTest, PcBoardLocalCallerGoldenRows) {
   CallerRecord& c = rig.caller();
-  c.dropType = 1;
+  c.dropFormat = DropFormat::kPcbSys;
   c.sysopNext = "N";
   c.nodeNumber = 12;
   c.localMode = true;  // no "E" in local mode, whatever the drop file said
@@ -231,7 +231,7 @@ TEST_F(StatusLineTest, HelpLinesForOtherTypesThenBack) {
 }
 
 TEST_F(StatusLineTest, HelpLinesForPcBoard) {
-  rig.caller().dropType = 2;
+  rig.caller().dropFormat = DropFormat::kUsersSys;
   rig.caller().nodeNumber = 12;
   drawHelpLine(rig.s());
   EXPECT_EQ(row(24),

@@ -186,8 +186,8 @@ TEST_F(CheckTimeTest, LocalSessionIsNeverRefreshed) {
 }
 
 TEST_F(CheckTimeTest, FossilGoneAtARefreshEndsTheSession) {
-  s().config.useFossil = true;
-  at(milliseconds(45'000), [&] { rig.serial.openStatus = 0; });
+  s().config.lineKind = LineKind::kInheritedConnection;
+  at(milliseconds(45'000), [&] { rig.serial.connectionUnusable = true; });
   auto failed = whenSent("Fossil driver not initialized!", 70);
   EXPECT_TRUE(ends([&] { idleFor130Seconds(*this, rig); }));
   EXPECT_GE(*failed, 51.5);  // the first refresh at 50 idle seconds, then 2 seconds closed

@@ -53,7 +53,7 @@ class ConsoleSessionTest : public DoorTest {
 };
 
 TEST_F(ConsoleSessionTest, SysopKeysAreWrittenBackIntoTheDropFile) {
-  ASSERT_EQ(rig.caller().dropType, 3);
+  ASSERT_EQ(rig.caller().dropFormat, DropFormat::kDoorSys);
   ASSERT_FALSE(rig.caller().localMode);
   const int keys[] = {scan::kUp, scan::kUp, scan::kUp, scan::kF3, scan::kRight};
   for (int i = 0; i < 5; ++i) {

@@ -30,15 +30,15 @@ TEST(GoodbyePadding, HalfTheRoomWithHalvesToEven) {
 class DoorEndTest : public DoorTest {
  protected:
   void SetUp() override {}
-  // Ends the session with "Y" from row 5; the drop file of this type writes nothing.
+  // Ends the session with the goodbye lines from row 5; the drop file of this type writes nothing.
   void endWithGoodbye(bool ansi) {
     remote(ansi);
     s().config.gameTitle = std::string(21, 'T');
     s().config.bbsName = "  Test BBS  ";
-    rig.caller().dropType = 5;
+    rig.caller().dropFormat = DropFormat::kGtUser;
     s().output.moveTo(5, 1);
     rig.serial.takeSent();
-    EXPECT_TRUE(ends([&] { endDoor(s(), "y"); }));
+    EXPECT_TRUE(ends([&] { endDoor(s(), GoodbyeLines::kSay); }));
   }
 };
 

@@ -12,7 +12,7 @@ struct CommandCase {
   std::vector<std::string> words;
   std::string config;
   bool local;
-  int fossil;
+  int inherited;  // /FD: the connection is standard input and output
   int irq;
 };
 
@@ -34,7 +34,8 @@ TEST(CommandLine, SwitchesCountOnlyAsSeparateWords) {
     std::string config = parseCommandLine(rig.s(), c.words);
     EXPECT_EQ(config, c.config) << c.words[0];
     EXPECT_EQ(rig.s().config.startedLocal, c.local) << c.words[0];
-    EXPECT_EQ(rig.s().config.useFossil, c.fossil) << c.words[0];
+    EXPECT_EQ(rig.s().config.lineKind == LineKind::kInheritedConnection, c.inherited != 0)
+        << c.words[0];
     EXPECT_EQ(rig.s().config.irqNumber, c.irq) << c.words[0];
   }
 }
@@ -121,8 +122,8 @@ TEST(SerialLineOpen, PortZeroStaysClosedWithoutComplaint) {
 TEST(SerialLineOpen, AnUnusableInheritedConnectionEndsWithTheFossilMessage) {
   testing::Rig rig;
   rig.remoteCaller();
-  rig.s().config.useFossil = true;
-  rig.serial.openStatus = 0;
+  rig.s().config.lineKind = LineKind::kInheritedConnection;
+  rig.serial.connectionUnusable = true;
   EXPECT_THROW(openSerialLine(rig.s()), SessionEnd);
   // The local screen ends on the write-back's complaint (no drop file was read here); the
   // message itself went out on row 10, centred.

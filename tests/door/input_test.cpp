@@ -59,7 +59,7 @@ TEST_F(InputTest, EditsWhatTheCallerTypes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     rig.serial.takeSent();
-    s().config.useFossil = c.useFossil;
+    s().config.lineKind = c.useFossil ? LineKind::kInheritedConnection : LineKind::kSerialPort;
     s().input.lastText = "stale";
     rig.serial.type(c.typed);
     InputArgs args = question();
@@ -375,7 +375,7 @@ TEST_F(InputTest, GetKeyReadsOnlyTheCallerInARemoteSession) {
   rig.serial.type("R");
   EXPECT_EQ(readOneKey(s()), "R");
   EXPECT_EQ(s().input.keyCode, 'R');
-  s().config.useFossil = true;
+  s().config.lineKind = LineKind::kInheritedConnection;
   rig.serial.type("*");
   EXPECT_EQ(readOneKey(s()), "");
   rig.serial.dropCarrier();

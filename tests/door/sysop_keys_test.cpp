@@ -71,24 +71,24 @@ TEST_F(SysopKeysTest, SysopKeysResetTheIdleTime) {
 
 TEST_F(SysopKeysTest, SysopNextMarksOnlyForPcBoardDropFiles) {
   struct Case {
-    int dropType;
+    DropFormat format;
     std::vector<std::string> keys;
     std::string mark;
   };
   const Case cases[] = {
-      {3, {alt('x')}, " "},
-      {0, {alt('n')}, " "},
-      {1, {alt('x')}, "X"},
-      {1, {alt('x'), alt('n')}, "N"},
-      {2, {alt('x'), alt('n'), alt('n')}, " "},
-      {1, {alt('x'), alt('x')}, " "},
+      {DropFormat::kDoorSys, {alt('x')}, " "},
+      {DropFormat::kUnknown, {alt('n')}, " "},
+      {DropFormat::kPcbSys, {alt('x')}, "X"},
+      {DropFormat::kPcbSys, {alt('x'), alt('n')}, "N"},
+      {DropFormat::kUsersSys, {alt('x'), alt('n'), alt('n')}, " "},
+      {DropFormat::kPcbSys, {alt('x'), alt('x')}, " "},
   };
   for (const auto& c : cases) {
-    rig.caller().dropType = static_cast<std::int16_t>(c.dropType);
+    rig.caller().dropFormat = c.format;
     rig.caller().sysopNext = " ";
     pressThenEnter(c.keys);
-    EXPECT_EQ(rig.caller().sysopNext, c.mark) << c.dropType << " " << c.keys.size();
-    if (c.dropType == 1 || c.dropType == 2) {
+    EXPECT_EQ(rig.caller().sysopNext, c.mark) << static_cast<int>(c.format) << " " << c.keys.size();
+    if (c.format == DropFormat::kPcbSys || c.format == DropFormat::kUsersSys) {
       EXPECT_EQ(s().output.local().cell(24, 74).ch, c.mark[0]);  // shown on the status line
     }
   }

@@ -35,7 +35,7 @@ TEST(Door32Sys, TheCallerAndTheirRecordAreRead) {
   rig.configure("door32.sys");
   ASSERT_TRUE(rig.start());
   const CallerRecord& c = rig.caller();
-  EXPECT_EQ(c.dropType, 11);
+  EXPECT_EQ(c.dropFormat, DropFormat::kDoor32Sys);
   EXPECT_EQ(c.userRecord, 17);
   EXPECT_EQ(c.userName, "John Smith");
   EXPECT_EQ(c.firstName, "John");
@@ -167,7 +167,7 @@ TEST(Door32Sys, AMissingFileIsReportedAtItsOwnLocation) {
   DropRig rig;
   rig.configure("door32.sys");
   EXPECT_FALSE(rig.start());
-  EXPECT_EQ(rig.caller().dropType, 11);
+  EXPECT_EQ(rig.caller().dropFormat, DropFormat::kDoor32Sys);
   EXPECT_TRUE(rig.loggedOnce(53, location::kDoor32SysCheck));
 }
 

@@ -48,7 +48,7 @@ TEST(DropFileAlone, NamesComeFromTheDropFileWhereItHasThem) {
     const char* sysop;
     const char* sysopFirst;
     const char* sysopLast;
-    std::int16_t dropType;
+    DropFormat format;
   };
   const Case cases[] = {
       {"door32.sys",
@@ -57,26 +57,33 @@ TEST(DropFileAlone, NamesComeFromTheDropFileWhereItHasThem) {
        "Sysop",
        "Sysop",
        "",
-       11},
-      {"DOOR32.SYS", {"0", "0", "0", "", "1", "JOHN SMITH"}, "the BBS", "Sysop", "Sysop", "", 11},
-      {"DOOR.SYS", doorSysWithSysop(" Sam  Sysop "), "the BBS", "Sam  Sysop", "Sam", "Sysop", 3},
-      {"door.sys", {"COM1:", "2400"}, "the BBS", "Sysop", "Sysop", "", 3},
-      {"DORINFO1.DEF", dorInfo(), "Test BBS", "Sam Sysop", "Sam", "Sysop", 6},
-      {"TRIBBS.SYS", triBbs(), "Test BBS", "Sam  Sysop", "Sam", "Sysop", 10},
+       DropFormat::kDoor32Sys},
+      {"DOOR32.SYS",
+       {"0", "0", "0", "", "1", "JOHN SMITH"},
+       "the BBS",
+       "Sysop",
+       "Sysop",
+       "",
+       DropFormat::kDoor32Sys},
+      {"DOOR.SYS", doorSysWithSysop(" Sam  Sysop "), "the BBS", "Sam  Sysop", "Sam", "Sysop",
+       DropFormat::kDoorSys},
+      {"door.sys", {"COM1:", "2400"}, "the BBS", "Sysop", "Sysop", "", DropFormat::kDoorSys},
+      {"DORINFO1.DEF", dorInfo(), "Test BBS", "Sam Sysop", "Sam", "Sysop", DropFormat::kDorInfo},
+      {"TRIBBS.SYS", triBbs(), "Test BBS", "Sam  Sysop", "Sam", "Sysop", DropFormat::kTriBbs},
       {"GTUSER.BBS",
        {"A JOHN SMITH x 2400 ANSI 12-01-94 90 60 20:00"},
        "the BBS",
        "Sysop",
        "Sysop",
        "",
-       9},
+       DropFormat::kGtUser},
   };
   for (const auto& c : cases) {
     DropRig rig;
     rig.dir.write(c.file, crlf(c.lines));
     ASSERT_TRUE(startWith(rig, " " + rig.dir.file(c.file) + " ")) << c.file;
     const VisitConfig& config = rig.s().config;
-    EXPECT_EQ(rig.caller().dropType, c.dropType) << c.file;
+    EXPECT_EQ(rig.caller().dropFormat, c.format) << c.file;
     EXPECT_EQ(config.dropFilePath, rig.dir.file(c.file)) << c.file;
     EXPECT_EQ(config.configPath, "") << c.file;
     EXPECT_EQ(config.bbsName, c.bbs) << c.file;
@@ -170,7 +177,7 @@ TEST(DropFileAlone, AConfigurationFileNamedLikeADorInfoIsStillOne) {
   ASSERT_TRUE(startWith(rig, rig.dir.file("dorinfo.cfg")));
   EXPECT_EQ(rig.s().config.configPath, rig.dir.file("dorinfo.cfg"));
   EXPECT_EQ(rig.s().config.bbsName, "Test BBS");
-  EXPECT_EQ(rig.caller().dropType, 6);
+  EXPECT_EQ(rig.caller().dropFormat, DropFormat::kDorInfo);
 }
 
 }  // namespace

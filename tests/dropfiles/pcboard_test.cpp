@@ -102,7 +102,7 @@ TEST(PcbSys, ReadsThePcbSysRecordPcbDatAndTheUsersFile) {
   PcbRig rig;
   ASSERT_TRUE(rig.start());
   const auto& c = rig.caller();
-  EXPECT_EQ(c.dropType, 1);
+  EXPECT_EQ(c.dropFormat, DropFormat::kPcbSys);
   EXPECT_TRUE(c.localDisplay);
   EXPECT_FALSE(c.printerOn);
   EXPECT_TRUE(c.pageBell);
@@ -359,7 +359,7 @@ TEST(UsersSys, ReadsBothRecordVersions) {
     UsersSysRig rig(v.version, v.alias);
     ASSERT_TRUE(rig.start()) << v.version;
     const auto& c = rig.caller();
-    EXPECT_EQ(c.dropType, 2);
+    EXPECT_EQ(c.dropFormat, DropFormat::kUsersSys);
     EXPECT_EQ(rig.s().drop.usersSysVersion, v.version);
     EXPECT_EQ(c.userName, "JOHN SMITH");
     EXPECT_EQ(c.firstName, "JOHN");  // from PCBOARD.SYS

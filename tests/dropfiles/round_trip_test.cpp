@@ -20,12 +20,32 @@ using testing::fullDoorSys;
 using testing::sfDoors;
 using testing::triBbs;
 
+// The formats these round trips read, by their files' names.
+std::string formatName(DropFormat format) {
+  switch (format) {
+    case DropFormat::kDoorSys:
+      return "DOOR.SYS";
+    case DropFormat::kCallInfo:
+      return "CALLINFO.BBS";
+    case DropFormat::kDorInfo:
+      return "DORINFO";
+    case DropFormat::kSfDoors:
+      return "SFDOORS.DAT";
+    case DropFormat::kUserInfo:
+      return "USERINFO.DAT";
+    case DropFormat::kTriBbs:
+      return "TRIBBS.SYS";
+    default:
+      return "another";
+  }
+}
+
 // A field of the session as text: numbers in decimal, flags "true" or "false".
 std::string fieldOf(const Session& s, const std::string& name) {
   const CallerRecord& c = s.caller;
   auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
   const std::map<std::string, std::function<std::string()>> fields = {
-      {"dropType", [&] { return std::to_string(c.dropType); }},
+      {"dropFormat", [&] { return formatName(c.dropFormat); }},
       {"comPort", [&] { return std::to_string(c.comPort); }},
       {"connectSpeed", [&] { return c.connectSpeed; }},
       {"portSpeed", [&] { return c.portSpeed; }},
@@ -90,7 +110,7 @@ std::vector<RoundTrip> roundTrips() {
   return {
       {.file = "DOOR.SYS",
        .lines = fullDoorSys(),
-       .read = {{"dropType", "3"},
+       .read = {{"dropFormat", "DOOR.SYS"},
                 {"comPort", "2"},
                 {"connectSpeed", "2400"},
                 {"nodeNumber", "3"},
@@ -144,7 +164,7 @@ std::vector<RoundTrip> roundTrips() {
                         {41, "7"}}},
       {.file = "CALLINFO.BBS",
        .lines = callInfo(),
-       .read = {{"dropType", "4"},
+       .read = {{"dropFormat", "CALLINFO.BBS"},
                 {"userName", "JOHN SMITH"},
                 {"connectSpeed", "2400"},
                 {"location", "Springfield"},
@@ -178,7 +198,7 @@ std::vector<RoundTrip> roundTrips() {
        .writtenLines = {{4, "49"}, {5, "30"}, {9, "20"}, {13, "13"}}},
       {.file = "DORINFO3.DEF",
        .lines = dorInfo(),
-       .read = {{"dropType", "6"},
+       .read = {{"dropFormat", "DORINFO"},
                 {"comPort", "2"},
                 {"connectSpeed", "9600"},
                 {"portSpeed", "9600"},
@@ -198,7 +218,7 @@ std::vector<RoundTrip> roundTrips() {
        .writtenLines = {{1, "Test BBS"}, {11, " 20"}, {12, " 30"}}},
       {.file = "SFDOORS.DAT",
        .lines = sfDoors(),
-       .read = {{"dropType", "7"},
+       .read = {{"dropFormat", "SFDOORS.DAT"},
                 {"userRecord", "17"},
                 {"userName", "JOHN SMITH"},
                 {"password", "SECRET"},
@@ -229,7 +249,7 @@ std::vector<RoundTrip> roundTrips() {
       // DOOR.SYS is read first (found whatever its case) and only USERINFO.DAT is written.
       {.file = "USERINFO.DAT",
        .lines = {"JOHN SMITH", "9600", "x3", "x4", "Y", "20:15:33", "x7", "60", "x9", "010"},
-       .read = {{"dropType", "8"},
+       .read = {{"dropFormat", "USERINFO.DAT"},
                 {"userName", "JOHN SMITH"},
                 {"firstName", "JOHN"},
                 {"connectSpeed", "9600"},  // replaces DOOR.SYS's LOCAL
@@ -249,7 +269,7 @@ std::vector<RoundTrip> roundTrips() {
        .besideIt = {{"door.sys", crlf(doorSysBeside)}}},
       {.file = "TRIBBS.SYS",
        .lines = triBbs(),
-       .read = {{"dropType", "10"},
+       .read = {{"dropFormat", "TRIBBS.SYS"},
                 {"userRecord", "17"},
                 {"userName", "JOHN SMITH"},
                 {"firstName", "JOHN"},

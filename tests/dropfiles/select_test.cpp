@@ -74,7 +74,7 @@ TEST(ConfigurationFile, MissingOrShortEndsInTheErrorTrap) {
       rig.dir.write("door.cfg", c.contents);
     EXPECT_FALSE(rig.start()) << c.name;
     EXPECT_TRUE(rig.loggedOnce(c.code, c.location)) << c.name;
-    EXPECT_EQ(rig.caller().dropType, 0) << c.name;
+    EXPECT_EQ(rig.caller().dropFormat, DropFormat::kUnknown) << c.name;
   }
 }
 
@@ -126,22 +126,24 @@ TEST(ConfigurationFile, AnEndlessFileIsReadOnlyAsFarAsItsLinesCanGo) {
 TEST(SelectDropFile, TheEndOfTheNameChoosesTheReader) {
   struct Case {
     const char* name;
-    int dropType;
+    DropFormat format;
     int location;
   };
   const Case cases[] = {
-      {"PCBOARD.SYS", 1, 50},   {"pcboard.sys", 1, 50},  {"USERS.SYS", 2, 60},
-      {"DOOR.SYS", 3, 30},      {"xdoor.sys", 3, 30},    {"CALLINFO.BBS", 4, 20},
-      {"DORINFO1.DEF", 6, 40},  {"dorinfo.def", 6, 40},  {"DORINFO1.TXT", 6, 40},
-      {"SFDOORS.DAT", 7, 120},  {"USERINFO.DAT", 3, 30}, {"GTUSER.BBS", 9, 45},
-      {"TRIBBS.SYS", 10, 73},   {"DOOR32.SYS", 11, 130}, {"door32.sys", 11, 130},
-      {"xdoor32.sys", 11, 130},
+      {"PCBOARD.SYS", DropFormat::kPcbSys, 50},    {"pcboard.sys", DropFormat::kPcbSys, 50},
+      {"USERS.SYS", DropFormat::kUsersSys, 60},    {"DOOR.SYS", DropFormat::kDoorSys, 30},
+      {"xdoor.sys", DropFormat::kDoorSys, 30},     {"CALLINFO.BBS", DropFormat::kCallInfo, 20},
+      {"DORINFO1.DEF", DropFormat::kDorInfo, 40},  {"dorinfo.def", DropFormat::kDorInfo, 40},
+      {"DORINFO1.TXT", DropFormat::kDorInfo, 40},  {"SFDOORS.DAT", DropFormat::kSfDoors, 120},
+      {"USERINFO.DAT", DropFormat::kDoorSys, 30},  {"GTUSER.BBS", DropFormat::kGtUser, 45},
+      {"TRIBBS.SYS", DropFormat::kTriBbs, 73},     {"DOOR32.SYS", DropFormat::kDoor32Sys, 130},
+      {"door32.sys", DropFormat::kDoor32Sys, 130}, {"xdoor32.sys", DropFormat::kDoor32Sys, 130},
   };
   for (const auto& c : cases) {
     DropRig rig;
     rig.configure(c.name);
     EXPECT_FALSE(rig.start()) << c.name;
-    EXPECT_EQ(rig.caller().dropType, c.dropType) << c.name;
+    EXPECT_EQ(rig.caller().dropFormat, c.format) << c.name;
     EXPECT_TRUE(rig.loggedOnce(53, c.location)) << c.name;
   }
 }
@@ -175,7 +177,7 @@ TEST(SelectDropFile, AnUnknownNameShowsTheListAndEndsWithoutALogLine) {
     EXPECT_FALSE(rig.start()) << name;
     EXPECT_EQ(rig.errorLog(), "") << name;
     EXPECT_EQ(rig.console.beeps, 1) << name;
-    EXPECT_EQ(rig.caller().dropType, 0) << name;
+    EXPECT_EQ(rig.caller().dropFormat, DropFormat::kUnknown) << name;
     auto& screen = rig.s().output.local();
     int row = screen.cursorRow();
     EXPECT_EQ(trimBlanks(screen.rowText(row - 3)),
@@ -206,7 +208,7 @@ TEST(SysFileCheck, ADropFileDeepInTheTreeIsFound) {
   rig.dir.write(name, crlf({"COM1:", "2400"}));
   rig.configure(name);
   ASSERT_TRUE(rig.start());
-  EXPECT_EQ(rig.caller().dropType, 3);
+  EXPECT_EQ(rig.caller().dropFormat, DropFormat::kDoorSys);
   EXPECT_EQ(rig.caller().connectSpeed, "2400");
   EXPECT_EQ(rig.errorLog(), "");
 }
@@ -243,10 +245,10 @@ TEST(Completion, FirstNameFromTheUserNameAndLocalModeFromTheSpeed) {
   }
 }
 
-TEST(WriteBack, ATypeWithoutARoutineSaysSoAndGoesOn) {
-  for (int type : {0, 12, -1}) {
+TEST(WriteBack, NoDropFileReadSaysSoAndGoesOn) {
+  {
     DropRig rig;
-    rig.caller().dropType = static_cast<std::int16_t>(type);
+    rig.caller().dropFormat = DropFormat::kUnknown;
     EXPECT_TRUE(rig.writeBack());
     EXPECT_EQ(rig.s().output.local().rowText(20).substr(19, 27), "Error writing System File!!");
     EXPECT_GE(rig.clock.waited(), std::chrono::milliseconds(3900));  // 72 ticks
@@ -254,10 +256,10 @@ TEST(WriteBack, ATypeWithoutARoutineSaysSoAndGoesOn) {
   }
 }
 
-TEST(WriteBack, TypesFiveNineAndElevenWriteNothing) {
-  for (int type : {5, 9, 11}) {
+TEST(WriteBack, GtUserAndDoor32SysWriteNothing) {
+  for (DropFormat format : {DropFormat::kGtUser, DropFormat::kDoor32Sys}) {
     DropRig rig;
-    rig.caller().dropType = static_cast<std::int16_t>(type);
+    rig.caller().dropFormat = format;
     EXPECT_TRUE(rig.writeBack());
     EXPECT_EQ(rig.clock.waited(), std::chrono::seconds(0));
     EXPECT_EQ(rig.s().output.local().rowText(20).find("Error"), std::string::npos);

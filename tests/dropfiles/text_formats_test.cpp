@@ -219,7 +219,7 @@ TEST(GtUser, FieldsPortNodeAndMinutes) {
     rig.configure("GTUSER.BBS", c.more);
     ASSERT_TRUE(rig.start()) << c.line;
     const auto& r = rig.caller();
-    EXPECT_EQ(r.dropType, 9);
+    EXPECT_EQ(r.dropFormat, DropFormat::kGtUser);
     EXPECT_EQ(r.comPort, c.port) << c.line;
     EXPECT_EQ(r.nodeNumber, c.node) << c.line;
     EXPECT_EQ(r.firstName, c.first) << c.line;

@@ -47,6 +47,17 @@ TEST(LeadingNumber, OutsideItsFieldIsAFault) {
   EXPECT_TRUE(rig.loggedOnce(6, 3119));
 }
 
+// A field cut from a short line (a drop file written by hand) is what the line has of it.
+TEST(TextFields, AShortTextGivesWhatItHas) {
+  EXPECT_EQ(charactersAt("12/31/99", 3, 2), "31");
+  EXPECT_EQ(charactersAt("12/3", 3, 2), "3");
+  EXPECT_EQ(charactersAt("12/", 3, 2), "");
+  EXPECT_EQ(charactersAt("", 0, 2), "");
+  EXPECT_EQ(lastCharacters("12/31/99", 2), "99");
+  EXPECT_EQ(lastCharacters("9", 2), "9");
+  EXPECT_EQ(lastCharacters("", 2), "");
+}
+
 TEST(TextLines, SplitsTrimsAndPadsToTheCount) {
   const std::string text = "  one  \r\ntwo\nthree\rfour\r\n\x1a\x1a";
   auto lines = textLinesOf(text, 6, Trim::kBlanks, 1);

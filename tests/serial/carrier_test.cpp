@@ -21,7 +21,7 @@ class CarrierWatch : public ::testing::Test {
     // A DOOR.SYS session, so that the write-back leaves a file to look at.
     rig.s().config.dropFilePath = rig.dir.file("DOOR.SYS");
     rig.s().drop.path = rig.dir.file("DOOR.SYS");
-    rig.caller().dropType = 3;
+    rig.caller().dropFormat = DropFormat::kDoorSys;
     armCarrierEvent(rig.s());
   }
   void TearDown() override { setHangupSignalled(false); }
@@ -90,7 +90,7 @@ TEST_F(CarrierWatch, SwitchedOffTheEventWaitsUntilItIsOnAgain) {
 // ends once, with the drop file written back and the line let go.
 TEST_F(CarrierWatch, LossDuringTheGoodbyeLinesStillEndsOnce) {
   rig.serial.dropCarrierAfter(10);
-  EXPECT_TRUE(endsSession([&] { endDoor(rig.s(), "Y"); }));
+  EXPECT_TRUE(endsSession([&] { endDoor(rig.s(), GoodbyeLines::kSay); }));
   EXPECT_TRUE(rig.dir.exists("DOOR.SYS"));
   EXPECT_FALSE(rig.s().life.carrierHandlerRunning());
   EXPECT_EQ(rig.serial.sent().find("reloads"), std::string::npos);  // the line took no more

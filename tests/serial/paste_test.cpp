@@ -58,7 +58,7 @@ std::string readKeys(SerialLine& line, std::size_t count) {
 TEST(Paste, NothingIsDroppedOnARawLine) {
   SocketPair pair;
   StdioSerialLine line(LineLimits{}, pair.door.get(), pair.door.get());
-  ASSERT_EQ(line.open({.comPort = 1, .useFossil = true}), kFossilPresent);
+  ASSERT_TRUE(line.open({.comPort = 1, .lineKind = LineKind::kInheritedConnection}).opened);
   const std::string keys = pasteKeys();
   writeAll(pair.peer.get(), keys);
   const std::string got = readKeys(line, keys.size());
@@ -77,7 +77,9 @@ TEST(Paste, ACommandNearTheBufferEdgeSwallowsNoKey) {
     auto inner = std::make_unique<StdioSerialLine>(limits, pair.door.get(), pair.door.get());
     StdioSerialLine* raw = inner.get();
     TelnetLine line(std::move(inner));
-    ASSERT_EQ(line.open({.comPort = 1, .useFossil = true, .telnet = true}), kFossilPresent);
+    ASSERT_TRUE(
+        line.open({.comPort = 1, .lineKind = LineKind::kInheritedConnection, .telnet = true})
+            .opened);
     std::string wire;
     for (char c : keys)
       wire += c == '\r' ? "\r\0"s : std::string(1, c);
@@ -96,11 +98,13 @@ TEST(Paste, TheFactoryOffersOncePerConnection) {
   FakeEnvironment environment;
   SocketPair pair;
   auto line = makeSerialLine(environment);
-  SerialOpenOptions options{
-      .comPort = 1, .useFossil = true, .inheritedFd = pair.door.get(), .telnet = true};
-  ASSERT_EQ(line->open(options), kFossilPresent);
+  SerialOpenOptions options{.comPort = 1,
+                            .lineKind = LineKind::kInheritedConnection,
+                            .inheritedFd = pair.door.get(),
+                            .telnet = true};
+  ASSERT_TRUE(line->open(options).opened);
   line->close();
-  ASSERT_EQ(line->open(options), kFossilPresent);
+  ASSERT_TRUE(line->open(options).opened);
   line->send("k");
   EXPECT_EQ(readSome(pair.peer.get(), kOffer.size() + 1, std::chrono::milliseconds(500)),
             kOffer + "k");

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <termios.h>
 
+#include <cerrno>
 #include <functional>
 #include <future>
 #include <thread>
@@ -25,7 +26,7 @@ using testing::SocketPair;
 using testing::WaitWatch;
 using testing::writeAll;
 
-const SerialOpenOptions kFossil{.comPort = 1, .useFossil = true};
+const SerialOpenOptions kInherited{.comPort = 1, .lineKind = LineKind::kInheritedConnection};
 
 class StdioLine : public ::testing::Test {
  protected:
@@ -88,7 +89,7 @@ HeldSend whenTheSenderWaits(const std::function<void()>& send, const std::functi
 TEST_F(StdioLine, CarriesBytesBothWaysOverASocket) {
   SocketPair pair;
   StdioSerialLine line({}, pair.door.get(), pair.door.get());
-  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  ASSERT_TRUE(line.open(kInherited).opened);
   EXPECT_TRUE(line.isOpen());
   EXPECT_FALSE(line.waiting());
   EXPECT_EQ(line.read(), 0);
@@ -105,7 +106,7 @@ TEST_F(StdioLine, CarriesBytesBothWaysOverASocket) {
 TEST_F(StdioLine, BytesArrivingBetweenPollsAreKeptInOrder) {
   SocketPair pair;
   StdioSerialLine line({}, pair.door.get(), pair.door.get());
-  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  ASSERT_TRUE(line.open(kInherited).opened);
   std::string typed;
   for (int i = 0; i < 3000; ++i)
     typed += static_cast<char>('a' + i % 26);
@@ -124,7 +125,7 @@ TEST_F(StdioLine, PeerClosingIsCarrierLossForEveryOperation) {
   for (Probe probe : {Probe::kWaiting, Probe::kNoCarrier, Probe::kSend}) {
     SocketPair pair;
     StdioSerialLine line({}, pair.door.get(), pair.door.get());
-    ASSERT_EQ(line.open(kFossil), kFossilPresent);
+    ASSERT_TRUE(line.open(kInherited).opened);
     pair.peer.reset();
     switch (probe) {
       case Probe::kWaiting:
@@ -147,7 +148,7 @@ TEST_F(StdioLine, PeerClosingIsCarrierLossForEveryOperation) {
 TEST_F(StdioLine, SendToAPeerThatResetTheConnectionIsCarrierLoss) {
   SocketPair pair;
   StdioSerialLine line({}, pair.door.get(), pair.door.get());
-  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  ASSERT_TRUE(line.open(kInherited).opened);
   // Unread data at close makes the peer's close a reset on a stream socket.
   line.send("unread");
   pair.peer.reset();
@@ -162,7 +163,7 @@ TEST_F(StdioLine, AStalledPeerDoesNotHoldTheSenderForever) {
   int small = 4096;
   setsockopt(pair.door.get(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
   StdioSerialLine line({.sendStall = 1ms}, pair.door.get(), pair.door.get());
-  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  ASSERT_TRUE(line.open(kInherited).opened);
   line.send(std::string(1 << 20, 'x'));  // the peer reads nothing
   EXPECT_TRUE(line.carrierLossRaised());
   EXPECT_TRUE(line.noCarrier());
@@ -174,7 +175,7 @@ TEST_F(StdioLine, AFullConnectionHoldsTheSenderUntilThePeerReads) {
   int small = 4096;
   setsockopt(pair.door.get(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
   StdioSerialLine line({.sendStall = kNoStall}, pair.door.get(), pair.door.get());
-  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  ASSERT_TRUE(line.open(kInherited).opened);
   const std::string text(200000, 'x');
   std::string got;
   std::thread peer;
@@ -192,7 +193,7 @@ TEST_F(StdioLine, AFullConnectionHoldsTheSenderUntilThePeerReads) {
 TEST_F(StdioLine, XoffHoldsSendingUntilXon) {
   SocketPair pair;
   StdioSerialLine line({.sendStall = kNoStall}, pair.door.get(), pair.door.get());
-  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  ASSERT_TRUE(line.open(kInherited).opened);
   writeAll(pair.peer.get(), "\x13");
   std::string heldBack = "(not looked at)";
   const HeldSend held = whenTheSenderWaits([&] { line.send("after xon"); },
@@ -212,7 +213,7 @@ TEST_F(StdioLine, XoffHoldsSendingUntilXon) {
 TEST_F(StdioLine, XoffNeverReleasedCountsAsADeadLine) {
   SocketPair pair;
   StdioSerialLine line({.sendStall = 1ms}, pair.door.get(), pair.door.get());
-  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  ASSERT_TRUE(line.open(kInherited).opened);
   writeAll(pair.peer.get(), "\x13");
   line.send("held");
   EXPECT_TRUE(line.carrierLossRaised());
@@ -224,7 +225,7 @@ TEST_F(StdioLine, AHangupSignalEndsABlockedSendAtOnce) {
   int small = 4096;
   setsockopt(pair.door.get(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
   StdioSerialLine line({.sendStall = kNoStall}, pair.door.get(), pair.door.get());
-  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  ASSERT_TRUE(line.open(kInherited).opened);
   const HeldSend held =
       whenTheSenderWaits([&] { line.send(std::string(1 << 20, 'x')); },
                          [] { kill(getpid(), SIGTERM); }, [&] { pair.peer.reset(); });
@@ -237,7 +238,7 @@ TEST_F(StdioLine, AHangupSignalEndsABlockedSendAtOnce) {
 TEST_F(StdioLine, PollFdWakesForBytesAndForAHangupSignal) {
   SocketPair pair;
   StdioSerialLine line({}, pair.door.get(), pair.door.get());
-  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  ASSERT_TRUE(line.open(kInherited).opened);
   pollfd p{line.pollFd(), POLLIN, 0};
   EXPECT_EQ(::poll(&p, 1, 0), 0);
   writeAll(pair.peer.get(), "x");
@@ -251,7 +252,7 @@ TEST_F(StdioLine, PollFdWakesForBytesAndForAHangupSignal) {
 TEST_F(StdioLine, PurgeDropsEverythingReceivedSoFar) {
   SocketPair pair;
   StdioSerialLine line({}, pair.door.get(), pair.door.get());
-  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  ASSERT_TRUE(line.open(kInherited).opened);
   writeAll(pair.peer.get(), "abc");
   EXPECT_TRUE(line.waiting());
   writeAll(pair.peer.get(), "def");  // still in the kernel
@@ -272,21 +273,24 @@ TEST_F(StdioLine, UnusableStandardStreamsAreRefused) {
     const char* what;
     int in;
     int out;
-    std::uint16_t status;
+    LineOpenResult result;  // with the system's reason for the refusal
   };
+  // Nothing to wait on in a regular file or /dev/null: epoll refuses them (EPERM).
   const Case cases[] = {
-      {"closed input", 1000, pair.door.get(), 0},
-      {"closed output", pair.door.get(), 1001, 0},
-      {"a regular file", file.get(), pair.door.get(), 0},
-      {"/dev/null", null.get(), null.get(), 0},
-      {"output only for reading", pair.door.get(), readEnd.get(), 0},
-      {"input only for writing", writeEnd.get(), pair.door.get(), 0},
-      {"a pair of pipes", readEnd.get(), writeEnd.get(), kFossilPresent},
+      {"closed input", 1000, pair.door.get(), lineNotOpened(EBADF)},
+      {"closed output", pair.door.get(), 1001, lineNotOpened(EBADF)},
+      {"a regular file", file.get(), pair.door.get(), lineNotOpened(EPERM)},
+      {"/dev/null", null.get(), null.get(), lineNotOpened(EPERM)},
+      {"output only for reading", pair.door.get(), readEnd.get(), lineNotOpened(EBADF)},
+      {"input only for writing", writeEnd.get(), pair.door.get(), lineNotOpened(EBADF)},
+      {"a pair of pipes", readEnd.get(), writeEnd.get(), lineOpened()},
   };
   for (const auto& c : cases) {
     StdioSerialLine line({}, c.in, c.out);
-    EXPECT_EQ(line.open(kFossil), c.status) << c.what;
-    EXPECT_EQ(line.isOpen(), c.status == kFossilPresent) << c.what;
+    const LineOpenResult result = line.open(kInherited);
+    EXPECT_EQ(result.opened, c.result.opened) << c.what;
+    EXPECT_EQ(result.error, c.result.error) << c.what;
+    EXPECT_EQ(line.isOpen(), c.result.opened) << c.what;
     line.send("nothing happens when closed");
     EXPECT_FALSE(line.noCarrier()) << c.what;
   }
@@ -301,7 +305,7 @@ TEST_F(StdioLine, OnAPtyRawWhileOpenAndRestoredOnClose) {
   int flagsBefore = fcntl(pty.slave.get(), F_GETFL);
   {
     StdioSerialLine line({}, pty.slave.get(), pty.slave.get());
-    ASSERT_EQ(line.open(kFossil), kFossilPresent);
+    ASSERT_TRUE(line.open(kInherited).opened);
     termios during{};
     tcgetattr(pty.slave.get(), &during);
     EXPECT_FALSE(during.c_lflag & (ECHO | ICANON | ISIG));
@@ -326,7 +330,7 @@ TEST_F(StdioLine, PtyWhoseOtherSideGoesAwayLosesCarrier) {
   Pty pty;
   ASSERT_GE(pty.slave.get(), 0);
   StdioSerialLine line({}, pty.slave.get(), pty.slave.get());
-  ASSERT_EQ(line.open(kFossil), kFossilPresent);
+  ASSERT_TRUE(line.open(kInherited).opened);
   pollfd p{line.pollFd(), POLLIN, 0};
   EXPECT_EQ(::poll(&p, 1, 0), 0);
   pty.master.reset();
@@ -345,10 +349,10 @@ TEST_F(StdioLine, SocketFlagsAreNotTouchedAndPipeFlagsAreRestored) {
   int readFlags = fcntl(readEnd.get(), F_GETFL);
   {
     StdioSerialLine socketLine({}, pair.door.get(), pair.door.get());
-    ASSERT_EQ(socketLine.open(kFossil), kFossilPresent);
+    ASSERT_TRUE(socketLine.open(kInherited).opened);
     EXPECT_EQ(fcntl(pair.door.get(), F_GETFL), socketFlags);
     StdioSerialLine pipeLine({}, readEnd.get(), pair.door.get());
-    ASSERT_EQ(pipeLine.open(kFossil), kFossilPresent);
+    ASSERT_TRUE(pipeLine.open(kInherited).opened);
     EXPECT_TRUE(fcntl(readEnd.get(), F_GETFL) & O_NONBLOCK);
   }  // destroyed while open: closes itself
   EXPECT_EQ(fcntl(readEnd.get(), F_GETFL), readFlags);

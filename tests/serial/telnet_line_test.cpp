@@ -24,7 +24,8 @@ using testing::readSome;
 using testing::SocketPair;
 using testing::writeAll;
 
-const SerialOpenOptions kTelnet{.comPort = 1, .useFossil = true, .telnet = true};
+const SerialOpenOptions kTelnet{
+    .comPort = 1, .lineKind = LineKind::kInheritedConnection, .telnet = true};
 const std::string& kOffer = testing::kTelnetOffer;
 
 // Readable names for the protocol's bytes.
@@ -43,7 +44,7 @@ class TelnetOverFake : public ::testing::Test {
  protected:
   TelnetOverFake() : line(makeInner()) {}
   void SetUp() override {
-    ASSERT_EQ(line.open(kTelnet), kFossilPresent);
+    ASSERT_TRUE(line.open(kTelnet).opened);
     offered = caller->takeSent();
   }
 
@@ -247,7 +248,7 @@ TEST_F(TelnetOverFake, ReopeningStartsTheProtocolAfresh) {
   line.close();
   EXPECT_FALSE(line.isOpen());
   caller->purge();
-  ASSERT_EQ(line.open(kTelnet), kFossilPresent);
+  ASSERT_TRUE(line.open(kTelnet).opened);
   EXPECT_TRUE(line.isOpen());
   EXPECT_EQ(hex(caller->takeSent()), hex(kOffer));
   caller->type("yes");
@@ -264,7 +265,7 @@ TEST(TelnetOverSocket, OnlyCommandsMakeTheDescriptorReadableButNoKeyWaits) {
   auto inner = std::make_unique<StdioSerialLine>(LineLimits{}, pair.door.get(), pair.door.get());
   int innerFd = -1;
   TelnetLine line(std::move(inner));
-  ASSERT_EQ(line.open(kTelnet), kFossilPresent);
+  ASSERT_TRUE(line.open(kTelnet).opened);
   innerFd = line.inner().pollFd();
   EXPECT_EQ(line.pollFd(), innerFd);
   EXPECT_GE(innerFd, 0);
@@ -300,7 +301,7 @@ TEST(TelnetOverSocket, AWindowSizeOfNineteenIsNoXoff) {
   // A held send would count as a dead line at once: a millisecond's stall limit.
   TelnetLine line(std::make_unique<StdioSerialLine>(
       LineLimits{.sendStall = std::chrono::milliseconds(1)}, pair.door.get(), pair.door.get()));
-  ASSERT_EQ(line.open(kTelnet), kFossilPresent);
+  ASSERT_TRUE(line.open(kTelnet).opened);
   writeAll(pair.peer.get(), naws("\x00\x13\x00\x13"s) + naws("\x00\x11\x00\x11"s) + "k");
   std::string got;
   for (int tries = 0; tries < 100 && got.empty(); ++tries) {
@@ -323,9 +324,11 @@ TEST(SerialFactory, WrapsTheNamedDescriptorInTelnetWhenAsked) {
   for (bool telnet : {false, true}) {
     SocketPair pair;
     auto line = makeSerialLine(environment);
-    SerialOpenOptions options{
-        .comPort = 1, .useFossil = true, .inheritedFd = pair.door.get(), .telnet = telnet};
-    ASSERT_EQ(line->open(options), kFossilPresent);
+    SerialOpenOptions options{.comPort = 1,
+                              .lineKind = LineKind::kInheritedConnection,
+                              .inheritedFd = pair.door.get(),
+                              .telnet = telnet};
+    ASSERT_TRUE(line->open(options).opened);
     line->send("\xff"s);
     EXPECT_EQ(hex(readSome(pair.peer.get(), telnet ? 8 : 1, std::chrono::milliseconds(500))),
               hex(telnet ? kOffer + "\xff\xff"s : "\xff"s));

@@ -128,7 +128,7 @@ TEST(TermDetect, CarrierLostDuringDetectionEndsTheSessionThere) {
   testing::Rig rig;
   rig.remoteCaller(false);
   rig.s().config.ripProbe = true;
-  rig.caller().dropType = 9;  // nothing to write back
+  rig.caller().dropFormat = DropFormat::kGtUser;  // nothing to write back
   armCarrierEvent(rig.s());
   rig.clock.after(1500ms, [&] { rig.serial.dropCarrier(); });
   bool ended = false;

@@ -55,7 +55,7 @@ class TtyLine : public ::testing::Test {
 
 TEST_F(TtyLine, RawWithFlowControlAndTheSpeedLeftAsFound) {
   TtySerialLine line(environment);
-  ASSERT_EQ(line.open(kCom1), kFossilPresent);
+  ASSERT_TRUE(line.open(kCom1).opened);
   EXPECT_FALSE(line.hasModemLines());  // a pty: carrier from hang-up
   termios settings = current();
   EXPECT_EQ(cfgetospeed(&settings), static_cast<speed_t>(B2400));
@@ -71,7 +71,7 @@ TEST_F(TtyLine, RawWithFlowControlAndTheSpeedLeftAsFound) {
 
 TEST_F(TtyLine, CarriesBytesAndTheKernelKeepsXonXoffFromTheDoor) {
   TtySerialLine line(environment);
-  ASSERT_EQ(line.open(kCom1), kFossilPresent);
+  ASSERT_TRUE(line.open(kCom1).opened);
   line.send("Hello\r\n\xdb");
   EXPECT_EQ(readSome(pty.master.get(), 8), "Hello\r\n\xdb");
   writeAll(pty.master.get(),
@@ -92,7 +92,7 @@ TEST_F(TtyLine, CarriesBytesAndTheKernelKeepsXonXoffFromTheDoor) {
 TEST_F(TtyLine, CloseRestoresWhatWasFoundButNeverHangsUp) {
   {
     TtySerialLine line(environment);
-    ASSERT_EQ(line.open(kCom1), kFossilPresent);
+    ASSERT_TRUE(line.open(kCom1).opened);
     line.send("bye");
     line.close();
     EXPECT_FALSE(line.isOpen());
@@ -108,16 +108,16 @@ TEST_F(TtyLine, CloseRestoresWhatWasFoundButNeverHangsUp) {
 
 TEST_F(TtyLine, OpensAgainAfterClosing) {
   TtySerialLine line(environment);
-  ASSERT_EQ(line.open(kCom1), kFossilPresent);
+  ASSERT_TRUE(line.open(kCom1).opened);
   line.close();
-  ASSERT_EQ(line.open(kCom1), kFossilPresent);
+  ASSERT_TRUE(line.open(kCom1).opened);
   line.send("again");
   EXPECT_EQ(readSome(pty.master.get(), 5), "again");
 }
 
 TEST_F(TtyLine, TheOtherSideGoingAwayIsCarrierLoss) {
   TtySerialLine line(environment);
-  ASSERT_EQ(line.open(kCom1), kFossilPresent);
+  ASSERT_TRUE(line.open(kCom1).opened);
   pty.master.reset();
   EXPECT_FALSE(line.waiting());
   EXPECT_TRUE(line.carrierLossRaised());
@@ -134,7 +134,7 @@ TEST_F(TtyLine, AStoppedLineDoesNotHoldTheSenderForever) {
     environment.values["QUORVAN_COM1"] = fresh.name;
     // The stall limit is the line's own real clock: a millisecond, so that nothing waits.
     TtySerialLine line(environment, LineLimits{.sendStall = std::chrono::milliseconds(1)});
-    ASSERT_EQ(line.open(kCom1), kFossilPresent);
+    ASSERT_TRUE(line.open(kCom1).opened);
     if (xoff) {
       writeAll(fresh.master.get(), "\x13");
       line.waiting();
@@ -150,7 +150,10 @@ TEST_F(TtyLine, PortZeroOrAMissingDeviceLeavesTheLineClosed) {
   environment.values["QUORVAN_COM3"] = "/proc/self/status";  // not a tty
   for (int port : {0, 2, 3}) {
     TtySerialLine line(environment);
-    EXPECT_EQ(line.open(SerialOpenOptions{.comPort = port}), 0) << port;
+    const LineOpenResult result = line.open(SerialOpenOptions{.comPort = port});
+    EXPECT_FALSE(result.opened) << port;
+    // Port 0 is no failure; a device that is missing or no tty is, with the reason.
+    EXPECT_EQ(result.error != 0, port != 0) << port;
     EXPECT_FALSE(line.isOpen());
     line.send("nothing");
     EXPECT_FALSE(line.waiting());
