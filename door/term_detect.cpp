@@ -2,7 +2,8 @@
 // with its name and version; an ANSI terminal answers the cursor-position request ESC [6n
 // with ESC [row;column R. Everything the terminal (or the caller) sends meanwhile is
 // consumed here: none of it reaches the game as keys. The answers are read through the
-// keyboard's decoder; a report, any other escape sequence or a "[" typed counts as ANSI.
+// keyboard's decoder: an ESC [ begun (a report, whole or not yet) or a "[" typed counts as
+// ANSI.
 #include "door/term_detect.h"
 
 #include <cctype>
@@ -25,10 +26,6 @@ bool mentionsRip(const std::string& reply) {
   return asciiUpper(reply).find("RIP") != std::string::npos;
 }
 
-bool isAnsiAnswer(Key key) {
-  return !key.isCharacter() || key.is('[');
-}
-
 // Takes everything waiting on the caller's line, up to the first sign of an ANSI
 // terminal; the rest of its answer is purged.
 bool answeredAsAnsi(Session& session) {
@@ -38,8 +35,9 @@ bool answeredAsAnsi(Session& session) {
   bool ansi = false;
   while (!ansi && line.waiting()) {
     keyboard.takeCallerByte(line, now, {.sequences = Sequences::kDecoded});
+    ansi = keyboard.inControlSequence();
     while (keyboard.hasKey())
-      ansi = isAnsiAnswer(keyboard.next(now)) || ansi;
+      ansi = keyboard.next(now).is('[') || ansi;
   }
   if (ansi)
     line.purge();

@@ -32,6 +32,8 @@ class Keyboard {
   bool takeCallerByte(SerialLine& line, MonoTime now, const CallerLine& how);
   // True while the rest of a caller's key is expected.
   bool midKey() const { return decoder_.midKey(); }
+  // True after the caller's ESC [ while the rest of its sequence is expected.
+  bool inControlSequence() const { return decoder_.inControlSequence(); }
   // A key into the type-ahead; at the limit the oldest gives way.
   void keep(Key key);
   bool hasKey() const { return !typeAhead_.empty(); }

@@ -125,6 +125,10 @@ class CallerKeyDecoder {
   Key expire(Time now);
   // True while a sequence's bytes are still expected.
   bool midSequence() const { return state_ != State::kIdle; }
+  // True after ESC [ while the rest of that sequence is expected.
+  bool inControlSequence() const {
+    return state_ == State::kControlSequence || state_ == State::kLinuxFunction;
+  }
   // True while the rest of a key is expected: a UTF-8 character's or a sequence's bytes.
   bool midKey() const { return midSequence() || (utf8_ && utf8Decoder_.open()); }
   // Whether the caller's bytes are UTF-8 (else code page 437).
