@@ -1,7 +1,5 @@
 #include "door/charset_probe.h"
 
-#include <algorithm>
-#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -28,61 +26,21 @@ struct CursorPlace {
   int column = 0;
 };
 
-// ESC [ row ; column R, taken a byte at a time; anything else in between is dropped.
-class CursorReportReader {
- public:
-  std::optional<CursorPlace> take(std::uint8_t byte) {
-    if (byte == 0x1b) {
-      state_ = State::kEscape;
-      return std::nullopt;
-    }
-    const bool digit = byte >= '0' && byte <= '9';
-    switch (state_) {
-      case State::kIdle:
-        break;
-      case State::kEscape:
-        state_ = byte == '[' ? State::kRow : State::kIdle;
-        place_ = CursorPlace{};
-        break;
-      case State::kRow:
-        if (digit)
-          addDigit(place_.row, byte);
-        else
-          state_ = byte == ';' ? State::kColumn : State::kIdle;
-        break;
-      case State::kColumn:
-        if (digit) {
-          addDigit(place_.column, byte);
-          break;
-        }
-        state_ = State::kIdle;
-        if (byte == 'R')
-          return place_;
-        break;
-    }
-    return std::nullopt;
-  }
-
- private:
-  enum class State { kIdle, kEscape, kRow, kColumn };
-
-  static void addDigit(int& number, std::uint8_t digit) {
-    number = std::min(number * 10 + (digit - '0'), 9999);
-  }
-
-  State state_ = State::kIdle;
-  CursorPlace place_;
-};
-
-// The next cursor report from the caller's terminal, waiting for it up to `deadline`.
-std::optional<CursorPlace> readCursorReport(Session& session, CursorReportReader& reader,
-                                            MonoTime deadline) {
+// The next cursor report from the caller's terminal, waiting for it up to `deadline`;
+// whatever else arrives meanwhile is dropped.
+std::optional<CursorPlace> readCursorReport(Session& session, MonoTime deadline) {
   SerialLine& line = session.platform.serial;
   Clock& clock = session.platform.clock;
+  Keyboard& keyboard = session.input.keyboard;
   for (;;) {
     while (line.waiting()) {
-      if (auto place = reader.take(line.read()))
-        return place;
+      const MonoTime now = clock.monoNow();
+      keyboard.takeCallerByte(line, now, {.sequences = Sequences::kDecoded});
+      while (keyboard.hasKey()) {
+        const Key key = keyboard.next(now);
+        if (key.kind() == Key::Kind::kCursorReport)
+          return CursorPlace{.row = key.row(), .column = key.column()};
+      }
     }
     checkPoint(session);
     if (clock.monoNow() >= deadline)
@@ -97,27 +55,31 @@ std::string placeCursor(CursorPlace place) {
 
 bool probeForUtf8(Session& session) {
   session.platform.serial.purge();
+  session.input.keyboard.forget();
   const MonoTime deadline = session.platform.clock.monoNow() + kAnswerWait;
   session.output.send(std::string(kWhereIsTheCursor) + std::string(kProbeCharacter) +
                       std::string(kWhereIsTheCursor));
-  CursorReportReader reader;
-  const std::optional<CursorPlace> before = readCursorReport(session, reader, deadline);
-  if (!before)
+  const std::optional<CursorPlace> before = readCursorReport(session, deadline);
+  if (!before) {
+    session.input.keyboard.forget();
     return false;
-  const std::optional<CursorPlace> after = readCursorReport(session, reader, deadline);
+  }
+  const std::optional<CursorPlace> after = readCursorReport(session, deadline);
   const bool oneColumn = after && after->row == before->row && after->column == before->column + 1;
   // Back to where the probe began, over the cells it drew, and back again.
   const int drawn = oneColumn ? 1 : kProbeBytes;
   session.output.send(placeCursor(*before) + std::string(static_cast<std::size_t>(drawn), ' ') +
                       placeCursor(*before));
   session.platform.serial.purge();
+  session.input.keyboard.forget();
   return oneColumn;
 }
 
 }  // namespace
 
 void chooseCharacterSet(Session& session) {
-  session.input.utf8.reset();
+  // A character half read in the old character set is not finished in the new one.
+  session.input.keyboard.forget();
   if (session.config.utf8) {
     session.caller.utf8 = *session.config.utf8;
     return;

@@ -47,6 +47,10 @@ class ChatDisplay {
 
 }  // namespace
 
+InputArgs chatLineArgs() {
+  return InputArgs{.echoForeground = 10, .autoEnter = true, .promptForeground = 11};
+}
+
 int chatMinutes(int startMinute, int endMinute) {
   int minutes = endMinute - startMinute;
   return minutes < 0 ? minutes + 1440 : minutes;
@@ -71,18 +75,7 @@ void sysopChat(Session& session) {
     session.output.placeLocalCursor(session.output.row(), session.output.column());
     if (typed == "\x1b")  // the sysop's Esc
       break;
-    InputArgs line{.maxLength = 0,
-                   .timeout = 0,
-                   .echoForeground = 10,
-                   .echoBackground = 0,
-                   .autoEnter = true,
-                   .prompt = "",
-                   .promptForeground = 11,
-                   .promptBackground = 0,
-                   .promptRow = 0,
-                   .promptColumn = 0,
-                   .echo = true};
-    typed = inputLine(session, line).text;
+    typed = inputLine(session, chatLineArgs()).text;
   }
 
   setLastText(session, "");

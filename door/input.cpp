@@ -1,7 +1,6 @@
 #include "door/input.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 
@@ -14,7 +13,6 @@
 #include "door/sysop_keys.h"
 #include "door/visit_wait.h"
 #include "session/session.h"
-#include "terminal/cp437.h"
 
 namespace quorvan {
 
@@ -27,7 +25,6 @@ constexpr int kLongestEntry = (kMaxWrappedLines + 1) * 80;
 constexpr char kBackspaceKey = 8;
 constexpr char kDeleteKey = 127;  // what most terminals send for their backspace key
 constexpr char kEnterKey = 13;
-constexpr char kLineFeed = 10;
 
 // Makes `entry` the active entry for the duration of one inputLine call; the outer
 // call's entry comes back when this one ends, however it ends.
@@ -48,83 +45,62 @@ class ActiveEntryScope {
 
 // At most this many bytes are decoded in one read: the longest UTF-8 character. A caller
 // who streams lead bytes that never complete a character gets "no key yet" after them,
-// so the wait loop around the read still sees signals, hang-ups and the frame's end.
+// so the wait loop around the read still sees signals, hang-ups and the frame's end; a
+// longer escape sequence is finished by the next read.
 constexpr int kMostBytesPerKey = 4;
 
-// The next byte a UTF-8 caller's key comes to in code page 437, or 0: none waits, the
-// rest of the character has not arrived yet (or not within kMostBytesPerKey bytes), or it
-// has no code page 437 form (dropped).
-std::uint8_t readUtf8Key(Session& session) {
-  SerialLine& line = session.platform.serial;
-  Utf8Decoder& decoder = session.input.utf8;
-  for (int taken = 0; taken < kMostBytesPerKey; ++taken) {
-    const std::uint8_t byte = line.read();
-    if (byte == 0)
-      return 0;
-    std::optional<char32_t> character = decoder.take(byte);
-    if (character && *character < 0x80)
-      return byte;
-    // Above ASCII only what the code page shows as a character: a UTF-8 form of one of
-    // its control glyphs would come out as a control.
-    if (character) {
-      std::optional<std::uint8_t> key = unicodeToCp437(*character);
-      return key && *key >= 0x80 ? *key : 0;
-    }
-    if (!decoder.open() || !line.waiting())
-      return 0;
-  }
-  return 0;
+Keyboard::CallerLine callerLine(const Session& session, Sequences sequences) {
+  return Keyboard::CallerLine{
+      .sequences = sequences,
+      .utf8 = session.caller.utf8,
+      .dropStars = session.config.lineKind == LineKind::kInheritedConnection};
 }
 
-// The caller's ENTER is CR, a lone LF or CR LF: an LF right after a CR is dropped (the
-// pair is one ENTER, also when it is split across reads) and any other LF becomes CR, so
-// a raw client that ends its lines with LF alone can answer every prompt.
-std::uint8_t foldLineEnd(InputState& input, std::uint8_t byte) {
-  const bool afterCarriageReturn = input.afterCarriageReturn;
-  input.afterCarriageReturn = byte == kEnterKey;
-  if (byte != kLineFeed)
-    return byte;
-  return afterCarriageReturn ? std::uint8_t{0} : static_cast<std::uint8_t>(kEnterKey);
-}
-
-// One key from the caller: "" when none waits (a NUL counts as none); on a connection
-// handed over with /FD a "*" is dropped.
-std::string readRemoteKey(Session& session) {
-  // A read from a line that is gone ends the visit, whatever the carrier watch is set to.
+// Before the caller's line is read: a read from a line that is gone ends the visit,
+// whatever the carrier watch is set to.
+void checkCallerLine(Session& session) {
   if (callerGone(session))
     handleCarrierLoss(session);
   checkPoint(session);
-  std::uint8_t byte = session.caller.utf8 ? readUtf8Key(session) : session.platform.serial.read();
-  if (byte != 0)
-    byte = foldLineEnd(session.input, byte);
-  if (byte == 0)
-    return "";
-  std::string key(1, static_cast<char>(byte));
-  if (session.config.lineKind == LineKind::kInheritedConnection && key == "*")
-    return "";
-  takeKeyCode(session.input, key);
+}
+
+// One key from the caller, or none when none waits (a NUL counts as none; on the FOSSIL
+// path a "*" is dropped).
+Key readRemoteKey(Session& session, Sequences sequences) {
+  checkCallerLine(session);
+  Keyboard& keyboard = session.input.keyboard;
+  SerialLine& line = session.platform.serial;
+  const MonoTime now = session.platform.clock.monoNow();
+  const Keyboard::CallerLine how = callerLine(session, sequences);
+  for (int taken = 0; taken < kMostBytesPerKey && !keyboard.hasKey(); ++taken) {
+    if (taken > 0 && !(keyboard.midKey() && line.waiting()))
+      break;
+    if (!keyboard.takeCallerByte(line, now, how))
+      break;
+  }
+  const Key key = keyboard.next(now);
+  if (key)
+    keyboard.setLastKey(key);
   return key;
 }
 
-bool isKey(const std::string& key, char c) {
-  return key.size() == 1 && key[0] == c;
+// One key from the sysop's console, or none.
+Key readLocalKey(Session& session) {
+  return sysopKey(session.platform.console.readKey());
 }
 
 // The key as the entry sees it: a terminal's DEL is its backspace key.
-bool isBackspace(const std::string& key) {
-  return isKey(key, kBackspaceKey) || isKey(key, kDeleteKey);
+bool isBackspace(Key key) {
+  return key.is(kBackspaceKey) || key.is(kDeleteKey);
 }
 
 // A printable character: a single byte from blank up to 126 (DEL is the backspace).
-bool isPrintable(const std::string& key) {
-  if (key.size() != 1)
-    return false;
-  auto byte = static_cast<std::uint8_t>(key[0]);
-  return byte > 31 && byte < 127;
+bool isPrintable(Key key) {
+  return key.isCharacter() && key.byte() > 31 && key.byte() < 127;
 }
 
-bool isHighCharacter(const std::string& key) {
-  return !key.empty() && static_cast<std::uint8_t>(key[0]) > 127;
+bool isHighCharacter(Key key) {
+  return key.isCharacter() && key.byte() > 127;
 }
 
 int totalLength(const InputEntry& entry) {
@@ -222,7 +198,7 @@ std::string endEntry(Session& session, InputEntry& entry) {
   for (const auto& line : entry.wrappedLines)
     text += line;
   setLastText(session, text + entry.text);
-  return session.input.lastText;
+  return session.input.keyboard.lastText();
 }
 
 // Blocks until a key may have arrived on either side or the next whole second of the
@@ -243,28 +219,50 @@ void waitForKeyOrNextSecond(Session& session) {
 
 void setLastText(Session& session, std::string text) {
   session.output.setAfterBareEnter(text == "\r");
-  session.input.lastText = std::move(text);
+  session.input.keyboard.setLastText(std::move(text));
 }
 
-void takeKeyCode(InputState& input, const std::string& key) {
-  std::string padded = key + std::string(2, '\0');
-  input.keyCode = static_cast<std::int16_t>(static_cast<std::uint8_t>(padded[0]) +
-                                            256 * static_cast<std::uint8_t>(padded[1]));
-}
-
-std::string readOneKey(Session& session) {
+Key readOneKey(Session& session) {
   setLastText(session, "");
-  std::string key;
+  Key key;
   if (!session.caller.localMode) {
-    key = readRemoteKey(session);
+    key = readRemoteKey(session, Sequences::kDecoded);
   } else {
     // No line to watch, but a hang-up of the sysop's terminal still ends the visit.
     checkPoint(session);
-    key = session.platform.console.readKey();
-    if (key == std::string(1, '\0'))
-      key.clear();
+    key = readLocalKey(session);
   }
-  setLastText(session, key);
+  setLastText(session, key.text());
+  return key;
+}
+
+void takeWaitingKeys(Session& session, int mostBytes) {
+  Keyboard& keyboard = session.input.keyboard;
+  if (session.caller.localMode) {
+    checkPoint(session);
+    for (int taken = 0; taken < mostBytes; ++taken) {
+      const Key key = readLocalKey(session);
+      if (!key)
+        break;
+      keyboard.keep(key);
+    }
+    return;
+  }
+  checkCallerLine(session);
+  const MonoTime now = session.platform.clock.monoNow();
+  const Keyboard::CallerLine how = callerLine(session, Sequences::kDecoded);
+  for (int taken = 0; taken < mostBytes; ++taken) {
+    if (!keyboard.takeCallerByte(session.platform.serial, now, how))
+      break;
+  }
+}
+
+Key nextWaitingKey(Session& session) {
+  Keyboard& keyboard = session.input.keyboard;
+  const Key key = keyboard.next(session.platform.clock.monoNow());
+  if (key)
+    keyboard.setLastKey(key);
+  setLastText(session, key.text());
   return key;
 }
 
@@ -289,8 +287,8 @@ void drawStatusLineOnTheHalfMinute(Session& session) {
 // A printable key into the entry: echoed, wrapped at the last column, or a beep when the
 // entry is full. Anything above 127 on either side spoils the pass. True when the entry
 // ends with it (no room to wrap, or an automatic enter at the maximum length).
-bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args,
-                      const std::string& localKey, const std::string& remoteKey) {
+bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args, Key localKey,
+                      Key remoteKey) {
   if (isHighCharacter(localKey) || isHighCharacter(remoteKey))
     return false;
   session.visitClock.noteKey();
@@ -306,7 +304,7 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
     return false;
   }
   // The local key wins a pass in which both sides typed.
-  const std::string& key = isPrintable(localKey) ? localKey : remoteKey;
+  const std::string key = isPrintable(localKey) ? localKey.text() : remoteKey.text();
   if (args.echo)
     echoText(session, args, key);
   session.output.takeShowAsTyped();
@@ -318,7 +316,6 @@ bool takePrintableKey(Session& session, InputEntry& entry, const InputArgs& args
 }  // namespace
 
 LineEntry inputLine(Session& session, const InputArgs& args) {
-  auto& platform = session.platform;
   setLastText(session, "");
   session.visitClock.noteKey();
   const std::int32_t startTime = session.visitClock.lastKeySecond();
@@ -334,18 +331,18 @@ LineEntry inputLine(Session& session, const InputArgs& args) {
     drawStatusLineOnTheHalfMinute(session);
 
     // One key from each side.
-    std::string remoteKey;
+    Key remoteKey;
     if (!session.caller.localMode)
-      remoteKey = readRemoteKey(session);
+      remoteKey = readRemoteKey(session, Sequences::kAsTyped);
     else
       checkPoint(session);
-    std::string localKey = platform.console.readKey();
+    const Key localKey = readLocalKey(session);
 
-    bool sawKey = !remoteKey.empty() || !localKey.empty();
+    const bool sawKey = remoteKey || localKey;
     bool ended = false;
     if (isBackspace(localKey) || isBackspace(remoteKey)) {
       eraseLastCharacter(session, entry, args);
-    } else if (isKey(localKey, kEnterKey) || isKey(remoteKey, kEnterKey)) {
+    } else if (localKey.is(kEnterKey) || remoteKey.is(kEnterKey)) {
       ended = true;
     } else if (isPrintable(localKey) || isPrintable(remoteKey) || isHighCharacter(localKey) ||
                isHighCharacter(remoteKey)) {
@@ -356,11 +353,11 @@ LineEntry inputLine(Session& session, const InputArgs& args) {
       return LineEntry{.text = endEntry(session, entry)};
 
     // The sysop's keys, from the local keyboard only.
-    if (!localKey.empty()) {
+    if (localKey) {
       session.visitClock.noteKey();
-      takeKeyCode(session.input, localKey);
-      if (applySysopKey(session))
-        return LineEntry{.text = session.input.lastText};
+      session.input.keyboard.setLastKey(localKey);
+      if (applySysopKey(session, localKey))
+        return LineEntry{.text = session.input.keyboard.lastText()};
     }
 
     // The prompt's time-out.
@@ -398,18 +395,7 @@ void pauseForKey(Session& session) {
     displayText(session.output, prompt);
   }
   session.input.skipFinalNewline = true;
-  InputArgs wait{.maxLength = 80,
-                 .timeout = 0,
-                 .echoForeground = 0,
-                 .echoBackground = 0,
-                 .autoEnter = false,
-                 .prompt = "",
-                 .promptForeground = 11,
-                 .promptBackground = 0,
-                 .promptRow = 0,
-                 .promptColumn = 0,
-                 .echo = false};
-  inputLine(session, wait);
+  inputLine(session, {.maxLength = 80, .echoForeground = 0, .promptForeground = 11, .echo = false});
   if (ansi) {
     clearToLineEnd(session, 23, 1, 0);
     session.output.moveTo(savedRow, savedColumn);

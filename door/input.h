@@ -1,23 +1,27 @@
 #pragma once
 // Reading what the caller and the sysop type: readOneKey for the game's frame loop (one key
 // or nothing, at once), inputLine for every prompt (the framework's main wait loop), and
-// pauseForKey, the continue prompt built on it.
+// pauseForKey, the continue prompt built on it. Every key comes through the session's
+// keyboard (session/keyboard.h) as a Key.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "terminal/caller_keys.h"
 
 namespace quorvan {
 
 struct InputState;
 struct Session;
 
+// A prompt's settings; a caller names only those that differ from these.
 struct InputArgs {
   int maxLength = 0;         // 0 or less = no limit
   std::int32_t timeout = 0;  // seconds; 0 = none; negative acts as its absolute value
   int echoForeground = 7;
   int echoBackground = 0;
   bool autoEnter = false;  // the entry ends when it reaches maxLength
-  std::string prompt;
+  std::string prompt{};
   int promptForeground = 7;
   int promptBackground = 0;
   int promptRow = 0;
@@ -43,10 +47,18 @@ struct LineEntry {
 // Remembers the last key or line read ("" after a time-out); the caller's output learns
 // from it whether that was a bare ENTER.
 void setLastText(Session& session, std::string text);
-// input.keyCode := first byte + 256 x second byte of the key padded with NULs.
-void takeKeyCode(InputState& input, const std::string& key);
-// One key from the caller or the sysop, or nothing, at once.
-std::string readOneKey(Session& session);
+// One key from the caller (escape sequences decoded whole) or, in a local session, the
+// sysop, or nothing, at once.
+Key readOneKey(Session& session);
+// Everything waiting now, up to `mostBytes` of the caller's bytes (or as many of the
+// sysop's keys in a local session), into the keyboard's type-ahead, decoded as
+// readOneKey does; the game takes its keys from there a frame at a time.
+void takeWaitingKeys(Session& session, int mostBytes);
+// The oldest key of the type-ahead (an ESC that nothing followed in time counts), or
+// nothing; the last key and text read are set from it.
+Key nextWaitingKey(Session& session);
+// Reads one line. The caller's bytes are taken as typed there: an ESC is ignored and the
+// rest of an escape sequence is typed like any other keys.
 LineEntry inputLine(Session& session, const InputArgs& args);
 void pauseForKey(Session& session);
 

@@ -8,32 +8,13 @@
 #include "door/door_end.h"
 #include "door/input.h"
 #include "door/shell.h"
-#include "platform/console.h"
 #include "session/session.h"
 
 namespace quorvan {
 
 namespace {
 
-constexpr int extended(int scanCode) {
-  return scanCode * 256;
-}
-
-constexpr int kUpArrow = extended(scan::kUp);
-constexpr int kDownArrow = extended(scan::kDown);
-constexpr int kLeftArrow = extended(scan::kLeft);
-constexpr int kRightArrow = extended(scan::kRight);
-constexpr int kHomeKey = extended(scan::kHome);
-constexpr int kF3Key = extended(scan::kF3);
-constexpr int kF4Key = extended(scan::kF4);
-constexpr int kF5Key = extended(scan::kF5);
-constexpr int kF7Key = extended(scan::kF7);
-constexpr int kF8Key = extended(scan::kF8);
-constexpr int kF9Key = extended(scan::kF9);
-constexpr int kF10Key = extended(scan::kF10);
-constexpr int kEscKey = 27;
-constexpr int kAltX = extended(scan::kAltLetters['x' - 'a']);
-constexpr int kAltN = extended(scan::kAltLetters['n' - 'a']);
+using Kind = Key::Kind;
 
 void toggle(bool& flag) {
   flag = !flag;
@@ -94,59 +75,52 @@ void switchLocalDisplay(Session& session) {
   }
 }
 
-bool applySysopKey(Session& session) {
-  auto& c = session.caller;
-  switch (session.input.keyCode) {
-    case kUpArrow:
-      adjustMinutes(session, -5);
-      break;
-    case kDownArrow:
-      adjustMinutes(session, 5);
-      break;
-    case kLeftArrow:
-      adjustSecurity(session, -1);
-      break;
-    case kRightArrow:
-      adjustSecurity(session, 1);
-      break;
-    case kHomeKey:
-      drawHelpLine(session);
-      break;
-    case kF3Key:
-      toggleMark(session, c.printerOn);
-      break;
-    case kF4Key:
-      toggleMark(session, c.pageBell);
-      break;
-    case kF5Key:
-      sysopShell(session);
-      break;
-    case kF7Key:
-      toggleMark(session, c.callerAlarm);
-      break;
-    case kF8Key:
-      endDoor(session, GoodbyeLines::kSay);
-    case kF9Key:
-      switchLocalDisplay(session);
-      break;
-    case kF10Key:
-      if (!session.sysop.chatActive)
-        sysopChat(session);
-      break;
-    case kEscKey:
-      if (session.sysop.chatActive) {
-        setLastText(session, "\x1b");  // ends the chat like a typed Esc
-        return true;
-      }
-      break;
-    case kAltX:
-      markSysopNext(session, "X");
-      break;
-    case kAltN:
-      markSysopNext(session, "N");
-      break;
-    default:
-      break;
+namespace {
+
+// What a sysop key does; true when inputLine must return at once.
+using SysopAction = bool (*)(Session& session);
+
+struct SysopKey {
+  Key key;
+  SysopAction action;
+};
+
+// The sysop's keys. Every action but ESC's lets inputLine go on waiting.
+constexpr SysopKey kSysopKeys[] = {
+    {Key::named(Kind::kUp), [](Session& s) { return adjustMinutes(s, -5), false; }},
+    {Key::named(Kind::kDown), [](Session& s) { return adjustMinutes(s, 5), false; }},
+    {Key::named(Kind::kLeft), [](Session& s) { return adjustSecurity(s, -1), false; }},
+    {Key::named(Kind::kRight), [](Session& s) { return adjustSecurity(s, 1), false; }},
+    {Key::named(Kind::kHome), [](Session& s) { return drawHelpLine(s), false; }},
+    {Key::function(3), [](Session& s) { return toggleMark(s, s.caller.printerOn), false; }},
+    {Key::function(4), [](Session& s) { return toggleMark(s, s.caller.pageBell), false; }},
+    {Key::function(5), [](Session& s) { return sysopShell(s), false; }},
+    {Key::function(7), [](Session& s) { return toggleMark(s, s.caller.callerAlarm), false; }},
+    {Key::function(8), [](Session& s) -> bool { endDoor(s, GoodbyeLines::kSay); }},
+    {Key::function(9), [](Session& s) { return switchLocalDisplay(s), false; }},
+    {Key::function(10),
+     [](Session& s) {
+       if (!s.sysop.chatActive)
+         sysopChat(s);
+       return false;
+     }},
+    {Key::escape(),
+     [](Session& s) {
+       if (!s.sysop.chatActive)
+         return false;
+       setLastText(s, "\x1b");  // ends the chat like a typed Esc
+       return true;
+     }},
+    {Key::alt('x'), [](Session& s) { return markSysopNext(s, "X"), false; }},
+    {Key::alt('n'), [](Session& s) { return markSysopNext(s, "N"), false; }},
+};
+
+}  // namespace
+
+bool applySysopKey(Session& session, Key key) {
+  for (const SysopKey& entry : kSysopKeys) {
+    if (entry.key == key)
+      return entry.action(session);
   }
   return false;
 }

@@ -1,7 +1,9 @@
 // detectTerminal: asks the caller's terminal what it is. A RIPscrip terminal answers ESC [!
 // with its name and version; an ANSI terminal answers the cursor-position request ESC [6n
 // with ESC [row;column R. Everything the terminal (or the caller) sends meanwhile is
-// consumed here: none of it reaches the game as keys.
+// consumed here: none of it reaches the game as keys. The answers are read through the
+// keyboard's decoder: an ESC [ begun (a report, whole or not yet) or a "[" typed counts as
+// ANSI.
 #include "door/term_detect.h"
 
 #include <cctype>
@@ -22,6 +24,25 @@ constexpr int kAnsiAttempts = 2;
 
 bool mentionsRip(const std::string& reply) {
   return asciiUpper(reply).find("RIP") != std::string::npos;
+}
+
+// Takes everything waiting on the caller's line, up to the first sign of an ANSI
+// terminal; the rest of its answer is purged.
+bool answeredAsAnsi(Session& session) {
+  SerialLine& line = session.platform.serial;
+  Keyboard& keyboard = session.input.keyboard;
+  const MonoTime now = session.platform.clock.monoNow();
+  bool ansi = false;
+  while (!ansi && line.waiting()) {
+    keyboard.takeCallerByte(line, now, {.sequences = Sequences::kDecoded});
+    ansi = keyboard.inControlSequence();
+    while (keyboard.hasKey())
+      ansi = keyboard.next(now).is('[') || ansi;
+  }
+  if (ansi)
+    line.purge();
+  keyboard.forget();
+  return ansi;
 }
 
 }  // namespace
@@ -47,15 +68,13 @@ void detectTerminal(Session& session) {
 
   for (int attempt = 0; attempt < kAnsiAttempts; ++attempt) {
     line.purge();
+    session.input.keyboard.forget();
     session.output.send("\x1b[6n");
     pause(session, pauseUnits(kAnsiWaitSeconds));
-    while (line.waiting()) {
-      if (line.read() == '[') {
-        session.caller.ansiOn = true;
-        line.purge();  // the row, the column and the final R
-        checkPoint(session);
-        return;
-      }
+    if (answeredAsAnsi(session)) {
+      session.caller.ansiOn = true;
+      checkPoint(session);
+      return;
     }
     checkPoint(session);
   }

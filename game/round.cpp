@@ -11,7 +11,6 @@
 #include "game/game.h"
 #include "game/high_score_update.h"
 #include "game/playfield.h"
-#include "platform/console.h"
 #include "session/session.h"
 
 namespace quorvan {
@@ -169,16 +168,16 @@ FrameResult playFrame(Game& game) {
     return FrameResult::kLevelWon;
   if (s.torpedoesLeft < 1 && !s.torpedoInFlight)
     return FrameResult::kGameOver;
-  const std::string key = game.keys.next(game.session);
-  if (key == " ") {
+  const Key key = game.keys.next(game.session);
+  if (key.is(' ')) {
     fire(s);
     s.turretStep = 0;
     showTorpedoes(game);
-  } else if (key == "<" || key == "," || key == extendedKey(scan::kLeft)) {
+  } else if (key.is('<') || key.is(',') || key == Key::named(Key::Kind::kLeft)) {
     s.turretStep = -4;
-  } else if (key == ">" || key == "." || key == extendedKey(scan::kRight)) {
+  } else if (key.is('>') || key.is('.') || key == Key::named(Key::Kind::kRight)) {
     s.turretStep = 4;
-  } else if (key == "Q" || key == "q") {
+  } else if (key.is('Q') || key.is('q')) {
     return FrameResult::kGameOver;
   }
   return FrameResult::kContinue;
@@ -188,7 +187,7 @@ namespace {
 
 void dropKeysTypedForTheRound(Game& game) {
   // Keys held or pasted for the round must not answer the prompts after it.
-  game.keys.clear();
+  game.keys.clear(game.session);
   game.session.platform.serial.purge();
 }
 

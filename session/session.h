@@ -18,6 +18,7 @@
 #include "platform/serial_line.h"
 #include "platform/system_log.h"
 #include "session/caller_output.h"
+#include "session/keyboard.h"
 #include "session/visit_clock.h"
 #include "session/visit_life.h"
 #include "terminal/utf8_decoder.h"
@@ -29,14 +30,11 @@ struct Session;
 class DropFiles;
 
 struct InputState {
-  // The last key or line read (empty after a time-out); a line end after a bare ENTER
-  // scrolls the caller's screen one line less.
-  std::string lastText;
-  std::int16_t keyCode = 0;
+  // The keys from both sides, and the last key and line read.
+  Keyboard keyboard;
+  // The next entry ends without a line end (the continue prompt).
   bool skipFinalNewline = false;
   InputEntry* activeEntry = nullptr;  // the entry of the innermost running inputLine
-  Utf8Decoder utf8;                   // a UTF-8 caller's character split across reads
-  bool afterCarriageReturn = false;   // the caller's last byte was CR: an LF after it is dropped
 };
 
 struct SysopConsoleState {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "display/display.h"
 #include "door/charset_probe.h"
@@ -167,14 +168,19 @@ TEST(Utf8Caller, WhatTheCallerTypesArrivesInCodePage437) {
   // é, a euro sign (no code page form: dropped), a smiley (a control glyph there: dropped),
   // an emoji (dropped), then a double line split across two arrivals, then an arrow key.
   rig.serial.type("\xc3\xa9\xe2\x82\xac\xe2\x98\xba\xf0\x9f\x98\x80\xe2\x95");
-  std::string keys;
-  for (int i = 0; i < 8; ++i)
-    keys += readOneKey(rig.s());
-  EXPECT_EQ(keys, "\x82");
+  std::vector<Key> keys;
+  auto readAll = [&] {
+    for (int i = 0; i < 8; ++i) {
+      if (Key key = readOneKey(rig.s()))
+        keys.push_back(key);
+    }
+  };
+  readAll();
+  EXPECT_EQ(keys, std::vector<Key>{Key::character(0x82)});
   rig.serial.type("\x90\x1b[D");
-  for (int i = 0; i < 8; ++i)
-    keys += readOneKey(rig.s());
-  EXPECT_EQ(keys, "\x82\xcd\x1b[D");
+  readAll();
+  EXPECT_EQ(keys, (std::vector<Key>{Key::character(0x82), Key::character(0xcd),
+                                    Key::named(Key::Kind::kLeft)}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "display/status_line.h"
+#include "door/chat.h"
 #include "door/input.h"
 #include "session/session.h"
 #include "session/session_end.h"
@@ -59,29 +60,11 @@ class DoorTest : public ::testing::Test {
     return InputArgs{.maxLength = 1,
                      .timeout = 300,
                      .echoForeground = 11,
-                     .echoBackground = 0,
                      .autoEnter = true,
-                     .prompt = "",
-                     .promptForeground = 15,
-                     .promptBackground = 0,
-                     .promptRow = 0,
-                     .promptColumn = 0,
-                     .echo = true};
+                     .promptForeground = 15};
   }
   // inputLine with the arguments the chat uses.
-  static InputArgs chatLine() {
-    return InputArgs{.maxLength = 0,
-                     .timeout = 0,
-                     .echoForeground = 10,
-                     .echoBackground = 0,
-                     .autoEnter = true,
-                     .prompt = "",
-                     .promptForeground = 11,
-                     .promptBackground = 0,
-                     .promptRow = 0,
-                     .promptColumn = 0,
-                     .echo = true};
-  }
+  static InputArgs chatLine() { return chatLineArgs(); }
 
   // The text inputLine returns; a time-out shows as timedOut() afterwards.
   std::string input(const InputArgs& args) {

@@ -13,16 +13,33 @@ namespace {
 
 using InputTest = DoorTest;
 
-TEST(ScanKey, PlainAndExtendedKeys) {
-  Rig rig;
-  takeKeyCode(rig.s().input, "A");
-  EXPECT_EQ(rig.s().input.keyCode, 65);
-  takeKeyCode(rig.s().input, extendedKey(scan::kUp));
-  EXPECT_EQ(rig.s().input.keyCode, 0x4800);
-  takeKeyCode(rig.s().input, extendedKey(scan::kF5));
-  EXPECT_EQ(rig.s().input.keyCode, 0x3F00);
-  takeKeyCode(rig.s().input, "");
-  EXPECT_EQ(rig.s().input.keyCode, 0);
+TEST(SysopKey, PlainAndExtendedKeys) {
+  using Kind = Key::Kind;
+  struct Case {
+    std::string pcKey;
+    Key key;
+  };
+  const Case cases[] = {
+      {"A", Key::character('A')},
+      {"\r", Key::enter()},
+      {"\x1b", Key::escape()},
+      {"\x82", Key::character(0x82)},
+      {extendedKey(scan::kUp), Key::named(Kind::kUp)},
+      {extendedKey(scan::kPageDown), Key::named(Kind::kPageDown)},
+      {extendedKey(scan::kDelete), Key::named(Kind::kDelete)},
+      {extendedKey(0x0F), Key::named(Kind::kBackTab)},
+      {extendedKey(scan::kF1), Key::function(1)},
+      {extendedKey(scan::kF5), Key::function(5)},
+      {extendedKey(scan::kF10), Key::function(10)},
+      {extendedKey(0x86), Key::function(12)},
+      {extendedKey(scan::kAltLetters['x' - 'a']), Key::alt('x')},
+      {extendedKey(scan::kAltLetters['n' - 'a']), Key::alt('N')},
+      {extendedKey(0x01), Key{}},  // a scan code the door has no key for
+      {std::string(1, '\0'), Key{}},
+      {"", Key{}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(sysopKey(c.pcKey), c.key) << "PC key of " << c.pcKey.size() << " bytes";
 }
 
 // What the caller types (all at once, one byte taken per pass) and what the entry ends as.
@@ -60,7 +77,7 @@ TEST_F(InputTest, EditsWhatTheCallerTypes) {
     SCOPED_TRACE(c.name);
     rig.serial.takeSent();
     s().config.lineKind = c.useFossil ? LineKind::kInheritedConnection : LineKind::kSerialPort;
-    s().input.lastText = "stale";
+    s().input.keyboard.setLastText("stale");
     rig.serial.type(c.typed);
     InputArgs args = question();
     args.maxLength = c.maxLength;
@@ -312,7 +329,7 @@ TEST(CallersEnter, CrLoneLfAndCrLfAreEachOneEnter) {
       for (const auto& arrival : c.arrivals) {
         rig.serial.type(arrival);
         for (int i = 0; i < 8; ++i)
-          keys += readOneKey(rig.s());
+          keys += readOneKey(rig.s()).text();
       }
       EXPECT_EQ(keys, c.keys);
     }
@@ -329,7 +346,7 @@ TEST_F(InputTest, LineEndsOfARawClientAnswerPrompts) {
   EXPECT_EQ(input(line), "cd");
   pauseForKey(s());  // the last LF
   EXPECT_FALSE(rig.serial.hasInput());
-  EXPECT_EQ(s().input.keyCode, 13);
+  EXPECT_EQ(s().input.keyboard.lastKey(), Key::enter());
 }
 
 // A UTF-8 caller streaming lead bytes that never complete a character: each read decodes
@@ -341,15 +358,15 @@ TEST_F(InputTest, Utf8FloodIsTakenAFewBytesAtATime) {
   for (int i = 0; i < 1000; ++i)
     flood += "\xf0\x90\x80";
   rig.serial.type(flood + "x");
-  EXPECT_EQ(readOneKey(s()), "");
+  EXPECT_EQ(readOneKey(s()), Key{});
   EXPECT_TRUE(rig.serial.hasInput()) << "one read took the whole flood";
   int reads = 1;
-  std::string key;
-  while (key.empty() && reads < 5000) {
+  Key key;
+  while (!key && reads < 5000) {
     key = readOneKey(s());
     ++reads;
   }
-  EXPECT_EQ(key, "x");
+  EXPECT_EQ(key, Key::character('x'));
   EXPECT_GE(reads, 750);
 
   InputArgs line = question();
@@ -371,23 +388,40 @@ TEST_F(InputTest, CarrierLossEndsTheWait) {
 
 TEST_F(InputTest, GetKeyReadsOnlyTheCallerInARemoteSession) {
   rig.console.press("L");
-  EXPECT_EQ(readOneKey(s()), "");
+  EXPECT_EQ(readOneKey(s()), Key{});
   rig.serial.type("R");
-  EXPECT_EQ(readOneKey(s()), "R");
-  EXPECT_EQ(s().input.keyCode, 'R');
+  EXPECT_EQ(readOneKey(s()), Key::character('R'));
+  EXPECT_EQ(s().input.keyboard.lastKey(), Key::character('R'));
   s().config.lineKind = LineKind::kInheritedConnection;
   rig.serial.type("*");
-  EXPECT_EQ(readOneKey(s()), "");
+  EXPECT_EQ(readOneKey(s()), Key{});
   rig.serial.dropCarrier();
   EXPECT_TRUE(ends([&] { readOneKey(s()); }));
+}
+
+// The game's reads: a sequence split across arrivals (and across reads, which take a few
+// bytes each) comes whole; an ESC that nothing follows is the ESC key once its wait is
+// over, on the session's clock.
+TEST_F(InputTest, ReadOneKeyDecodesSequencesAcrossArrivals) {
+  rig.serial.type("\x1b[2");
+  EXPECT_EQ(readOneKey(s()), Key{});
+  rig.serial.type("4;80R\x1b[D");
+  EXPECT_EQ(readOneKey(s()), Key{});  // "4;80" so far
+  EXPECT_EQ(readOneKey(s()), Key::cursorReport(24, 80));
+  EXPECT_EQ(readOneKey(s()), Key::named(Key::Kind::kLeft));
+  rig.serial.type("\x1b");
+  EXPECT_EQ(readOneKey(s()), Key{});
+  rig.clock.advance(CallerKeyDecoder::kEscapeWait);
+  EXPECT_EQ(readOneKey(s()), Key::escape());
+  EXPECT_EQ(readOneKey(s()), Key{});
 }
 
 TEST_F(InputTest, GetKeyReadsOnlyTheLocalKeyboardInALocalSession) {
   local();
   rig.serial.type("R");
   rig.console.press("L");
-  EXPECT_EQ(readOneKey(s()), "L");
-  EXPECT_EQ(readOneKey(s()), "");
+  EXPECT_EQ(readOneKey(s()), Key::character('L'));
+  EXPECT_EQ(readOneKey(s()), Key{});
 }
 
 TEST_F(InputTest, LocalSessionNeverAsksTheLine) {
@@ -423,7 +457,7 @@ TEST_F(InputTest, PausePlainPrintsOnANewLineAndErasesNothing) {
   rig.serial.type("x\r");
   pauseForKey(s());
   EXPECT_EQ(rig.serial.sent(), "\r\n" + std::string(27, ' ') + " Press (ENTER) to Continue ");
-  EXPECT_EQ(s().input.lastText, "x");
+  EXPECT_EQ(s().input.keyboard.lastText(), "x");
 }
 
 TEST_F(InputTest, PauseAnsiShowsThePromptOnRow23AndWipesIt) {

@@ -115,6 +115,13 @@ TEST(TermDetect, AnswerToTheSecondAttemptCounts) {
   EXPECT_FALSE(out.inputLeft);
 }
 
+TEST(TermDetect, AnAnswerCutShortCountsOnTheFirstAttempt) {
+  Outcome out = detect({.ansiAnswer = "\x1b[24"}, false, 0);
+  EXPECT_TRUE(out.ansiOn);
+  EXPECT_EQ(out.sent, kAnsiQuery);
+  EXPECT_FALSE(out.inputLeft);
+}
+
 TEST(TermDetect, KeysTypedMeanwhileAreConsumedAndABracketCountsAsAnAnswer) {
   Outcome plain = detect({.typedAtStart = "yes"}, false, 1);
   EXPECT_FALSE(plain.ansiOn);
