@@ -94,7 +94,7 @@ void endDrawing(Session& session) {
 void drawStatus(Session& session) {
   const CallerRecord& caller = session.caller;
   LocalScreen& screen = session.output.local();
-  session.sysop.helpShown = false;
+  session.sysop.showHelp(false);
   beginDrawing(session);
 
   // Row 24: node, speed, name, title, minutes on, next-call request, logon time.
@@ -173,12 +173,12 @@ void drawStatusLine(Session& session) {
 }
 
 void drawHelpLine(Session& session) {
-  if (!session.sysop.helpShown) {
-    session.sysop.helpShown = true;
+  if (!session.sysop.helpShown()) {
+    session.sysop.showHelp(true);
     if (session.caller.localDisplay)
       drawHelp(session);
-  } else if (session.sysop.helpShown) {
-    session.sysop.helpShown = false;
+  } else if (session.sysop.helpShown()) {
+    session.sysop.showHelp(false);
     if (session.caller.localDisplay)
       drawStatusLine(session);
   }

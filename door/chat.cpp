@@ -67,7 +67,7 @@ void sysopChat(Session& session) {
   displayText(session.output, active);
   int startMinute = minuteOfDay(session.platform.clock.wallNow());
 
-  session.sysop.chatActive = true;
+  session.sysop.setChatting(true);
   session.output.moveTo(3, 1);
   setLastText(session, "");
   std::string typed;
@@ -88,7 +88,7 @@ void sysopChat(Session& session) {
   session.visitClock.addSysopMinutes(-chatMinutes(startMinute, endMinute));
   drawStatusLine(session);
 
-  session.sysop.chatActive = false;
+  session.sysop.setChatting(false);
   display.restore();
   pauseForKey(session);
   restoreView(session, view);

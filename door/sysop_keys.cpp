@@ -38,7 +38,7 @@ void adjustSecurity(Session& session, int by) {
 // A help-line toggle: the help lines come up showing the new mark.
 void toggleMark(Session& session, bool& flag) {
   toggle(flag);
-  session.sysop.helpShown = false;
+  session.sysop.showHelp(false);
   drawHelpLine(session);
 }
 
@@ -100,13 +100,13 @@ constexpr SysopKey kSysopKeys[] = {
     {Key::function(9), [](Session& s) { return switchLocalDisplay(s), false; }},
     {Key::function(10),
      [](Session& s) {
-       if (!s.sysop.chatActive)
+       if (!s.sysop.chatting())
          sysopChat(s);
        return false;
      }},
     {Key::escape(),
      [](Session& s) {
-       if (!s.sysop.chatActive)
+       if (!s.sysop.chatting())
          return false;
        setLastText(s, "\x1b");  // ends the chat like a typed Esc
        return true;

@@ -7,6 +7,7 @@
 #include "door/term_detect.h"
 
 #include <cctype>
+#include <string>
 
 #include "display/helpers.h"
 #include "door/carrier.h"
@@ -56,13 +57,13 @@ void detectTerminal(Session& session) {
 
   if (session.config.ripProbe) {
     line.purge();
-    session.sysop.ripReply.clear();
     session.output.send("\x1b[!");
     pause(session, pauseUnits(kRipWaitSeconds));
+    std::string reply;
     while (line.waiting())
-      session.sysop.ripReply += static_cast<char>(line.read());
+      reply += static_cast<char>(line.read());
     checkPoint(session);
-    if (mentionsRip(session.sysop.ripReply))
+    if (mentionsRip(reply))
       session.caller.ripOn = true;
   }
 

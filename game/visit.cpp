@@ -44,14 +44,11 @@ std::string askYesNo(Game& game, const std::string& question, int column) {
     InputArgs args{.maxLength = 1,
                    .timeout = 300,
                    .echoForeground = 11,
-                   .echoBackground = 0,
                    .autoEnter = true,
                    .prompt = question,
                    .promptForeground = 15,
-                   .promptBackground = 0,
                    .promptRow = 8,
-                   .promptColumn = column,
-                   .echo = true};
+                   .promptColumn = column};
     std::string answer = asciiUpper(inputLine(game.session, args).text);
     if (answer == "Y" || answer == "N")
       return answer;

@@ -37,10 +37,18 @@ struct InputState {
   InputEntry* activeEntry = nullptr;  // the entry of the innermost running inputLine
 };
 
-struct SysopConsoleState {
-  bool helpShown = false;
-  bool chatActive = false;
-  std::string ripReply;
+// The sysop console's state: what rows 24-25 of the sysop's screen show (the status line or
+// the help lines with the sysop keys), and whether the sysop is chatting with the caller.
+class SysopConsoleState {
+ public:
+  bool helpShown() const { return helpShown_; }
+  void showHelp(bool shown) { helpShown_ = shown; }
+  bool chatting() const { return chatting_; }
+  void setChatting(bool chatting) { chatting_ = chatting; }
+
+ private:
+  bool helpShown_ = false;
+  bool chatting_ = false;
 };
 
 struct VisitConfig {

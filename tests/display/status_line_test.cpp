@@ -45,7 +45,7 @@ TEST_F(StatusLineTest, RemoteCallerGoldenRows) {
 }
 
 TEST_F(StatusLineTest, ColoursAndWhatIsLeftBehind) {
-  rig.s().sysop.helpShown = true;
+  rig.s().sysop.showHelp(true);
   drawStatusLine(rig.s());
   LocalScreen& screen = rig.s().output.local();
   EXPECT_EQ(screen.cell(24, 1).attr, 0x4E);  // node: yellow on red
@@ -53,7 +53,7 @@ TEST_F(StatusLineTest, ColoursAndWhatIsLeftBehind) {
   EXPECT_EQ(screen.cell(24, 3).attr, 0x70);
   EXPECT_EQ(screen.cell(25, 80).attr, 0x70);
   EXPECT_EQ(screen.cell(24, 74).attr, 0x70);  // no next-call mark outside PCBoard
-  EXPECT_FALSE(rig.s().sysop.helpShown);
+  EXPECT_FALSE(rig.s().sysop.helpShown());
   EXPECT_EQ(screen.textTop(), 1);
   EXPECT_EQ(screen.textBottom(), 23);
   EXPECT_EQ(screen.attribute(), 0x0F);
@@ -213,7 +213,7 @@ TEST_F(StatusLineTest, HelpLinesForOtherTypesThenBack) {
   rig.caller().pageBell = false;
   rig.caller().callerAlarm = true;
   drawHelpLine(rig.s());
-  EXPECT_TRUE(rig.s().sysop.helpShown);
+  EXPECT_TRUE(rig.s().sysop.helpShown());
   EXPECT_EQ(row(24),
             "1  \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     "
             "\x1b = Subtract Level  ");
@@ -225,7 +225,7 @@ TEST_F(StatusLineTest, HelpLinesForOtherTypesThenBack) {
   EXPECT_TRUE(rig.s().output.local().cursorVisible());
 
   drawHelpLine(rig.s());
-  EXPECT_FALSE(rig.s().sysop.helpShown);
+  EXPECT_FALSE(rig.s().sysop.helpShown());
   EXPECT_EQ(row(25).substr(59, 9), "HOME=Help");
   EXPECT_EQ(rig.serial.sent(), "");
 }
@@ -244,9 +244,9 @@ TEST_F(StatusLineTest, HelpLinesForPcBoard) {
 TEST_F(StatusLineTest, HelpToggleWithTheLocalDisplayOff) {
   rig.caller().localDisplay = false;
   drawHelpLine(rig.s());
-  EXPECT_TRUE(rig.s().sysop.helpShown);
+  EXPECT_TRUE(rig.s().sysop.helpShown());
   drawHelpLine(rig.s());
-  EXPECT_FALSE(rig.s().sysop.helpShown);
+  EXPECT_FALSE(rig.s().sysop.helpShown());
   EXPECT_EQ(row(24), std::string(80, ' '));
 }
 

@@ -103,18 +103,18 @@ TEST_F(SysopKeysTest, ToggleKeysFlipTheirMarksAndShowTheHelpLines) {
   EXPECT_TRUE(c.printerOn);
   EXPECT_FALSE(c.pageBell);
   EXPECT_TRUE(c.callerAlarm);
-  EXPECT_TRUE(s().sysop.helpShown);
+  EXPECT_TRUE(s().sysop.helpShown());
   pressThenEnter({key(scan::kF3)});
   EXPECT_FALSE(c.printerOn);
-  EXPECT_TRUE(s().sysop.helpShown);
+  EXPECT_TRUE(s().sysop.helpShown());
   EXPECT_EQ(s().output.local().cell(25, 12).ch, 'N');
 }
 
 TEST_F(SysopKeysTest, HomeSwitchesBetweenHelpAndStatusLines) {
   pressThenEnter({key(scan::kHome)});
-  EXPECT_TRUE(s().sysop.helpShown);
+  EXPECT_TRUE(s().sysop.helpShown());
   pressThenEnter({key(scan::kHome)});
-  EXPECT_FALSE(s().sysop.helpShown);
+  EXPECT_FALSE(s().sysop.helpShown());
 }
 
 TEST_F(SysopKeysTest, EscapeOutsideAChatIsNoKey) {
@@ -187,7 +187,7 @@ TEST_F(ChatTest, BothSidesTypeAndThePromptResumesAsItWas) {
   std::string before;
   at(milliseconds(3000), [&] { before = rig.callerScreen().rowText(10); });
   at(milliseconds(12'000), [&] {
-    EXPECT_TRUE(s().sysop.chatActive);
+    EXPECT_TRUE(s().sysop.chatting());
     LocalScreen& caller = rig.callerScreen();
     EXPECT_EQ(caller.rowText(1).substr(0, 26), "Sysop CHAT active at 10:00");
     EXPECT_EQ(caller.rowText(3).substr(0, 11), "hello sysop");
@@ -201,7 +201,7 @@ TEST_F(ChatTest, BothSidesTypeAndThePromptResumesAsItWas) {
   });
   usualChat();
   EXPECT_EQ(chatDuring([] {}), "abcd");
-  EXPECT_FALSE(s().sysop.chatActive);
+  EXPECT_FALSE(s().sysop.chatting());
   // The prompt's row is repainted on the caller's screen.
   EXPECT_EQ(rig.callerScreen().rowText(10).substr(0, 4), "abcd");
   EXPECT_EQ(before.substr(0, 3), "abc");
@@ -253,7 +253,7 @@ TEST_F(ChatTest, ChatLongerThanTheTimeLeftEndsTheSession) {
   }
   EXPECT_TRUE(ends([&] { chatDuring([] {}); }));
   EXPECT_NE(rig.serial.sent().find("Sorry, but your time has expired!"), std::string::npos);
-  EXPECT_TRUE(s().sysop.chatActive);
+  EXPECT_TRUE(s().sysop.chatting());
 }
 
 // A chat started at a continue prompt: the chat's lines end as usual, and the prompt still

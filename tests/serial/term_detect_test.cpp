@@ -97,7 +97,7 @@ TEST(TermDetect, RipAnswerIsMatchedInAnyCase) {
   rig.clock.after(200ms, [&] { rig.serial.type("ripScrip"); });
   detectTerminal(rig.s());
   EXPECT_TRUE(rig.caller().ripOn);
-  EXPECT_EQ(rig.s().sysop.ripReply, "ripScrip");
+  EXPECT_FALSE(rig.serial.hasInput());  // the whole answer was read
 }
 
 TEST(TermDetect, WithoutTheRipProbeOnlyTheAnsiQueryIsSent) {
