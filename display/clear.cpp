@@ -48,36 +48,33 @@ int clearScreen(Session& session, int background) {
   return background;
 }
 
-void clearToLineEnd(Session& session, int row, int column, int background) {
+void clearToLineEnd(CallerOutput& output, int row, int column, int background) {
   if (row < 1 || row > 23 || column < 1 || column > 80)
     return;
-  const std::string erase = colourSequence(session.caller, 15, background) + "\x1b[0K";
-  session.output.placeLocalCursor(row, column);
-  session.output.writeLocal(erase);
+  const std::string erase = colourSequence(output.caller(), 15, background) + "\x1b[0K";
+  output.placeLocalCursor(row, column);
+  output.writeLocal(erase);
 
-  if (session.output.reachesCaller()) {
+  if (output.reachesCaller()) {
     DisplayArgs move{.text = "", .foreground = 0, .background = 0, .row = row, .column = column};
-    displayText(session.output, move);
-    session.output.send(erase);
+    displayText(output, move);
+    output.send(erase);
   }
 
   // The position goes out once more to both sides.
-  DisplayArgs again{.text = "",
-                    .foreground = 0,
-                    .background = 0,
-                    .row = session.output.row(),
-                    .column = session.output.column()};
-  displayText(session.output, again);
-  session.output.placeLocalCursor(session.output.row(), session.output.column());
+  DisplayArgs again{
+      .text = "", .foreground = 0, .background = 0, .row = output.row(), .column = output.column()};
+  displayText(output, again);
+  output.placeLocalCursor(output.row(), output.column());
 }
 
-ScreenImage saveScreen(const Session& session) {
+ScreenImage saveScreen(const CallerOutput& output) {
   // Rows 1-23 are what the door has shown, taken from the grid that follows all output:
   // with the local display switched off the sysop's screen is blank, and a chat or shell
   // would otherwise repaint the caller's screen blank afterwards. Rows 24-25 are the
   // sysop's own.
-  ScreenImage image = session.output.shadow().save();
-  const ScreenImage local = session.output.local().save();
+  ScreenImage image = output.shadow().save();
+  const ScreenImage local = output.local().save();
   for (std::size_t cell = 23 * 80; cell < image.size(); ++cell)
     image[cell] = local[cell];
   return image;

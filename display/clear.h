@@ -4,6 +4,7 @@
 
 namespace quorvan {
 
+class CallerOutput;
 struct Session;
 
 // Clears both screens to `background`, puts the cursor at row 1, column 1 and redraws the
@@ -12,8 +13,8 @@ struct Session;
 int clearScreen(Session& session, int background);
 // Clears `row` from `column` to its end on both screens; rows outside 1-23 and columns
 // outside 1-80 do nothing.
-void clearToLineEnd(Session& session, int row, int column, int background);
+void clearToLineEnd(CallerOutput& output, int row, int column, int background);
 // Copies the 2000 cells of the local screen.
-ScreenImage saveScreen(const Session& session);
+ScreenImage saveScreen(const CallerOutput& output);
 
 }  // namespace quorvan

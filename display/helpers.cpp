@@ -4,11 +4,11 @@
 #include "display/colour.h"
 #include "display/font8x8.h"
 #include "platform/files.h"
-#include "session/session.h"
+#include "session/caller_output.h"
 
 namespace quorvan {
 
-void drawBigText(Session& session, const std::string& text, const std::string& drawingCharacter,
+void drawBigText(LocalScreen& screen, const std::string& text, const std::string& drawingCharacter,
                  int row, int column, int attribute) {
   const auto pen = static_cast<std::uint8_t>(drawingCharacter.empty() ? 0xDB : drawingCharacter[0]);
   const auto attr = static_cast<std::uint8_t>(attribute & 0xFF);
@@ -20,19 +20,19 @@ void drawBigText(Session& session, const std::string& text, const std::string& d
       const std::uint8_t bits = kFont8x8[code][static_cast<std::size_t>(r)];
       for (int b = 0; b < 8; ++b) {
         if ((bits & (0x80 >> b)) != 0) {
-          session.output.local().putCell(row + r, column + 8 * static_cast<int>(i) + b, pen, attr);
+          screen.putCell(row + r, column + 8 * static_cast<int>(i) + b, pen, attr);
         }
       }
     }
   }
 }
 
-void drawErrorBanner(Session& session) {
-  drawBigText(session, "ERROR!", "#", 8, 20, makeAttr(31, 4));
+void drawErrorBanner(LocalScreen& screen) {
+  drawBigText(screen, "ERROR!", "#", 8, 20, makeAttr(31, 4));
 }
 
-CellPlace eraseLocalCharacter(Session& session) {
-  LocalScreen& screen = session.output.local();
+CellPlace eraseLocalCharacter(CallerOutput& output) {
+  LocalScreen& screen = output.local();
   int row = screen.cursorRow();
   int column = screen.cursorColumn();
   if (column > 1) {
@@ -44,7 +44,7 @@ CellPlace eraseLocalCharacter(Session& session) {
   // The blank keeps the cell's colour, as the teletype service does; it then moves the
   // cursor on by one (to the next row from the last column).
   screen.putCell(row, column, ' ', screen.cell(row, column).attr);
-  session.output.shadow().putCell(row, column, ' ', session.output.shadow().cell(row, column).attr);
+  output.shadow().putCell(row, column, ' ', output.shadow().cell(row, column).attr);
   if (column < LocalScreen::kColumns) {
     screen.setCursor(row, column + 1);
   } else {

@@ -8,14 +8,6 @@
 
 namespace quorvan {
 
-void armCarrierEvent(Session& session) {
-  session.life.armCarrierWatch();
-}
-
-void setCarrierEvent(Session& session, bool on) {
-  session.life.switchCarrierWatch(on);
-}
-
 namespace {
 
 // What the caller sends over a connection a local session only watches is not read; it is

@@ -11,12 +11,10 @@ struct Session;
 // Is the caller gone? The one answer: a hang-up or terminate signal came, or the line's
 // carrier is lost (a local session: the connection it was handed, if any, is gone).
 bool callerGone(Session& session);
-// Arms the event with handleCarrierLoss as its handler and switches it on.
-void armCarrierEvent(Session& session);
-void setCarrierEvent(Session& session, bool on);
-// Runs handleCarrierLoss if the event is raised, armed and on, and not already running.
+// Runs handleCarrierLoss when the caller is gone and the visit's carrier watch is armed and
+// on, unless it already runs or the drop file is being written back.
 void checkPoint(Session& session);
-// Shows the local carrier message and ends the session with endDoor "N".
+// Shows the local carrier message and ends the session without goodbye lines.
 [[noreturn]] void handleCarrierLoss(Session& session);
 
 }  // namespace quorvan

@@ -31,7 +31,7 @@ bool inRefreshWindow(std::int32_t idle) {
 // watch off meanwhile; a line that comes back without a carrier ends the session.
 void refreshPort(Session& session) {
   auto& serial = session.platform.serial;
-  setCarrierEvent(session, false);
+  session.life.switchCarrierWatch(false);
   serial.close();
   pause(session, pauseUnits(2));
 
@@ -39,7 +39,7 @@ void refreshPort(Session& session) {
 
   if (serial.noCarrier())
     handleCarrierLoss(session);
-  armCarrierEvent(session);
+  session.life.armCarrierWatch();
   session.caller.localMode = false;
 }
 

@@ -99,7 +99,7 @@ namespace {
 [[noreturn]] void noConfigurationFile(Session& session) {
   session.output.local().clearRows(1, 25, 0x07);
   session.platform.console.beep();
-  drawErrorBanner(session);
+  drawErrorBanner(session.output.local());
   const std::string message = "No Configuration file has been specified!";
   for (std::size_t i = 0; i < message.size(); ++i) {
     session.output.local().putCell(20, 20 + static_cast<int>(i),
@@ -223,7 +223,7 @@ void startDoor(Session& session, const std::vector<std::string>& words, DropFile
   // The line to the caller, and the carrier watch on it.
   if (!session.caller.localMode) {
     openSerialLine(session);
-    armCarrierEvent(session);
+    session.life.armCarrierWatch();
   } else if (inheritsConnection(session)) {
     // A drop file that says local, with a connection handed over all the same: nothing
     // goes over it, but when it hangs up the visit ends (and the drop file goes back)

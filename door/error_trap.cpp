@@ -61,7 +61,7 @@ void showFault(Session& session, const std::string& text) {
   LocalScreen& screen = session.output.local();
   screen.clearRows(screen.textTop(), screen.textBottom(), 0x0F);
   session.platform.console.beep();
-  drawErrorBanner(session);
+  drawErrorBanner(session.output.local());
   int column = putText(screen, 20, 20, text, makeAttr(28, 0));
   putText(screen, 20, column, "  Aborting.......", 0x0F);
   screen.setAttribute(0x0F);

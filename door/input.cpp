@@ -127,7 +127,7 @@ void eraseLastCharacter(Session& session, InputEntry& entry, const InputArgs& ar
     // Only what was shown is wiped; an unseen entry leaves the screen alone.
     if (args.echo) {
       if (session.caller.localDisplay) {
-        eraseLocalCharacter(session);
+        eraseLocalCharacter(session.output);
       } else {
         session.output.eraseShadowCellBefore(session.output.row(), session.output.column());
       }
@@ -379,7 +379,7 @@ void pauseForKey(Session& session) {
   std::int16_t savedRow = session.output.row();
   std::int16_t savedColumn = session.output.column();
   if (ansi) {
-    clearToLineEnd(session, 23, 1, 0);
+    clearToLineEnd(session.output, 23, 1, 0);
     DisplayArgs prompt{.text = " Press (%}ENTER}) to Continue ",
                        .foreground = 12,
                        .row = 23,
@@ -397,7 +397,7 @@ void pauseForKey(Session& session) {
   session.input.skipFinalNewline = true;
   inputLine(session, {.maxLength = 80, .echoForeground = 0, .promptForeground = 11, .echo = false});
   if (ansi) {
-    clearToLineEnd(session, 23, 1, 0);
+    clearToLineEnd(session.output, 23, 1, 0);
     session.output.moveTo(savedRow, savedColumn);
   }
 }

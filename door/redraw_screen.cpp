@@ -62,7 +62,7 @@ void redrawScreen(Session& session, const ScreenImage& image) {
 
 SavedView saveView(Session& session) {
   SavedView view;
-  view.image = saveScreen(session);
+  view.image = saveScreen(session.output);
   view.cursorRow = session.output.row();
   view.cursorColumn = session.output.column();
   if (session.input.activeEntry != nullptr)

@@ -245,7 +245,7 @@ void writeBackDropFile(Session& session) {
   // No drop file was read (or a type without a write-back): say so, and go on ending.
   session.platform.console.beep();
   session.output.local().clearRows(1, LocalScreen::kRows, 0x07);
-  drawErrorBanner(session);
+  drawErrorBanner(session.output.local());
   putLocalText(session, 20, 20, "Error writing System File!!", 0x0F);
   session.platform.console.present(session.output.local());
   pause(session, pauseUnits(4));

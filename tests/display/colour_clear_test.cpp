@@ -151,7 +151,7 @@ TEST_F(ClearTest, LocalDisplayOffLeavesTheLocalScreenAlone) {
   EXPECT_EQ(rig.serial.sent(), E + "[1;37;40m" + E + "[2J");
 
   const int row = 23, column = 1;
-  clearToLineEnd(rig.s(), row, column, 0);
+  clearToLineEnd(rig.s().output, row, column, 0);
   EXPECT_EQ(rig.s().output.local().rowText(23), std::string(80, 'x'));
 }
 
@@ -160,14 +160,14 @@ TEST_F(ClearTest, LocalModeClearsOnlyLocally) {
   fillLocal('x');
   int background = 0;
   background = clearScreen(rig.s(), background);
-  clearToLineEnd(rig.s(), 5, 5, 0);
+  clearToLineEnd(rig.s().output, 5, 5, 0);
   EXPECT_EQ(rig.serial.sent(), "");
   EXPECT_EQ(rig.s().output.local().rowText(1), std::string(80, ' '));
 }
 
 TEST_F(ClearTest, ClearToEndOfLineBytes) {
   rig.serial.takeSent();
-  clearToLineEnd(rig.s(), 23, 1, 0);
+  clearToLineEnd(rig.s().output, 23, 1, 0);
   const std::string move = E + "[23;1f" + E + "[0;30;40m" + E + "[0m";
   EXPECT_EQ(rig.serial.takeSent(), move + E + "[1;37;40m" + E + "[0K" + move);
   EXPECT_EQ(rig.s().output.row(), 23);
@@ -176,7 +176,7 @@ TEST_F(ClearTest, ClearToEndOfLineBytes) {
 
 TEST_F(ClearTest, ClearToEndOfLineClearsFromTheColumn) {
   fillLocal('x');
-  clearToLineEnd(rig.s(), 7, 10, 4);
+  clearToLineEnd(rig.s().output, 7, 10, 4);
   const std::string row = rig.s().output.local().rowText(7);
   std::string expected(9, 'x');
   expected.append(71, ' ');  // not a sum of two strings: GCC 12 warns wrongly about that
@@ -191,10 +191,10 @@ TEST_F(ClearTest, ClearToEndOfLineOutsideTheTextAreaDoesNothing) {
   fillLocal('x');
   rig.s().output.moveTo(4, 9);
   rig.serial.takeSent();
-  clearToLineEnd(rig.s(), 24, 1, 0);
-  clearToLineEnd(rig.s(), 0, 1, 0);
-  clearToLineEnd(rig.s(), 10, 0, 0);
-  clearToLineEnd(rig.s(), 10, 81, 0);
+  clearToLineEnd(rig.s().output, 24, 1, 0);
+  clearToLineEnd(rig.s().output, 0, 1, 0);
+  clearToLineEnd(rig.s().output, 10, 0, 0);
+  clearToLineEnd(rig.s().output, 10, 81, 0);
   EXPECT_EQ(rig.serial.sent(), "");
   EXPECT_EQ(rig.s().output.row(), 4);
   EXPECT_EQ(rig.s().output.column(), 9);
@@ -206,7 +206,7 @@ TEST_F(ClearTest, ScreenSaveCopiesWhatWasShownAndTheSysopsRows) {
   DisplayArgs text{.text = "Hello", .foreground = 14, .background = 1, .row = 1, .column = 1};
   displayText(rig.s().output, text);
   rig.s().output.local().putCell(25, 80, 0xB2, 0x4E);
-  const ScreenImage saved = saveScreen(rig.s());
+  const ScreenImage saved = saveScreen(rig.s().output);
   EXPECT_EQ(saved[0], (Cell{'H', 0x1E}));
   EXPECT_EQ(saved[4], (Cell{'o', 0x1E}));
   EXPECT_EQ(saved[1999], (Cell{0xB2, 0x4E}));
@@ -219,7 +219,7 @@ TEST_F(ClearTest, ScreenSaveWithTheLocalDisplayOffKeepsTheCallersScreen) {
   DisplayArgs text{.text = "Score", .foreground = 15, .row = 2, .column = 3};
   displayText(rig.s().output, text);
   EXPECT_EQ(rig.s().output.local().cell(2, 3).ch, ' ');
-  const ScreenImage saved = saveScreen(rig.s());
+  const ScreenImage saved = saveScreen(rig.s().output);
   EXPECT_EQ(saved[80 + 2].ch, 'S');
   EXPECT_EQ(saved[80 + 6].ch, 'e');
 }

@@ -252,7 +252,7 @@ TEST_F(DisplayTest, ScrollingAtRow23KeepsTheSysopRows) {
 // Output never ends the visit from inside a send: the text is drawn whole, and the next
 // check point (after a wait, a key read) ends the visit.
 TEST_F(DisplayTest, CarrierLostWhileSendingEndsTheSessionAtTheNextCheckPoint) {
-  armCarrierEvent(rig.s());
+  rig.s().life.armCarrierWatch();
   rig.serial.dropCarrierAfter(3);
   DisplayArgs args{.text = "Score: @100@", .row = 5, .column = 10, .markers = true};
   EXPECT_NO_THROW(displayText(rig.s().output, args));

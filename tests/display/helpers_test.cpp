@@ -26,7 +26,7 @@ class BigTextTest : public ::testing::Test {
 
 TEST_F(BigTextTest, ErrorBannerCoversRows8To15AndColumns20To67) {
   const std::string text = "ERROR!";
-  drawErrorBanner(rig.s());
+  drawErrorBanner(rig.s().output.local());
   int drawn = 0;
   int expected = 0;
   for (int r = 1; r <= 25; ++r) {
@@ -55,7 +55,7 @@ TEST_F(BigTextTest, ErrorBannerCoversRows8To15AndColumns20To67) {
 }
 
 TEST_F(BigTextTest, EmptyDrawingCharacterDrawsFullBlocks) {
-  drawBigText(rig.s(), "I", "", 2, 3, 0x0F);
+  drawBigText(rig.s().output.local(), "I", "", 2, 3, 0x0F);
   std::set<std::uint8_t> seen;
   for (int r = 2; r <= 9; ++r) {
     for (int c = 3; c <= 10; ++c)
@@ -65,8 +65,8 @@ TEST_F(BigTextTest, EmptyDrawingCharacterDrawsFullBlocks) {
 }
 
 TEST_F(BigTextTest, EmptyTextAndHighCharactersDrawNothing) {
-  drawBigText(rig.s(), "", "#", 8, 20, 207);
-  drawBigText(rig.s(), "\xb0\xdb", "#", 8, 20, 207);
+  drawBigText(rig.s().output.local(), "", "#", 8, 20, 207);
+  drawBigText(rig.s().output.local(), "\xb0\xdb", "#", 8, 20, 207);
   for (int r = 1; r <= 25; ++r)
     EXPECT_EQ(rig.s().output.local().rowText(r), std::string(80, '.'));
 }
@@ -104,7 +104,7 @@ TEST(LocalBackspace, StepsBackAndBlanks) {
     testing::Rig rig;
     rig.s().output.local().putCell(c.blankRow, c.blankColumn, 'Z', 0x1E);
     rig.s().output.local().setCursor(c.row, c.column);
-    CellPlace blanked = eraseLocalCharacter(rig.s());
+    CellPlace blanked = eraseLocalCharacter(rig.s().output);
     EXPECT_EQ(blanked.row, c.blankRow);
     EXPECT_EQ(blanked.column, c.blankColumn);
     EXPECT_EQ(rig.s().output.local().cell(c.blankRow, c.blankColumn), (Cell{' ', 0x1E}));

@@ -196,7 +196,7 @@ TEST_F(CheckTimeTest, FossilGoneAtARefreshEndsTheSession) {
 
 TEST_F(CheckTimeTest, CarrierGoneAtARefreshEndsTheSession) {
   s().visitClock.noteKeyAt(secondsOfDayNow(s().platform.clock) - 50);
-  armCarrierEvent(s());
+  s().life.armCarrierWatch();
   rig.serial.dropCarrier();
   EXPECT_TRUE(ends([&] { checkTimeLimits(s()); }));
   EXPECT_EQ(rig.serial.opens, 2);  // the rig's open and the refresh

@@ -49,7 +49,7 @@ TEST_F(PauseTest, KeysDoNotEndAPlainDelay) {
 
 TEST_F(PauseTest, HangUpDuringADelayEndsTheSession) {
   rig.remoteCaller();
-  armCarrierEvent(rig.s());
+  rig.s().life.armCarrierWatch();
   rig.clock.after(milliseconds(500), [] { setHangupSignalled(true); });
   EXPECT_THROW(pause(rig.s(), pauseUnits(30)), SessionEnd);
   EXPECT_TRUE(rig.s().life.carrierHandlerRunning());

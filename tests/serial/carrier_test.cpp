@@ -22,7 +22,7 @@ class CarrierWatch : public ::testing::Test {
     rig.s().config.dropFilePath = rig.dir.file("DOOR.SYS");
     rig.s().drop.path = rig.dir.file("DOOR.SYS");
     rig.caller().dropFormat = DropFormat::kDoorSys;
-    armCarrierEvent(rig.s());
+    rig.s().life.armCarrierWatch();
   }
   void TearDown() override { setHangupSignalled(false); }
 
@@ -79,10 +79,10 @@ TEST_F(CarrierWatch, HangupSignalEndsTheSessionLikeALostCarrier) {
 }
 
 TEST_F(CarrierWatch, SwitchedOffTheEventWaitsUntilItIsOnAgain) {
-  setCarrierEvent(rig.s(), false);
+  rig.s().life.switchCarrierWatch(false);
   setHangupSignalled(true);
   EXPECT_FALSE(endsSession([&] { checkPoint(rig.s()); }));
-  setCarrierEvent(rig.s(), true);
+  rig.s().life.switchCarrierWatch(true);
   EXPECT_TRUE(endsSession([&] { checkPoint(rig.s()); }));
 }
 

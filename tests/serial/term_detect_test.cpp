@@ -136,7 +136,7 @@ TEST(TermDetect, CarrierLostDuringDetectionEndsTheSessionThere) {
   rig.remoteCaller(false);
   rig.s().config.ripProbe = true;
   rig.caller().dropFormat = DropFormat::kGtUser;  // nothing to write back
-  armCarrierEvent(rig.s());
+  rig.s().life.armCarrierWatch();
   rig.clock.after(1500ms, [&] { rig.serial.dropCarrier(); });
   bool ended = false;
   try {
