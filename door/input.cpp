@@ -64,8 +64,8 @@ void checkCallerLine(Session& session) {
   checkPoint(session);
 }
 
-// One key from the caller, or none when none waits (a NUL counts as none; on the FOSSIL
-// path a "*" is dropped).
+// One key from the caller, or none when none waits (a NUL counts as none; on a connection
+// handed over with /FD a "*" is dropped).
 Key readRemoteKey(Session& session, Sequences sequences) {
   checkCallerLine(session);
   Keyboard& keyboard = session.input.keyboard;

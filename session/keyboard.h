@@ -24,7 +24,7 @@ class Keyboard {
   struct CallerLine {
     Sequences sequences = Sequences::kDecoded;
     bool utf8 = false;       // the caller's terminal sends UTF-8 (else code page 437)
-    bool dropStars = false;  // the FOSSIL path: a "*" is no key
+    bool dropStars = false;  // a connection handed over with /FD: a "*" is no key
   };
 
   // Reads one byte from the caller's line and decodes it; the keys it completes go to the

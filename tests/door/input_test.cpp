@@ -48,7 +48,7 @@ struct TypedCase {
   std::string typed;
   int maxLength;
   int autoEnter;
-  std::int16_t useFossil;
+  bool inheritedConnection;  // handed over with /FD
   std::string result;
 };
 
@@ -67,8 +67,8 @@ TEST_F(InputTest, EditsWhatTheCallerTypes) {
        0, 0, 0, "ab"},
       {"control characters are ignored", "a\x01\x1b[b\r", 0, 0, 0, "a[b"},
       {"a NUL is no key", std::string("a\0b\r", 4), 0, 0, 0, "ab"},
-      {"the UART path takes a star", "a*b\r", 0, 0, 0, "a*b"},
-      {"the FOSSIL path drops a star", "a*b\r", 0, 0, 1, "ab"},
+      {"a serial port takes a star", "a*b\r", 0, 0, 0, "a*b"},
+      {"a connection handed over with /FD drops a star", "a*b\r", 0, 0, 1, "ab"},
       {"maxLength refuses more and waits for Enter", "abcd\r", 3, 0, 0, "abc"},
       {"auto-enter ends at maxLength", "abcd", 3, 1, 0, "abc"},
       {"markers are typed as they are", "@x@\r", 0, 0, 0, "@x@"},
@@ -76,7 +76,8 @@ TEST_F(InputTest, EditsWhatTheCallerTypes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     rig.serial.takeSent();
-    s().config.lineKind = c.useFossil ? LineKind::kInheritedConnection : LineKind::kSerialPort;
+    s().config.lineKind =
+        c.inheritedConnection ? LineKind::kInheritedConnection : LineKind::kSerialPort;
     s().input.keyboard.setLastText("stale");
     rig.serial.type(c.typed);
     InputArgs args = question();
