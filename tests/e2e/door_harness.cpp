@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -34,6 +35,26 @@ int remainingMs(std::chrono::steady_clock::time_point deadline) {
   auto left =
       std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+// A write to the door's end of the link. When the door has gone, a socket or pipe write
+// fails with EPIPE; it must not kill the test process with SIGPIPE.
+ssize_t writeToDoor(int fd, const char* bytes, std::size_t size) {
+  ssize_t n = ::send(fd, bytes, size, MSG_NOSIGNAL);
+  if (n < 0 && errno == ENOTSOCK) {
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+    n = ::write(fd, bytes, size);
+    // A SIGPIPE raised by that write is pending on this thread: take it back.
+    timespec none{};
+    while (sigtimedwait(&pipeSignal, nullptr, &none) == SIGPIPE) {
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  return n;
 }
 
 }  // namespace
@@ -166,7 +187,7 @@ void Terminal::take(const char* data, std::size_t size) {
   }
   answers_ += replies;
   if (!replies.empty()) [[maybe_unused]]
-    ssize_t ignored = ::write(writeFd_, replies.data(), replies.size());
+    ssize_t ignored = writeToDoor(writeFd_, replies.data(), replies.size());
   received_ += plain;
   screen_.write(plain);
   const std::string query = "\x1b[6n";
@@ -254,7 +275,7 @@ void Terminal::type(const std::string& bytes) {
   }
   std::size_t done = 0;
   while (done < out.size()) {
-    ssize_t n = ::write(writeFd_, out.data() + done, out.size() - done);
+    ssize_t n = writeToDoor(writeFd_, out.data() + done, out.size() - done);
     if (n <= 0)
       return;
     done += static_cast<std::size_t>(n);
@@ -482,7 +503,7 @@ std::size_t throughTheOpening(Terminal& terminal) {
 void writeRaw(const DoorProcess& door, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::write(door.peerWriteFd(), bytes.data() + done, bytes.size() - done);
+    ssize_t n = writeToDoor(door.peerWriteFd(), bytes.data() + done, bytes.size() - done);
     if (n <= 0)
       return;
     done += static_cast<std::size_t>(n);

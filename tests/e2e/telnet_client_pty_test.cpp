@@ -61,11 +61,13 @@ class Relay {
   Relay& operator=(const Relay&) = delete;
 
  private:
+  // Both ends are sockets; the one the destructor shuts down may still be written to
+  // once, which must fail with EPIPE rather than kill the test with SIGPIPE.
   static bool copy(int from, int to) {
     char buffer[4096];
     ssize_t n = ::read(from, buffer, sizeof buffer);
     for (ssize_t done = 0; n > 0 && done < n;) {
-      ssize_t w = ::write(to, buffer + done, static_cast<std::size_t>(n - done));
+      ssize_t w = ::send(to, buffer + done, static_cast<std::size_t>(n - done), MSG_NOSIGNAL);
       if (w <= 0)
         return false;
       done += w;
