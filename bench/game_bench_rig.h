@@ -81,14 +81,15 @@ struct BenchDoor {
   Game game{session};
 
   BenchDoor() {
-    auto& c = session.caller;
+    auto& c = session.startingCaller();
     c.userName = "BENCH";
     c.localMode = false;
     c.localDisplay = true;
     c.ansiOn = true;
     c.colourOn = true;
     c.minutesAllowed = 999;
-    session.config.gameTitle = "Quorvan V1.1a";
+    session.startingConfig().gameTitle = "Quorvan V1.1a";
+    session.recordComplete();
   }
 
   // Plays `frames` frames; a won level goes straight to the next (no summary pause) and

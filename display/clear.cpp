@@ -38,12 +38,12 @@ int clearScreen(Session& session, int background) {
     const std::uint8_t attribute = makeAttr(15, paper);
     session.output.shadow().clearRows(1, 23, attribute);
     session.output.shadow().setAttribute(attribute);
-    if (caller.localDisplay) {
+    if (session.output.localDisplayOn()) {
       session.output.local().clearRows(1, 23, attribute);
       session.output.local().setAttribute(attribute);
     }
   }
-  if (caller.localDisplay)
+  if (session.output.localDisplayOn())
     drawStatusLine(session);
   return background;
 }

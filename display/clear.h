@@ -5,7 +5,7 @@
 namespace quorvan {
 
 class CallerOutput;
-struct Session;
+class Session;
 
 // Clears both screens to `background`, puts the cursor at row 1, column 1 and redraws the
 // status line. Returns the background brought into 0-7 (blinking and bright numbers name

@@ -112,13 +112,13 @@ void drawStatus(Session& session) {
   const TimeFigures time = session.visitClock.figuresNow();
   putMinutes(screen, 24, time.minutesOn);
   if (isPcBoard(caller))
-    put(screen, 24, 74, caller.sysopNext, kBarBlink);
+    put(screen, 24, 74, session.sysop.sysopNext(), kBarBlink);
   put(screen, 24, 75, caller.logonTime, kBar);
 
   // Row 25: terminal, last call, security, calls, transfers, help key, minutes left, clock.
   put(screen, 25, 1, caller.ansiOn ? "G" : "A", kBar);
   put(screen, 25, 3, "(" + caller.lastCallDate + ")  ", kBar);
-  put(screen, 25, 15, "Sec(0)=" + std::to_string(caller.securityLevel), kBar);
+  put(screen, 25, 15, "Sec(0)=" + std::to_string(session.sysop.securityLevel()), kBar);
   column = put(screen, 25, 27, "Times On=" + timesOnText(caller.timesOn), kBar);
   put(screen, 25, column,
       "  Up:Dn=" + std::to_string(caller.uploads) + ":" + std::to_string(caller.downloads), kBar);
@@ -151,9 +151,9 @@ void drawHelp(Session& session) {
   put(screen, 25, 1,
       "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat", kBar);
   auto mark = [](bool flag) { return std::string(flag ? "Y" : "N"); };
-  put(screen, 25, 12, mark(caller.printerOn), kBar);
-  put(screen, 25, 24, mark(caller.pageBell), kBar);
-  put(screen, 25, 47, mark(caller.callerAlarm), kBar);
+  put(screen, 25, 12, mark(session.sysop.printerOn()), kBar);
+  put(screen, 25, 24, mark(session.sysop.pageBell()), kBar);
+  put(screen, 25, 47, mark(session.sysop.callerAlarm()), kBar);
 
   endDrawing(session);
 }
@@ -162,24 +162,19 @@ void drawHelp(Session& session) {
 
 void drawStatusLine(Session& session) {
   // The drop file's write-back takes the figures the sysop last saw, as it always has.
-  const TimeFigures time = session.visitClock.figuresNow();
-  CallerRecord& caller = session.caller;
-  caller.minuteNow = time.minuteNow;
-  caller.minutesInDoor = time.minutesInDoor;
-  caller.minutesOn = time.minutesOn;
-  caller.minutesLeft = time.minutesLeft;
-  if (caller.localDisplay)
+  session.visitClock.noteShown(session.visitClock.figuresNow());
+  if (session.output.localDisplayOn())
     drawStatus(session);
 }
 
 void drawHelpLine(Session& session) {
   if (!session.sysop.helpShown()) {
     session.sysop.showHelp(true);
-    if (session.caller.localDisplay)
+    if (session.output.localDisplayOn())
       drawHelp(session);
   } else if (session.sysop.helpShown()) {
     session.sysop.showHelp(false);
-    if (session.caller.localDisplay)
+    if (session.output.localDisplayOn())
       drawStatusLine(session);
   }
 }

@@ -5,7 +5,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 
 // Redraws rows 24-25 when the local display is on, with the time figures as they are now,
 // and keeps those figures in the caller record for the drop file's write-back.

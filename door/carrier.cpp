@@ -57,7 +57,7 @@ void checkPoint(Session& session) {
 void handleCarrierLoss(Session& session) {
   // The handler runs at most once: output below may find the line dead again.
   session.life.startCarrierHandler();
-  if (session.caller.localDisplay) {
+  if (session.output.localDisplayOn()) {
     // The caller is gone: this goes to the local screen only.
     CallerOutput::Muted muted(session.output);
     clearScreen(session, 0);

@@ -6,7 +6,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 
 // Is the caller gone? The one answer: a hang-up or terminate signal came, or the line's
 // carrier is lost (a local session: the connection it was handed, if any, is gone).

@@ -81,10 +81,11 @@ void chooseCharacterSet(Session& session) {
   // A character half read in the old character set is not finished in the new one.
   session.input.keyboard.forget();
   if (session.config.utf8) {
-    session.caller.utf8 = *session.config.utf8;
+    session.startingCaller().utf8 = *session.config.utf8;
     return;
   }
-  session.caller.utf8 = !session.caller.localMode && session.caller.ansiOn && probeForUtf8(session);
+  const bool utf8 = !session.caller.localMode && session.caller.ansiOn && probeForUtf8(session);
+  session.startingCaller().utf8 = utf8;
 }
 
 }  // namespace quorvan

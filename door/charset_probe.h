@@ -9,7 +9,7 @@
 // the caller's keys itself may have moved its cursor since.
 namespace quorvan {
 
-struct Session;
+class Session;
 
 void chooseCharacterSet(Session& session);
 

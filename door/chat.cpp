@@ -18,9 +18,10 @@ std::string hoursAndMinutes(Session& session) {
 // The sysop sees the chat even with the local display off; it goes off again after.
 class ChatDisplay {
  public:
-  explicit ChatDisplay(Session& session) : session_(session), saved_(session.caller.localDisplay) {
+  explicit ChatDisplay(Session& session)
+      : session_(session), saved_(session.output.localDisplayOn()) {
     if (!saved_) {
-      session_.caller.localDisplay = true;
+      session_.output.setLocalDisplay(true);
       session_.output.local().setTextArea(1, 23);
       session_.output.local().setCursorVisible(true);
     }
@@ -29,7 +30,7 @@ class ChatDisplay {
   ChatDisplay& operator=(const ChatDisplay&) = delete;
 
   void restore() {
-    session_.caller.localDisplay = saved_;
+    session_.output.setLocalDisplay(saved_);
     if (!saved_) {
       LocalScreen& local = session_.output.local();
       local.setAttribute(0x07);

@@ -5,7 +5,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 
 // The chat's line: typed in light green, no limit, no time-out, each line entered by
 // itself when it is full.

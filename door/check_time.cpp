@@ -40,7 +40,6 @@ void refreshPort(Session& session) {
   if (serial.noCarrier())
     handleCarrierLoss(session);
   session.life.armCarrierWatch();
-  session.caller.localMode = false;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace quorvan {
 
 class Clock;
-struct Session;
+class Session;
 
 // Seconds since midnight on the wall clock.
 std::int32_t secondsOfDayNow(Clock& clock);

@@ -5,7 +5,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 
 // Whether the caller is shown the goodbye lines before the BBS takes the line back. (A kit
 // door says so with quorvan::kit::Goodbye, which the kit turns into this.)

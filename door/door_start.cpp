@@ -37,30 +37,31 @@ bool isDigits(const std::string& text) {
 }  // namespace
 
 std::string parseCommandLine(Session& session, const std::vector<std::string>& words) {
-  session.config.commandWords = words;
-  session.config.commandTail.clear();
+  VisitConfig& config = session.startingConfig();
+  config.commandWords = words;
+  config.commandTail.clear();
   for (const auto& word : words) {
-    if (!session.config.commandTail.empty())
-      session.config.commandTail += ' ';
-    session.config.commandTail += asciiUpper(word);
+    if (!config.commandTail.empty())
+      config.commandTail += ' ';
+    config.commandTail += asciiUpper(word);
   }
   std::string configName;
   for (const auto& word : words) {
     std::string w = asciiUpper(word);
     if (w == "LOCAL") {
-      session.config.startedLocal = true;
+      config.startedLocal = true;
     } else if (w == "/FD") {
-      session.config.lineKind = LineKind::kInheritedConnection;
+      config.lineKind = LineKind::kInheritedConnection;
     } else if (w == "/TELNET" || w == "/RAW") {
-      session.config.telnet = w == "/TELNET";
+      config.telnet = w == "/TELNET";
     } else if (w == "/UTF8" || w == "/CP437") {
-      session.config.utf8 = w == "/UTF8";
+      config.utf8 = w == "/UTF8";
     } else if ((w.starts_with("/") || w.starts_with("*")) && w.find("%IRQ%") != std::string::npos) {
-      session.config.irqNumber = switchNumber(session.platform.environment.get("IRQ").value_or(""));
+      config.irqNumber = switchNumber(session.platform.environment.get("IRQ").value_or(""));
     } else if (w.starts_with("/") && w.size() <= 3 && isDigits(w.substr(1))) {
-      session.config.irqNumber = switchNumber(w.substr(1, 2));
+      config.irqNumber = switchNumber(w.substr(1, 2));
     } else if (w.starts_with("*") && w.size() <= 3 && (w.size() == 1 || isDigits(w.substr(1)))) {
-      session.config.irqNumber = switchNumber(w.substr(1));
+      config.irqNumber = switchNumber(w.substr(1));
     } else if (configName.empty()) {
       configName = word;
     }
@@ -69,7 +70,7 @@ std::string parseCommandLine(Session& session, const std::vector<std::string>& w
 }
 
 void setUpLocalSession(Session& session) {
-  auto& c = session.caller;
+  auto& c = session.startingCaller();
   WallTime now = session.platform.clock.wallNow();
   std::string clock = clockText(now);
   std::string date = dateText(now);
@@ -77,7 +78,7 @@ void setUpLocalSession(Session& session) {
   c.firstName = "SysOp";
   c.minutesAllowed = 999;
   c.timesOn = 1;
-  session.config.bbsName = "Local";
+  session.startingConfig().bbsName = "Local";
   c.comPort = 1;
   c.localMode = true;
   c.nodeNumber = 1;
@@ -177,13 +178,14 @@ void openSerialLine(Session& session) {
 }
 
 void completeCallerRecord(Session& session) {
-  auto& c = session.caller;
+  auto& c = session.startingCaller();
   if (c.firstName.empty()) {
     auto blank = c.userName.find(' ');
     if (blank != std::string::npos)
       c.firstName = c.userName.substr(0, blank);
   }
   c.localMode = c.connectSpeed == "LOCAL";
+  session.recordComplete();
 }
 
 namespace {
@@ -205,7 +207,8 @@ void showStatusLine(Session& session) {
 
 void startDoor(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles) {
   // First of all: the error trap may log a fault from here on.
-  session.config.dataDirectory = session.platform.environment.get("QUORVAN_DATA").value_or("");
+  session.startingConfig().dataDirectory =
+      session.platform.environment.get("QUORVAN_DATA").value_or("");
   session.dropFiles = &dropFiles;
   startClocks(session);
 

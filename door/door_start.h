@@ -6,7 +6,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 class DropFiles;
 
 // Parses the command words into commandTail, startedLocal, irqNumber and lineKind; the

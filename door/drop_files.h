@@ -6,7 +6,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 
 class DropFiles {
  public:

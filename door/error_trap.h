@@ -8,7 +8,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 
 // The table's text for `code`, or "Undefined error".
 std::string errorText(int code);

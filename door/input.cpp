@@ -126,7 +126,7 @@ void eraseLastCharacter(Session& session, InputEntry& entry, const InputArgs& ar
   if (!entry.text.empty()) {
     // Only what was shown is wiped; an unseen entry leaves the screen alone.
     if (args.echo) {
-      if (session.caller.localDisplay) {
+      if (session.output.localDisplayOn()) {
         eraseLocalCharacter(session.output);
       } else {
         session.output.eraseShadowCellBefore(session.output.row(), session.output.column());

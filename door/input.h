@@ -12,7 +12,7 @@
 namespace quorvan {
 
 struct InputState;
-struct Session;
+class Session;
 
 // A prompt's settings; a caller names only those that differ from these.
 struct InputArgs {

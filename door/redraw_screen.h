@@ -9,7 +9,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 
 struct SavedView {
   ScreenImage image{};

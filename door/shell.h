@@ -5,7 +5,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 
 // Does nothing at all when the console has no terminal to run a shell on.
 void sysopShell(Session& session);

@@ -1,7 +1,6 @@
 #include "door/sysop_keys.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "display/status_line.h"
 #include "door/chat.h"
@@ -16,10 +15,6 @@ namespace {
 
 using Kind = Key::Kind;
 
-void toggle(bool& flag) {
-  flag = !flag;
-}
-
 // The sysop's minutes never run past what the 16-bit figure holds.
 void adjustMinutes(Session& session, int by) {
   session.visitClock.addSysopMinutes(by);
@@ -27,17 +22,13 @@ void adjustMinutes(Session& session, int by) {
 }
 
 void adjustSecurity(Session& session, int by) {
-  std::int32_t& level = session.caller.securityLevel;
-  if (by > 0 && level < std::numeric_limits<std::int32_t>::max())
-    ++level;
-  if (by < 0 && level > std::numeric_limits<std::int32_t>::min())
-    --level;
+  session.sysop.stepSecurityLevel(by);
   drawStatusLine(session);
 }
 
 // A help-line toggle: the help lines come up showing the new mark.
-void toggleMark(Session& session, bool& flag) {
-  toggle(flag);
+void toggleMark(Session& session, void (SysopConsoleState::*toggle)()) {
+  (session.sysop.*toggle)();
   session.sysop.showHelp(false);
   drawHelpLine(session);
 }
@@ -47,8 +38,8 @@ void markSysopNext(Session& session, const std::string& mark) {
   auto format = session.caller.dropFormat;
   if (format != DropFormat::kPcbSys && format != DropFormat::kUsersSys)
     return;
-  session.caller.sysopNext = session.caller.sysopNext == mark ? " " : mark;
-  if (session.caller.localDisplay)
+  session.sysop.setSysopNext(session.sysop.sysopNext() == mark ? " " : mark);
+  if (session.output.localDisplayOn())
     drawStatusLine(session);
 }
 
@@ -56,8 +47,8 @@ void markSysopNext(Session& session, const std::string& mark) {
 
 void switchLocalDisplay(Session& session) {
   LocalScreen& local = session.output.local();
-  if (!session.caller.localDisplay) {
-    session.caller.localDisplay = true;
+  if (!session.output.localDisplayOn()) {
+    session.output.setLocalDisplay(true);
     local.setTextArea(1, 25);
     local.clearRows(24, 25, 0x70);
     local.setAttribute(0x07);
@@ -66,7 +57,7 @@ void switchLocalDisplay(Session& session) {
     local.setCursorVisible(true);
     drawStatusLine(session);
   } else {
-    session.caller.localDisplay = false;
+    session.output.setLocalDisplay(false);
     local.setTextArea(1, 25);
     local.setAttribute(0x07);
     local.setCursor(1, 1);
@@ -92,10 +83,13 @@ constexpr SysopKey kSysopKeys[] = {
     {Key::named(Kind::kLeft), [](Session& s) { return adjustSecurity(s, -1), false; }},
     {Key::named(Kind::kRight), [](Session& s) { return adjustSecurity(s, 1), false; }},
     {Key::named(Kind::kHome), [](Session& s) { return drawHelpLine(s), false; }},
-    {Key::function(3), [](Session& s) { return toggleMark(s, s.caller.printerOn), false; }},
-    {Key::function(4), [](Session& s) { return toggleMark(s, s.caller.pageBell), false; }},
+    {Key::function(3),
+     [](Session& s) { return toggleMark(s, &SysopConsoleState::togglePrinter), false; }},
+    {Key::function(4),
+     [](Session& s) { return toggleMark(s, &SysopConsoleState::togglePageBell), false; }},
     {Key::function(5), [](Session& s) { return sysopShell(s), false; }},
-    {Key::function(7), [](Session& s) { return toggleMark(s, s.caller.callerAlarm), false; }},
+    {Key::function(7),
+     [](Session& s) { return toggleMark(s, &SysopConsoleState::toggleCallerAlarm), false; }},
     {Key::function(8), [](Session& s) -> bool { endDoor(s, GoodbyeLines::kSay); }},
     {Key::function(9), [](Session& s) { return switchLocalDisplay(s), false; }},
     {Key::function(10),

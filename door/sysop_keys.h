@@ -7,7 +7,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 
 // Does what the sysop's key `key` (from the local keyboard) stands for. Returns true when
 // inputLine must return at once (ESC ending a chat; the line read is then ESC).

@@ -50,7 +50,7 @@ bool answeredAsAnsi(Session& session) {
 
 void detectTerminal(Session& session) {
   if (session.caller.localMode) {
-    session.caller.ansiOn = true;
+    session.startingCaller().ansiOn = true;
     return;
   }
   SerialLine& line = session.platform.serial;
@@ -64,7 +64,7 @@ void detectTerminal(Session& session) {
       reply += static_cast<char>(line.read());
     checkPoint(session);
     if (mentionsRip(reply))
-      session.caller.ripOn = true;
+      session.startingCaller().ripOn = true;
   }
 
   for (int attempt = 0; attempt < kAnsiAttempts; ++attempt) {
@@ -73,7 +73,7 @@ void detectTerminal(Session& session) {
     session.output.send("\x1b[6n");
     pause(session, pauseUnits(kAnsiWaitSeconds));
     if (answeredAsAnsi(session)) {
-      session.caller.ansiOn = true;
+      session.startingCaller().ansiOn = true;
       checkPoint(session);
       return;
     }

@@ -3,7 +3,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 
 void detectTerminal(Session& session);
 

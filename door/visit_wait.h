@@ -9,7 +9,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 
 // What the check point after a wait does about a caller who is gone: end the visit, or
 // nothing, where the visit is ending anyway (the error trap) or where the waiter itself

@@ -10,7 +10,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 
 // The links a file the door writes back (a drop file, a BBS's record file) may be reached
 // through: besides the rule for shared directories, another user's link only to that

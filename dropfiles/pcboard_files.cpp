@@ -35,7 +35,7 @@ std::string readBytesAt(Session& session, const std::string& path, std::uint64_t
 // over no caller; the door ends without a word to anyone but the system.
 void takePcbSysRecord(Session& session, std::string record, PcbSysNames names) {
   session.drop.record = std::move(record);
-  session.caller = withPcbSysFields(session.caller, session.drop.record, names);
+  session.startingCaller() = withPcbSysFields(session.caller, session.drop.record, names);
   if (session.caller.connectSpeed.empty()) {
     session.platform.log.report(session.drop.pcbSysPath +
                                 " holds no connect speed: no caller, the door ends");
@@ -140,11 +140,11 @@ void readPcbDat(Session& session) {
       session, readTextBytes(d.pcbDatPath, kPcbDatLines, location::kPcbDatRead), d.pcbDatPath);
   PcbDat dat = valueOrEnd(session, parsePcbDat(bytes), d.pcbDatPath);
   d.usersFilePath = dat.usersFilePath;
-  session.caller = withSysopExit(session.caller, dat);
+  session.startingCaller() = withSysopExit(session.caller, dat);
 }
 
 void readPcbSys(Session& session) {
-  session.caller.dropFormat = DropFormat::kPcbSys;
+  session.startingCaller().dropFormat = DropFormat::kPcbSys;
   const std::string& path = session.config.dropFilePath;
   requireReadableDropFile(session, path, location::kPcbSysCheck);
   std::string bytes = readBytesAt(session, path, 0, pcbsys::kRecordLength, location::kPcbSysRead);
@@ -154,13 +154,14 @@ void readPcbSys(Session& session) {
   takePcbSysRecord(session, std::move(record), PcbSysNames::kTake);
   readPcbDat(session);
   readUsersRecord(session);
-  session.caller = withUsersFields(session.caller, session.drop.usersRecord);
+  session.startingCaller() = withUsersFields(session.caller, session.drop.usersRecord);
 }
 
 void writePcbSys(Session& session) {
   auto& d = session.drop;
-  d.usersRecord = valueOrEnd(session, usersRecordBytes(session.caller, d.usersRecord, {}));
-  d.record = pcbSysBytes(session.caller, d.record, true);
+  const CallerRecord back = session.recordToWriteBack();
+  d.usersRecord = valueOrEnd(session, usersRecordBytes(back, d.usersRecord, {}));
+  d.record = pcbSysBytes(back, d.record, true);
   PreparedWrite pcbSys = prepareRecordOne(session, d.pcbSysPath, d.record, location::kPcbSysWrite);
   writeUsersRecord(session);
   writePrepared(session, pcbSys);
@@ -172,17 +173,17 @@ void takeUsersSysRecord(Session& session, std::string record) {
   auto& d = session.drop;
   d.usersSysRecord = std::move(record);
   UsersSysDrop fields = withUsersSysFields(session.caller, d.usersSysRecord);
-  session.caller = std::move(fields.caller);
+  session.startingCaller() = std::move(fields.caller);
   d.usersSysVersion = fields.version;
   d.comment = std::move(fields.comment);
 }
 
 // The held USERS.SYS record with the door's fields stored, ready to be written.
-PreparedWrite prepareUsersSys(Session& session) {
+PreparedWrite prepareUsersSys(Session& session, const CallerRecord& back) {
   auto& d = session.drop;
   d.usersSysRecord =
-      usersSysBytes(session.caller, d.usersSysRecord, d.usersRecord,
-                    session.visitClock.sysopMinutes(), session.platform.clock.wallNow());
+      usersSysBytes(back, d.usersSysRecord, d.usersRecord, session.visitClock.sysopMinutes(),
+                    session.platform.clock.wallNow());
   return prepareRecordOne(session, d.path, d.usersSysRecord, location::kUsersSysWrite);
 }
 
@@ -190,13 +191,13 @@ PreparedWrite prepareUsersSys(Session& session) {
 
 void readUsersSys(Session& session) {
   auto& d = session.drop;
-  session.caller.dropFormat = DropFormat::kUsersSys;
+  session.startingCaller().dropFormat = DropFormat::kUsersSys;
   const std::string& drop = session.config.dropFilePath;
   d.path = drop;
   readPcbSysBesideUsersSys(session);
   readPcbDat(session);
   readUsersRecord(session);
-  session.caller.lastCallDate = lastCallDateOf(d.usersRecord);
+  session.startingCaller().lastCallDate = lastCallDateOf(d.usersRecord);
 
   if (int error = openForReadingError(drop, kWrittenBackLinks); error != 0)
     endInFault(session, {openFaultCode(error), location::kUsersSysRead}, drop);
@@ -216,20 +217,20 @@ void readUsersSys15(Session& session) {
 // Every record is made and both record files read before the first write.
 void writeUsersSys(Session& session) {
   auto& d = session.drop;
-  const auto& c = session.caller;
+  const auto& c = session.startingCaller();
   // The users file takes what USERS.SYS gave, with its comment cut to the users file's
   // 30 characters.
   d.usersRecord = valueOrEnd(session, usersRecordBytes(c, d.usersRecord, d.comment));
   d.record = pcbSysBytes(c, d.record, false);
   PreparedWrite pcbSys = prepareRecordOne(session, d.pcbSysPath, d.record, location::kPcbSysWrite);
-  PreparedWrite usersSys = prepareUsersSys(session);
+  PreparedWrite usersSys = prepareUsersSys(session, c);
   writeUsersRecord(session);
   writePrepared(session, pcbSys);
   writePrepared(session, usersSys);
 }
 
 void writeUsersSys15(Session& session) {
-  writePrepared(session, prepareUsersSys(session));
+  writePrepared(session, prepareUsersSys(session, session.recordToWriteBack()));
 }
 
 }  // namespace quorvan

@@ -6,7 +6,7 @@
 // way leaves all the files as they were.
 namespace quorvan {
 
-struct Session;
+class Session;
 
 void readPcbSys(Session& session);
 // PCBOARD.DAT (named by PCBDAT, else beside the drop file): the users file's path and the

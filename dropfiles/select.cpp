@@ -77,16 +77,16 @@ std::string substituteTokens(Session& session, std::string path) {
 // USERINFO.DAT comes with the DOOR.SYS of its directory, which is read first.
 void readUserInfoWithDoorSys(Session& session) {
   std::string userInfo = session.config.dropFilePath;
-  session.config.dropFilePath =
+  session.startingConfig().dropFilePath =
       findCaseInsensitive(userInfo.substr(0, userInfo.size() - 12) + "DOOR.SYS");
   readDoorSys(session);
-  session.config.dropFilePath = userInfo;
+  session.startingConfig().dropFilePath = userInfo;
   readUserInfo(session);
 }
 
 // GTUSER.BBS names no port or node: configuration lines 5 and 6 give them, when present.
 void readGtUserWithPortAndNode(Session& session) {
-  auto& c = session.caller;
+  auto& c = session.startingCaller();
   if (auto port = session.configFile.take()) {
     c.comPort = valueOrEnd(session, configNumberOf(*port), session.config.configPath);
   }
@@ -106,7 +106,7 @@ void readGtUserWithPortAndNode(Session& session) {
 // one that opens but cannot be read (a directory) with 57 at 12, a line longer than a
 // line can be with 14 at 12; fewer than four lines with 62 (Input Past End) at 11.
 void readConfigurationFile(Session& session, const std::string& name) {
-  session.config.configPath = trimBlanks(name);
+  session.startingConfig().configPath = trimBlanks(name);
   const std::string& path = session.config.configPath;
   if (!canOpenForReading(path))
     endInFault(session, {error_code::kFileNotFound, location::kConfigMissing}, path);
@@ -114,11 +114,12 @@ void readConfigurationFile(Session& session, const std::string& name) {
       valueOrEnd(session, readTextBytes(path, kConfigLinesKept, location::kConfigUnreadable), path);
   std::vector<std::string> lines = valueOrEnd(session, parseConfiguration(bytes), path);
 
-  session.config.dropFilePath = substituteTokens(session, trimBlanks(lines[0]));
-  session.config.bbsName = trimBlanks(lines[1]);
-  session.config.sysopFirstName = trimBlanks(lines[2]);
-  session.config.sysopLastName = trimBlanks(lines[3]);
-  session.config.sysopName = session.config.sysopFirstName + " " + session.config.sysopLastName;
+  session.startingConfig().dropFilePath = substituteTokens(session, trimBlanks(lines[0]));
+  session.startingConfig().bbsName = trimBlanks(lines[1]);
+  session.startingConfig().sysopFirstName = trimBlanks(lines[2]);
+  session.startingConfig().sysopLastName = trimBlanks(lines[3]);
+  session.startingConfig().sysopName =
+      session.config.sysopFirstName + " " + session.config.sysopLastName;
   session.configFile.open(std::move(lines), 4);
 }
 
@@ -165,7 +166,7 @@ void requireReadableDropFile(Session& session, const std::string& path, int loca
 }
 
 void readDropFileAlone(Session& session, const std::string& path) {
-  auto& config = session.config;
+  auto& config = session.startingConfig();
   config.configPath.clear();
   config.dropFilePath = trimBlanks(path);
   readDropFileByName(session);

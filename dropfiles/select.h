@@ -5,7 +5,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 class DropFiles;
 
 // Every format the door reads, as startDoor takes them: reading runs

@@ -42,25 +42,26 @@ struct TextFormat {
   int writeLocation;
   std::size_t lines;
   TextDrop (*take)(Session& session, std::string_view bytes);
-  std::string (*bytes)(const Session& session);
+  std::string (*bytes)(const Session& session, const CallerRecord& back);
 };
 
 // The format is set first: the error trap's report names the format that was looked for.
 // The check shows the error screen when the file is missing; the read stays within the
 // format's lines.
 void readTextFormat(Session& session, const TextFormat& format) {
-  session.caller.dropFormat = format.dropFormat;
+  session.startingCaller().dropFormat = format.dropFormat;
   const std::string path = session.config.dropFilePath;
   requireReadableDropFile(session, path, format.checkLocation);
   std::string bytes = valueOrEnd(
       session, readTextBytes(path, format.lines, format.readLocation, kWrittenBackLinks), path);
   TextDrop drop = format.take(session, bytes);
-  session.caller = std::move(drop.caller);
+  session.startingCaller() = std::move(drop.caller);
   keepForWriteBack(session, std::move(drop.lines));
 }
 
 void writeTextFormat(Session& session, const TextFormat& format) {
-  replaceDropFile(session, session.drop.path, format.bytes(session), format.writeLocation);
+  replaceDropFile(session, session.drop.path, format.bytes(session, session.recordToWriteBack()),
+                  format.writeLocation);
 }
 
 constexpr TextFormat kDoorSys{
@@ -73,7 +74,8 @@ constexpr TextFormat kDoorSys{
         [](Session& s, std::string_view bytes) {
           return droppedOrEnd(s, parseDoorSys(bytes, s.caller, now(s)));
         },
-    .bytes = [](const Session& s) { return doorSysBytes(s.caller, s.drop.lines); },
+    .bytes = [](const Session& s,
+                const CallerRecord& back) { return doorSysBytes(back, s.drop.lines); },
 };
 
 constexpr TextFormat kCallInfo{
@@ -84,7 +86,8 @@ constexpr TextFormat kCallInfo{
     .lines = kCallInfoLines,
     .take = [](Session& s,
                std::string_view bytes) { return droppedOrEnd(s, parseCallInfo(bytes, s.caller)); },
-    .bytes = [](const Session& s) { return callInfoBytes(s.caller, s.drop.lines); },
+    .bytes = [](const Session& s,
+                const CallerRecord& back) { return callInfoBytes(back, s.drop.lines); },
 };
 
 constexpr TextFormat kDorInfo{
@@ -97,7 +100,8 @@ constexpr TextFormat kDorInfo{
         [](Session& s, std::string_view bytes) {
           return droppedOrEnd(s, parseDorInfo(bytes, s.caller, s.config.dropFilePath, now(s)));
         },
-    .bytes = [](const Session& s) { return dorInfoBytes(s.caller, s.drop.lines); },
+    .bytes = [](const Session& s,
+                const CallerRecord& back) { return dorInfoBytes(back, s.drop.lines); },
 };
 
 // SFDOORS.DAT's line 16 goes back as it came.
@@ -114,7 +118,9 @@ constexpr TextFormat kSfDoors{
           return std::move(drop.text);
         },
     .bytes =
-        [](const Session& s) { return sfDoorsBytes(s.caller, s.drop.lines, s.drop.sfdoorsLine16); },
+        [](const Session& s, const CallerRecord& back) {
+          return sfDoorsBytes(back, s.drop.lines, s.drop.sfdoorsLine16);
+        },
 };
 
 constexpr TextFormat kUserInfo{
@@ -125,7 +131,8 @@ constexpr TextFormat kUserInfo{
     .lines = kUserInfoLines,
     .take = [](Session& s,
                std::string_view bytes) { return droppedOrEnd(s, parseUserInfo(bytes, s.caller)); },
-    .bytes = [](const Session& s) { return userInfoBytes(s.caller, s.drop.lines); },
+    .bytes = [](const Session& s,
+                const CallerRecord& back) { return userInfoBytes(back, s.drop.lines); },
 };
 
 constexpr TextFormat kGtUser{
@@ -152,7 +159,7 @@ constexpr TextFormat kTriBbs{
     .lines = kTriBbsLines,
     .take =
         [](Session& s, std::string_view bytes) {
-          auto& config = s.config;
+          auto& config = s.startingConfig();
           SysopNames configured{config.sysopName, config.sysopFirstName, config.sysopLastName};
           TriBbsDrop drop = droppedOrEnd(s, parseTriBbs(bytes, s.caller, configured, now(s)));
           config.sysopName = drop.sysop.name;
@@ -161,13 +168,13 @@ constexpr TextFormat kTriBbs{
           return std::move(drop.text);
         },
     .bytes =
-        [](const Session& s) {
+        [](const Session& s, const CallerRecord& back) {
           const bool configured = !s.config.configPath.empty();
           const std::vector<std::string>& lines = s.drop.lines;
           const std::string sysop = configured           ? s.config.sysopName
                                     : lines.size() >= 18 ? lines[17]
                                                          : std::string();
-          return triBbsBytes(s.caller, s.drop.lines, sysop);
+          return triBbsBytes(back, s.drop.lines, sysop);
         },
 };
 

@@ -4,7 +4,7 @@
 // write-back needs; each writer replaces the file with the writer's bytes.
 namespace quorvan {
 
-struct Session;
+class Session;
 
 void readDoorSys(Session& session);
 void writeDoorSys(Session& session);

@@ -13,7 +13,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 
 // Used when the sysop sets no telephone number of the support BBS.
 inline constexpr const char* kDefaultSupportPhone = "(555) 555-0142";

@@ -14,7 +14,7 @@ inline constexpr std::string_view kScoreKeptNotice =
 inline constexpr int kScoreKeptRow = 10;
 
 struct Game;
-struct Session;
+class Session;
 struct VisitConfig;
 
 void recordHighScore(Game& game);

@@ -38,10 +38,11 @@ std::string supportPhone(const Session& session) {
 }  // namespace
 
 void runVisit(Session& session, const std::vector<std::string>& words) {
-  session.config.gameTitle = "Quorvan " + std::string(kScreenVersion);
-  session.config.titleSuffix = "";
-  session.config.inactivityLimit = 300;
-  session.config.ripProbe = true;
+  VisitConfig& config = session.startingConfig();
+  config.gameTitle = "Quorvan " + std::string(kScreenVersion);
+  config.titleSuffix = "";
+  config.inactivityLimit = 300;
+  config.ripProbe = true;
   startDoor(session, words, dropFileFormats());
 
   Game game(session);
@@ -53,8 +54,9 @@ void runVisit(Session& session, const std::vector<std::string>& words) {
   game.settings.supportPhone = supportPhone(session);
   detectTerminal(session);
   chooseCharacterSet(session);
-  session.caller.userName = trimTrailing(asciiUpper(session.caller.userName));
-  session.config.bbsName = asciiUpper(session.config.bbsName);
+  session.startingCaller().userName = trimTrailing(asciiUpper(session.caller.userName));
+  session.startingConfig().bbsName = asciiUpper(session.config.bbsName);
+  session.openVisit();
 
   playVisit(game);
   pause(session, pauseUnits(4));

@@ -6,7 +6,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 
 // The version the game's screens show in its title, which --version names beside the
 // program's own.

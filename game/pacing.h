@@ -9,7 +9,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 
 inline constexpr MonoTime kFramePeriod = std::chrono::milliseconds(75);
 

@@ -9,7 +9,7 @@
 
 namespace quorvan {
 
-struct Session;
+class Session;
 
 class PlayKeys {
  public:

@@ -12,8 +12,9 @@ namespace quorvan::kit {
 
 int run(int argc, char** argv, const DoorInfo& info, const Visit& visit) {
   auto visitOnTheKit = [&](Session& session, const std::vector<std::string>& words) {
-    session.config.gameTitle = info.title;
+    session.startingConfig().gameTitle = info.title;
     startDoor(session, words, dropFileFormats());
+    session.openVisit();
     Door::Impl impl(session);
     Door door(impl);
     visit(door);

@@ -26,13 +26,13 @@ void CallerOutput::send(std::string_view bytes) {
 
 void CallerOutput::writeLocal(std::string_view bytes) {
   shadow_.write(bytes);
-  if (caller_.localDisplay)
+  if (localDisplay_)
     local_.write(bytes);
 }
 
 void CallerOutput::placeLocalCursor(int row, int column) {
   shadow_.setCursor(row, column);
-  if (caller_.localDisplay)
+  if (localDisplay_)
     local_.setCursor(row, column);
 }
 

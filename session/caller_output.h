@@ -3,9 +3,9 @@
 // rows 1-23 and columns 1-80), the sysop's screen and the shadow grid that follows
 // everything the door shows (the caller's screen as the door drew it, which the game's hit
 // test reads even while the sysop's display is off), the one-shot switch that shows the
-// next text as typed, and the sending in the caller's character set. What the caller's
-// terminal takes (ANSI, colour, UTF-8), whether a caller is on the line and whether the
-// sysop's display is on are the caller record's, which the door's start fills.
+// next text as typed, whether the sysop's display shows the output, and the sending in the
+// caller's character set. What the caller's terminal takes (ANSI, colour, UTF-8) and
+// whether a caller is on the line are the caller record's, which the door's start fills.
 #include <string_view>
 
 #include "dropformats/caller_record.h"
@@ -38,6 +38,10 @@ class CallerOutput {
   // scrolls one line less at the bottom row.
   void setAfterBareEnter(bool after) { afterBareEnter_ = after; }
   bool afterBareEnter() const { return afterBareEnter_; }
+
+  // Whether the sysop's screen shows the output (the shadow grid always follows it).
+  bool localDisplayOn() const { return localDisplay_; }
+  void setLocalDisplay(bool on) { localDisplay_ = on; }
 
   // Whether output reaches the caller: a caller on the line, not muted.
   bool reachesCaller() const { return !caller_.localMode && !muted_; }
@@ -84,6 +88,7 @@ class CallerOutput {
   bool showAsTyped_ = false;
   bool afterBareEnter_ = false;
   bool muted_ = false;
+  bool localDisplay_ = false;
 };
 
 }  // namespace quorvan

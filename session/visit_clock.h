@@ -4,6 +4,7 @@
 // door, left), computed whenever they are asked for, never kept: time left runs down
 // whether or not anything is drawn.
 #include <cstdint>
+#include <optional>
 
 #include "dropformats/caller_record.h"
 #include "platform/clock.h"
@@ -31,6 +32,11 @@ class VisitClock {
   // The time figures now, from the caller record's logon minute and minutes allowed.
   TimeFigures figuresNow() const;
   int minutesLeft() const { return figuresNow().minutesLeft; }
+
+  // The figures the sysop's status line last showed, which the drop file's write-back
+  // records; none before the first.
+  void noteShown(const TimeFigures& figures) { shown_ = figures; }
+  const std::optional<TimeFigures>& shown() const { return shown_; }
 
   // The sysop's change to the caller's minutes: minutes taken (+) or given back (-), held
   // within the 16-bit figure. The drop file's write-back records them as time used.
@@ -60,6 +66,7 @@ class VisitClock {
   std::int16_t sysopMinutes_ = 0;
   std::int32_t lastKeySecond_ = 0;
   std::int32_t lastHalfMinute_ = -1;
+  std::optional<TimeFigures> shown_;
 };
 
 }  // namespace quorvan

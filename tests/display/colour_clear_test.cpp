@@ -139,7 +139,7 @@ TEST_F(ClearTest, PlainCallerGetsAFormFeedAndTheLocalTextAreaIsCleared) {
 }
 
 TEST_F(ClearTest, LocalDisplayOffLeavesTheLocalScreenAlone) {
-  rig.caller().localDisplay = false;
+  rig.s().output.setLocalDisplay(false);
   fillLocal('x');
   int background = 0;
   background = clearScreen(rig.s(), background);
@@ -215,7 +215,7 @@ TEST_F(ClearTest, ScreenSaveCopiesWhatWasShownAndTheSysopsRows) {
 // With the local display off the sysop's screen stays blank, but a chat or shell must still
 // repaint the caller's screen as it was.
 TEST_F(ClearTest, ScreenSaveWithTheLocalDisplayOffKeepsTheCallersScreen) {
-  rig.caller().localDisplay = false;
+  rig.s().output.setLocalDisplay(false);
   DisplayArgs text{.text = "Score", .foreground = 15, .row = 2, .column = 3};
   displayText(rig.s().output, text);
   EXPECT_EQ(rig.s().output.local().cell(2, 3).ch, ' ');

@@ -169,7 +169,7 @@ TEST_F(DisplayTest, LocalModeSendsNothing) {
 }
 
 TEST_F(DisplayTest, LocalDisplayOffStillFeedsTheShadow) {
-  rig.caller().localDisplay = false;
+  rig.s().output.setLocalDisplay(false);
   show({.text = "@hit@", .row = 6, .column = 40, .markers = true});
   EXPECT_EQ(rig.s().output.local().rowText(6).substr(39, 3), "   ");
   EXPECT_EQ(rig.s().output.shadow().rowText(6).substr(39, 3), "hit");

@@ -28,6 +28,7 @@ struct StatusLineTest : ::testing::Test {
     c.uploads = 3;
     c.downloads = 12;
     c.minutesAllowed = 60;
+    rig.s().recordComplete();
     rig.s().visitClock.startAt(600);
     rig.s().output.moveTo(12, 34);
   }
@@ -80,6 +81,7 @@ TEST_F(StatusLineTest, PcBoardLocalCallerGoldenRows) {
   c.downloads = 77777;
   c.minutesAllowed = 1300;
   rig.s().visitClock.addSysopMinutes(66);
+  rig.s().recordComplete();
   drawStatusLine(rig.s());
   EXPECT_EQ(row(24),
             "12(LOCAL) ALEXANDRA QUINTESSENTIAL-VANDERBILT  Quorvan V1.1a         1000N17:20 ");
@@ -112,7 +114,7 @@ TEST_F(StatusLineTest, TitleFollowsANameThatReachesTheCentre) {
 }
 
 TEST_F(StatusLineTest, TitleSuffixIsCentredWithTheTitle) {
-  rig.s().config.titleSuffix = " [reg]";
+  rig.s().startingConfig().titleSuffix = " [reg]";
   drawStatusLine(rig.s());
   EXPECT_EQ(row(24).find("Quorvan V1.1a [reg]"), static_cast<std::size_t>((79 - 19) / 2 - 1));
 }
@@ -181,7 +183,7 @@ TEST_F(StatusLineTest, SysopAdjustCountsAgainstTheCaller) {
 }
 
 TEST_F(StatusLineTest, LocalDisplayOffDrawsNothingButComputes) {
-  rig.caller().localDisplay = false;
+  rig.s().output.setLocalDisplay(false);
   rig.clock.advance(std::chrono::minutes(3));
   drawStatusLine(rig.s());
   EXPECT_EQ(row(24), std::string(80, ' '));
@@ -209,9 +211,8 @@ TEST_F(MidnightTest, VisitPastMidnight) {
 }
 
 TEST_F(StatusLineTest, HelpLinesForOtherTypesThenBack) {
-  rig.caller().printerOn = true;
-  rig.caller().pageBell = false;
-  rig.caller().callerAlarm = true;
+  rig.s().sysop.togglePrinter();
+  rig.s().sysop.toggleCallerAlarm();
   drawHelpLine(rig.s());
   EXPECT_TRUE(rig.s().sysop.helpShown());
   EXPECT_EQ(row(24),
@@ -242,7 +243,7 @@ TEST_F(StatusLineTest, HelpLinesForPcBoard) {
 }
 
 TEST_F(StatusLineTest, HelpToggleWithTheLocalDisplayOff) {
-  rig.caller().localDisplay = false;
+  rig.s().output.setLocalDisplay(false);
   drawHelpLine(rig.s());
   EXPECT_TRUE(rig.s().sysop.helpShown());
   drawHelpLine(rig.s());

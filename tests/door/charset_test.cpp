@@ -97,7 +97,7 @@ struct Probed {
 Probed probe(Charset charset, std::optional<bool> switchGiven = std::nullopt, bool ansi = true) {
   testing::Rig rig;
   rig.remoteCaller(ansi);
-  rig.s().config.utf8 = switchGiven;
+  rig.s().startingConfig().utf8 = switchGiven;
   ScriptedTerminal terminal(rig, charset);
   const MonoTime start = rig.clock.monoNow();
   chooseCharacterSet(rig.s());

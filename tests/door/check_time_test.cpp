@@ -31,7 +31,7 @@ TEST(SecondsOfDay, FromTheWallClock) {
 }
 
 TEST_F(CheckTimeTest, ShortInactivityLimitCountsAs300) {
-  s().config.inactivityLimit = 30;
+  s().startingConfig().inactivityLimit = 30;
   s().visitClock.noteKeyAt(secondsOfDayNow(s().platform.clock) - 100);
   EXPECT_FALSE(ends([&] { checkTimeLimits(s()); }));
   s().visitClock.noteKeyAt(secondsOfDayNow(s().platform.clock) - 301);
@@ -103,7 +103,7 @@ TEST_F(CheckTimeTest, TimeExpiresWithLessThanTwoMinutesLeft) {
 // Time left is the visit clock's, computed when asked: it runs down with nothing drawn.
 TEST_F(CheckTimeTest, TimeExpiresWithoutTheStatusLineBeingDrawn) {
   rig.caller().minutesAllowed = 3;
-  rig.caller().localDisplay = false;  // nothing on the sysop's screen draws the figures
+  rig.s().output.setLocalDisplay(false);  // nothing on the sysop's screen draws the figures
   rig.clock.advance(seconds(60));
   s().visitClock.noteKey();
   EXPECT_FALSE(ends([&] { checkTimeLimits(s()); }));
@@ -186,7 +186,7 @@ TEST_F(CheckTimeTest, LocalSessionIsNeverRefreshed) {
 }
 
 TEST_F(CheckTimeTest, FossilGoneAtARefreshEndsTheSession) {
-  s().config.lineKind = LineKind::kInheritedConnection;
+  s().startingConfig().lineKind = LineKind::kInheritedConnection;
   at(milliseconds(45'000), [&] { rig.serial.connectionUnusable = true; });
   auto failed = whenSent("Fossil driver not initialized!", 70);
   EXPECT_TRUE(ends([&] { idleFor130Seconds(*this, rig); }));

@@ -76,7 +76,7 @@ TEST_F(InputTest, EditsWhatTheCallerTypes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     rig.serial.takeSent();
-    s().config.lineKind =
+    s().startingConfig().lineKind =
         c.inheritedConnection ? LineKind::kInheritedConnection : LineKind::kSerialPort;
     s().input.keyboard.setLastText("stale");
     rig.serial.type(c.typed);
@@ -145,7 +145,7 @@ TEST_F(InputTest, KeysFromTheCallerNeverActAsSysopKeys) {
 }
 
 TEST_F(InputTest, EchoAndEraseReachTheCallerWithLocalDisplayOff) {
-  rig.caller().localDisplay = false;
+  rig.s().output.setLocalDisplay(false);
   rig.serial.type("ab\b\r");
   InputArgs args = question();
   args.maxLength = 0;
@@ -393,7 +393,7 @@ TEST_F(InputTest, GetKeyReadsOnlyTheCallerInARemoteSession) {
   rig.serial.type("R");
   EXPECT_EQ(readOneKey(s()), Key::character('R'));
   EXPECT_EQ(s().input.keyboard.lastKey(), Key::character('R'));
-  s().config.lineKind = LineKind::kInheritedConnection;
+  s().startingConfig().lineKind = LineKind::kInheritedConnection;
   rig.serial.type("*");
   EXPECT_EQ(readOneKey(s()), Key{});
   rig.serial.dropCarrier();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "door/carrier.h"
 #include "door/chat.h"
 #include "door/check_time.h"
@@ -35,12 +37,13 @@ class SysopKeysTest : public DoorTest {
 
 TEST_F(SysopKeysTest, ArrowsChangeMinutesAndSecurity) {
   rig.caller().securityLevel = 50;
+  rig.s().recordComplete();
   std::int16_t left = rig.s().visitClock.figuresNow().minutesLeft;
   pressThenEnter({key(scan::kUp), key(scan::kUp), key(scan::kUp), key(scan::kRight),
                   key(scan::kRight), key(scan::kLeft)});
   EXPECT_EQ(s().visitClock.sysopMinutes(), -15);
   EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, left + 15);
-  EXPECT_EQ(rig.caller().securityLevel, 51);
+  EXPECT_EQ(rig.s().sysop.securityLevel(), 51);
   pressThenEnter({key(scan::kDown)});
   EXPECT_EQ(s().visitClock.sysopMinutes(), -10);
   EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, left + 10);
@@ -85,9 +88,10 @@ TEST_F(SysopKeysTest, SysopNextMarksOnlyForPcBoardDropFiles) {
   };
   for (const auto& c : cases) {
     rig.caller().dropFormat = c.format;
-    rig.caller().sysopNext = " ";
+    rig.s().sysop.setSysopNext(" ");
     pressThenEnter(c.keys);
-    EXPECT_EQ(rig.caller().sysopNext, c.mark) << static_cast<int>(c.format) << " " << c.keys.size();
+    EXPECT_EQ(rig.s().sysop.sysopNext(), c.mark)
+        << static_cast<int>(c.format) << " " << c.keys.size();
     if (c.format == DropFormat::kPcbSys || c.format == DropFormat::kUsersSys) {
       EXPECT_EQ(s().output.local().cell(24, 74).ch, c.mark[0]);  // shown on the status line
     }
@@ -99,15 +103,35 @@ TEST_F(SysopKeysTest, ToggleKeysFlipTheirMarksAndShowTheHelpLines) {
   c.printerOn = false;
   c.pageBell = true;
   c.callerAlarm = false;
+  s().recordComplete();
   pressThenEnter({key(scan::kF3), key(scan::kF4), key(scan::kF7)});
-  EXPECT_TRUE(c.printerOn);
-  EXPECT_FALSE(c.pageBell);
-  EXPECT_TRUE(c.callerAlarm);
+  EXPECT_TRUE(s().sysop.printerOn());
+  EXPECT_FALSE(s().sysop.pageBell());
+  EXPECT_TRUE(s().sysop.callerAlarm());
   EXPECT_TRUE(s().sysop.helpShown());
   pressThenEnter({key(scan::kF3)});
-  EXPECT_FALSE(c.printerOn);
+  EXPECT_FALSE(s().sysop.printerOn());
   EXPECT_TRUE(s().sysop.helpShown());
   EXPECT_EQ(s().output.local().cell(25, 12).ch, 'N');
+}
+
+// What the sysop changes during the visit goes back with the drop file; the record the
+// visit started from stays as the drop file gave it, and cannot be written once open.
+TEST_F(SysopKeysTest, TheSysopsChangesGoBackInTheWriteBackNotIntoTheRecord) {
+  rig.caller().securityLevel = 20;
+  s().recordComplete();
+  s().openVisit();
+  pressThenEnter({key(scan::kF3), key(scan::kRight), key(scan::kF9)});
+  const CallerRecord back = s().recordToWriteBack();
+  EXPECT_TRUE(back.printerOn);
+  EXPECT_EQ(back.securityLevel, 21);
+  EXPECT_FALSE(back.localDisplay);
+  EXPECT_EQ(back.minutesLeft, s().visitClock.figuresNow().minutesLeft);
+  EXPECT_FALSE(s().caller.printerOn);
+  EXPECT_EQ(s().caller.securityLevel, 20);
+  EXPECT_TRUE(s().caller.localDisplay);
+  EXPECT_THROW(s().startingCaller(), std::logic_error);
+  EXPECT_THROW(s().startingConfig(), std::logic_error);
 }
 
 TEST_F(SysopKeysTest, HomeSwitchesBetweenHelpAndStatusLines) {
@@ -132,7 +156,7 @@ TEST_F(SysopKeysTest, F9SwitchesTheLocalDisplayOffAndOn) {
   s().output.moveTo(4, s().output.column());
   at(milliseconds(500), [this] { rig.console.press(key(scan::kF9)); });
   at(milliseconds(1500), [this] {
-    EXPECT_FALSE(rig.caller().localDisplay);
+    EXPECT_FALSE(rig.s().output.localDisplayOn());
     rig.serial.type("hid");
   });
   at(milliseconds(5500), [this] {
@@ -145,7 +169,7 @@ TEST_F(SysopKeysTest, F9SwitchesTheLocalDisplayOffAndOn) {
   InputArgs args = question();
   args.maxLength = 0;
   EXPECT_EQ(input(args), "hid");
-  EXPECT_TRUE(rig.caller().localDisplay);
+  EXPECT_TRUE(rig.s().output.localDisplayOn());
   EXPECT_EQ(s().output.local().textBottom(), 23);
   EXPECT_EQ(s().output.local().cell(25, 1).attr & 0x70, 0x70);     // the status line is back
   EXPECT_EQ(s().output.local().rowText(4), std::string(80, ' '));  // the past is not repainted
@@ -225,14 +249,14 @@ TEST_F(ChatTest, SecondF10DuringAChatDoesNothing) {
 }
 
 TEST_F(ChatTest, ChatWithTheLocalDisplayOffIsShownAndSwitchedOffAfter) {
-  rig.caller().localDisplay = false;
+  rig.s().output.setLocalDisplay(false);
   at(milliseconds(12'000), [&] {
-    EXPECT_TRUE(rig.caller().localDisplay);
+    EXPECT_TRUE(rig.s().output.localDisplayOn());
     EXPECT_EQ(s().output.local().rowText(1).substr(0, 26), "Sysop CHAT active at 10:00");
   });
   usualChat();
   EXPECT_EQ(chatDuring([] {}), "abcd");
-  EXPECT_FALSE(rig.caller().localDisplay);
+  EXPECT_FALSE(rig.s().output.localDisplayOn());
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(s().output.local().rowText(row), std::string(80, ' ')) << row;
   }
@@ -359,12 +383,13 @@ TEST(HeadlessConsole, PromptsWorkWithoutASysopTerminal) {
   FakeEnvironment environment;
   FakeSystemLog log;
   Session session(Platform{clock, console, serial, environment, log});
-  session.config.gameTitle = "Quorvan V1.1a";
-  session.caller.localMode = false;
-  session.caller.localDisplay = true;
-  session.caller.ansiOn = true;
-  session.caller.comPort = 1;
-  session.caller.minutesAllowed = 60;
+  session.startingConfig().gameTitle = "Quorvan V1.1a";
+  session.startingCaller().localMode = false;
+  session.startingCaller().localDisplay = true;
+  session.startingCaller().ansiOn = true;
+  session.startingCaller().comPort = 1;
+  session.startingCaller().minutesAllowed = 60;
+  session.recordComplete();
   session.visitClock.startAt(600);
   serial.open(SerialOpenOptions{.comPort = 1});
   drawStatusLine(session);

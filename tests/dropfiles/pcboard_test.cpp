@@ -147,6 +147,7 @@ TEST(PcbSys, WriteBackChangesOnlyTheDoorsFields) {
   c.printerOn = true;
   c.localDisplay = false;
   c.sysopNext = "N";
+  rig.visitChangedTheRecord();
   ASSERT_TRUE(rig.writeBack());
 
   std::string pcb = pcbSysRecord();
@@ -301,6 +302,7 @@ TEST(PcbSys, OutOfRangeAtWriteBackLeavesBothFilesAlone) {
     ASSERT_TRUE(rig.start());
     rig.caller().securityLevel = c.security;
     rig.caller().pageLength = c.pageLength;
+    rig.s().recordComplete();
     EXPECT_FALSE(rig.writeBack());
     EXPECT_TRUE(rig.loggedOnce(5, c.location));
     EXPECT_EQ(rig.dir.read("PCBOARD.SYS"), pcbSysRecord());
@@ -509,6 +511,7 @@ TEST(UsersSys, AWriteBackStopsBeforeItsFirstWriteOrWritesADeviceInPlace) {
     c.damage(rig);
     ASSERT_TRUE(rig.start()) << c.name;
     rig.caller().securityLevel = 99;
+    rig.s().recordComplete();
     EXPECT_EQ(rig.writeBack(), c.writtenBack) << c.name;
     if (!c.writtenBack) {
       EXPECT_TRUE(rig.loggedOnce(75, location::kUsersSysWrite)) << c.name;

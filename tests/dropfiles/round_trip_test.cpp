@@ -304,6 +304,7 @@ TEST(TextFormats, ReadChangedAndWrittenBack) {
       EXPECT_EQ(fieldOf(rig.s(), field), value) << trip.file << " " << field;
 
     trip.change(rig.caller());
+    rig.visitChangedTheRecord();
     ASSERT_TRUE(rig.writeBack()) << trip.file;
     std::vector<std::string> expected = trip.lines;
     if (trip.linesBack != 0)

@@ -96,7 +96,7 @@ TEST(DorInfo, PortSpeedColourAndNodeEdges) {
     EXPECT_EQ(rig.caller().connectSpeed, c.speed) << c.file;
     EXPECT_EQ(rig.caller().colourOn, c.colour) << c.file;
     EXPECT_EQ(rig.caller().nodeNumber, c.node) << c.file;
-    rig.caller().minutesLeft = 0;
+    rig.s().visitClock.noteShown(TimeFigures{.minutesLeft = 0});
     ASSERT_TRUE(rig.writeBack());
     auto back = splitLines(rig.dir.read(c.file));
     ASSERT_EQ(back.size(), 12u) << c.file;  // no line 13

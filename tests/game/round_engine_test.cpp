@@ -387,7 +387,7 @@ TEST_F(RoundTest, LevelSummaryAddsTimeAndTorpedoBonus) {
 }
 
 TEST_F(RoundTest, HitsAreSeenWhileTheLocalDisplayIsOff) {
-  rig.caller().localDisplay = false;
+  rig.s().output.setLocalDisplay(false);
   placeVessel(2, kHeadingLeft, 6, 42);
   launchTorpedo(8, 40);
   playFrame(game);

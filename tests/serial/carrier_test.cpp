@@ -19,7 +19,7 @@ class CarrierWatch : public ::testing::Test {
     setHangupSignalled(false);
     rig.remoteCaller();
     // A DOOR.SYS session, so that the write-back leaves a file to look at.
-    rig.s().config.dropFilePath = rig.dir.file("DOOR.SYS");
+    rig.s().startingConfig().dropFilePath = rig.dir.file("DOOR.SYS");
     rig.s().drop.path = rig.dir.file("DOOR.SYS");
     rig.caller().dropFormat = DropFormat::kDoorSys;
     rig.s().life.armCarrierWatch();
@@ -63,7 +63,7 @@ TEST_F(CarrierWatch, LossFoundWhileDrawingEndsTheSessionAtTheNextWait) {
 }
 
 TEST_F(CarrierWatch, WithTheLocalDisplayOffNothingIsShownButTheSessionStillEnds) {
-  rig.caller().localDisplay = false;
+  rig.s().output.setLocalDisplay(false);
   rig.serial.dropCarrier();
   rig.serial.waiting();  // the poll that finds the carrier gone raises the event
   EXPECT_TRUE(endsSession([&] { checkPoint(rig.s()); }));

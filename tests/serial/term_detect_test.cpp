@@ -34,7 +34,7 @@ struct Outcome {
 Outcome detect(const Terminal& terminal, std::int16_t ansiFromDropFile, std::int16_t ripProbe) {
   testing::Rig rig;
   rig.remoteCaller(ansiFromDropFile == true);
-  rig.s().config.ripProbe = ripProbe;
+  rig.s().startingConfig().ripProbe = ripProbe;
   rig.serial.type("stale");  // typed before detection: flushed first
   // Answer each query 300 ms after it goes out, as the caller's terminal would.
   std::size_t seen = 0;
@@ -93,7 +93,7 @@ TEST(TermDetect, RipTerminalIsMarkedAndTheAnsiQueryStillRuns) {
 TEST(TermDetect, RipAnswerIsMatchedInAnyCase) {
   testing::Rig rig;
   rig.remoteCaller(false);
-  rig.s().config.ripProbe = true;
+  rig.s().startingConfig().ripProbe = true;
   rig.clock.after(200ms, [&] { rig.serial.type("ripScrip"); });
   detectTerminal(rig.s());
   EXPECT_TRUE(rig.caller().ripOn);
@@ -134,7 +134,7 @@ TEST(TermDetect, KeysTypedMeanwhileAreConsumedAndABracketCountsAsAnAnswer) {
 TEST(TermDetect, CarrierLostDuringDetectionEndsTheSessionThere) {
   testing::Rig rig;
   rig.remoteCaller(false);
-  rig.s().config.ripProbe = true;
+  rig.s().startingConfig().ripProbe = true;
   rig.caller().dropFormat = DropFormat::kGtUser;  // nothing to write back
   rig.s().life.armCarrierWatch();
   rig.clock.after(1500ms, [&] { rig.serial.dropCarrier(); });
@@ -153,7 +153,7 @@ TEST(TermDetect, LocalSessionSendsNothingAndTurnsAnsiOn) {
   testing::Rig rig;
   rig.localSession();
   rig.caller().ansiOn = false;
-  rig.s().config.ripProbe = true;
+  rig.s().startingConfig().ripProbe = true;
   detectTerminal(rig.s());
   EXPECT_TRUE(rig.caller().ansiOn);
   EXPECT_EQ(rig.serial.sent(), "");

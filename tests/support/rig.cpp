@@ -45,13 +45,14 @@ Rig::Rig(WallTime start) : clock(start) {
   session = std::make_unique<Session>(Platform{clock, console, serial, environment, log});
   // As startDoor installs them: the carrier watch, and every drop-file format.
   session->dropFiles = &dropFileFormats();
-  session->config.workDirectory = dir.path();
-  session->config.gameTitle = "Quorvan V1.1a";
-  session->config.inactivityLimit = 300;
+  VisitConfig& settings = session->startingConfig();
+  settings.workDirectory = dir.path();
+  settings.gameTitle = "Quorvan V1.1a";
+  settings.inactivityLimit = 300;
 }
 
 void Rig::remoteCaller(bool ansi, bool colour) {
-  auto& c = session->caller;
+  auto& c = session->startingCaller();
   c.userName = "JOHN DOE";
   c.firstName = "JOHN";
   c.connectSpeed = "2400";
@@ -62,12 +63,21 @@ void Rig::remoteCaller(bool ansi, bool colour) {
   c.localDisplay = true;
   c.ansiOn = ansi;
   c.colourOn = colour;
-  session->config.bbsName = "Test BBS";
+  session->startingConfig().bbsName = "Test BBS";
+  session->recordComplete();
   serial.open(SerialOpenOptions{.comPort = 1});
+}
+
+void Rig::visitChangedTheRecord() {
+  session->recordComplete();
+  const CallerRecord& c = session->caller;
+  session->visitClock.noteShown(
+      TimeFigures{c.minuteNow, c.minutesInDoor, c.minutesOn, c.minutesLeft});
 }
 
 void Rig::localSession() {
   setUpLocalSession(*session);
+  session->recordComplete();
 }
 
 LocalScreen& Rig::callerScreen() {

@@ -47,7 +47,13 @@ struct Rig {
   std::unique_ptr<Session> session;
 
   Session& s() { return *session; }
-  CallerRecord& caller() { return session->caller; }
+  // The caller record and the settings, as the door's start fills them.
+  CallerRecord& caller() { return session->startingCaller(); }
+  VisitConfig& config() { return session->startingConfig(); }
+  // The record's fields the visit changes (the sysop's marks and display, the time
+  // figures), as a test set them there, taken by the visit's owners as if the visit had
+  // changed them so.
+  void visitChangedTheRecord();
   // A remote caller on an open line with ANSI and colour, as most tests want it.
   void remoteCaller(bool ansi = true, bool colour = true);
   // A local session as startDoor sets one up for LOCAL.

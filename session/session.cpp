@@ -1,0 +1,64 @@
+#include "session/session.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace quorvan {
+
+void SysopConsoleState::takeMarks(const CallerRecord& caller) {
+  printerOn_ = caller.printerOn;
+  pageBell_ = caller.pageBell;
+  callerAlarm_ = caller.callerAlarm;
+  sysopNext_ = caller.sysopNext;
+  securityLevel_ = caller.securityLevel;
+}
+
+void SysopConsoleState::putMarks(CallerRecord& caller) const {
+  caller.printerOn = printerOn_;
+  caller.pageBell = pageBell_;
+  caller.callerAlarm = callerAlarm_;
+  caller.sysopNext = sysopNext_;
+  caller.securityLevel = securityLevel_;
+}
+
+void SysopConsoleState::stepSecurityLevel(int by) {
+  if (by > 0 && securityLevel_ < std::numeric_limits<std::int32_t>::max())
+    ++securityLevel_;
+  if (by < 0 && securityLevel_ > std::numeric_limits<std::int32_t>::min())
+    --securityLevel_;
+}
+
+CallerRecord& Session::startingCaller() {
+  if (open_)
+    throw std::logic_error("the caller record is read-only once the visit is open");
+  return record_;
+}
+
+VisitConfig& Session::startingConfig() {
+  if (open_)
+    throw std::logic_error("the settings are read-only once the visit is open");
+  return config_;
+}
+
+void Session::recordComplete() {
+  sysop.takeMarks(record_);
+  output.setLocalDisplay(record_.localDisplay);
+  ownersHaveRecord_ = true;
+}
+
+CallerRecord Session::recordToWriteBack() const {
+  CallerRecord back = record_;
+  if (ownersHaveRecord_) {
+    sysop.putMarks(back);
+    back.localDisplay = output.localDisplayOn();
+  }
+  if (const auto& time = visitClock.shown()) {
+    back.minuteNow = time->minuteNow;
+    back.minutesInDoor = time->minutesInDoor;
+    back.minutesOn = time->minutesOn;
+    back.minutesLeft = time->minutesLeft;
+  }
+  return back;
+}
+
+}  // namespace quorvan
