@@ -59,7 +59,7 @@ int chatMinutes(int startMinute, int endMinute) {
 
 void sysopChat(Session& session) {
   ChatDisplay display(session);
-  SavedView view = saveView(session);
+  SavedView view = saveView(session.output, session.input);
 
   clearScreen(session, 0);
   DisplayArgs active{.text = "Sysop CHAT active at " + hoursAndMinutes(session),

@@ -36,8 +36,8 @@ bool isDigits(const std::string& text) {
 
 }  // namespace
 
-std::string parseCommandLine(Session& session, const std::vector<std::string>& words) {
-  VisitConfig& config = session.startingConfig();
+std::string parseCommandLine(VisitConfig& config, const Environment& environment,
+                             const std::vector<std::string>& words) {
   config.commandWords = words;
   config.commandTail.clear();
   for (const auto& word : words) {
@@ -57,7 +57,7 @@ std::string parseCommandLine(Session& session, const std::vector<std::string>& w
     } else if (w == "/UTF8" || w == "/CP437") {
       config.utf8 = w == "/UTF8";
     } else if ((w.starts_with("/") || w.starts_with("*")) && w.find("%IRQ%") != std::string::npos) {
-      config.irqNumber = switchNumber(session.platform.environment.get("IRQ").value_or(""));
+      config.irqNumber = switchNumber(environment.get("IRQ").value_or(""));
     } else if (w.starts_with("/") && w.size() <= 3 && isDigits(w.substr(1))) {
       config.irqNumber = switchNumber(w.substr(1, 2));
     } else if (w.starts_with("*") && w.size() <= 3 && (w.size() == 1 || isDigits(w.substr(1)))) {
@@ -69,16 +69,14 @@ std::string parseCommandLine(Session& session, const std::vector<std::string>& w
   return configName;
 }
 
-void setUpLocalSession(Session& session) {
-  auto& c = session.startingCaller();
-  WallTime now = session.platform.clock.wallNow();
+void setUpLocalSession(CallerRecord& c, VisitConfig& config, WallTime now) {
   std::string clock = clockText(now);
   std::string date = dateText(now);
   c.userName = "SysOp";
   c.firstName = "SysOp";
   c.minutesAllowed = 999;
   c.timesOn = 1;
-  session.startingConfig().bbsName = "Local";
+  config.bbsName = "Local";
   c.comPort = 1;
   c.localMode = true;
   c.nodeNumber = 1;
@@ -212,9 +210,11 @@ void startDoor(Session& session, const std::vector<std::string>& words, DropFile
   session.dropFiles = &dropFiles;
   startClocks(session);
 
-  std::string configName = parseCommandLine(session, words);
+  std::string configName =
+      parseCommandLine(session.startingConfig(), session.platform.environment, words);
   if (session.config.startedLocal) {
-    setUpLocalSession(session);
+    setUpLocalSession(session.startingCaller(), session.startingConfig(),
+                      session.platform.clock.wallNow());
   } else {
     if (configName.empty())
       noConfigurationFile(session);

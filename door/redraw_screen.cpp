@@ -60,15 +60,15 @@ void redrawScreen(Session& session, const ScreenImage& image) {
   }
 }
 
-SavedView saveView(Session& session) {
+SavedView saveView(const CallerOutput& output, InputState& input) {
   SavedView view;
-  view.image = saveScreen(session.output);
-  view.cursorRow = session.output.row();
-  view.cursorColumn = session.output.column();
-  if (session.input.activeEntry != nullptr)
-    view.entry = *session.input.activeEntry;
-  view.skipFinalNewline = session.input.skipFinalNewline;
-  session.input.skipFinalNewline = false;
+  view.image = saveScreen(output);
+  view.cursorRow = static_cast<std::int16_t>(output.row());
+  view.cursorColumn = static_cast<std::int16_t>(output.column());
+  if (input.activeEntry != nullptr)
+    view.entry = *input.activeEntry;
+  view.skipFinalNewline = input.skipFinalNewline;
+  input.skipFinalNewline = false;
   return view;
 }
 

@@ -5,11 +5,10 @@
 #include <optional>
 
 #include "door/input.h"
+#include "session/session.h"
 #include "terminal/local_screen.h"
 
 namespace quorvan {
-
-class Session;
 
 struct SavedView {
   ScreenImage image{};
@@ -22,7 +21,7 @@ struct SavedView {
 // Takes the local screen (as saveScreen does), the cursor row and column and the entry. The
 // interrupted entry's own ending (a continue prompt ends without a line end) is kept
 // aside, so the lines typed meanwhile end as usual.
-SavedView saveView(Session& session);
+SavedView saveView(const CallerOutput& output, InputState& input);
 // Repaints rows 1-23 of both screens from the image, moves both cursors back and puts
 // the entry back into the running inputLine.
 void restoreView(Session& session, const SavedView& view);

@@ -14,7 +14,7 @@ void sysopShell(Session& session) {
   if (!console.hasTerminal())
     return;
 
-  SavedView view = saveView(session);
+  SavedView view = saveView(session.output, session.input);
   newLines(session.output, 1);
   DisplayArgs leaving{.text = "Sysop has exited to DOS ...", .foreground = 12, .lineEnd = true};
   displayText(session.output, leaving);

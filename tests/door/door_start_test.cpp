@@ -31,7 +31,7 @@ TEST(CommandLine, SwitchesCountOnlyAsSeparateWords) {
   for (const auto& c : cases) {
     testing::Rig rig;
     rig.environment.values["IRQ"] = "7";
-    std::string config = parseCommandLine(rig.s(), c.words);
+    std::string config = parseCommandLine(rig.config(), rig.environment, c.words);
     EXPECT_EQ(config, c.config) << c.words[0];
     EXPECT_EQ(rig.s().config.startedLocal, c.local) << c.words[0];
     EXPECT_EQ(rig.s().config.lineKind == LineKind::kInheritedConnection, c.inherited != 0)
@@ -50,14 +50,14 @@ TEST(CommandLine, TheIrqSettingIsReadByTheDropFileNumberRules) {
   for (const auto& [setting, irq] : cases) {
     testing::Rig rig;
     rig.environment.values["IRQ"] = setting;
-    parseCommandLine(rig.s(), {"door.cfg", "/%IRQ%"});
+    parseCommandLine(rig.config(), rig.environment, {"door.cfg", "/%IRQ%"});
     EXPECT_EQ(rig.s().config.irqNumber, irq) << setting;
   }
 }
 
 TEST(CommandLine, TailIsUpperCasedWords) {
   testing::Rig rig;
-  parseCommandLine(rig.s(), {"door.cfg", "/fd"});
+  parseCommandLine(rig.config(), rig.environment, {"door.cfg", "/fd"});
   EXPECT_EQ(rig.s().config.commandTail, "DOOR.CFG /FD");
 }
 

@@ -76,7 +76,7 @@ void Rig::visitChangedTheRecord() {
 }
 
 void Rig::localSession() {
-  setUpLocalSession(*session);
+  setUpLocalSession(session->startingCaller(), session->startingConfig(), clock.wallNow());
   session->recordComplete();
 }
 
