@@ -54,6 +54,7 @@ class ConsolePlacingLine final : public SerialLine {
   void send(std::string_view bytes) override { line_->send(bytes); }
   bool carrierLossRaised() const override { return line_->carrierLossRaised(); }
   int pollFd() const override { return line_->pollFd(); }
+  std::optional<std::size_t> queuedBytes() const override { return line_->queuedBytes(); }
 
  private:
   std::unique_ptr<SerialLine> line_;

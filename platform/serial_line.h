@@ -1,7 +1,9 @@
 #pragma once
 // The line to the caller: the seven operations the door uses. A real line is a tty
 // device (a serial port) or the inherited connection on standard input and output.
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace quorvan {
@@ -61,6 +63,13 @@ class SerialLine {
   virtual bool carrierLossRaised() const = 0;
   // Descriptor readable when caller bytes arrive (or the line hangs up); -1 when none.
   virtual int pollFd() const = 0;
+  // Bytes sent but not yet taken by the other side, as the system counts them (a serial
+  // port's output queue, a socket's unsent and unacknowledged bytes, a pipe's content; a
+  // pty hands every byte on at once and says 0 until a write would block); kHeld while
+  // the caller's XOFF holds our sending; none when the line cannot tell. What lies beyond
+  // (a modem's own buffer) it never sees.
+  virtual std::optional<std::size_t> queuedBytes() const { return std::nullopt; }
+  static constexpr std::size_t kHeld = static_cast<std::size_t>(-1);
 };
 
 }  // namespace quorvan

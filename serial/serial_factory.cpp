@@ -52,6 +52,9 @@ class RealSerialLine final : public SerialLine {
   }
   bool carrierLossRaised() const override { return line_ && line_->carrierLossRaised(); }
   int pollFd() const override { return line_ ? line_->pollFd() : -1; }
+  std::optional<std::size_t> queuedBytes() const override {
+    return line_ ? line_->queuedBytes() : std::nullopt;
+  }
 
  private:
   const Environment& environment_;

@@ -2,7 +2,9 @@
 
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -197,6 +199,22 @@ void StreamSerialLine::send(std::string_view bytes) {
     }
     waitForLine(!buffer_.sendingHeld(), deadline);
   }
+}
+
+std::optional<std::size_t> StreamSerialLine::queuedBytes() const {
+  if (!open_)
+    return std::nullopt;
+  if (buffer_.sendingHeld())
+    return kHeld;
+  // TIOCOUTQ is SIOCOUTQ for a socket; a pipe answers FIONREAD for what it holds.
+  int queued = 0;
+  if (::ioctl(endpoints_.out, TIOCOUTQ, &queued) == 0 && queued >= 0)
+    return static_cast<std::size_t>(queued);
+  struct stat status {};
+  if (::fstat(endpoints_.out, &status) == 0 && S_ISFIFO(status.st_mode) &&
+      ::ioctl(endpoints_.out, FIONREAD, &queued) == 0 && queued >= 0)
+    return static_cast<std::size_t>(queued);
+  return std::nullopt;
 }
 
 void StreamSerialLine::waitForLine(bool wantWrite, std::chrono::steady_clock::time_point deadline) {

@@ -36,6 +36,7 @@ class StreamSerialLine : public SerialLine {
   // An epoll descriptor that is readable when the connection has bytes or hangs up, and
   // when a hang-up signal arrives.
   int pollFd() const override { return open_ ? epollFd_ : -1; }
+  std::optional<std::size_t> queuedBytes() const override;
 
   // Data bytes dropped because the receive buffer was full.
   std::size_t droppedBytes() const { return buffer_.dropped(); }

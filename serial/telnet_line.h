@@ -57,6 +57,7 @@ class TelnetLine final : public SerialLine {
   bool carrierLossRaised() const override { return inner_->carrierLossRaised(); }
   // The inner line's descriptor: readable when bytes arrive, commands or data.
   int pollFd() const override { return inner_->pollFd(); }
+  std::optional<std::size_t> queuedBytes() const override { return inner_->queuedBytes(); }
 
   SerialLine& inner() { return *inner_; }
   const TelnetDecoder& decoder() const { return decoder_; }

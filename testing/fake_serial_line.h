@@ -21,6 +21,7 @@ class FakeSerialLine final : public SerialLine {
   void send(std::string_view bytes) override;
   bool carrierLossRaised() const override { return raised_; }
   int pollFd() const override { return -1; }
+  std::optional<std::size_t> queuedBytes() const override { return queued; }
 
   // Test controls.
   void type(std::string_view bytes) {
@@ -39,6 +40,8 @@ class FakeSerialLine final : public SerialLine {
   int opens = 0;
   int closes = 0;
   SerialOpenOptions lastOptions;
+  // What the line says it still holds.
+  std::optional<std::size_t> queued;
 
  private:
   bool open_ = false;

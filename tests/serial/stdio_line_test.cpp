@@ -340,6 +340,38 @@ TEST_F(StdioLine, PtyWhoseOtherSideGoesAwayLosesCarrier) {
   line.send("x");  // EIO: dropped
 }
 
+// What the line still holds, as the system counts it: sent bytes the other side has not
+// read yet, none once it has; a held XOFF holds everything.
+TEST_F(StdioLine, SaysHowManySentBytesTheOtherSideHasNotTaken) {
+  SocketPair pair;
+  int pipeFds[2];
+  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+  Fd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
+  struct Case {
+    const char* name;
+    int in, out, peer;
+  };
+  const Case cases[] = {{"socket pair", pair.door.get(), pair.door.get(), pair.peer.get()},
+                        {"pipe", pair.door.get(), writeEnd.get(), readEnd.get()}};
+  for (const Case& c : cases) {
+    StdioSerialLine line({}, c.in, c.out);
+    ASSERT_TRUE(line.open(kInherited).opened) << c.name;
+    EXPECT_EQ(line.queuedBytes(), 0u) << c.name;
+    const std::string frame(300, 'x');
+    line.send(frame);
+    ASSERT_TRUE(line.queuedBytes().has_value()) << c.name;
+    EXPECT_GE(*line.queuedBytes(), frame.size()) << c.name;
+    EXPECT_EQ(readSome(c.peer, frame.size()), frame) << c.name;
+    EXPECT_EQ(line.queuedBytes(), 0u) << c.name;
+  }
+  StdioSerialLine line({}, pair.door.get(), pair.door.get());
+  ASSERT_TRUE(line.open(kInherited).opened);
+  writeAll(pair.peer.get(), "\x13");
+  EXPECT_EQ(receive(line, 0), "");  // the XOFF is taken off the line
+  line.waiting();
+  EXPECT_EQ(line.queuedBytes(), SerialLine::kHeld);
+}
+
 TEST_F(StdioLine, SocketFlagsAreNotTouchedAndPipeFlagsAreRestored) {
   SocketPair pair;
   int socketFlags = fcntl(pair.door.get(), F_GETFL);
