@@ -1,6 +1,7 @@
 #include "game/pacing.h"
 
 #include "door/visit_wait.h"
+#include "game/game_state.h"
 #include "session/session.h"
 
 namespace quorvan {
@@ -15,6 +16,8 @@ MonoTime FramePacer::nextDeadline(MonoTime now) {
 }
 
 void waitForNextFrame(Session& session, FramePacer& pacer) {
+  // A slow line gets what it has room for, the turret and the torpedo's launch row first.
+  session.output.catchUp(kTorpedoLaunchRow, kTurretRow);
   waitUntil(session, pacer.nextDeadline(session.platform.clock.monoNow()));
 }
 

@@ -27,8 +27,9 @@ class FramePacer {
   bool anchored_ = false;
 };
 
-// waitForNextFrame: shows the local screen, waits for the next frame deadline, then runs the
-// carrier check point (a lost carrier or a hang-up during play ends the session here).
+// waitForNextFrame: sends a slow line what it has room for of the screen's changes, shows
+// the local screen, waits for the next frame deadline, then runs the carrier check point
+// (a lost carrier or a hang-up during play ends the session here).
 void waitForNextFrame(Session& session, FramePacer& pacer);
 
 }  // namespace quorvan

@@ -202,12 +202,25 @@ void startNewGame(Game& game) {
   s.torpedoRow = kTorpedoLaunchRow;
 }
 
+namespace {
+
+// The frames of one level, until it is won or the game is over. The frames never wait for
+// a slow line: what it cannot take is condensed into screen updates.
+FrameResult playLevel(Game& game) {
+  CallerOutput::Condensed condensed(game.session.output);
+  for (;;) {
+    const FrameResult result = playFrame(game);
+    if (result != FrameResult::kContinue)
+      return result;
+  }
+}
+
+}  // namespace
+
 void playGame(Game& game) {
   setUpLevel(game);
   for (;;) {
-    FrameResult result = playFrame(game);
-    if (result == FrameResult::kContinue)
-      continue;
+    const FrameResult result = playLevel(game);
     dropKeysTypedForTheRound(game);
     if (result == FrameResult::kGameOver)
       break;

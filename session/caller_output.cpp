@@ -1,6 +1,7 @@
 #include "session/caller_output.h"
 
 #include "terminal/cp437.h"
+#include "terminal/screen_update.h"
 
 namespace quorvan {
 
@@ -15,13 +16,96 @@ bool CallerOutput::takeShowAsTyped() {
   return asTyped;
 }
 
+std::string CallerOutput::encoded(std::string_view bytes) const {
+  return caller_.utf8 ? cp437TextToUtf8(bytes) : std::string(bytes);
+}
+
+void CallerOutput::putWire(std::string_view wire) {
+  line_.send(wire);
+  pace_.noteSent(wire.size(), clock_.monoNow());
+}
+
+std::size_t CallerOutput::roomNow() const {
+  return pace_.room(clock_.monoNow(), line_.queuedBytes());
+}
+
 void CallerOutput::send(std::string_view bytes) {
   if (!reachesCaller())
     return;
-  if (caller_.utf8)
-    line_.send(cp437TextToUtf8(bytes));
-  else
-    line_.send(bytes);
+  if (behind_ && !condensing_)
+    sendUpdate(1, kLastRow, static_cast<std::size_t>(-1));
+  const std::string wire = encoded(bytes);
+  if (condensing_) {
+    // Within a frame, once something was left out the rest waits for catchUp too.
+    if (behind_ || wire.size() > roomNow()) {
+      behind_ = true;
+      return;
+    }
+    sent_.write(bytes);
+    if (knownPending_) {
+      // The model took the known state before these bytes; the terminal has not yet.
+      knownPending_ = false;
+      resync_ = true;
+    }
+  }
+  putWire(wire);
+}
+
+void CallerOutput::startCondensing() {
+  // The caller's screen is the door's as the last output left it; where the caller's
+  // cursor is and which colours are on is not known.
+  for (int row = 1; row <= LocalScreen::kRows; ++row) {
+    for (int column = 1; column <= LocalScreen::kColumns; ++column) {
+      const Cell cell = shadow_.cell(row, column);
+      sent_.putCell(row, column, cell.ch, cell.attr);
+    }
+  }
+  sent_.setTextArea(shadow_.textTop(), shadow_.textBottom());
+  resync_ = true;
+  behind_ = false;
+  condensing_ = true;
+}
+
+void CallerOutput::stopCondensing() {
+  condensing_ = false;
+  if (behind_ && reachesCaller())
+    sendUpdate(1, kLastRow, static_cast<std::size_t>(-1));
+  behind_ = false;
+}
+
+void CallerOutput::catchUp(int firstRow, int lastRow) {
+  if (!condensing_ || !behind_ || !reachesCaller())
+    return;
+  std::size_t room = roomNow();
+  room -= sendUpdate(firstRow, lastRow, room);
+  sendUpdate(1, kLastRow, room);
+}
+
+std::size_t CallerOutput::sendUpdate(int top, int bottom, std::size_t budget) {
+  // Known colours and a known cursor before the first update: the model takes them now,
+  // the terminal with the first bytes that go.
+  constexpr std::string_view kKnownState = "\x1b[0m\x1b[H";
+  if (resync_) {
+    sent_.write(kKnownState);
+    resync_ = false;
+    knownPending_ = true;
+  }
+  const std::size_t prefix = knownPending_ ? kKnownState.size() : 0;
+  if (budget <= prefix)
+    return 0;
+  ScreenUpdate update = updateScreen(sent_, shadow_, top, bottom, budget - prefix);
+  if (update.complete && top == 1 && bottom == kLastRow)
+    behind_ = false;
+  if (update.bytes.empty())
+    return 0;
+  std::string bytes(knownPending_ ? kKnownState : std::string_view());
+  knownPending_ = false;
+  bytes += update.bytes;
+  // A UTF-8 caller's characters may take more bytes than the update counted: the line
+  // holds a little more for a moment, and the next frames wait for it.
+  const std::string wire = encoded(bytes);
+  putWire(wire);
+  return std::min(budget, wire.size());
 }
 
 void CallerOutput::writeLocal(std::string_view bytes) {

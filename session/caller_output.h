@@ -9,14 +9,17 @@
 #include <string_view>
 
 #include "dropformats/caller_record.h"
+#include "platform/clock.h"
 #include "platform/serial_line.h"
+#include "session/line_pace.h"
 #include "terminal/local_screen.h"
 
 namespace quorvan {
 
 class CallerOutput {
  public:
-  CallerOutput(SerialLine& line, const CallerRecord& caller) : line_(line), caller_(caller) {}
+  CallerOutput(SerialLine& line, Clock& clock, const CallerRecord& caller)
+      : line_(line), clock_(clock), caller_(caller) {}
   CallerOutput(const CallerOutput&) = delete;
   CallerOutput& operator=(const CallerOutput&) = delete;
 
@@ -49,6 +52,30 @@ class CallerOutput {
   // line found dead here ends nothing: the visit's next wait or check point sees it.
   void send(std::string_view bytes);
 
+  // How fast the line drains, from the connect speed the record names; set when the
+  // record is complete. Until then no speed is named.
+  void setLinePace(const LinePace& pace) { pace_ = pace; }
+
+  // While the game plays a round the frames must never wait for the line: what the line
+  // cannot take now is left out, and catchUp, at each frame's end, sends the difference
+  // between the caller's screen and the door's as far as the line has room, the rows the
+  // caller's own keys change first. When the round ends, the caller's screen is brought
+  // up to date in full before anything else is sent. On a line that keeps up, every
+  // byte goes out as drawn.
+  class Condensed {
+   public:
+    explicit Condensed(CallerOutput& output) : output_(output) { output_.startCondensing(); }
+    ~Condensed() { output_.stopCondensing(); }
+    Condensed(const Condensed&) = delete;
+    Condensed& operator=(const Condensed&) = delete;
+
+   private:
+    CallerOutput& output_;
+  };
+  void catchUp(int firstRow, int lastRow);
+  // Output was left out and the caller's screen is not yet up to date.
+  bool behind() const { return behind_; }
+
   // The sysop's screen, and the shadow grid.
   LocalScreen& local() { return local_; }
   const LocalScreen& local() const { return local_; }
@@ -79,8 +106,30 @@ class CallerOutput {
   };
 
  private:
+  void startCondensing();
+  void stopCondensing();
+  // Sends bytes as they cross the line, and notes them for the line's pace.
+  void putWire(std::string_view wire);
+  // The bytes as they cross the line: UTF-8 for a caller who takes it.
+  std::string encoded(std::string_view bytes) const;
+  // Sends the update of rows top..bottom that fits `budget` bytes; the bytes it used.
+  std::size_t sendUpdate(int top, int bottom, std::size_t budget);
+  std::size_t roomNow() const;
+
   SerialLine& line_;
+  Clock& clock_;
   const CallerRecord& caller_;
+  LinePace pace_{0, std::chrono::milliseconds(150), kUnnamedSpeedLimit};
+  // The caller's screen as the bytes sent while condensing left it.
+  LocalScreen sent_;
+  bool condensing_ = false;
+  bool behind_ = false;
+  // The caller's cursor and colours are not known: the next update sets both first.
+  bool resync_ = false;
+  // The model has taken the known state; the terminal takes it with the next update.
+  bool knownPending_ = false;
+  // The rows the door's output uses; rows 24 and 25 are the sysop's.
+  static constexpr int kLastRow = 23;
   LocalScreen local_;
   LocalScreen shadow_;
   int row_ = 1;
@@ -89,6 +138,12 @@ class CallerOutput {
   bool afterBareEnter_ = false;
   bool muted_ = false;
   bool localDisplay_ = false;
+
+ public:
+  // Bytes the line may hold when no speed is named and the line says what it holds.
+  static constexpr std::size_t kUnnamedSpeedLimit = 2048;
+  // The most a frame's output may keep waiting on the line.
+  static constexpr MonoTime kLineHorizon = std::chrono::milliseconds(150);
 };
 
 }  // namespace quorvan

@@ -43,6 +43,8 @@ VisitConfig& Session::startingConfig() {
 void Session::recordComplete() {
   sysop.takeMarks(record_);
   output.setLocalDisplay(record_.localDisplay);
+  output.setLinePace(LinePace(LinePace::bytesPerSecondOf(record_.connectSpeed),
+                              CallerOutput::kLineHorizon, CallerOutput::kUnnamedSpeedLimit));
   ownersHaveRecord_ = true;
 }
 

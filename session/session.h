@@ -187,7 +187,7 @@ class Session {
   VisitClock visitClock{platform.clock, record_};
 
   // The caller's output: the cursor model, the sysop's screen and the shadow grid, sending.
-  CallerOutput output{platform.serial, record_};
+  CallerOutput output{platform.serial, platform.clock, record_};
   // Line input's state and result.
   InputState input;
   // The sysop console's state.
