@@ -7,6 +7,12 @@
 // ended. The frame period is measured from the count-down timer, which every frame of
 // play redraws; an explosion holds the timer for its five delay units.
 //
+// Doors started in the same second play the same game (the level's seed is the time of
+// day), so a whole batch may win a level during play and sit at its summary's pause. The
+// loop answers every prompt a caller would, in every stage: a pause with ENTER, the
+// another-game and high-score questions with N. A quit key a pause took is typed again
+// once play resumes. A door still running at the time limit has its last screen printed.
+//
 //   remote_fifty_doors [doors] [play seconds] [idle seconds]
 #include <fcntl.h>
 #include <poll.h>
@@ -25,7 +31,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "terminal/local_screen.h"
 
 namespace {
 
@@ -43,16 +52,30 @@ const std::string kPause = "to Continue";
 const std::string kAnotherGame = "Accept Another Mission";
 const std::string kHighScores = "Would You Like To See The High Scores";
 
-enum class Stage {
-  kOpening,
-  kPlaying,
-  kAtPrompt,
-  kIdle,
-  kHighScores,
-  kClosing,
-  kTerminated,
-  kDone
-};
+enum class Stage { kOpening, kPlaying, kIdle, kHighScores, kClosing, kTerminated, kDone };
+
+const char* stageName(Stage stage) {
+  switch (stage) {
+    case Stage::kOpening:
+      return "opening";
+    case Stage::kPlaying:
+      return "playing";
+    case Stage::kIdle:
+      return "quit, at or awaiting the another-game prompt";
+    case Stage::kHighScores:
+      return "declined another game, awaiting the high-score question";
+    case Stage::kClosing:
+      return "closing";
+    case Stage::kTerminated:
+      return "terminated";
+    case Stage::kDone:
+      return "done";
+  }
+  return "?";
+}
+
+// The prompts the script answers.
+enum class Shown { kNothing, kPause, kAnotherGame, kHighScores };
 
 struct Door {
   int index = 0;
@@ -60,14 +83,22 @@ struct Door {
   int fd = -1;
   std::string dir;
   std::string received;
-  std::size_t mark = 0;
-  std::size_t scanned = 0;
+  std::size_t mark = 0;             // prompts before it are answered
+  std::size_t promptsSearched = 0;  // no prompt starts between the mark and here
   Stage stage = Stage::kOpening;
-  int pausesAnswered = 0;
+  int openingPauses = 0;
   Clock::time_point stageStart;
   Clock::time_point nextKey;
   int keyIndex = 0;
-  std::vector<Clock::time_point> frames;
+  // The timer's redraws seen while playing, one list per stretch of play: a level's end
+  // pauses play, and the time at the pause is no frame period.
+  std::vector<std::vector<Clock::time_point>> frameRuns;
+  bool awaitingPlay = false;     // a level's pause answered in play; no keys until it resumes
+  bool quitAgainOnPlay = false;  // a pause answered after the quit key, which it may have taken
+  bool playResumedAfterQuit = false;
+  int levelPausesInPlay = 0;
+  int pausesAfterQuit = 0;
+  int quitKeysAgain = 0;
   double idleCpuMs = -1;
   double cpuAtPromptMs = 0;
   double totalCpuMs = 0;
@@ -137,30 +168,64 @@ bool start(Door& door) {
   return door.pid > 0;
 }
 
-// Finds `text` after the door's mark; moves the mark past it.
-bool seen(Door& door, const std::string& text) {
-  auto at = door.received.find(text, door.mark);
-  if (at == std::string::npos)
-    return false;
-  door.mark = at + text.size();
-  return true;
+// The first prompt the door showed after its mark; moves the mark past it.
+Shown nextPrompt(Door& door) {
+  struct Prompt {
+    Shown what;
+    const std::string* text;
+  };
+  static const Prompt kPrompts[] = {{Shown::kPause, &kPause},
+                                    {Shown::kAnotherGame, &kAnotherGame},
+                                    {Shown::kHighScores, &kHighScores}};
+  static const std::size_t kLongest =
+      std::max({kPause.size(), kAnotherGame.size(), kHighScores.size()});
+  Shown first = Shown::kNothing;
+  std::size_t firstAt = std::string::npos;
+  std::size_t end = 0;
+  const std::size_t from = std::max(door.mark, door.promptsSearched);
+  for (const Prompt& prompt : kPrompts) {
+    auto at = door.received.find(*prompt.text, from);
+    if (at < firstAt) {
+      firstAt = at;
+      first = prompt.what;
+      end = at + prompt.text->size();
+    }
+  }
+  if (first != Shown::kNothing) {
+    door.mark = end;
+  } else if (door.received.size() >= kLongest) {
+    // Play sends much between two prompts: search it once, but for a prompt's start.
+    door.promptsSearched = door.received.size() - kLongest + 1;
+  }
+  return first;
+}
+
+// Calls `found` for each `text` in the door's output that ends after its first `before`
+// bytes: once for each, also when a read split it.
+template <typename Found>
+void forEachNew(const Door& door, std::size_t before, const std::string& text, Found found) {
+  std::size_t from = before >= text.size() ? before - text.size() + 1 : 0;
+  for (auto at = door.received.find(text, from); at != std::string::npos;
+       at = door.received.find(text, at + text.size())) {
+    found();
+  }
+}
+
+// A redraw of the timer: a frame while playing; after the quit key, play going on.
+void noteFrame(Door& door, Clock::time_point now) {
+  if (door.stage == Stage::kPlaying) {
+    door.frameRuns.back().push_back(now);
+    door.awaitingPlay = false;
+  } else if (door.stage == Stage::kIdle && door.quitAgainOnPlay) {
+    door.playResumedAfterQuit = true;
+  }
 }
 
 void take(Door& door, const char* data, std::size_t size, Clock::time_point now) {
+  const std::size_t before = door.received.size();
   door.received.append(data, size);
-  // Answer cursor-position requests; count frames while playing.
-  std::size_t from = door.scanned;
-  for (auto at = door.received.find("\x1b[6n", from); at != std::string::npos;
-       at = door.received.find("\x1b[6n", at + 4)) {
-    type(door, "\x1b[24;80R");
-  }
-  if (door.stage == Stage::kPlaying) {
-    for (auto at = door.received.find(kTimerAddress, from); at != std::string::npos;
-         at = door.received.find(kTimerAddress, at + kTimerAddress.size())) {
-      door.frames.push_back(now);
-    }
-  }
-  door.scanned = door.received.size() >= 8 ? door.received.size() - 7 : 0;
+  forEachNew(door, before, "\x1b[6n", [&door] { type(door, "\x1b[24;80R"); });
+  forEachNew(door, before, kTimerAddress, [&door, now] { noteFrame(door, now); });
 }
 
 void reap(Door& door, Clock::time_point now) {
@@ -180,16 +245,68 @@ void reap(Door& door, Clock::time_point now) {
   door.fd = -1;
 }
 
-// Answers the three pauses of the opening pages; play starts after the third.
-void advanceOpening(Door& door, Clock::time_point now) {
-  if (!seen(door, kPause))
-    return;
+void startPlaying(Door& door, Clock::time_point now) {
+  door.stage = Stage::kPlaying;
+  door.stageStart = now;
+  door.nextKey = now + 400ms;
+  door.frameRuns.emplace_back();
+}
+
+// At the another-game prompt: the idle spell starts once the prompt settled.
+void reachPrompt(Door& door, Clock::time_point now) {
+  door.stage = Stage::kIdle;
+  door.stageStart = now;
+  door.cpuAtPromptMs = -1;
+  door.quitAgainOnPlay = false;
+}
+
+// ENTER, whatever the stage; the opening's third pause starts play, a pause in play is a
+// level's end, and a pause after the quit key may have taken the key.
+void answerPause(Door& door, Clock::time_point now) {
   type(door, "\r");
-  if (++door.pausesAnswered == 3) {
-    door.stage = Stage::kPlaying;
-    door.stageStart = now;
-    door.nextKey = now + 400ms;
-    door.scanned = door.received.size();
+  switch (door.stage) {
+    case Stage::kOpening:
+      if (++door.openingPauses == 3)
+        startPlaying(door, now);
+      break;
+    case Stage::kPlaying:
+      ++door.levelPausesInPlay;
+      door.awaitingPlay = true;
+      door.frameRuns.emplace_back();
+      break;
+    case Stage::kIdle:
+      if (door.stageStart == Clock::time_point{}) {
+        ++door.pausesAfterQuit;
+        door.quitAgainOnPlay = true;
+        door.playResumedAfterQuit = false;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void answer(Door& door, Shown shown, Clock::time_point now) {
+  switch (shown) {
+    case Shown::kPause:
+      answerPause(door, now);
+      break;
+    case Shown::kAnotherGame:
+      // In play the game ended by itself; after the quit key the prompt is awaited. A
+      // prompt shown again (a key it took was no answer) is answered by the N to come.
+      if (door.stage == Stage::kPlaying ||
+          (door.stage == Stage::kIdle && door.stageStart == Clock::time_point{})) {
+        reachPrompt(door, now);
+      }
+      break;
+    case Shown::kHighScores:
+      if (door.stage == Stage::kHighScores) {
+        type(door, "N");
+        door.stage = Stage::kClosing;
+      }
+      break;
+    case Shown::kNothing:
+      break;
   }
 }
 
@@ -207,31 +324,27 @@ void endPlay(Door& door) {
   }
 }
 
-// Types a key every 400 ms until the play time is up or the game ends by itself.
-void advancePlaying(Door& door, Clock::time_point now, std::chrono::seconds play) {
-  if (seen(door, kAnotherGame)) {  // the game ended by itself
-    door.stage = Stage::kAtPrompt;
-    door.stageStart = now;
-    door.cpuAtPromptMs = cpuMs(door.pid);
-    return;
-  }
+// Types a key every 400 ms while the game plays, until the play time is up.
+void stepPlaying(Door& door, Clock::time_point now, std::chrono::seconds play) {
   if (now - door.stageStart >= play) {
     endPlay(door);
-  } else if (now >= door.nextKey) {
+  } else if (!door.awaitingPlay && now >= door.nextKey) {
     static const char* const kKeys[] = {">", " ", "<", " ", ".", " ", ","};
     type(door, kKeys[door.keyIndex++ % 7]);
     door.nextKey = now + 400ms;
   }
 }
 
-// Waits for the another-game prompt, reads the CPU once it settled and again after the
-// idle spell, then declines another game.
-void advanceIdle(Door& door, Clock::time_point now, std::chrono::seconds idle) {
+// Before the prompt: types the quit key again when a pause took it and play resumed.
+// At the prompt: reads the CPU once it settled and again after the idle spell, then
+// declines another game.
+void stepIdle(Door& door, Clock::time_point now, std::chrono::seconds idle) {
   if (door.stageStart == Clock::time_point{}) {
-    if (seen(door, kAnotherGame)) {
-      // Let the prompt settle before the first reading.
-      door.stageStart = now;
-      door.cpuAtPromptMs = -1;
+    if (door.playResumedAfterQuit) {
+      type(door, "Q");
+      ++door.quitKeysAgain;
+      door.quitAgainOnPlay = false;
+      door.playResumedAfterQuit = false;
     }
     return;
   }
@@ -245,43 +358,16 @@ void advanceIdle(Door& door, Clock::time_point now, std::chrono::seconds idle) {
   }
 }
 
-void advanceAtPrompt(Door& door, Clock::time_point now) {
-  door.stage = Stage::kIdle;
-  door.stageStart = now;
-  door.cpuAtPromptMs = -1;
-}
-
-void advanceHighScores(Door& door) {
-  if (seen(door, kHighScores)) {
-    type(door, "N");
-    door.stage = Stage::kClosing;
-  }
-}
-
-// Takes the door's visit one step further on what it has shown so far.
+// Takes the door's visit one step further: answers what it has shown so far, then what
+// the time asks for.
 void advance(Door& door, Clock::time_point now, std::chrono::seconds play,
              std::chrono::seconds idle) {
-  switch (door.stage) {
-    case Stage::kOpening:
-      advanceOpening(door, now);
-      break;
-    case Stage::kPlaying:
-      advancePlaying(door, now, play);
-      break;
-    case Stage::kIdle:
-      advanceIdle(door, now, idle);
-      break;
-    case Stage::kAtPrompt:
-      advanceAtPrompt(door, now);
-      break;
-    case Stage::kHighScores:
-      advanceHighScores(door);
-      break;
-    case Stage::kClosing:
-    case Stage::kTerminated:
-    case Stage::kDone:
-      break;
-  }
+  for (Shown shown = nextPrompt(door); shown != Shown::kNothing; shown = nextPrompt(door))
+    answer(door, shown, now);
+  if (door.stage == Stage::kPlaying)
+    stepPlaying(door, now, play);
+  else if (door.stage == Stage::kIdle)
+    stepIdle(door, now, idle);
 }
 
 struct Summary {
@@ -382,12 +468,56 @@ void pumpUntilDone(std::vector<Door>& doors, const Run& run, Clock::time_point l
   }
 }
 
-// Kills the doors still running at the time limit and removes every door's directory.
+// Bytes as a C string literal would show them.
+std::string escaped(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (byte < 32 || byte >= 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// What the caller of a door the loop gave up on sees: everything the door sent, replayed
+// through the ANSI screen, then the stage and the door's last bytes.
+void printLastScreen(const Door& door) {
+  quorvan::LocalScreen screen;
+  screen.write(door.received);
+  std::fprintf(stderr, "door %d gave up on in stage %d (%s); its last screen:\n", door.index,
+               static_cast<int>(door.stage), stageName(door.stage));
+  for (int row = 1; row <= quorvan::LocalScreen::kRows; ++row) {
+    std::string text = screen.rowText(row);
+    for (char& c : text) {
+      auto byte = static_cast<unsigned char>(c);
+      if (byte < 32 || byte >= 127)
+        c = '.';  // a PC glyph
+    }
+    std::fprintf(stderr, "  %2d|%s|\n", row, text.c_str());
+  }
+  std::size_t tail = std::min<std::size_t>(door.received.size(), 200);
+  std::fprintf(
+      stderr, "  last %zu bytes: \"%s\"\n", tail,
+      escaped(std::string_view(door.received).substr(door.received.size() - tail)).c_str());
+}
+
+// Kills the doors still running at the time limit, showing each one's last screen, and
+// removes every door's directory.
 void cleanUp(std::vector<Door>& doors) {
   for (auto& door : doors) {
     if (door.fd >= 0) {
-      std::fprintf(stderr, "door %d stuck in stage %d; killed\n", door.index,
-                   static_cast<int>(door.stage));
+      printLastScreen(door);
       kill(door.pid, SIGKILL);
       waitpid(door.pid, nullptr, 0);
     }
@@ -400,6 +530,7 @@ void cleanUp(std::vector<Door>& doors) {
 struct Figures {
   std::vector<double> cpu, idleCpu, period, medianGap, worstGap, latency;
   int cleanExits = 0;
+  int levelPausesInPlay = 0, doorsWithLevelPauses = 0, pausesAfterQuit = 0, quitKeysAgain = 0;
 };
 
 bool exitedCleanly(const Door& door) {
@@ -407,18 +538,24 @@ bool exitedCleanly(const Door& door) {
 }
 
 // The door's frame period, its median and its longest gap between two frames, when it
-// played long enough to tell.
+// played long enough to tell. Gaps are taken within each stretch of play only, so the
+// time a level's pause held the game is not counted.
 void addFramePacing(const Door& door, Figures& figures) {
-  if (door.frames.size() <= 20)
-    return;
-  // Skip the first frames: the doors start their rounds at slightly different times.
-  std::vector<Clock::time_point> f(door.frames.begin() + 5, door.frames.end());
-  double span = std::chrono::duration<double, std::milli>(f.back() - f.front()).count();
-  figures.period.push_back(span / static_cast<double>(f.size() - 1));
+  double span = 0;
   std::vector<double> gaps;
-  for (std::size_t i = 1; i < f.size(); ++i) {
-    gaps.push_back(std::chrono::duration<double, std::milli>(f[i] - f[i - 1]).count());
+  for (const auto& run : door.frameRuns) {
+    // Skip a stretch's first frames: the doors start their rounds at slightly different
+    // times, and a level starts with its set-up.
+    if (run.size() <= 6)
+      continue;
+    span += std::chrono::duration<double, std::milli>(run.back() - run[5]).count();
+    for (std::size_t i = 6; i < run.size(); ++i) {
+      gaps.push_back(std::chrono::duration<double, std::milli>(run[i] - run[i - 1]).count());
+    }
   }
+  if (gaps.size() < 15)
+    return;
+  figures.period.push_back(span / static_cast<double>(gaps.size()));
   std::sort(gaps.begin(), gaps.end());
   figures.medianGap.push_back(gaps[gaps.size() / 2]);
   figures.worstGap.push_back(gaps.back());
@@ -435,6 +572,10 @@ Figures gatherFigures(const std::vector<Door>& doors) {
     if (door.terminateLatencyMs >= 0)
       figures.latency.push_back(door.terminateLatencyMs);
     addFramePacing(door, figures);
+    figures.levelPausesInPlay += door.levelPausesInPlay;
+    figures.doorsWithLevelPauses += door.levelPausesInPlay > 0 ? 1 : 0;
+    figures.pausesAfterQuit += door.pausesAfterQuit;
+    figures.quitKeysAgain += door.quitKeysAgain;
   }
   return figures;
 }
@@ -456,6 +597,11 @@ void printReport(const Run& run, const std::vector<Door>& doors, const Figures& 
       static_cast<long long>(run.idle.count()),
       std::chrono::duration<double>(Clock::now() - begin).count());
   std::printf("clean exits (code 0): %d of %d\n", figures.cleanExits, run.doorCount);
+  std::printf(
+      "level ends answered in play: %d (in %d doors); pauses after the quit key: %d; quit key "
+      "typed again: %d\n",
+      figures.levelPausesInPlay, figures.doorsWithLevelPauses, figures.pausesAfterQuit,
+      figures.quitKeysAgain);
   print("CPU per door, whole visit", summarise(figures.cpu), "ms");
   printEachDoorsCpu(doors);
   char idleLabel[64];
