@@ -18,6 +18,8 @@ MonoTime FramePacer::nextDeadline(MonoTime now) {
 void waitForNextFrame(Session& session, FramePacer& pacer) {
   // A slow line gets what it has room for, the turret and the torpedo's launch row first.
   session.output.catchUp(kTorpedoLaunchRow, kTurretRow);
+  // What the wait shows (a warning, the goodbye) goes whole and in order.
+  CallerOutput::Condensing waiting(session.output, false);
   waitUntil(session, pacer.nextDeadline(session.platform.clock.monoNow()));
 }
 

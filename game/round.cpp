@@ -152,14 +152,18 @@ void setUpLevel(Game& game) {
 FrameResult playFrame(Game& game) {
   GameState& s = game.state;
   s.frameNumber += 1;
-  moveTurret(game);
-  moveTorpedo(game);
-  if (s.vesselRow == kNoVesselRow)
-    spawnVessel(game);
-  moveVessel(game);
-  if (s.torpedoInFlight && torpedoHitSomething(game))
-    sinkVessel(game);
-  showTimer(game);
+  {
+    // The frame's drawing never waits for a slow line.
+    CallerOutput::Condensing drawing(game.session.output, true);
+    moveTurret(game);
+    moveTorpedo(game);
+    if (s.vesselRow == kNoVesselRow)
+      spawnVessel(game);
+    moveVessel(game);
+    if (s.torpedoInFlight && torpedoHitSomething(game))
+      sinkVessel(game);
+    showTimer(game);
+  }
   if (s.timeLeft < 0.8f)
     return FrameResult::kGameOver;
   s.timeLeft -= 0.1f;
@@ -172,6 +176,7 @@ FrameResult playFrame(Game& game) {
   if (key.is(' ')) {
     fire(s);
     s.turretStep = 0;
+    CallerOutput::Condensing drawing(game.session.output, true);
     showTorpedoes(game);
   } else if (key.is('<') || key.is(',') || key == Key::named(Key::Kind::kLeft)) {
     s.turretStep = -4;
@@ -202,25 +207,14 @@ void startNewGame(Game& game) {
   s.torpedoRow = kTorpedoLaunchRow;
 }
 
-namespace {
-
-// The frames of one level, until it is won or the game is over. The frames never wait for
-// a slow line: what it cannot take is condensed into screen updates.
-FrameResult playLevel(Game& game) {
-  CallerOutput::Condensed condensed(game.session.output);
-  for (;;) {
-    const FrameResult result = playFrame(game);
-    if (result != FrameResult::kContinue)
-      return result;
-  }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void playGame(Game& game) {
   setUpLevel(game);
   for (;;) {
-    const FrameResult result = playLevel(game);
+    FrameResult result = playFrame(game);
+    if (result == FrameResult::kContinue)
+      continue;
     dropKeysTypedForTheRound(game);
     if (result == FrameResult::kGameOver)
       break;

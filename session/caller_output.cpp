@@ -32,10 +32,12 @@ std::size_t CallerOutput::roomNow() const {
 void CallerOutput::send(std::string_view bytes) {
   if (!reachesCaller())
     return;
-  if (behind_ && !condensing_)
-    sendUpdate(1, kLastRow, static_cast<std::size_t>(-1));
   const std::string wire = encoded(bytes);
-  if (condensing_) {
+  if (!condensing_) {
+    if (behind_)
+      sendUpdate(1, kLastRow, static_cast<std::size_t>(-1));
+    sentKnown_ = false;
+  } else {
     // Within a frame, once something was left out the rest waits for catchUp too.
     if (behind_ || wire.size() > roomNow()) {
       behind_ = true;
@@ -51,40 +53,63 @@ void CallerOutput::send(std::string_view bytes) {
   putWire(wire);
 }
 
-void CallerOutput::startCondensing() {
-  // The caller's screen is the door's as the last output left it; where the caller's
-  // cursor is and which colours are on is not known.
+namespace {
+
+// Colours off and the cursor home: what the caller's terminal is known to show after it.
+constexpr std::string_view kKnownState = "\x1b[0m\x1b[H";
+
+// `to` takes the cells, cursor, colours and text area of `from`.
+void copyScreen(const LocalScreen& from, LocalScreen& to) {
   for (int row = 1; row <= LocalScreen::kRows; ++row) {
     for (int column = 1; column <= LocalScreen::kColumns; ++column) {
-      const Cell cell = shadow_.cell(row, column);
-      sent_.putCell(row, column, cell.ch, cell.attr);
+      const Cell cell = from.cell(row, column);
+      to.putCell(row, column, cell.ch, cell.attr);
     }
   }
-  sent_.setTextArea(shadow_.textTop(), shadow_.textBottom());
-  resync_ = true;
-  behind_ = false;
-  condensing_ = true;
+  to.setTextArea(from.textTop(), from.textBottom());
+  to.setCursor(from.cursorRow(), from.cursorColumn());
+  to.setAttribute(from.attribute());
 }
 
-void CallerOutput::stopCondensing() {
-  condensing_ = false;
-  if (behind_ && reachesCaller())
-    sendUpdate(1, kLastRow, static_cast<std::size_t>(-1));
+}  // namespace
+
+std::size_t CallerOutput::updateCost(int top, int bottom) {
+  copyScreen(sent_, priced_);
+  return updateScreen(priced_, shadow_, top, bottom, static_cast<std::size_t>(-1)).bytes.size();
+}
+
+void CallerOutput::condense(bool on) {
+  condensing_ = on;
+  if (!on || sentKnown_)
+    return;
+  // The caller's screen is the door's as the last output left it; where the caller's
+  // cursor is and which colours are on is not known.
+  copyScreen(shadow_, sent_);
+  resync_ = true;
+  knownPending_ = false;
   behind_ = false;
+  sentKnown_ = true;
 }
 
 void CallerOutput::catchUp(int firstRow, int lastRow) {
-  if (!condensing_ || !behind_ || !reachesCaller())
+  if (!behind_ || !reachesCaller())
     return;
-  std::size_t room = roomNow();
-  room -= sendUpdate(firstRow, lastRow, room);
-  sendUpdate(1, kLastRow, room);
+  const std::size_t room = roomNow();
+  // The rows that go first go whole: a part of them (the trail a moving turret leaves)
+  // would spend the room on what the next frame changes again. The room builds up for
+  // them, as far as the line may hold.
+  const std::size_t cost =
+      updateCost(firstRow, lastRow) + (resync_ || knownPending_ ? kKnownState.size() : 0);
+  if (cost > 0 && cost > room && room < pace_.limit())
+    return;
+  const Sent first = sendUpdate(firstRow, lastRow, room);
+  if (first.complete)
+    sendUpdate(1, kLastRow, room - first.bytes);
 }
 
-std::size_t CallerOutput::sendUpdate(int top, int bottom, std::size_t budget) {
+CallerOutput::Sent CallerOutput::sendUpdate(int top, int bottom, std::size_t budget) {
   // Known colours and a known cursor before the first update: the model takes them now,
   // the terminal with the first bytes that go.
-  constexpr std::string_view kKnownState = "\x1b[0m\x1b[H";
   if (resync_) {
     sent_.write(kKnownState);
     resync_ = false;
@@ -92,12 +117,12 @@ std::size_t CallerOutput::sendUpdate(int top, int bottom, std::size_t budget) {
   }
   const std::size_t prefix = knownPending_ ? kKnownState.size() : 0;
   if (budget <= prefix)
-    return 0;
+    return {};
   ScreenUpdate update = updateScreen(sent_, shadow_, top, bottom, budget - prefix);
   if (update.complete && top == 1 && bottom == kLastRow)
     behind_ = false;
   if (update.bytes.empty())
-    return 0;
+    return {.bytes = 0, .complete = update.complete};
   std::string bytes(knownPending_ ? kKnownState : std::string_view());
   knownPending_ = false;
   bytes += update.bytes;
@@ -105,7 +130,7 @@ std::size_t CallerOutput::sendUpdate(int top, int bottom, std::size_t budget) {
   // holds a little more for a moment, and the next frames wait for it.
   const std::string wire = encoded(bytes);
   putWire(wire);
-  return std::min(budget, wire.size());
+  return {.bytes = std::min(budget, wire.size()), .complete = update.complete};
 }
 
 void CallerOutput::writeLocal(std::string_view bytes) {

@@ -56,21 +56,25 @@ class CallerOutput {
   // record is complete. Until then no speed is named.
   void setLinePace(const LinePace& pace) { pace_ = pace; }
 
-  // While the game plays a round the frames must never wait for the line: what the line
-  // cannot take now is left out, and catchUp, at each frame's end, sends the difference
-  // between the caller's screen and the door's as far as the line has room, the rows the
-  // caller's own keys change first. When the round ends, the caller's screen is brought
-  // up to date in full before anything else is sent. On a line that keeps up, every
-  // byte goes out as drawn.
-  class Condensed {
+  // While the game draws a frame, it must never wait for the line: with condensing on,
+  // what the line cannot take now is left out, and catchUp, at the frame's end, sends
+  // the difference between the caller's screen and the door's as far as the line has
+  // room, the rows the caller's own keys change first. Any other output (a prompt, a
+  // warning, the goodbye) first brings the caller's screen up to date in full, so it
+  // arrives whole and in order. On a line that keeps up, every byte goes out as drawn.
+  // Scoped: condensing is on (or off) while one lives, as it was before after.
+  class Condensing {
    public:
-    explicit Condensed(CallerOutput& output) : output_(output) { output_.startCondensing(); }
-    ~Condensed() { output_.stopCondensing(); }
-    Condensed(const Condensed&) = delete;
-    Condensed& operator=(const Condensed&) = delete;
+    Condensing(CallerOutput& output, bool on) : output_(output), was_(output.condensing_) {
+      output_.condense(on);
+    }
+    ~Condensing() { output_.condense(was_); }
+    Condensing(const Condensing&) = delete;
+    Condensing& operator=(const Condensing&) = delete;
 
    private:
     CallerOutput& output_;
+    bool was_;
   };
   void catchUp(int firstRow, int lastRow);
   // Output was left out and the caller's screen is not yet up to date.
@@ -106,22 +110,32 @@ class CallerOutput {
   };
 
  private:
-  void startCondensing();
-  void stopCondensing();
+  void condense(bool on);
   // Sends bytes as they cross the line, and notes them for the line's pace.
   void putWire(std::string_view wire);
   // The bytes as they cross the line: UTF-8 for a caller who takes it.
   std::string encoded(std::string_view bytes) const;
-  // Sends the update of rows top..bottom that fits `budget` bytes; the bytes it used.
-  std::size_t sendUpdate(int top, int bottom, std::size_t budget);
+  // Sends the update of rows top..bottom that fits `budget` bytes: the bytes it used,
+  // and whether the rows now agree.
+  struct Sent {
+    std::size_t bytes = 0;
+    bool complete = false;
+  };
+  Sent sendUpdate(int top, int bottom, std::size_t budget);
   std::size_t roomNow() const;
+  // The bytes a full update of rows top..bottom would take now.
+  std::size_t updateCost(int top, int bottom);
 
   SerialLine& line_;
   Clock& clock_;
   const CallerRecord& caller_;
   LinePace pace_{0, std::chrono::milliseconds(150), kUnnamedSpeedLimit};
-  // The caller's screen as the bytes sent while condensing left it.
+  // The caller's screen as the bytes sent while condensing left it; stale once anything
+  // else was sent.
   LocalScreen sent_;
+  bool sentKnown_ = false;
+  // A copy of sent_ to price an update on.
+  LocalScreen priced_;
   bool condensing_ = false;
   bool behind_ = false;
   // The caller's cursor and colours are not known: the next update sets both first.

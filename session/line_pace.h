@@ -31,10 +31,10 @@ class LinePace {
   std::size_t room(MonoTime now, std::optional<std::size_t> lineQueued) const;
 
   std::uint32_t bytesPerSecond() const { return rate_; }
-
- private:
+  // The most the output keeps waiting on the line: `horizon` at the named speed.
   std::size_t limit() const;
 
+ private:
   std::uint32_t rate_;
   MonoTime horizon_;
   std::size_t unnamedLimit_;

@@ -55,13 +55,13 @@ Played play(const char* speed, int frames, bool condensed, std::optional<std::si
   CallerOutput& output = rig.s().output;
   Played played;
   {
-    std::optional<CallerOutput::Condensed> round;
-    if (condensed)
-      round.emplace(output);
     int behind = 0;
     for (int frame = 0; frame < frames; ++frame) {
       const std::size_t before = rig.serial.sent().size();
-      drawFrame(output, frame);
+      {
+        CallerOutput::Condensing drawing(output, condensed);
+        drawFrame(output, frame);
+      }
       output.catchUp(22, 23);
       played.mostSentInAFrame =
           std::max(played.mostSentInAFrame, rig.serial.sent().size() - before);
@@ -70,6 +70,8 @@ Played play(const char* speed, int frames, bool condensed, std::optional<std::si
       rig.clock.advance(kFrame);
     }
   }
+  // What follows the round (its prompt) brings the caller's screen up to date first.
+  displayText(output, {.text = "Accept Another Mission?", .row = 12, .column = 28});
   played.sent = rig.serial.sent();
   played.converged = true;
   for (int row = 1; row <= 23; ++row) {
@@ -92,6 +94,7 @@ TEST(CondensedOutput, ASlowLineGetsWhatItCanTakeAndCatchesUpWhenTheRoundEnds) {
   for (const Case& c : cases) {
     const Played played = play(c.speed, kFrames, true, std::nullopt);
     EXPECT_TRUE(played.converged) << c.speed;
+    EXPECT_NE(played.sent.find("Accept Another Mission?"), std::string::npos) << c.speed;
     // What went out during play stayed within the line's speed and a frame or two held
     // on it; the last update after play is whatever was left.
     const Played asDrawn = play(c.speed, kFrames, false, std::nullopt);

@@ -23,6 +23,9 @@ class RoundTest : public ::testing::Test {
  protected:
   RoundTest() {
     testing::startRemoteVisit(rig);
+    // A line that keeps up: every frame reaches the caller as drawn.
+    rig.caller().connectSpeed = "115200";
+    rig.s().recordComplete();
     setUpLevel(game);
   }
 
@@ -153,6 +156,55 @@ TEST_F(RoundTest, TurretMovesInStepsOfFourAndStopsAtEitherEnd) {
   playFrame(game);
   EXPECT_EQ(game.state.turretColumn, 11);
   EXPECT_EQ(game.state.turretStep, 0);
+}
+
+// On a 2400 bps line the frames keep their 75 ms and the line is given what it can carry:
+// a turn the caller steers shows on the caller's screen within a few frames, and once the
+// round's prompt comes the caller's screen is the door's.
+TEST_F(RoundTest, OnA2400LineTheTurretLeadsAndTheScreenCatchesUp) {
+  rig.caller().connectSpeed = "2400";
+  rig.s().recordComplete();
+  rig.clock.advance(std::chrono::seconds(10));  // the level's first screen has drained
+  // Where the caller sees the turret's gun.
+  auto turretSeenAt = [this] { return rig.callerScreen().rowText(23).find('\xCE'); };
+  const std::size_t before = rig.serial.sent().size();
+  const MonoTime start = rig.clock.monoNow();
+  // The turret comes with the first frames; the first updates take a few seconds more.
+  for (int frame = 0; frame < 40; ++frame)
+    ASSERT_EQ(playFrame(game), FrameResult::kContinue);
+  ASSERT_NE(turretSeenAt(), std::string::npos);
+  int longestTurn = 0;
+  for (int turn = 0; turn < 16; ++turn) {
+    const bool right = turn % 2 == 0;
+    rig.serial.type(right ? ">" : "<");
+    // Frames until the caller sees the turret move the new way.
+    std::size_t seen = turretSeenAt();
+    int frames = 0;
+    for (;;) {
+      ASSERT_EQ(playFrame(game), FrameResult::kContinue);
+      ++frames;
+      const std::size_t at = turretSeenAt();
+      if (at != std::string::npos && at != seen && (right ? at > seen : at < seen))
+        break;
+      if (at != std::string::npos)
+        seen = at;
+      ASSERT_LT(frames, 40) << "turn " << turn << " never showed";
+    }
+    longestTurn = std::max(longestTurn, frames);
+    for (int more = frames; more < 12; ++more)
+      ASSERT_EQ(playFrame(game), FrameResult::kContinue);
+  }
+  const MonoTime played = rig.clock.monoNow() - start;
+  EXPECT_EQ(played % std::chrono::milliseconds(75), MonoTime(0));
+  // What went out stayed within 240 bytes a second, and at most 150 ms more on the line.
+  const double seconds = std::chrono::duration<double>(played).count();
+  EXPECT_LE(static_cast<double>(rig.serial.sent().size() - before), 240 * seconds + 36 + 64);
+  // The key acts after the frame it came in; the caller sees the turn a few frames on:
+  // well inside half a second with the 150 ms the line may hold.
+  EXPECT_LE(longestTurn, 4);
+  showLineAt(game, 12, 28, 7, "Accept Another Mission?");
+  for (int row = 1; row <= 23; ++row)
+    EXPECT_EQ(rig.callerScreen().rowText(row), rig.s().output.shadow().rowText(row)) << row;
 }
 
 TEST_F(RoundTest, TorpedoFliesUpColumn40AndReArmsTheTurret) {
