@@ -1,0 +1,445 @@
+// Play on slow lines, measured from the caller's side of the real door. Each case is one
+// caller whose line drains at the case's speed (bench/throttled_caller.h), all cases side
+// by side. A caller pages through the opening, then types a turn key every 400 ms ('>' and
+// '<' in turn, a space to fire in every fourth slot), quits with Q after the play time,
+// declines another mission and the high scores, and waits for the door to exit.
+//
+// Printed per case, from what the caller's screen showed: the count-down timer's pace
+// (units fallen a second of play, and as a share of the pace on the line with no limit),
+// the bytes a second and a frame (75 ms) the line carried during play, the delay from a
+// turn key to the first screen that shows the turret moving that way, the time from Q to
+// the whole another-mission prompt, and whether the closing lines arrived whole.
+//
+//   slow_line_play [seconds of play] [speeds...]
+//
+// A speed is bits a second (the DOOR.SYS names the same), "fast" (no limit; its DOOR.SYS
+// names 38400), or LINE:NAMED for a line of LINE bits a second whose DOOR.SYS names
+// NAMED. The default: 2400 9600 19200 38400 9600:38400 fast.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/throttled_caller.h"
+
+namespace {
+
+using quorvan::LocalScreen;
+using quorvan::bench::SteadyClock;
+using quorvan::bench::ThrottledCaller;
+using namespace std::chrono_literals;
+
+// Where the game draws what the caller watches (game/playfield.cpp, game/visit.h).
+constexpr int kTimerRow = 1;
+constexpr int kTimerColumn = 35;      // a blank, the whole seconds left, a blank
+constexpr int kTimeLabelColumn = 30;  // "Time:"
+constexpr int kTurretRow = 23;
+constexpr char kTurretLeftEdge = '\xDD';  // the fifth of the turret's columns
+constexpr int kTurretLeftEdgeOffset = 4;
+constexpr int kPromptRow = 8;
+const std::string kPause = "to Continue";
+const std::string kTimerPlace = "\x1b[1;35f";  // every frame the door sends redraws the timer
+const std::string kAnotherMission = "Accept Another Mission Y/n:";
+const std::string kSeeHighScores = "Would You Like To See The High Scores:";
+const std::string kClosing = "and Returning You To:";
+constexpr auto kKeyInterval = 400ms;
+constexpr double kFrameSeconds = 0.075;
+
+enum class Stage { kOpening, kEntering, kPlaying, kQuitting, kHighScores, kClosing, kDone };
+
+struct TurnKey {
+  SteadyClock::time_point typed;
+  int direction;  // +1 right, -1 left
+};
+
+struct Case {
+  std::string name;
+  int lineSpeed = 0;  // bits a second; 0 = no limit
+  int namedSpeed = 38400;
+  std::unique_ptr<ThrottledCaller> caller;
+  Stage stage = Stage::kOpening;
+  std::size_t mark = 0;  // how far the stream was searched for pauses
+  int pausesAnswered = 0;
+
+  SteadyClock::time_point playStart, quitTyped, promptShown;
+  SteadyClock::time_point nextKey;
+  int slot = 0;
+  int lastTurn = -1;  // the first turn key goes right
+  std::size_t bytesAtPlayStart = 0, bytesAtQuit = 0;
+  bool endedByItself = false;
+
+  // What the caller's screen showed.
+  int turretColumn = 0;  // 0: not on the screen yet
+  int lastMove = 0;      // +1 right, -1 left
+  std::deque<TurnKey> pendingTurns;
+  int turnsTyped = 0;
+  std::vector<double> keyDelaysMs;
+  int lastTimer = -1;
+  int timerFalls = 0;
+  double fallenSinceFirstFall = 0;
+  SteadyClock::time_point firstFall, lastFall;
+  bool closingWhole = false;
+  int exitStatus = -1;
+};
+
+double seconds(SteadyClock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+bool rowHas(const LocalScreen& screen, int row, const std::string& text) {
+  return screen.rowText(row).find(text) != std::string::npos;
+}
+
+// The whole seconds the timer shows, or -1 when the play screen is not up.
+int timerShown(const LocalScreen& screen) {
+  const std::string row = screen.rowText(kTimerRow);
+  if (row.compare(kTimeLabelColumn - 1, 5, "Time:") != 0)
+    return -1;
+  std::size_t i = kTimerColumn - 1;
+  while (i < row.size() && row[i] == ' ')
+    ++i;
+  int value = -1;
+  for (; i < row.size() && row[i] >= '0' && row[i] <= '9'; ++i)
+    value = (value < 0 ? 0 : value * 10) + (row[i] - '0');
+  return value;
+}
+
+// The turret's column (its left end) on row 23, or 0 when it is not drawn.
+int turretShown(const LocalScreen& screen) {
+  auto at = screen.rowText(kTurretRow).find(kTurretLeftEdge);
+  return at == std::string::npos ? 0 : static_cast<int>(at) + 1 - kTurretLeftEdgeOffset;
+}
+
+// Turn keys alternate, a fire key between two of them stopping the turret without
+// changing which way the next one goes, so each turn key the door takes reverses the
+// turret's last movement: the first screen that shows the turret moving against its last
+// movement answers the oldest turn key waiting that asked for that way. The turret shown
+// still moving the old way is output the line had not yet carried. A key the door never
+// took (its type-ahead holds four keys; a door that falls behind drops the oldest) is
+// passed over when a later key's reversal comes; a dropped key of the same way as the one
+// taken gets that key's answer, so a door that drops keys shows delays somewhat too long.
+void watchTurret(Case& c, SteadyClock::time_point now) {
+  int column = turretShown(c.caller->screen());
+  if (column == 0 || column == c.turretColumn)
+    return;
+  if (c.turretColumn == 0) {
+    c.turretColumn = column;
+    return;
+  }
+  int moved = column > c.turretColumn ? 1 : -1;
+  c.turretColumn = column;
+  if (moved == c.lastMove)
+    return;
+  c.lastMove = moved;
+  while (!c.pendingTurns.empty() && c.pendingTurns.front().direction != moved)
+    c.pendingTurns.pop_front();
+  if (!c.pendingTurns.empty() && c.pendingTurns.front().typed <= now) {
+    c.keyDelaysMs.push_back(
+        std::chrono::duration<double, std::milli>(now - c.pendingTurns.front().typed).count());
+    c.pendingTurns.pop_front();
+  }
+}
+
+// The timer's falls as the caller saw them; a new level's timer, which starts higher,
+// adds nothing.
+void watchTimer(Case& c, SteadyClock::time_point now) {
+  int value = timerShown(c.caller->screen());
+  if (value < 0 || value == c.lastTimer)
+    return;
+  if (c.lastTimer >= 0 && value < c.lastTimer) {
+    if (c.timerFalls++ == 0)
+      c.firstFall = now;
+    else
+      c.fallenSinceFirstFall += c.lastTimer - value;
+    c.lastFall = now;
+  }
+  c.lastTimer = value;
+}
+
+// Play starts for the caller when the turret first shows: keys typed before it would
+// wait in the door's type-ahead behind the round's opening screen.
+void startPlay(Case& c, SteadyClock::time_point now) {
+  c.stage = Stage::kPlaying;
+  c.playStart = now;
+  c.nextKey = now + kKeyInterval;
+  c.bytesAtPlayStart = c.caller->received().size();
+}
+
+// Pages through the opening's three pauses; the round comes after the third.
+void advanceOpening(Case& c) {
+  auto at = c.caller->received().find(kPause, c.mark);
+  if (at == std::string::npos)
+    return;
+  c.mark = at + kPause.size();
+  c.caller->type("\r");
+  if (++c.pausesAnswered == 3)
+    c.stage = Stage::kEntering;
+}
+
+void quit(Case& c, SteadyClock::time_point now) {
+  c.quitTyped = now;
+  c.bytesAtQuit = c.caller->received().size();
+  c.stage = Stage::kQuitting;
+}
+
+void typeNextKey(Case& c, SteadyClock::time_point now) {
+  if (c.slot++ % 4 == 3) {
+    c.caller->type(" ");
+  } else {
+    c.lastTurn = -c.lastTurn;
+    c.caller->type(c.lastTurn > 0 ? ">" : "<");
+    c.pendingTurns.push_back({now, c.lastTurn});
+    ++c.turnsTyped;
+  }
+  c.nextKey += kKeyInterval;
+}
+
+void advancePlaying(Case& c, SteadyClock::time_point now, std::chrono::seconds play) {
+  if (rowHas(c.caller->screen(), kPromptRow, kAnotherMission)) {
+    // The round ended by itself (its time or its torpedoes ran out).
+    c.endedByItself = true;
+    quit(c, now);
+    return;
+  }
+  // A level won pauses for ENTER before the next one.
+  if (auto at = c.caller->received().find(kPause, c.mark); at != std::string::npos) {
+    c.mark = at + kPause.size();
+    c.caller->type("\r");
+  }
+  if (now - c.playStart >= play) {
+    c.caller->type("Q");
+    quit(c, now);
+  } else if (now >= c.nextKey) {
+    typeNextKey(c, now);
+  }
+}
+
+// Takes the case's visit one step further on what the caller's screen shows now.
+void advance(Case& c, SteadyClock::time_point now, std::chrono::seconds play) {
+  const LocalScreen& screen = c.caller->screen();
+  switch (c.stage) {
+    case Stage::kOpening:
+      advanceOpening(c);
+      break;
+    case Stage::kEntering:
+      if (turretShown(screen) != 0)
+        startPlay(c, now);
+      break;
+    case Stage::kPlaying:
+      advancePlaying(c, now, play);
+      break;
+    case Stage::kQuitting:
+      if (rowHas(screen, kPromptRow, kAnotherMission)) {
+        c.promptShown = now;
+        c.caller->type("N");
+        c.stage = Stage::kHighScores;
+      }
+      break;
+    case Stage::kHighScores:
+      if (rowHas(screen, kPromptRow, kSeeHighScores)) {
+        c.caller->type("N");
+        c.stage = Stage::kClosing;
+      }
+      break;
+    case Stage::kClosing:
+    case Stage::kDone:
+      break;
+  }
+  if (c.stage == Stage::kClosing && !c.caller->open()) {
+    for (int row = 1; row <= 24; ++row)
+      c.closingWhole = c.closingWhole || rowHas(screen, row, kClosing);
+    c.exitStatus = c.caller->reap(5s);
+    c.stage = Stage::kDone;
+  }
+}
+
+// Reads each case's line as far as it carries by now and watches the caller's screen.
+void takeAndWatch(Case& c, SteadyClock::time_point now) {
+  if (c.caller->take(now) == 0)
+    return;
+  if (c.stage == Stage::kEntering || c.stage == Stage::kPlaying || c.stage == Stage::kQuitting) {
+    watchTurret(c, now);
+    // The timer's pace is taken over the play itself.
+    if (c.stage == Stage::kPlaying)
+      watchTimer(c, now);
+  }
+}
+
+// Waits for output on the lines with no limit, or for the throttled lines' next tick.
+void waitForLines(const std::vector<Case>& cases) {
+  std::vector<pollfd> fds;
+  for (const Case& c : cases) {
+    if (c.stage != Stage::kDone && !c.caller->throttled() && c.caller->open())
+      fds.push_back(pollfd{c.caller->fd(), POLLIN, 0});
+  }
+  ::poll(fds.data(), fds.size(), static_cast<int>(ThrottledCaller::kTick.count()));
+}
+
+void runCases(std::vector<Case>& cases, std::chrono::seconds play) {
+  const auto limit = SteadyClock::now() + play + 180s;
+  auto running = [&] {
+    return std::any_of(cases.begin(), cases.end(),
+                       [](const Case& c) { return c.stage != Stage::kDone; });
+  };
+  while (running() && SteadyClock::now() < limit) {
+    waitForLines(cases);
+    for (Case& c : cases) {
+      if (c.stage == Stage::kDone)
+        continue;
+      auto now = SteadyClock::now();
+      takeAndWatch(c, now);
+      advance(c, now, play);
+    }
+  }
+  for (Case& c : cases) {
+    if (c.stage != Stage::kDone) {
+      std::fprintf(stderr, "%s: stuck in stage %d; killed\n", c.name.c_str(),
+                   static_cast<int>(c.stage));
+      c.exitStatus = c.caller->reap(0ms);
+    }
+  }
+}
+
+bool parseCase(const std::string& word, Case& c) {
+  c.name = word;
+  if (word == "fast") {
+    c.lineSpeed = 0;
+    c.namedSpeed = 38400;
+    return true;
+  }
+  auto colon = word.find(':');
+  c.lineSpeed = std::atoi(word.substr(0, colon).c_str());
+  c.namedSpeed =
+      colon == std::string::npos ? c.lineSpeed : std::atoi(word.substr(colon + 1).c_str());
+  return c.lineSpeed > 0 && c.namedSpeed > 0;
+}
+
+// Units fallen a second, from the first fall the caller saw to the last; with fewer
+// than two falls, what the play time bounds it by (a negative figure: "less than").
+double timerPace(const Case& c) {
+  double span = seconds(c.lastFall - c.firstFall);
+  if (c.timerFalls >= 2 && span > 0)
+    return c.fallenSinceFirstFall / span;
+  return -(c.timerFalls + 1) / seconds(c.quitTyped - c.playStart);
+}
+
+// The timer's redraws the line carried during play, a second: the frames the door sent
+// whole (a door that sends only what changed sends fewer).
+double timerDrawsPerSecond(const Case& c) {
+  const std::string& bytes = c.caller->received();
+  int draws = 0;
+  for (auto at = bytes.find(kTimerPlace, c.bytesAtPlayStart); at < c.bytesAtQuit;
+       at = bytes.find(kTimerPlace, at + 1)) {
+    ++draws;
+  }
+  return draws / seconds(c.quitTyped - c.playStart);
+}
+
+double percentile(std::vector<double> values, double share) {
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+  return values[at];
+}
+
+std::string exitText(int status) {
+  if (status < 0)
+    return "killed";
+  if (WIFEXITED(status))
+    return "code " + std::to_string(WEXITSTATUS(status));
+  return "signal " + std::to_string(WTERMSIG(status));
+}
+
+void printReport(const std::vector<Case>& cases, std::chrono::seconds play, double wallSeconds) {
+  double fastPace = 0;
+  for (const Case& c : cases) {
+    if (c.lineSpeed == 0)
+      fastPace = timerPace(c);
+  }
+  std::printf("%lld s of play a case, %zu cases side by side, %.1f s in all\n",
+              static_cast<long long>(play.count()), cases.size(), wallSeconds);
+  if (!cases.empty()) {
+    std::printf("line buffers: door's send %d bytes, caller's receive %d bytes\n",
+                cases.front().caller->sendBufferBytes(),
+                cases.front().caller->receiveBufferBytes());
+  }
+  std::printf("%-11s %-5s | %-23s | %-15s | %-24s | %-9s | %s\n", "line", "DOOR.", "timer",
+              "during play", "turn key to screen (ms)", "Q to", "closing lines,");
+  std::printf("%-11s %-5s | %6s %7s %8s | %7s %7s | %7s %7s %8s | %-9s | %s\n", "", "SYS",
+              "units/s", "of fast", "draws/s", "bytes/s", "/frame", "median", "slowest", "answered",
+              "prompt s", "exit");
+  for (const Case& c : cases) {
+    if (c.quitTyped == SteadyClock::time_point{}) {
+      std::printf("%-11s %5d | never reached play\n", c.name.c_str(), c.namedSpeed);
+      continue;
+    }
+    double playSeconds = seconds(c.quitTyped - c.playStart);
+    double bytesPerSecond = static_cast<double>(c.bytesAtQuit - c.bytesAtPlayStart) / playSeconds;
+    double pace = timerPace(c);
+    char paceText[16];
+    std::snprintf(paceText, sizeof paceText, pace < 0 ? "<%.3f" : "%.3f", std::abs(pace));
+    char share[16] = "-";
+    if (fastPace > 0)
+      std::snprintf(share, sizeof share, pace < 0 ? "<%.0f%%" : "%.0f%%",
+                    100.0 * std::abs(pace) / fastPace);
+    char answered[16];
+    std::snprintf(answered, sizeof answered, "%zu/%d", c.keyDelaysMs.size(), c.turnsTyped);
+    char prompt[16] = "never";
+    if (c.promptShown != SteadyClock::time_point{})
+      std::snprintf(prompt, sizeof prompt, "%.2f", seconds(c.promptShown - c.quitTyped));
+    std::printf("%-11s %5d | %7s %7s %8.1f | %7.0f %7.1f | %7.0f %7.0f %8s | %-9s | %s, %s%s\n",
+                c.name.c_str(), c.namedSpeed, paceText, share, timerDrawsPerSecond(c),
+                bytesPerSecond, bytesPerSecond * kFrameSeconds, percentile(c.keyDelaysMs, 0.5),
+                percentile(c.keyDelaysMs, 1.0), answered, prompt,
+                c.closingWhole ? "whole" : "MISSING", exitText(c.exitStatus).c_str(),
+                c.endedByItself ? " (the round ended before Q)" : "");
+  }
+  std::printf(
+      "timer: units it fell a second on the caller's screen (the door's pace is 1.333: a unit\n"
+      "is 10 frames of 75 ms, and a hit's explosion holds it 5 frames), and its redraws a\n"
+      "second (13.3 when every frame is sent). Play runs from the turret's first showing to Q.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  signal(SIGPIPE, SIG_IGN);
+  const std::chrono::seconds play(argc > 1 ? std::atoi(argv[1]) : 20);
+  std::vector<std::string> words;
+  for (int i = 2; i < argc; ++i)
+    words.emplace_back(argv[i]);
+  if (words.empty())
+    words = {"2400", "9600", "19200", "38400", "9600:38400", "fast"};
+  if (play.count() <= 0) {
+    std::fprintf(stderr, "usage: slow_line_play [seconds of play] [speeds...]\n");
+    return 2;
+  }
+
+  std::vector<Case> cases(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    Case& c = cases[i];
+    if (!parseCase(words[i], c)) {
+      std::fprintf(stderr, "not a speed: %s (bits a second, LINE:NAMED or fast)\n",
+                   words[i].c_str());
+      return 2;
+    }
+    c.caller = std::make_unique<ThrottledCaller>(c.lineSpeed);
+    if (!c.caller->start(QUORVAN_BINARY, c.namedSpeed, std::to_string(i))) {
+      std::fprintf(stderr, "could not start the door for %s\n", c.name.c_str());
+      return 1;
+    }
+  }
+  const auto begin = SteadyClock::now();
+  runCases(cases, play);
+  printReport(cases, play, seconds(SteadyClock::now() - begin));
+  bool allClean = std::all_of(cases.begin(), cases.end(), [](const Case& c) {
+    return c.exitStatus >= 0 && WIFEXITED(c.exitStatus) && WEXITSTATUS(c.exitStatus) == 0;
+  });
+  return allClean ? 0 : 1;
+}

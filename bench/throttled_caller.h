@@ -1,0 +1,236 @@
+#pragma once
+// A caller on a slow line, for benchmarks and end-to-end tests of the real door binary.
+// The door is started with /FD on one end of a socket pair, in a temporary directory with
+// a DOOR.SYS that names a connect speed; the caller takes the door's bytes from the other
+// end no faster than the line's speed allows (a tenth of its bits a second, the fractions
+// carried from one take to the next), so the door's writes back up as on a modem line.
+// Both ends' buffers are made as small as the kernel allows: the line holds a few KB at
+// most, as a modem and its serial port do. What arrives is replayed through the screen
+// model, so the caller's screen can be read at any moment; the door's cursor-position
+// queries are answered as an 80x24 terminal answers them.
+//
+// Header only and free of any test framework: benchmarks and tests both include it.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "terminal/local_screen.h"
+
+namespace quorvan::bench {
+
+using SteadyClock = std::chrono::steady_clock;
+
+class ThrottledCaller {
+ public:
+  // How often to take from a throttled line: what it carried meanwhile comes in one piece.
+  static constexpr std::chrono::milliseconds kTick{10};
+
+  // `bitsPerSecond` 0 is a line with no limit: everything waiting is taken at once.
+  explicit ThrottledCaller(int bitsPerSecond)
+      : bytesPerSecond_(static_cast<double>(bitsPerSecond) / 10.0) {
+    // The caller's terminal is 80x24: output at its bottom row scrolls the whole screen.
+    screen_.setTextArea(1, 24);
+  }
+  ~ThrottledCaller() {
+    if (pid_ > 0)
+      reap(std::chrono::milliseconds(0));
+    if (fd_ >= 0)
+      ::close(fd_);
+    std::error_code ignored;
+    if (!dir_.empty())
+      std::filesystem::remove_all(dir_, ignored);
+  }
+  ThrottledCaller(const ThrottledCaller&) = delete;
+  ThrottledCaller& operator=(const ThrottledCaller&) = delete;
+
+  // Starts `binary` as a BBS starts the door, its DOOR.SYS naming `dropFileSpeed` as both
+  // the connect speed (line 2) and the port speed (line 5). `tag` keeps the temporary
+  // directories of several callers apart. False when the door could not be started.
+  bool start(const char* binary, int dropFileSpeed, const std::string& tag) {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+      return false;
+    // Asking for one byte gets the kernel's least.
+    int least = 1;
+    setsockopt(fds[1], SOL_SOCKET, SO_SNDBUF, &least, sizeof least);
+    setsockopt(fds[0], SOL_SOCKET, SO_RCVBUF, &least, sizeof least);
+    sendBuffer_ = socketOption(fds[1], SO_SNDBUF);
+    receiveBuffer_ = socketOption(fds[0], SO_RCVBUF);
+    dir_ = makeDirectory(dropFileSpeed, tag);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      dup2(fds[1], 0);
+      dup2(fds[1], 1);
+      int null = ::open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      if (chdir(dir_.c_str()) != 0)
+        _exit(126);
+      unsetenv("QUORVAN_CONSOLE");
+      execl(binary, binary, "door.cfg", "/FD", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ::close(fds[1]);
+    fd_ = fds[0];
+    fcntl(fd_, F_SETFL, O_NONBLOCK);
+    lastCredit_ = SteadyClock::now();
+    return pid_ > 0;
+  }
+
+  // The caller's end of the line: worth polling for input when the line has no limit.
+  int fd() const { return fd_; }
+  bool throttled() const { return bytesPerSecond_ > 0; }
+  // Whether the door still has its end open (or bytes of it are still on the line).
+  bool open() const { return fd_ >= 0 && !closed_; }
+
+  // Takes what the line has carried by `now`, replays it on the caller's screen and
+  // answers the cursor-position queries in it. Returns the number of bytes taken.
+  std::size_t take(SteadyClock::time_point now) {
+    if (!open())
+      return 0;
+    std::size_t allowed = static_cast<std::size_t>(-1);
+    if (throttled()) {
+      credit_ += bytesPerSecond_ * std::chrono::duration<double>(now - lastCredit_).count();
+      lastCredit_ = now;
+      allowed = static_cast<std::size_t>(std::floor(credit_));
+    }
+    std::size_t taken = 0;
+    char buffer[65536];
+    while (taken < allowed) {
+      std::size_t want = std::min(sizeof buffer, allowed - taken);
+      ssize_t n = ::read(fd_, buffer, want);
+      if (n > 0) {
+        arrived(std::string_view(buffer, static_cast<std::size_t>(n)));
+        taken += static_cast<std::size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n == 0 || errno != EAGAIN)
+        closed_ = true;
+      break;
+    }
+    if (throttled()) {
+      credit_ -= static_cast<double>(taken);
+      // A line that ran dry idled meanwhile: it banks no time to send faster later.
+      if (taken < allowed)
+        credit_ -= std::floor(credit_);
+    }
+    return taken;
+  }
+
+  // Sends the caller's keys to the door (the caller's direction is never throttled: keys
+  // are few).
+  void type(std::string_view keys) {
+    if (fd_ >= 0) {
+      [[maybe_unused]] ssize_t ignored = ::write(fd_, keys.data(), keys.size());
+    }
+  }
+
+  const LocalScreen& screen() const { return screen_; }
+  // The door's working directory: its DOOR.SYS and door.cfg.
+  const std::string& directory() const { return dir_; }
+  // Every byte taken so far, in order.
+  const std::string& received() const { return received_; }
+
+  // Waits up to `limit` for the door to exit, then kills it. Returns the wait status, or
+  // -1 when the door had to be killed.
+  int reap(std::chrono::milliseconds limit) {
+    if (pid_ <= 0)
+      return status_;
+    // The door's process descriptor is readable once it exited.
+    int process = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    if (process >= 0) {
+      pollfd exited{process, POLLIN, 0};
+      ::poll(&exited, 1, static_cast<int>(limit.count()));
+      ::close(process);
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      status_ = status;
+    } else {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      status_ = -1;
+    }
+    pid_ = -1;
+    return status_;
+  }
+
+  // The buffer sizes the kernel gave the door's sending end and the caller's receiving end.
+  int sendBufferBytes() const { return sendBuffer_; }
+  int receiveBufferBytes() const { return receiveBuffer_; }
+
+ private:
+  static int socketOption(int fd, int option) {
+    int value = 0;
+    socklen_t size = sizeof value;
+    getsockopt(fd, SOL_SOCKET, option, &value, &size);
+    return value;
+  }
+
+  static std::string makeDirectory(int dropFileSpeed, const std::string& tag) {
+    const std::string speed = std::to_string(dropFileSpeed);
+    // Line 2 is the connect speed, line 5 the port speed.
+    const std::string lines[] = {
+        "COM1:",    speed,      "8",           "1",        speed,      "Y",      "N",   "Y",
+        "Y",        "JOHN DOE", "Springfield", "555-1234", "555-5678", "SECRET", "100", "5",
+        "12-13-94", "3600",     "60",          "GR",       "24",       "N",      "",    "",
+        "",         "1",        "Z",           "0",        "0",        "0",      "0",   "",
+    };
+    std::string dir = (std::filesystem::temp_directory_path() /
+                       ("quorvan-slow-" + std::to_string(getpid()) + "-" + tag))
+                          .string();
+    std::filesystem::create_directories(dir);
+    std::ofstream doorSys(dir + "/DOOR.SYS", std::ios::binary);
+    for (const std::string& line : lines)
+      doorSys << line << "\r\n";
+    std::ofstream config(dir + "/door.cfg", std::ios::binary);
+    config << dir << "/DOOR.SYS\r\nBench BBS\r\nSam\r\nSysop\r\nBULL.ANS\r\nBULL.TXT\r\n";
+    return dir;
+  }
+
+  void arrived(std::string_view bytes) {
+    received_.append(bytes);
+    screen_.write(bytes);
+    static constexpr std::string_view kWhereIsTheCursor = "\x1b[6n";
+    for (auto at = received_.find(kWhereIsTheCursor, scanned_); at != std::string::npos;
+         at = received_.find(kWhereIsTheCursor, at + kWhereIsTheCursor.size())) {
+      type("\x1b[24;80R");
+    }
+    // A query split across two reads is found on the next one.
+    scanned_ = received_.size() >= kWhereIsTheCursor.size()
+                   ? received_.size() - (kWhereIsTheCursor.size() - 1)
+                   : 0;
+  }
+
+  double bytesPerSecond_;
+  double credit_ = 0;
+  SteadyClock::time_point lastCredit_;
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  bool closed_ = false;
+  int status_ = -1;
+  int sendBuffer_ = 0;
+  int receiveBuffer_ = 0;
+  std::string dir_;
+  std::string received_;
+  std::size_t scanned_ = 0;
+  LocalScreen screen_;
+};
+
+}  // namespace quorvan::bench
