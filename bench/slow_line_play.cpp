@@ -49,6 +49,8 @@ const std::string kSeeHighScores = "Would You Like To See The High Scores:";
 const std::string kClosing = "and Returning You To:";
 constexpr auto kKeyInterval = 400ms;
 constexpr double kFrameSeconds = 0.075;
+// The timer's pace is taken from this far into play on.
+constexpr double kSettleSeconds = 5.0;
 
 enum class Stage { kOpening, kEntering, kPlaying, kQuitting, kHighScores, kClosing, kDone };
 
@@ -82,6 +84,8 @@ struct Case {
   int lastTimer = -1;
   int timerFalls = 0;
   double fallenSinceFirstFall = 0;
+  // Each value the timer showed, and when (seconds into play).
+  std::vector<std::pair<double, int>> timerSeen;
   SteadyClock::time_point firstFall, lastFall;
   bool closingWhole = false;
   int exitStatus = -1;
@@ -151,6 +155,8 @@ void watchTimer(Case& c, SteadyClock::time_point now) {
   int value = timerShown(c.caller->screen());
   if (value < 0 || value == c.lastTimer)
     return;
+  if (c.playStart != SteadyClock::time_point{} && value < c.lastTimer)
+    c.timerSeen.emplace_back(seconds(now - c.playStart), value);
   if (c.lastTimer >= 0 && value < c.lastTimer) {
     if (c.timerFalls++ == 0)
       c.firstFall = now;
@@ -319,9 +325,24 @@ bool parseCase(const std::string& word, Case& c) {
   return c.lineSpeed > 0 && c.namedSpeed > 0;
 }
 
-// Units fallen a second, from the first fall the caller saw to the last; with fewer
+// Units fallen a second; with too few values seen, from the first fall the caller saw to
+// the last; with fewer
 // than two falls, what the play time bounds it by (a negative figure: "less than").
 double timerPace(const Case& c) {
+  // Past the first seconds, which carry the round's opening screen on a slow line: the
+  // slope of the values seen against time, which the line's varying delay barely moves.
+  double n = 0, st = 0, sv = 0, stt = 0, stv = 0;
+  for (const auto& [t, v] : c.timerSeen) {
+    if (t < kSettleSeconds)
+      continue;
+    n += 1;
+    st += t;
+    sv += v;
+    stt += t * t;
+    stv += t * v;
+  }
+  if (n >= 3 && n * stt - st * st > 0)
+    return -(n * stv - st * sv) / (n * stt - st * st);
   double span = seconds(c.lastFall - c.firstFall);
   if (c.timerFalls >= 2 && span > 0)
     return c.fallenSinceFirstFall / span;
@@ -430,7 +451,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     c.caller = std::make_unique<ThrottledCaller>(c.lineSpeed);
-    if (!c.caller->start(QUORVAN_BINARY, c.namedSpeed, std::to_string(i))) {
+    // A fast line is a network connection with the system's usual buffers.
+    if (!c.caller->start(QUORVAN_BINARY, c.namedSpeed, std::to_string(i), c.lineSpeed > 0)) {
       std::fprintf(stderr, "could not start the door for %s\n", c.name.c_str());
       return 1;
     }

@@ -59,15 +59,19 @@ class ThrottledCaller {
 
   // Starts `binary` as a BBS starts the door, its DOOR.SYS naming `dropFileSpeed` as both
   // the connect speed (line 2) and the port speed (line 5). `tag` keeps the temporary
-  // directories of several callers apart. False when the door could not be started.
-  bool start(const char* binary, int dropFileSpeed, const std::string& tag) {
+  // directories of several callers apart. With `smallBuffers` the line holds a few KB at
+  // most, as a modem and its serial port do. False when the door could not be started.
+  bool start(const char* binary, int dropFileSpeed, const std::string& tag,
+             bool smallBuffers = true) {
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
       return false;
     // Asking for one byte gets the kernel's least.
     int least = 1;
-    setsockopt(fds[1], SOL_SOCKET, SO_SNDBUF, &least, sizeof least);
-    setsockopt(fds[0], SOL_SOCKET, SO_RCVBUF, &least, sizeof least);
+    if (smallBuffers) {
+      setsockopt(fds[1], SOL_SOCKET, SO_SNDBUF, &least, sizeof least);
+      setsockopt(fds[0], SOL_SOCKET, SO_RCVBUF, &least, sizeof least);
+    }
     sendBuffer_ = socketOption(fds[1], SO_SNDBUF);
     receiveBuffer_ = socketOption(fds[0], SO_RCVBUF);
     dir_ = makeDirectory(dropFileSpeed, tag);

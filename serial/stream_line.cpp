@@ -206,7 +206,19 @@ std::optional<std::size_t> StreamSerialLine::queuedBytes() const {
     return std::nullopt;
   if (buffer_.sendingHeld())
     return kHeld;
-  // TIOCOUTQ is SIOCOUTQ for a socket; a pipe answers FIONREAD for what it holds.
+  // A local socket counts its buffers' whole size, not the bytes in them: it says only
+  // whether it takes more now (it stops at a quarter of its send buffer).
+  int domain = 0;
+  socklen_t length = sizeof domain;
+  if (endpoints_.outIsSocket &&
+      ::getsockopt(endpoints_.out, SOL_SOCKET, SO_DOMAIN, &domain, &length) == 0 &&
+      domain == AF_UNIX) {
+    pollfd writable{endpoints_.out, POLLOUT, 0};
+    return ::poll(&writable, 1, 0) == 1 && (writable.revents & POLLOUT) != 0
+               ? std::optional<std::size_t>(0)
+               : std::optional<std::size_t>(kHeld);
+  }
+  // TIOCOUTQ is SIOCOUTQ for a network socket; a pipe answers FIONREAD for what it holds.
   int queued = 0;
   if (::ioctl(endpoints_.out, TIOCOUTQ, &queued) == 0 && queued >= 0)
     return static_cast<std::size_t>(queued);

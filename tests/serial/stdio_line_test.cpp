@@ -340,33 +340,36 @@ TEST_F(StdioLine, PtyWhoseOtherSideGoesAwayLosesCarrier) {
   line.send("x");  // EIO: dropped
 }
 
-// What the line still holds, as the system counts it: sent bytes the other side has not
-// read yet, none once it has; a held XOFF holds everything.
+// What the line still holds, as the system counts it: a pipe's unread bytes, none once
+// read; a local socket only whether it takes more (its count is of buffers, not bytes); a
+// held XOFF holds everything.
 TEST_F(StdioLine, SaysHowManySentBytesTheOtherSideHasNotTaken) {
-  SocketPair pair;
   int pipeFds[2];
   ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
   Fd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
-  struct Case {
-    const char* name;
-    int in, out, peer;
-  };
-  const Case cases[] = {{"socket pair", pair.door.get(), pair.door.get(), pair.peer.get()},
-                        {"pipe", pair.door.get(), writeEnd.get(), readEnd.get()}};
-  for (const Case& c : cases) {
-    StdioSerialLine line({}, c.in, c.out);
-    ASSERT_TRUE(line.open(kInherited).opened) << c.name;
-    EXPECT_EQ(line.queuedBytes(), 0u) << c.name;
+  SocketPair pair;
+  {
+    StdioSerialLine line({}, pair.door.get(), writeEnd.get());
+    ASSERT_TRUE(line.open(kInherited).opened);
+    EXPECT_EQ(line.queuedBytes(), 0u);
     const std::string frame(300, 'x');
     line.send(frame);
-    ASSERT_TRUE(line.queuedBytes().has_value()) << c.name;
-    EXPECT_GE(*line.queuedBytes(), frame.size()) << c.name;
-    EXPECT_EQ(readSome(c.peer, frame.size()), frame) << c.name;
-    EXPECT_EQ(line.queuedBytes(), 0u) << c.name;
+    EXPECT_EQ(line.queuedBytes(), frame.size());
+    EXPECT_EQ(readSome(readEnd.get(), frame.size()), frame);
+    EXPECT_EQ(line.queuedBytes(), 0u);
   }
-  StdioSerialLine line({}, pair.door.get(), pair.door.get());
+  SocketPair small;
+  const int least = 1;  // the kernel raises it to its least
+  ASSERT_EQ(setsockopt(small.door.get(), SOL_SOCKET, SO_SNDBUF, &least, sizeof least), 0);
+  StdioSerialLine line({}, small.door.get(), small.door.get());
   ASSERT_TRUE(line.open(kInherited).opened);
-  writeAll(pair.peer.get(), "\x13");
+  line.send("one small frame");
+  EXPECT_EQ(line.queuedBytes(), 0u);  // still takes more
+  line.send(std::string(300, 'x'));
+  EXPECT_EQ(line.queuedBytes(), SerialLine::kHeld);
+  EXPECT_EQ(readSome(small.peer.get(), 15 + 300).size(), 15u + 300u);
+  EXPECT_EQ(line.queuedBytes(), 0u);
+  writeAll(small.peer.get(), "\x13");
   EXPECT_EQ(receive(line, 0), "");  // the XOFF is taken off the line
   line.waiting();
   EXPECT_EQ(line.queuedBytes(), SerialLine::kHeld);
