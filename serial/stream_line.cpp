@@ -47,6 +47,11 @@ bool StreamSerialLine::attach(const Endpoints& endpoints) {
     epoll_ctl(epollFd_, EPOLL_CTL_ADD, wake, &event);
   }
   endpoints_ = endpoints;
+  int domain = 0;
+  socklen_t length = sizeof domain;
+  outIsLocalSocket_ = endpoints.outIsSocket &&
+                      ::getsockopt(endpoints.out, SOL_SOCKET, SO_DOMAIN, &domain, &length) == 0 &&
+                      domain == AF_UNIX;
   buffer_.reset();
   buffer_.setTelnet(endpoints.telnet);
   open_ = true;
@@ -208,11 +213,7 @@ std::optional<std::size_t> StreamSerialLine::queuedBytes() const {
     return kHeld;
   // A local socket counts its buffers' whole size, not the bytes in them: it says only
   // whether it takes more now (it stops at a quarter of its send buffer).
-  int domain = 0;
-  socklen_t length = sizeof domain;
-  if (endpoints_.outIsSocket &&
-      ::getsockopt(endpoints_.out, SOL_SOCKET, SO_DOMAIN, &domain, &length) == 0 &&
-      domain == AF_UNIX) {
+  if (outIsLocalSocket_) {
     pollfd writable{endpoints_.out, POLLOUT, 0};
     return ::poll(&writable, 1, 0) == 1 && (writable.revents & POLLOUT) != 0
                ? std::optional<std::size_t>(0)

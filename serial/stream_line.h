@@ -73,6 +73,7 @@ class StreamSerialLine : public SerialLine {
   LineLimits limits_;
   ReceiveBuffer buffer_;
   Endpoints endpoints_;
+  bool outIsLocalSocket_ = false;  // counts buffers, not bytes
   int epollFd_ = -1;
   bool open_ = false;
   bool lost_ = false;

@@ -32,17 +32,21 @@ std::size_t CallerOutput::roomNow() const {
 void CallerOutput::send(std::string_view bytes) {
   if (!reachesCaller())
     return;
-  const std::string wire = encoded(bytes);
+  std::string utf8;
+  if (caller_.utf8)
+    utf8 = cp437TextToUtf8(bytes);
+  const std::string_view wire = caller_.utf8 ? std::string_view(utf8) : bytes;
   if (!condensing_) {
     if (behind_)
       sendUpdate(1, kLastRow, static_cast<std::size_t>(-1));
     sentKnown_ = false;
   } else {
     // Within a frame, once something was left out the rest waits for catchUp too.
-    if (behind_ || wire.size() > roomNow()) {
+    if (behind_ || wire.size() > frameRoom_) {
       behind_ = true;
       return;
     }
+    frameRoom_ -= wire.size();
     sent_.write(bytes);
     if (knownPending_) {
       // The model took the known state before these bytes; the terminal has not yet.
@@ -80,7 +84,11 @@ std::size_t CallerOutput::updateCost(int top, int bottom) {
 
 void CallerOutput::condense(bool on) {
   condensing_ = on;
-  if (!on || sentKnown_)
+  if (!on)
+    return;
+  // What the line takes is asked once a frame, not at every send.
+  frameRoom_ = reachesCaller() ? roomNow() : 0;
+  if (sentKnown_)
     return;
   // The caller's screen is the door's as the last output left it; where the caller's
   // cursor is and which colours are on is not known.

@@ -137,6 +137,8 @@ class CallerOutput {
   // A copy of sent_ to price an update on.
   LocalScreen priced_;
   bool condensing_ = false;
+  // What the line may still take in this frame's drawing.
+  std::size_t frameRoom_ = 0;
   bool behind_ = false;
   // The caller's cursor and colours are not known: the next update sets both first.
   bool resync_ = false;
