@@ -98,6 +98,12 @@ class ThrottledCaller {
   // The caller's end of the line: worth polling for input when the line has no limit.
   int fd() const { return fd_; }
   bool throttled() const { return bytesPerSecond_ > 0; }
+  // The line's speed from now on (0: no limit); a test carries the opening pages fast.
+  void setBitsPerSecond(int bitsPerSecond) {
+    bytesPerSecond_ = static_cast<double>(bitsPerSecond) / 10.0;
+    lastCredit_ = SteadyClock::now();
+    credit_ = 0;
+  }
   // Whether the door still has its end open (or bytes of it are still on the line).
   bool open() const { return fd_ >= 0 && !closed_; }
 
@@ -141,7 +147,8 @@ class ThrottledCaller {
   // are few).
   void type(std::string_view keys) {
     if (fd_ >= 0) {
-      [[maybe_unused]] ssize_t ignored = ::write(fd_, keys.data(), keys.size());
+      // A door that has gone fails the write; it must not end the caller with SIGPIPE.
+      [[maybe_unused]] ssize_t ignored = ::send(fd_, keys.data(), keys.size(), MSG_NOSIGNAL);
     }
   }
 

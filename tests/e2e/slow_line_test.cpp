@@ -1,0 +1,112 @@
+// The real door on a slow line: a socket pair whose caller takes the door's bytes no faster
+// than a modem would, through buffers of a few KB. The opening pages go at full speed (a
+// test has no minutes to spare); play runs on the slow line, whether the drop file names
+// its speed or names a faster port speed. The caller's screen must stay whole (one turret
+// on the ground row, the timer in its place), the another-mission prompt must arrive whole
+// after play, and the visit must end as any visit does.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bench/throttled_caller.h"
+#include "game/visit.h"
+
+namespace quorvan::e2e {
+namespace {
+
+using bench::SteadyClock;
+using bench::ThrottledCaller;
+using namespace std::chrono_literals;
+
+// Takes what the line carries until `done` says so or `limit` passes.
+template <typename Done>
+bool pumpUntil(ThrottledCaller& caller, Done done, std::chrono::milliseconds limit) {
+  const auto deadline = SteadyClock::now() + limit;
+  while (!done()) {
+    if (!caller.open() || SteadyClock::now() >= deadline)
+      return done();
+    pollfd line{caller.fd(), POLLIN, 0};
+    ::poll(&line, 1, static_cast<int>(ThrottledCaller::kTick.count()));
+    caller.take(SteadyClock::now());
+  }
+  return true;
+}
+
+bool rowHas(const ThrottledCaller& caller, int row, const std::string& text) {
+  return caller.screen().rowText(row).find(text) != std::string::npos;
+}
+
+struct Line {
+  const char* name;
+  int dropFileSpeed;  // what DOOR.SYS names
+  int lineSpeed;      // what the line carries in play
+};
+
+class SlowLine : public ::testing::TestWithParam<Line> {};
+
+TEST_P(SlowLine, PlayKeepsTheCallersScreenWholeAndTheVisitEndsAsAnyVisit) {
+  const Line& c = GetParam();
+  {
+    ThrottledCaller caller(0);
+    ASSERT_TRUE(caller.start(QUORVAN_BINARY, c.dropFileSpeed, "slow"));
+    // The opening's three pauses.
+    std::size_t answered = 0;
+    for (int pause = 0; pause < 3; ++pause) {
+      ASSERT_TRUE(pumpUntil(
+          caller,
+          [&] { return caller.received().find("to Continue", answered) != std::string::npos; },
+          20s));
+      answered = caller.received().find("to Continue", answered) + 1;
+      caller.type("\r");
+    }
+    // Play starts when the turret shows; from then on the line is slow.
+    ASSERT_TRUE(pumpUntil(
+        caller, [&] { return rowHas(caller, 23, "\xCE"); }, 20s));
+    caller.setBitsPerSecond(c.lineSpeed);
+    const auto playEnd = SteadyClock::now() + 4s;
+    int key = 0;
+    while (SteadyClock::now() < playEnd) {
+      pumpUntil(
+          caller, [] { return false; }, 400ms);
+      caller.type(key++ % 2 == 0 ? ">" : "<");
+    }
+    caller.type("Q");
+    ASSERT_TRUE(pumpUntil(
+        caller, [&] { return rowHas(caller, 8, kAnotherGameQuestion); }, 30s))
+        << caller.screen().rowText(8);
+    // Whole: the ground row holds one turret, armed, and nothing of the turrets drawn
+    // before it; the timer's label stands on row 1.
+    const std::string ground = caller.screen().rowText(23);
+    const std::size_t gun = ground.find('\xCE');
+    ASSERT_NE(gun, std::string::npos) << ground;
+    EXPECT_EQ(ground.find('\xCE', gun + 1), std::string::npos) << ground;
+    EXPECT_EQ(ground.substr(gun - 1, 3), "\xDD\xCE\xDE") << ground;
+    EXPECT_EQ(ground.find('\xDD'), gun - 1) << ground;
+    EXPECT_TRUE(rowHas(caller, 1, "Time:")) << caller.screen().rowText(1);
+    caller.setBitsPerSecond(0);
+    caller.type("N");
+    ASSERT_TRUE(pumpUntil(
+        caller,
+        [&] {
+          return rowHas(caller, 10, kHighScoreQuestion) ||
+                 caller.received().find(kHighScoreQuestion) != std::string::npos;
+        },
+        20s));
+    caller.type("N");
+    ASSERT_TRUE(pumpUntil(
+        caller, [&] { return !caller.open(); }, 30s));
+    EXPECT_NE(caller.received().find("and Returning You To:"), std::string::npos);
+    const int status = caller.reap(10s);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SlowLine,
+                         ::testing::Values(Line{"SpeedNamed", 2400, 2400},
+                                           Line{"PortSpeedNamed", 38400, 9600}),
+                         [](const ::testing::TestParamInfo<Line>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace quorvan::e2e
