@@ -14,6 +14,7 @@
 // once play resumes. A door still running at the time limit has its last screen printed.
 //
 //   remote_fifty_doors [doors] [play seconds] [idle seconds]
+//   (QUORVAN_DOOR=path measures another build of the door)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -158,7 +159,11 @@ bool start(Door& door) {
     if (chdir(door.dir.c_str()) != 0)
       _exit(126);
     unsetenv("QUORVAN_CONSOLE");
-    execl(QUORVAN_BINARY, QUORVAN_BINARY, "door.cfg", "/FD", static_cast<char*>(nullptr));
+    // QUORVAN_DOOR names another build of the door to measure (an earlier one, say).
+    const char* door = std::getenv("QUORVAN_DOOR");
+    if (door == nullptr)
+      door = QUORVAN_BINARY;
+    execl(door, door, "door.cfg", "/FD", static_cast<char*>(nullptr));
     _exit(127);
   }
   ::close(fds[1]);

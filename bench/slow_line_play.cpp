@@ -11,6 +11,7 @@
 // the whole another-mission prompt, and whether the closing lines arrived whole.
 //
 //   slow_line_play [seconds of play] [speeds...]
+//   (QUORVAN_DOOR=path measures another build of the door)
 //
 // A speed is bits a second (the DOOR.SYS names the same), "fast" (no limit; its DOOR.SYS
 // names 38400), or LINE:NAMED for a line of LINE bits a second whose DOOR.SYS names
@@ -452,7 +453,10 @@ int main(int argc, char** argv) {
     }
     c.caller = std::make_unique<ThrottledCaller>(c.lineSpeed);
     // A fast line is a network connection with the system's usual buffers.
-    if (!c.caller->start(QUORVAN_BINARY, c.namedSpeed, std::to_string(i), c.lineSpeed > 0)) {
+    // QUORVAN_DOOR names another build of the door to measure (an earlier one, say).
+    const char* door = std::getenv("QUORVAN_DOOR");
+    if (!c.caller->start(door != nullptr ? door : QUORVAN_BINARY, c.namedSpeed, std::to_string(i),
+                         c.lineSpeed > 0)) {
       std::fprintf(stderr, "could not start the door for %s\n", c.name.c_str());
       return 1;
     }

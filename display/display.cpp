@@ -207,13 +207,12 @@ std::string displayText(CallerOutput& output, const DisplayArgs& args) {
   output.moveTo(row, column);
   std::string bytes = outputFor(caller, row, column, forms);
 
+  // The caller first (the bell goes to the caller only): while a frame's drawing is
+  // condensed, what the shadow grid shows before these bytes is what the caller has.
+  output.send(args.bell ? bytes + '\x07' : bytes);
   // The local screen, and the shadow grid, which follows every output.
   output.placeLocalCursor(row, column);
   output.writeLocal(bytes);
-  // The caller; the bell goes to the caller only.
-  if (args.bell)
-    bytes += '\x07';
-  output.send(bytes);
 
   // The column moves past the text, never beyond 80.
   output.moveTo(row, static_cast<int>(std::min<std::size_t>(

@@ -5,6 +5,26 @@
 
 namespace quorvan {
 
+namespace {
+
+// Colours off and the cursor home: what the caller's terminal is known to show after it.
+constexpr std::string_view kKnownState = "\x1b[0m\x1b[H";
+
+// `to` takes the cells, cursor, colours and text area of `from`.
+void copyScreen(const LocalScreen& from, LocalScreen& to) {
+  for (int row = 1; row <= LocalScreen::kRows; ++row) {
+    for (int column = 1; column <= LocalScreen::kColumns; ++column) {
+      const Cell cell = from.cell(row, column);
+      to.putCell(row, column, cell.ch, cell.attr);
+    }
+  }
+  to.setTextArea(from.textTop(), from.textBottom());
+  to.setCursor(from.cursorRow(), from.cursorColumn());
+  to.setAttribute(from.attribute());
+}
+
+}  // namespace
+
 void CallerOutput::moveTo(int row, int column) {
   row_ = row;
   column_ = column;
@@ -39,43 +59,24 @@ void CallerOutput::send(std::string_view bytes) {
   if (!condensing_) {
     if (behind_)
       sendUpdate(1, kLastRow, static_cast<std::size_t>(-1));
-    sentKnown_ = false;
-  } else {
-    // Within a frame, once something was left out the rest waits for catchUp too.
-    if (behind_ || wire.size() > frameRoom_) {
-      behind_ = true;
-      return;
-    }
-    frameRoom_ -= wire.size();
-    sent_.write(bytes);
-    if (knownPending_) {
-      // The model took the known state before these bytes; the terminal has not yet.
-      knownPending_ = false;
+    behind_ = false;
+  } else if (behind_ || wire.size() > frameRoom_) {
+    // Left out: from here on the caller's screen is known only from what the updates send.
+    // The shadow grid does not show these bytes yet, so it is what the caller has; where
+    // the caller's cursor is and which colours are on is not known.
+    if (!behind_) {
+      copyScreen(shadow_, sent_);
       resync_ = true;
+      knownPending_ = false;
+      behind_ = true;
+      spareCatchUps_ = 0;
     }
+    return;
+  } else {
+    frameRoom_ -= wire.size();
   }
   putWire(wire);
 }
-
-namespace {
-
-// Colours off and the cursor home: what the caller's terminal is known to show after it.
-constexpr std::string_view kKnownState = "\x1b[0m\x1b[H";
-
-// `to` takes the cells, cursor, colours and text area of `from`.
-void copyScreen(const LocalScreen& from, LocalScreen& to) {
-  for (int row = 1; row <= LocalScreen::kRows; ++row) {
-    for (int column = 1; column <= LocalScreen::kColumns; ++column) {
-      const Cell cell = from.cell(row, column);
-      to.putCell(row, column, cell.ch, cell.attr);
-    }
-  }
-  to.setTextArea(from.textTop(), from.textBottom());
-  to.setCursor(from.cursorRow(), from.cursorColumn());
-  to.setAttribute(from.attribute());
-}
-
-}  // namespace
 
 std::size_t CallerOutput::updateCost(int top, int bottom) {
   copyScreen(sent_, priced_);
@@ -84,25 +85,17 @@ std::size_t CallerOutput::updateCost(int top, int bottom) {
 
 void CallerOutput::condense(bool on) {
   condensing_ = on;
-  if (!on)
-    return;
   // What the line takes is asked once a frame, not at every send.
-  frameRoom_ = reachesCaller() ? roomNow() : 0;
-  if (sentKnown_)
-    return;
-  // The caller's screen is the door's as the last output left it; where the caller's
-  // cursor is and which colours are on is not known.
-  copyScreen(shadow_, sent_);
-  resync_ = true;
-  knownPending_ = false;
-  behind_ = false;
-  sentKnown_ = true;
+  if (on)
+    frameRoom_ = reachesCaller() ? roomNow() : 0;
 }
 
 void CallerOutput::catchUp(int firstRow, int lastRow) {
   if (!behind_ || !reachesCaller())
     return;
   const std::size_t room = roomNow();
+  // Frames go out as drawn again once the line has had room to spare for a while; until
+  // then the updates go on, which cost less than the frames.
   // The rows that go first go whole: a part of them (the trail a moving turret leaves)
   // would spend the room on what the next frame changes again. The room builds up for
   // them, as far as the line may hold.
@@ -111,8 +104,14 @@ void CallerOutput::catchUp(int firstRow, int lastRow) {
   if (cost > 0 && cost > room && room < pace_.limit())
     return;
   const Sent first = sendUpdate(firstRow, lastRow, room);
-  if (first.complete)
-    sendUpdate(1, kLastRow, room - first.bytes);
+  if (!first.complete)
+    return;
+  const Sent rest = sendUpdate(1, kLastRow, room - first.bytes);
+  spareCatchUps_ = rest.complete && room >= pace_.limit() ? spareCatchUps_ + 1 : 0;
+  if (spareCatchUps_ >= kSpareCatchUps) {
+    behind_ = false;
+    spareCatchUps_ = 0;
+  }
 }
 
 CallerOutput::Sent CallerOutput::sendUpdate(int top, int bottom, std::size_t budget) {
@@ -127,8 +126,6 @@ CallerOutput::Sent CallerOutput::sendUpdate(int top, int bottom, std::size_t bud
   if (budget <= prefix)
     return {};
   ScreenUpdate update = updateScreen(sent_, shadow_, top, bottom, budget - prefix);
-  if (update.complete && top == 1 && bottom == kLastRow)
-    behind_ = false;
   if (update.bytes.empty())
     return {.bytes = 0, .complete = update.complete};
   std::string bytes(knownPending_ ? kKnownState : std::string_view());

@@ -77,7 +77,8 @@ class CallerOutput {
     bool was_;
   };
   void catchUp(int firstRow, int lastRow);
-  // Output was left out and the caller's screen is not yet up to date.
+  // Output was left out: the caller's screen is kept up to date by updates, until the
+  // line has had room to spare for a while or other output brings it up to date in full.
   bool behind() const { return behind_; }
 
   // The sysop's screen, and the shadow grid.
@@ -130,16 +131,18 @@ class CallerOutput {
   Clock& clock_;
   const CallerRecord& caller_;
   LinePace pace_{0, std::chrono::milliseconds(150), kUnnamedSpeedLimit};
-  // The caller's screen as the bytes sent while condensing left it; stale once anything
-  // else was sent.
+  // The caller's screen while output is left out: as it was when output was first left
+  // out, and as the updates since changed it.
   LocalScreen sent_;
-  bool sentKnown_ = false;
   // A copy of sent_ to price an update on.
   LocalScreen priced_;
   bool condensing_ = false;
   // What the line may still take in this frame's drawing.
   std::size_t frameRoom_ = 0;
   bool behind_ = false;
+  // Catch-ups in a row that found the line with all its room and left the screen whole.
+  int spareCatchUps_ = 0;
+  static constexpr int kSpareCatchUps = 8;
   // The caller's cursor and colours are not known: the next update sets both first.
   bool resync_ = false;
   // The model has taken the known state; the terminal takes it with the next update.

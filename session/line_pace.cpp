@@ -16,9 +16,9 @@ std::uint32_t LinePace::bytesPerSecondOf(std::string_view connectSpeed) {
   const char* first = connectSpeed.data() + begin;
   const char* last = connectSpeed.data() + connectSpeed.size();
   auto [end, error] = std::from_chars(first, last, bits);
-  if (error != std::errc() || end == first || bits < 300)
+  if (error != std::errc() || end == first || bits < 300 || bits >= kPortSpeeds)
     return 0;
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(bits / 10, 1'000'000'000));
+  return static_cast<std::uint32_t>(bits / 10);
 }
 
 LinePace::LinePace(std::uint32_t bytesPerSecond, MonoTime horizon, std::size_t unnamedLimit)

@@ -16,8 +16,11 @@ namespace quorvan {
 class LinePace {
  public:
   // Bytes a second the connect speed allows; 0 when the speed names none ("LOCAL", "",
-  // a word): only the line's own count tells then.
+  // a word) or names 38400 or more: what BBSes name for the port whatever the modem
+  // connected at, and fast enough for every frame besides. Only the line's own count
+  // tells then.
   static std::uint32_t bytesPerSecondOf(std::string_view connectSpeed);
+  static constexpr std::uint64_t kPortSpeeds = 38400;
 
   // At most `horizon` of output waiting on the line; with no speed named, at most
   // `unnamedLimit` bytes.

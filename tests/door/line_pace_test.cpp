@@ -15,19 +15,20 @@ TEST(LinePace, TheConnectSpeedGivesBytesASecondOnEightNOne) {
     const char* speed;
     std::uint32_t bytesPerSecond;
   };
+  // 38400 and up are what BBSes name for the port: they tell nothing of the line.
   const Case cases[] = {{"2400", 240},
                         {"14400 BAUD", 1440},
                         {" 9600", 960},
-                        {"38400", 3840},
-                        {"115200", 11520},
+                        {"33600", 3360},
+                        {"38400", 0},
+                        {"115200", 0},
                         {"300", 30},
                         {"LOCAL", 0},
                         {"", 0},
                         {"0", 0},
                         {"ARQ 2400", 0},
                         {"110", 0},
-                        {"99999999999999999999", 0},
-                        {"4294967295", 429496729}};
+                        {"99999999999999999999", 0}};
   for (const Case& c : cases)
     EXPECT_EQ(LinePace::bytesPerSecondOf(c.speed), c.bytesPerSecond) << '"' << c.speed << '"';
 }
