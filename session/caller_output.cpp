@@ -41,6 +41,11 @@ std::string CallerOutput::encoded(std::string_view bytes) const {
 }
 
 void CallerOutput::putWire(std::string_view wire) {
+  // A frame's drawing goes to the line in one write when it ends.
+  if (condensing_) {
+    frameBytes_ += wire;
+    return;
+  }
   line_.send(wire);
   pace_.noteSent(wire.size(), clock_.monoNow());
 }
@@ -85,6 +90,10 @@ std::size_t CallerOutput::updateCost(int top, int bottom) {
 
 void CallerOutput::condense(bool on) {
   condensing_ = on;
+  if (!on && !frameBytes_.empty()) {
+    putWire(frameBytes_);
+    frameBytes_.clear();
+  }
   // What the line takes is asked once a frame, not at every send.
   if (on)
     frameRoom_ = reachesCaller() ? roomNow() : 0;

@@ -137,8 +137,9 @@ class CallerOutput {
   // A copy of sent_ to price an update on.
   LocalScreen priced_;
   bool condensing_ = false;
-  // What the line may still take in this frame's drawing.
+  // What the line may still take in this frame's drawing, and what it drew so far.
   std::size_t frameRoom_ = 0;
+  std::string frameBytes_;
   bool behind_ = false;
   // Catch-ups in a row that found the line with all its room and left the screen whole.
   int spareCatchUps_ = 0;
