@@ -18,8 +18,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,9 +33,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "terminal/local_screen.h"
@@ -233,6 +239,77 @@ void take(Door& door, const char* data, std::size_t size, Clock::time_point now)
   forEachNew(door, before, kTimerAddress, [&door, now] { noteFrame(door, now); });
 }
 
+// When each door sent SIGTERM exited, noted by a thread of its own as it happens: the
+// loop that drives a thousand doors may take a while to read the end of a door's line.
+class ExitWatch {
+ public:
+  explicit ExitWatch(std::size_t doors) : exitedAt_(doors) {
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    stop_ = eventfd(0, EFD_CLOEXEC);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = kStop;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, stop_, &event);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~ExitWatch() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t ignored = ::write(stop_, &one, sizeof one);
+    thread_.join();
+    ::close(stop_);
+    ::close(epoll_);
+  }
+  ExitWatch(const ExitWatch&) = delete;
+  ExitWatch& operator=(const ExitWatch&) = delete;
+
+  // Watches door `index`, process `pid`, for its exit.
+  void watch(int index, pid_t pid) {
+    int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (process < 0)
+      return;
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = static_cast<std::uint64_t>(index);
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, process, &event);
+    std::lock_guard lock(mutex_);
+    processes_.push_back(process);
+  }
+  // When door `index` exited, if it was watched and has.
+  std::optional<Clock::time_point> exitedAt(int index) {
+    std::lock_guard lock(mutex_);
+    return exitedAt_[static_cast<std::size_t>(index)];
+  }
+
+ private:
+  static constexpr std::uint64_t kStop = ~std::uint64_t{0};
+  void run() {
+    epoll_event events[64];
+    for (;;) {
+      int n = epoll_wait(epoll_, events, 64, -1);
+      const auto now = Clock::now();
+      std::lock_guard lock(mutex_);
+      for (int i = 0; i < n; ++i) {
+        if (events[i].data.u64 == kStop) {
+          for (int process : processes_)
+            ::close(process);
+          return;
+        }
+        auto& at = exitedAt_[events[i].data.u64];
+        if (!at)
+          at = now;
+      }
+    }
+  }
+  int epoll_ = -1;
+  int stop_ = -1;
+  std::mutex mutex_;
+  std::vector<std::optional<Clock::time_point>> exitedAt_;
+  std::vector<int> processes_;
+  std::thread thread_;
+};
+
+ExitWatch* exitWatch = nullptr;
+
 void reap(Door& door, Clock::time_point now) {
   int status = 0;
   rusage usage{};
@@ -242,8 +319,9 @@ void reap(Door& door, Clock::time_point now) {
                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
   }
   if (door.stage == Stage::kTerminated) {
+    const auto exited = exitWatch != nullptr ? exitWatch->exitedAt(door.index) : std::nullopt;
     door.terminateLatencyMs =
-        std::chrono::duration<double, std::milli>(now - door.terminatedAt).count();
+        std::chrono::duration<double, std::milli>(exited.value_or(now) - door.terminatedAt).count();
   }
   door.stage = Stage::kDone;
   ::close(door.fd);
@@ -319,6 +397,8 @@ void answer(Door& door, Shown shown, Clock::time_point now) {
 // key for the others.
 void endPlay(Door& door) {
   if (door.terminateInPlay) {
+    if (exitWatch != nullptr)
+      exitWatch->watch(door.index, door.pid);
     kill(door.pid, SIGTERM);
     door.terminatedAt = Clock::now();
     door.stage = Stage::kTerminated;
@@ -626,11 +706,14 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   std::vector<Door> doors(static_cast<std::size_t>(run.doorCount));
+  ExitWatch watch(doors.size());
+  exitWatch = &watch;
   if (!startDoors(doors))
     return 1;
   auto begin = Clock::now();
   pumpUntilDone(doors, run, begin + run.play + run.idle + 120s);
   cleanUp(doors);
+  exitWatch = nullptr;
   const Figures figures = gatherFigures(doors);
   printReport(run, doors, figures, begin);
   return figures.cleanExits == run.doorCount ? 0 : 1;

@@ -65,10 +65,10 @@ class SerialLine {
   virtual int pollFd() const = 0;
   // Bytes sent but not yet taken by the other side, as the system counts them (a serial
   // port's output queue, a network socket's unsent and unacknowledged bytes, a pipe's
-  // content; a pty hands every byte on at once and says 0 until a write would block; a
-  // local socket says 0 while it takes more, else kHeld); kHeld while the caller's XOFF
-  // holds our sending; none when the line cannot tell. What lies beyond (a modem's own
-  // buffer) it never sees.
+  // content; a pty hands every byte on at once and says 0; a local socket counts buffers,
+  // not bytes, and says 0); kHeld while a write would block or the caller's XOFF holds
+  // our sending; none when the line cannot tell. What lies beyond (a modem's own buffer)
+  // it never sees.
   virtual std::optional<std::size_t> queuedBytes() const { return std::nullopt; }
   static constexpr std::size_t kHeld = static_cast<std::size_t>(-1);
 };

@@ -211,14 +211,14 @@ std::optional<std::size_t> StreamSerialLine::queuedBytes() const {
     return std::nullopt;
   if (buffer_.sendingHeld())
     return kHeld;
-  // A local socket counts its buffers' whole size, not the bytes in them: it says only
-  // whether it takes more now (it stops at a quarter of its send buffer).
-  if (outIsLocalSocket_) {
-    pollfd writable{endpoints_.out, POLLOUT, 0};
-    return ::poll(&writable, 1, 0) == 1 && (writable.revents & POLLOUT) != 0
-               ? std::optional<std::size_t>(0)
-               : std::optional<std::size_t>(kHeld);
-  }
+  // A line that would not take a write now holds everything (a pty says nothing else).
+  pollfd writable{endpoints_.out, POLLOUT, 0};
+  if (::poll(&writable, 1, 0) != 1 || (writable.revents & POLLOUT) == 0)
+    return kHeld;
+  // A local socket counts its buffers' whole size, not the bytes in them: that it takes
+  // more (below a quarter of its send buffer) is all it says.
+  if (outIsLocalSocket_)
+    return 0;
   // TIOCOUTQ is SIOCOUTQ for a network socket; a pipe answers FIONREAD for what it holds.
   int queued = 0;
   if (::ioctl(endpoints_.out, TIOCOUTQ, &queued) == 0 && queued >= 0)

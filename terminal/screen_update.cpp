@@ -125,8 +125,8 @@ class UpdatePlanner {
       if (row == fromRow && column >= fromColumn)
         consider(bridge("", fromColumn, row, column, current, wanted.attr, colour));
       if (row >= fromRow && lineFeedsSafe(fromRow, row)) {
-        std::string start = "\r" + std::string(static_cast<std::size_t>(row - fromRow), '\n');
-        consider(bridge(std::move(start), 1, row, column, current, wanted.attr, colour));
+        const std::string start = "\r" + std::string(static_cast<std::size_t>(row - fromRow), '\n');
+        consider(bridge(start, 1, row, column, current, wanted.attr, colour));
       }
     }
     best += static_cast<char>(wanted.ch);
@@ -137,8 +137,8 @@ class UpdatePlanner {
   // From `prefix`, which leaves the cursor at row, fromColumn, on to column: nothing, a
   // forward move, or the cells in between sent again when they already show in the
   // attribute the terminal has then (the current one, or the cell's after its change).
-  std::string bridge(std::string prefix, int fromColumn, int row, int column, std::uint8_t current,
-                     std::uint8_t target, const std::string& colour) const {
+  std::string bridge(const std::string& prefix, int fromColumn, int row, int column,
+                     std::uint8_t current, std::uint8_t target, const std::string& colour) const {
     if (fromColumn == column)
       return prefix + colour;
     std::string best = prefix + forwardMove(column - fromColumn) + colour;

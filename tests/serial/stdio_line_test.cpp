@@ -375,6 +375,25 @@ TEST_F(StdioLine, SaysHowManySentBytesTheOtherSideHasNotTaken) {
   EXPECT_EQ(line.queuedBytes(), SerialLine::kHeld);
 }
 
+// A pty hands every byte on at once: it tells nothing until it would take no more.
+TEST_F(StdioLine, APtyThatTakesNoMoreHoldsEverything) {
+  Pty pty;
+  ASSERT_GE(pty.slave.get(), 0);
+  StdioSerialLine line({}, pty.slave.get(), pty.slave.get());
+  ASSERT_TRUE(line.open(kInherited).opened);
+  EXPECT_EQ(line.queuedBytes(), 0u);
+  // Filled from beside the line, until it takes no more.
+  Fd filler(::open(pty.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  ASSERT_GE(filler.get(), 0);
+  const std::string block(1024, 'x');
+  std::size_t filled = 0;
+  for (ssize_t n; (n = ::write(filler.get(), block.data(), block.size())) > 0;)
+    filled += static_cast<std::size_t>(n);
+  EXPECT_EQ(line.queuedBytes(), SerialLine::kHeld);
+  EXPECT_EQ(readSome(pty.master.get(), filled).size(), filled);
+  EXPECT_EQ(line.queuedBytes(), 0u);
+}
+
 TEST_F(StdioLine, SocketFlagsAreNotTouchedAndPipeFlagsAreRestored) {
   SocketPair pair;
   int socketFlags = fcntl(pair.door.get(), F_GETFL);
