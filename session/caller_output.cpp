@@ -103,8 +103,6 @@ void CallerOutput::catchUp(int firstRow, int lastRow) {
   if (!behind_ || !reachesCaller())
     return;
   const std::size_t room = roomNow();
-  // Frames go out as drawn again once the line has had room to spare for a while; until
-  // then the updates go on, which cost less than the frames.
   // The rows that go first go whole: a part of them (the trail a moving turret leaves)
   // would spend the room on what the next frame changes again. The room builds up for
   // them, as far as the line may hold.
@@ -116,6 +114,8 @@ void CallerOutput::catchUp(int firstRow, int lastRow) {
   if (!first.complete)
     return;
   const Sent rest = sendUpdate(1, kLastRow, room - first.bytes);
+  // Frames go out as drawn again once the line has had room to spare for a while; until
+  // then the updates go on, which cost less than the frames.
   spareCatchUps_ = rest.complete && room >= pace_.limit() ? spareCatchUps_ + 1 : 0;
   if (spareCatchUps_ >= kSpareCatchUps) {
     behind_ = false;
