@@ -41,19 +41,17 @@
 #include <thread>
 #include <vector>
 
+#include "bench/door_on_a_line.h"
 #include "terminal/local_screen.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using quorvan::bench::doorUnderTest;
+using quorvan::bench::execDoor;
+using quorvan::bench::makeDoorDirectory;
 using namespace std::chrono_literals;
 
-const char* const kDoorSys[] = {
-    "COM1:",    "38400",    "8",           "1",        "38400",    "Y",      "N",   "Y",
-    "Y",        "JOHN DOE", "Springfield", "555-1234", "555-5678", "SECRET", "100", "5",
-    "12-13-94", "3600",     "60",          "GR",       "24",       "N",      "",    "",
-    "",         "1",        "Z",           "0",        "0",        "0",      "0",   "",
-};
 const std::string kTimerAddress = "\x1b[1;35f";  // the count-down timer, drawn every frame
 const std::string kPause = "to Continue";
 const std::string kAnotherGame = "Accept Another Mission";
@@ -137,41 +135,14 @@ void type(Door& door, const std::string& bytes) {
   [[maybe_unused]] ssize_t ignored = ::write(door.fd, bytes.data(), bytes.size());
 }
 
-std::string makeDirectory(int index) {
-  std::string dir = (std::filesystem::temp_directory_path() /
-                     ("quorvan-bench-" + std::to_string(getpid()) + "-" + std::to_string(index)))
-                        .string();
-  std::filesystem::create_directories(dir);
-  std::ofstream doorSys(dir + "/DOOR.SYS", std::ios::binary);
-  for (const char* line : kDoorSys)
-    doorSys << line << "\r\n";
-  std::ofstream config(dir + "/door.cfg", std::ios::binary);
-  config << dir << "/DOOR.SYS\r\nBench BBS\r\nSam\r\nSysop\r\nBULL.ANS\r\nBULL.TXT\r\n";
-  return dir;
-}
-
 bool start(Door& door) {
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
     return false;
-  door.dir = makeDirectory(door.index);
+  door.dir = makeDoorDirectory("bench", std::to_string(door.index), 38400);
   door.pid = fork();
-  if (door.pid == 0) {
-    setsid();
-    dup2(fds[1], 0);
-    dup2(fds[1], 1);
-    int null = ::open("/dev/null", O_WRONLY);
-    dup2(null, 2);
-    if (chdir(door.dir.c_str()) != 0)
-      _exit(126);
-    unsetenv("QUORVAN_CONSOLE");
-    // QUORVAN_DOOR names another build of the door to measure (an earlier one, say).
-    const char* door = std::getenv("QUORVAN_DOOR");
-    if (door == nullptr)
-      door = QUORVAN_BINARY;
-    execl(door, door, "door.cfg", "/FD", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  if (door.pid == 0)
+    execDoor(doorUnderTest(QUORVAN_BINARY), fds[1], door.dir);
   ::close(fds[1]);
   door.fd = fds[0];
   fcntl(door.fd, F_SETFL, O_NONBLOCK);

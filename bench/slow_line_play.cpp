@@ -31,6 +31,7 @@
 namespace {
 
 using quorvan::LocalScreen;
+using quorvan::bench::doorUnderTest;
 using quorvan::bench::SteadyClock;
 using quorvan::bench::ThrottledCaller;
 using namespace std::chrono_literals;
@@ -453,9 +454,7 @@ int main(int argc, char** argv) {
     }
     c.caller = std::make_unique<ThrottledCaller>(c.lineSpeed);
     // A fast line is a network connection with the system's usual buffers.
-    // QUORVAN_DOOR names another build of the door to measure (an earlier one, say).
-    const char* door = std::getenv("QUORVAN_DOOR");
-    if (!c.caller->start(door != nullptr ? door : QUORVAN_BINARY, c.namedSpeed, std::to_string(i),
+    if (!c.caller->start(doorUnderTest(QUORVAN_BINARY), c.namedSpeed, std::to_string(i),
                          c.lineSpeed > 0)) {
       std::fprintf(stderr, "could not start the door for %s\n", c.name.c_str());
       return 1;

@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/door_on_a_line.h"
 #include "terminal/local_screen.h"
 
 namespace quorvan::bench {
@@ -74,20 +75,10 @@ class ThrottledCaller {
     }
     sendBuffer_ = socketOption(fds[1], SO_SNDBUF);
     receiveBuffer_ = socketOption(fds[0], SO_RCVBUF);
-    dir_ = makeDirectory(dropFileSpeed, tag);
+    dir_ = makeDoorDirectory("slow", tag, dropFileSpeed);
     pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      dup2(fds[1], 0);
-      dup2(fds[1], 1);
-      int null = ::open("/dev/null", O_WRONLY);
-      dup2(null, 2);
-      if (chdir(dir_.c_str()) != 0)
-        _exit(126);
-      unsetenv("QUORVAN_CONSOLE");
-      execl(binary, binary, "door.cfg", "/FD", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    if (pid_ == 0)
+      execDoor(binary, fds[1], dir_);
     ::close(fds[1]);
     fd_ = fds[0];
     fcntl(fd_, F_SETFL, O_NONBLOCK);
@@ -192,27 +183,6 @@ class ThrottledCaller {
     socklen_t size = sizeof value;
     getsockopt(fd, SOL_SOCKET, option, &value, &size);
     return value;
-  }
-
-  static std::string makeDirectory(int dropFileSpeed, const std::string& tag) {
-    const std::string speed = std::to_string(dropFileSpeed);
-    // Line 2 is the connect speed, line 5 the port speed.
-    const std::string lines[] = {
-        "COM1:",    speed,      "8",           "1",        speed,      "Y",      "N",   "Y",
-        "Y",        "JOHN DOE", "Springfield", "555-1234", "555-5678", "SECRET", "100", "5",
-        "12-13-94", "3600",     "60",          "GR",       "24",       "N",      "",    "",
-        "",         "1",        "Z",           "0",        "0",        "0",      "0",   "",
-    };
-    std::string dir = (std::filesystem::temp_directory_path() /
-                       ("quorvan-slow-" + std::to_string(getpid()) + "-" + tag))
-                          .string();
-    std::filesystem::create_directories(dir);
-    std::ofstream doorSys(dir + "/DOOR.SYS", std::ios::binary);
-    for (const std::string& line : lines)
-      doorSys << line << "\r\n";
-    std::ofstream config(dir + "/door.cfg", std::ios::binary);
-    config << dir << "/DOOR.SYS\r\nBench BBS\r\nSam\r\nSysop\r\nBULL.ANS\r\nBULL.TXT\r\n";
-    return dir;
   }
 
   void arrived(std::string_view bytes) {

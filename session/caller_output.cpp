@@ -36,8 +36,11 @@ bool CallerOutput::takeShowAsTyped() {
   return asTyped;
 }
 
-std::string CallerOutput::encoded(std::string_view bytes) const {
-  return caller_.utf8 ? cp437TextToUtf8(bytes) : std::string(bytes);
+std::string_view CallerOutput::encoded(std::string_view bytes, std::string& utf8) const {
+  if (!caller_.utf8)
+    return bytes;
+  utf8 = cp437TextToUtf8(bytes);
+  return utf8;
 }
 
 void CallerOutput::putWire(std::string_view wire) {
@@ -58,9 +61,7 @@ void CallerOutput::send(std::string_view bytes) {
   if (!reachesCaller())
     return;
   std::string utf8;
-  if (caller_.utf8)
-    utf8 = cp437TextToUtf8(bytes);
-  const std::string_view wire = caller_.utf8 ? std::string_view(utf8) : bytes;
+  const std::string_view wire = encoded(bytes, utf8);
   if (!condensing_) {
     if (behind_)
       sendUpdate(1, kLastRow, static_cast<std::size_t>(-1));
@@ -142,7 +143,8 @@ CallerOutput::Sent CallerOutput::sendUpdate(int top, int bottom, std::size_t bud
   bytes += update.bytes;
   // A UTF-8 caller's characters may take more bytes than the update counted: the line
   // holds a little more for a moment, and the next frames wait for it.
-  const std::string wire = encoded(bytes);
+  std::string utf8;
+  const std::string_view wire = encoded(bytes, utf8);
   putWire(wire);
   return {.bytes = std::min(budget, wire.size()), .complete = update.complete};
 }

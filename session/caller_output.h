@@ -114,8 +114,9 @@ class CallerOutput {
   void condense(bool on);
   // Sends bytes as they cross the line, and notes them for the line's pace.
   void putWire(std::string_view wire);
-  // The bytes as they cross the line: UTF-8 for a caller who takes it.
-  std::string encoded(std::string_view bytes) const;
+  // The bytes as they cross the line: UTF-8 for a caller who takes it (kept in `utf8`),
+  // else the bytes themselves.
+  std::string_view encoded(std::string_view bytes, std::string& utf8) const;
   // Sends the update of rows top..bottom that fits `budget` bytes: the bytes it used,
   // and whether the rows now agree.
   struct Sent {
