@@ -17,6 +17,8 @@
 //   (QUORVAN_DOOR=path measures another build of the door)
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -27,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -245,6 +248,9 @@ class ExitWatch {
     std::lock_guard lock(mutex_);
     processes_.push_back(process);
   }
+  // Whether exits are noted at a real-time priority (root only): else a busy machine may
+  // note them late.
+  bool realTime() const { return realTime_; }
   // When door `index` exited, if it was watched and has.
   std::optional<Clock::time_point> exitedAt(int index) {
     std::lock_guard lock(mutex_);
@@ -254,6 +260,10 @@ class ExitWatch {
  private:
   static constexpr std::uint64_t kStop = ~std::uint64_t{0};
   void run() {
+    // At a real-time priority the watcher wakes the moment a door exits, so its own wait for
+    // the CPU among a thousand busy doors is not counted as the door's.
+    const sched_param realTime{.sched_priority = 1};
+    realTime_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime) == 0;
     epoll_event events[64];
     for (;;) {
       int n = epoll_wait(epoll_, events, 64, -1);
@@ -273,6 +283,7 @@ class ExitWatch {
   }
   int epoll_ = -1;
   int stop_ = -1;
+  std::atomic<bool> realTime_{false};
   std::mutex mutex_;
   std::vector<std::optional<Clock::time_point>> exitedAt_;
   std::vector<int> processes_;
@@ -370,8 +381,8 @@ void endPlay(Door& door) {
   if (door.terminateInPlay) {
     if (exitWatch != nullptr)
       exitWatch->watch(door.index, door.pid);
-    kill(door.pid, SIGTERM);
     door.terminatedAt = Clock::now();
+    kill(door.pid, SIGTERM);
     door.stage = Stage::kTerminated;
   } else {
     type(door, "Q");
@@ -646,7 +657,7 @@ void printEachDoorsCpu(const std::vector<Door>& doors) {
 }
 
 void printReport(const Run& run, const std::vector<Door>& doors, const Figures& figures,
-                 Clock::time_point begin) {
+                 Clock::time_point begin, bool exitsNotedAtRealTime) {
   std::printf(
       "%d doors over socket pairs, %lld s of play, %lld s idle at a prompt, %.1f s in all\n",
       run.doorCount, static_cast<long long>(run.play.count()),
@@ -668,6 +679,8 @@ void printReport(const Run& run, const std::vector<Door>& doors, const Figures& 
   print("median gap between two frames", summarise(figures.medianGap), "ms");
   print("longest gap (a hit's explosion is 5 units)", summarise(figures.worstGap), "ms");
   print("SIGTERM in play to exit (write-back done)", summarise(figures.latency), "ms");
+  if (!exitsNotedAtRealTime)
+    std::printf("  (not root: exits noted at normal priority, late when the machine is busy)\n");
 }
 
 }  // namespace
@@ -685,7 +698,8 @@ int main(int argc, char** argv) {
   pumpUntilDone(doors, run, begin + run.play + run.idle + 120s);
   cleanUp(doors);
   exitWatch = nullptr;
+  const bool exitsNotedAtRealTime = watch.realTime();
   const Figures figures = gatherFigures(doors);
-  printReport(run, doors, figures, begin);
+  printReport(run, doors, figures, begin, exitsNotedAtRealTime);
   return figures.cleanExits == run.doorCount ? 0 : 1;
 }

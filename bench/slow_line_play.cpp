@@ -40,6 +40,11 @@ using namespace std::chrono_literals;
 constexpr int kTimerRow = 1;
 constexpr int kTimerColumn = 35;      // a blank, the whole seconds left, a blank
 constexpr int kTimeLabelColumn = 30;  // "Time:"
+constexpr int kScoreColumn = 9;       // a blank, the score's digits
+// A hit's explosion holds the timer this long.
+constexpr double kHoldSeconds = 5 * 0.075;
+// The door's own pace: a unit every 10 frames of 75 ms.
+constexpr double kDoorPace = 1.0 / (10 * 0.075);
 constexpr int kTurretRow = 23;
 constexpr char kTurretLeftEdge = '\xDD';  // the fifth of the turret's columns
 constexpr int kTurretLeftEdgeOffset = 4;
@@ -84,6 +89,9 @@ struct Case {
   int turnsTyped = 0;
   std::vector<double> keyDelaysMs;
   int lastTimer = -1;
+  long long lastScore = -1;
+  // When each hit showed (a rise of the score), seconds into play.
+  std::vector<double> hitsSeen;
   int timerFalls = 0;
   double fallenSinceFirstFall = 0;
   // Each value the timer showed, and when (seconds into play).
@@ -110,6 +118,20 @@ int timerShown(const LocalScreen& screen) {
   while (i < row.size() && row[i] == ' ')
     ++i;
   int value = -1;
+  for (; i < row.size() && row[i] >= '0' && row[i] <= '9'; ++i)
+    value = (value < 0 ? 0 : value * 10) + (row[i] - '0');
+  return value;
+}
+
+// The score the status row shows, or -1 when the play screen is not up.
+long long scoreShown(const LocalScreen& screen) {
+  const std::string row = screen.rowText(kTimerRow);
+  if (row.compare(kScoreColumn - 7, 6, "Score:") != 0)
+    return -1;
+  std::size_t i = kScoreColumn - 1;
+  while (i < row.size() && row[i] == ' ')
+    ++i;
+  long long value = -1;
   for (; i < row.size() && row[i] >= '0' && row[i] <= '9'; ++i)
     value = (value < 0 ? 0 : value * 10) + (row[i] - '0');
   return value;
@@ -154,6 +176,11 @@ void watchTurret(Case& c, SteadyClock::time_point now) {
 // The timer's falls as the caller saw them; a new level's timer, which starts higher,
 // adds nothing.
 void watchTimer(Case& c, SteadyClock::time_point now) {
+  const long long score = scoreShown(c.caller->screen());
+  if (score > c.lastScore && c.lastScore >= 0 && c.playStart != SteadyClock::time_point{})
+    c.hitsSeen.push_back(seconds(now - c.playStart));
+  if (score >= 0)
+    c.lastScore = score;
   int value = timerShown(c.caller->screen());
   if (value < 0 || value == c.lastTimer)
     return;
@@ -351,6 +378,28 @@ double timerPace(const Case& c) {
   return -(c.timerFalls + 1) / seconds(c.quitTyped - c.playStart);
 }
 
+// The timer's pace while it runs: as timerPace, against the play time less the holds of the
+// hits seen before each value, so that games with more hits than others compare with the
+// door's own pace. 0 with too few values.
+double runningPace(const Case& c) {
+  double n = 0, st = 0, sv = 0, stt = 0, stv = 0;
+  for (const auto& [seen, v] : c.timerSeen) {
+    if (seen < kSettleSeconds)
+      continue;
+    const auto hitsBefore = std::lower_bound(c.hitsSeen.begin(), c.hitsSeen.end(), seen) -
+                            c.hitsSeen.begin();
+    const double t = seen - kHoldSeconds * static_cast<double>(hitsBefore);
+    n += 1;
+    st += t;
+    sv += v;
+    stt += t * t;
+    stv += t * v;
+  }
+  if (n < 3 || n * stt - st * st <= 0)
+    return 0;
+  return -(n * stv - st * sv) / (n * stt - st * st);
+}
+
 // The timer's redraws the line carried during play, a second: the frames the door sent
 // whole (a door that sends only what changed sends fewer).
 double timerDrawsPerSecond(const Case& c) {
@@ -392,11 +441,12 @@ void printReport(const std::vector<Case>& cases, std::chrono::seconds play, doub
                 cases.front().caller->sendBufferBytes(),
                 cases.front().caller->receiveBufferBytes());
   }
-  std::printf("%-11s %-5s | %-23s | %-15s | %-24s | %-9s | %s\n", "line", "DOOR.", "timer",
-              "during play", "turn key to screen (ms)", "Q to", "closing lines,");
-  std::printf("%-11s %-5s | %6s %7s %8s | %7s %7s | %7s %7s %8s | %-9s | %s\n", "", "SYS",
-              "units/s", "of fast", "draws/s", "bytes/s", "/frame", "median", "slowest", "answered",
-              "prompt s", "exit");
+  std::printf("%-11s %-5s | %-23s | %-17s | %-15s | %-24s | %-9s | %s\n", "line", "DOOR.",
+              "timer", "less hits' holds", "during play", "turn key to screen (ms)", "Q to",
+              "closing lines,");
+  std::printf("%-11s %-5s | %6s %7s %8s | %4s %12s | %7s %7s | %7s %7s %8s | %-9s | %s\n", "",
+              "SYS", "units/s", "of fast", "draws/s", "hits", "of the door", "bytes/s", "/frame",
+              "median", "slowest", "answered", "prompt s", "exit");
   for (const Case& c : cases) {
     if (c.quitTyped == SteadyClock::time_point{}) {
       std::printf("%-11s %5d | never reached play\n", c.name.c_str(), c.namedSpeed);
@@ -409,16 +459,21 @@ void printReport(const std::vector<Case>& cases, std::chrono::seconds play, doub
     std::snprintf(paceText, sizeof paceText, pace < 0 ? "<%.3f" : "%.3f", std::abs(pace));
     char share[16] = "-";
     if (fastPace > 0)
-      std::snprintf(share, sizeof share, pace < 0 ? "<%.0f%%" : "%.0f%%",
+      std::snprintf(share, sizeof share, pace < 0 ? "<%.1f%%" : "%.1f%%",
                     100.0 * std::abs(pace) / fastPace);
     char answered[16];
     std::snprintf(answered, sizeof answered, "%zu/%d", c.keyDelaysMs.size(), c.turnsTyped);
     char prompt[16] = "never";
     if (c.promptShown != SteadyClock::time_point{})
       std::snprintf(prompt, sizeof prompt, "%.2f", seconds(c.promptShown - c.quitTyped));
-    std::printf("%-11s %5d | %7s %7s %8.1f | %7.0f %7.1f | %7.0f %7.0f %8s | %-9s | %s, %s%s\n",
-                c.name.c_str(), c.namedSpeed, paceText, share, timerDrawsPerSecond(c),
-                bytesPerSecond, bytesPerSecond * kFrameSeconds, percentile(c.keyDelaysMs, 0.5),
+    char ofDoor[16] = "-";
+    if (const double running = runningPace(c); running > 0)
+      std::snprintf(ofDoor, sizeof ofDoor, "%.1f%%", 100.0 * running / kDoorPace);
+    std::printf(
+        "%-11s %5d | %7s %7s %8.1f | %4zu %12s | %7.0f %7.1f | %7.0f %7.0f %8s | %-9s | %s, "
+        "%s%s\n",
+        c.name.c_str(), c.namedSpeed, paceText, share, timerDrawsPerSecond(c), c.hitsSeen.size(),
+        ofDoor, bytesPerSecond, bytesPerSecond * kFrameSeconds, percentile(c.keyDelaysMs, 0.5),
                 percentile(c.keyDelaysMs, 1.0), answered, prompt,
                 c.closingWhole ? "whole" : "MISSING", exitText(c.exitStatus).c_str(),
                 c.endedByItself ? " (the round ended before Q)" : "");
@@ -426,7 +481,9 @@ void printReport(const std::vector<Case>& cases, std::chrono::seconds play, doub
   std::printf(
       "timer: units it fell a second on the caller's screen (the door's pace is 1.333: a unit\n"
       "is 10 frames of 75 ms, and a hit's explosion holds it 5 frames), and its redraws a\n"
-      "second (13.3 when every frame is sent). Play runs from the turret's first showing to Q.\n");
+      "second (13.3 when every frame is sent). Play runs from the turret's first showing to Q.\n"
+      "less hits' holds: the hits the caller saw, and the timer's pace against the play time\n"
+      "less their holds, as a share of the door's 1.333.\n");
 }
 
 }  // namespace
