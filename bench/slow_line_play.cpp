@@ -386,8 +386,8 @@ double runningPace(const Case& c) {
   for (const auto& [seen, v] : c.timerSeen) {
     if (seen < kSettleSeconds)
       continue;
-    const auto hitsBefore = std::lower_bound(c.hitsSeen.begin(), c.hitsSeen.end(), seen) -
-                            c.hitsSeen.begin();
+    const auto hitsBefore =
+        std::lower_bound(c.hitsSeen.begin(), c.hitsSeen.end(), seen) - c.hitsSeen.begin();
     const double t = seen - kHoldSeconds * static_cast<double>(hitsBefore);
     n += 1;
     st += t;
@@ -441,8 +441,8 @@ void printReport(const std::vector<Case>& cases, std::chrono::seconds play, doub
                 cases.front().caller->sendBufferBytes(),
                 cases.front().caller->receiveBufferBytes());
   }
-  std::printf("%-11s %-5s | %-23s | %-17s | %-15s | %-24s | %-9s | %s\n", "line", "DOOR.",
-              "timer", "less hits' holds", "during play", "turn key to screen (ms)", "Q to",
+  std::printf("%-11s %-5s | %-23s | %-17s | %-15s | %-24s | %-9s | %s\n", "line", "DOOR.", "timer",
+              "less hits' holds", "during play", "turn key to screen (ms)", "Q to",
               "closing lines,");
   std::printf("%-11s %-5s | %6s %7s %8s | %4s %12s | %7s %7s | %7s %7s %8s | %-9s | %s\n", "",
               "SYS", "units/s", "of fast", "draws/s", "hits", "of the door", "bytes/s", "/frame",
@@ -474,9 +474,8 @@ void printReport(const std::vector<Case>& cases, std::chrono::seconds play, doub
         "%s%s\n",
         c.name.c_str(), c.namedSpeed, paceText, share, timerDrawsPerSecond(c), c.hitsSeen.size(),
         ofDoor, bytesPerSecond, bytesPerSecond * kFrameSeconds, percentile(c.keyDelaysMs, 0.5),
-                percentile(c.keyDelaysMs, 1.0), answered, prompt,
-                c.closingWhole ? "whole" : "MISSING", exitText(c.exitStatus).c_str(),
-                c.endedByItself ? " (the round ended before Q)" : "");
+        percentile(c.keyDelaysMs, 1.0), answered, prompt, c.closingWhole ? "whole" : "MISSING",
+        exitText(c.exitStatus).c_str(), c.endedByItself ? " (the round ended before Q)" : "");
   }
   std::printf(
       "timer: units it fell a second on the caller's screen (the door's pace is 1.333: a unit\n"
