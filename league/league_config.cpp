@@ -111,7 +111,10 @@ LeagueConfigRead readLeagueConfig(const std::string& dataDirectory) {
   const std::vector<std::string> lines = splitLines(file.contents);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
-    const std::string line = trimBlanks(lines[i]);
+    // A TAB is a blank, as editors write them between a key and its value.
+    std::string blanked = lines[i];
+    std::replace(blanked.begin(), blanked.end(), '\t', ' ');
+    const std::string line = trimBlanks(blanked);
     if (line.empty() || line.front() == '#')
       continue;
     const std::size_t equals = line.find('=');

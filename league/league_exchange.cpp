@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <map>
 
 #include "league/bso_flow.h"
 #include "league/league_files.h"
@@ -110,8 +111,8 @@ ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataD
   return result;
 }
 
-// The hub: its own games join the standings, which then go to every member if they
-// changed since they were last sent.
+// The hub: its own games join the standings, which then go to every member that does not
+// have them yet.
 ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDirectory) {
   ExchangeResult result;
   Loaded<Spool> spool = loadSpool(dataDirectory);
@@ -136,18 +137,30 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
     result.notes.push_back("merged " + std::to_string(games.size()) + " games of this board");
     kept.games.clear();
   }
-  if (state.version == state.sentVersion) {
+  // The members whose standings are older than these: after a change, all of them; after
+  // a run that could not reach some, or with a member new on the roster, those.
+  std::map<std::string, std::uint64_t> sent;
+  std::vector<FtnAddress> due;
+  for (const FtnAddress& member : config.members) {
+    const auto held = state.sent.find(member.text());
+    const std::uint64_t version = held == state.sent.end() ? 0 : held->second;
+    sent[member.text()] = version;
+    if (version != state.version)
+      due.push_back(member);
+  }
+  state.sent = std::move(sent);
+  if (due.empty()) {
     if (int error = storeSpool(dataDirectory, kept); error != 0)
       return failed(result, leaguePath(dataDirectory, kSpoolFileName) + ": " + errorText(error));
-    result.notes.push_back("the standings have not changed since they were sent");
+    result.notes.push_back("every member has these standings already");
     return result;
   }
   std::uint64_t serial = kept.nextPacket;
-  kept.nextPacket += config.members.size();
+  kept.nextPacket += due.size();
   if (int error = storeSpool(dataDirectory, kept); error != 0)
     return failed(result, leaguePath(dataDirectory, kSpoolFileName) + ": " + errorText(error));
   std::string problem;
-  for (const FtnAddress& member : config.members) {
+  for (const FtnAddress& member : due) {
     LeaguePacket packet{.league = config.league,
                         .kind = PacketKind::kStandings,
                         .from = config.address,
@@ -162,13 +175,13 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
         problem = attachProblem(attach, config, member);
       continue;
     }
+    state.sent[member.text()] = state.version;
     result.notes.push_back("sent the standings to " + member.text() + " in " + fileName);
   }
-  if (!problem.empty())
-    return failed(result, problem);
-  state.sentVersion = state.version;
   if (int error = storeStandings(dataDirectory, state); error != 0)
     return failed(result, leaguePath(dataDirectory, kStandingsFileName) + ": " + errorText(error));
+  if (!problem.empty())
+    return failed(result, problem);
   return result;
 }
 
@@ -255,7 +268,8 @@ class ImportRun {
     PathPlace place = resolvePath(path);
     if (!place.ok() || !place.exists)
       return true;  // gone meanwhile, or behind a link: not ours to touch
-    if (!S_ISREG(place.info.st_mode)) {
+    // A link is not followed, wherever it leads; nor is anything but a plain file read.
+    if (!S_ISREG(place.info.st_mode) || !isPlainFileOrMissing(path)) {
       log(name, "refused: not a regular file");
       return true;  // nothing that can be moved aside safely
     }

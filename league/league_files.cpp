@@ -112,8 +112,9 @@ int storeSpool(const std::string& dataDirectory, const Spool& spool) {
 
 std::string formatStandings(const StandingsState& state) {
   std::string out = std::string(kStandingsMagic) + kLineEnd;
-  out += "version " + std::to_string(state.version) + " " + std::to_string(state.sentVersion) +
-         kLineEnd;
+  out += "version " + std::to_string(state.version) + kLineEnd;
+  for (const auto& [address, version] : state.sent)
+    out += "sent " + address + " " + std::to_string(version) + kLineEnd;
   for (const auto& [address, ranges] : state.seen) {
     if (!ranges.ranges().empty())
       out += "seen " + address + " " + ranges.text() + kLineEnd;
@@ -127,13 +128,21 @@ bool parseStandings(std::string_view text, StandingsState& state) {
   const std::vector<std::string> lines = splitLines(text);
   std::vector<std::uint64_t> version;
   if (lines.size() < 2 || lines[0] != kStandingsMagic ||
-      !headerNumbers(lines[1], "version", version, 2))
+      !headerNumbers(lines[1], "version", version, 1))
     return false;
   state = StandingsState{};
   state.version = version[0];
-  state.sentVersion = version[1];
   for (std::size_t i = 2; i < lines.size(); ++i) {
     const std::string& line = lines[i];
+    if (line.starts_with("sent ")) {
+      const std::vector<std::string_view> parts = splitAt(line, ' ');
+      auto address = parts.size() == 3 ? parseFtnAddress(parts[1]) : std::nullopt;
+      auto sent = parts.size() == 3 ? parseDigits(parts[2]) : std::nullopt;
+      if (!address || !sent || state.sent.count(address->text()) != 0)
+        return false;
+      state.sent[address->text()] = *sent;
+      continue;
+    }
     if (line.starts_with("seen ")) {
       const std::vector<std::string_view> parts = splitAt(line, ' ');
       auto address = parts.size() == 3 ? parseFtnAddress(parts[1]) : std::nullopt;

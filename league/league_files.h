@@ -49,8 +49,8 @@ struct StandingsState {
   // The hub: how often its standings changed; a member: the serial of the hub's packet
   // that the standings are.
   std::uint64_t version = 0;
-  // The hub: the version it last sent to its members.
-  std::uint64_t sentVersion = 0;
+  // The hub: the version it last sent to each member, by address.
+  std::map<std::string, std::uint64_t> sent;
   std::vector<LeagueGame> entries;           // best first, at most kMaxStandings
   std::map<std::string, SerialRanges> seen;  // the hub: by board address
 };

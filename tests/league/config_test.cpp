@@ -83,6 +83,11 @@ TEST(LeagueConfig, AMemberAndAHubAsWritten) {
   EXPECT_FALSE(member.config.isHub());
   EXPECT_TRUE(member.config.members.empty());
 
+  // TABs are blanks around keys and values.
+  LeagueConfigRead tabbed = readText(std::string(kMember) + "bulletin_plain\t=\tLEAGUE.TXT\t\n");
+  ASSERT_EQ(tabbed.state, State::kOk) << tabbed.problem;
+  EXPECT_EQ(tabbed.config.bulletinPlain, "LEAGUE.TXT");
+
   LeagueConfigRead hub = readText(kHub);
   ASSERT_EQ(hub.state, State::kOk) << hub.line << " " << hub.key << " " << hub.problem;
   EXPECT_TRUE(hub.config.isHub());

@@ -180,6 +180,52 @@ TEST(LeagueExchange, ABusyOrMissingOutboundKeepsTheGames) {
   EXPECT_TRUE(loadSpool(one.data_path()).state.games.empty());
 }
 
+TEST(LeagueExchange, TheHubSendsEachMemberTheStandingsItLacks) {
+  testing::League league(2);
+  Board& hub = league.hub();
+  Board& one = league.member(1);
+  Board& two = league.member(2);
+  recordLeagueGame(hub.data_path(), "SYSOP", 100, kNow);
+  // Member 2's node is busy: member 1 gets the standings, member 2 at the next run.
+  hub.outbound.write(bsoBaseName(two.address) + ".bsy", "");
+  ExchangeResult busy = exportLeague(settings(hub), hub.data_path());
+  EXPECT_FALSE(busy.ok);
+  EXPECT_NE(busy.problem.find("busy for 2:5020/3"), std::string::npos) << busy.problem;
+  EXPECT_EQ(league.deliver(hub, one), std::vector<std::string>{"quorvan-league-2-5020-1-1.qlp"});
+  EXPECT_EQ(hub.flow(two.address), "");
+  std::filesystem::remove(hub.outbound.file(bsoBaseName(two.address) + ".bsy"));
+  EXPECT_EQ(
+      exported(hub).notes,
+      std::vector<std::string>{"sent the standings to 2:5020/3 in quorvan-league-2-5020-1-3.qlp"});
+  EXPECT_EQ(hub.flow(one.address), "");
+  EXPECT_EQ(exported(hub).notes,
+            std::vector<std::string>{"every member has these standings already"});
+
+  // A member new on the roster gets the standings at the next export; the others do not.
+  testing::Board three;
+  three.address = {2, 5020, 9};
+  hub.data.write(kLeagueConfigName,
+                 hub.config(hub.address, {one.address, two.address, three.address}));
+  EXPECT_EQ(
+      exported(hub).notes,
+      std::vector<std::string>{"sent the standings to 2:5020/9 in quorvan-league-2-5020-1-4.qlp"});
+}
+
+TEST(LeagueExchange, ALinkInTheInboundIsNotFollowed) {
+  testing::League league(1);
+  Board& hub = league.hub();
+  testing::TempDir elsewhere;
+  elsewhere.write("secret", "not for the league");
+  std::filesystem::create_symlink(elsewhere.file("secret"),
+                                  hub.inbound.file("quorvan-league-2-5020-2-1.qlp"));
+  ExchangeResult result = imported(hub);
+  EXPECT_EQ(result.notes,
+            std::vector<std::string>{"quorvan-league-2-5020-2-1.qlp: refused: not a regular file"});
+  EXPECT_EQ(elsewhere.read("secret"), "not for the league");
+  EXPECT_TRUE(std::filesystem::is_symlink(hub.inbound.file("quorvan-league-2-5020-2-1.qlp")));
+  EXPECT_FALSE(hub.data.exists(kStandingsFileName));
+}
+
 // `packet` as it would come from `from` to `to`, with one game of `from`.
 LeaguePacket packetFrom(const FtnAddress& from, const FtnAddress& to, PacketKind kind) {
   return LeaguePacket{.league = "Test League",
