@@ -34,7 +34,10 @@ int recordLeagueGame(const std::string& dataDirectory, std::string_view callerNa
   if (!spool.ok())
     return spool.damaged ? EILSEQ : spool.error;
   Spool& kept = spool.state;
-  kept.games.push_back({kept.nextGame++, std::max<std::int64_t>(unixTime, 0), score, name});
+  // Within the digits a packet carries.
+  constexpr long long kLargest = 999999999999999999;
+  kept.games.push_back({kept.nextGame++, std::clamp<std::int64_t>(unixTime, 0, kLargest),
+                        std::min(score, kLargest), name});
   if (kept.games.size() > kMaxSpooled)
     kept.games.erase(kept.games.begin(), kept.games.end() - kMaxSpooled);
   return storeSpool(dataDirectory, kept);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "league/league_files.h"
@@ -23,16 +25,19 @@ TEST(LeagueSpool, RecordsCleanedNamesWithSerials) {
                              50, 1765000001),
             0);
   EXPECT_EQ(recordLeagueGame(data, std::string(50, 'N'), 7, 1765000002), 0);
+  // Past what a packet's digits carry: the largest they do.
+  EXPECT_EQ(recordLeagueGame(data, "MAX", LLONG_MAX, INT64_MAX), 0);
   // Nothing to rank: not recorded.
   EXPECT_EQ(recordLeagueGame(data, "\x1b\x1b", 100, 1765000003), 0);
   EXPECT_EQ(recordLeagueGame(data, "ZERO", 0, 1765000004), 0);
   Loaded<Spool> spool = loadSpool(data);
   ASSERT_TRUE(spool.ok());
-  EXPECT_EQ(spool.state.nextGame, 4u);
+  EXPECT_EQ(spool.state.nextGame, 5u);
   EXPECT_EQ(spool.state.games,
             (std::vector<SpooledGame>{{1, 1765000000, 4300, "JuRGEN[2J"},
                                       {2, 1765000001, 50, "?ANDU"},
-                                      {3, 1765000002, 7, std::string(36, 'N')}}));
+                                      {3, 1765000002, 7, std::string(36, 'N')},
+                                      {4, 999999999999999999, 999999999999999999, "MAX"}}));
 }
 
 TEST(LeagueSpool, NothingWithoutSettingsAndNothingOnMalformedOnes) {
