@@ -16,7 +16,7 @@ constexpr const char* kUsage =
     "\n"
     "  export     a member: packs the games finished here into a packet for the hub;\n"
     "             the hub: takes its own games into the standings and sends them to\n"
-    "             every member. Packets go into the mailer's outbound.\n"
+    "             the members that lack them. Packets go into the mailer's outbound.\n"
     "  import     takes the league's packets from the mailer's secure inbound, and\n"
     "             writes the league bulletins league.cfg names\n"
     "  standings  prints the standings: place, score, caller and board, one line each\n"
