@@ -20,7 +20,7 @@ import subprocess
 import sys
 
 SOURCE_FOLDERS = ("app", "display", "door", "dropfiles", "dropformats", "examples", "game",
-                  "include", "kit", "platform", "serial", "session", "terminal")
+                  "include", "kit", "league", "platform", "serial", "session", "terminal")
 
 
 def tidy_program():

@@ -1,0 +1,168 @@
+// export: a member's games to the hub; the hub's own games into the standings, and the
+// standings to the members that lack them.
+#include <algorithm>
+#include <map>
+
+#include "league/bso_flow.h"
+#include "league/exchange_steps.h"
+#include "league/league_exchange.h"
+#include "league/league_files.h"
+#include "league/league_packet.h"
+
+namespace quorvan {
+
+namespace {
+
+std::string attachProblem(const FlowAttach& attach, const LeagueConfig& config,
+                          const FtnAddress& to) {
+  if (attach.busy)
+    return "the outbound " + config.outbound + " is busy for " + to.text() + " (" +
+           bsoBaseName(to) + ".bsy): try again later";
+  return "cannot write into the outbound " + config.outbound + ": " + errnoText(attach.error);
+}
+
+LeagueGame ownGame(const LeagueConfig& config, const SpooledGame& game) {
+  return LeagueGame{.score = game.score,
+                    .time = game.time,
+                    .address = config.address,
+                    .serial = game.serial,
+                    .board = config.bbs,
+                    .name = game.name};
+}
+
+// A member: the spool's games to the hub, in packets of at most kMaxPacketRecords.
+ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataDirectory) {
+  ExchangeResult result;
+  for (;;) {
+    Loaded<Spool> spool = loadSpool(dataDirectory);
+    if (!spool.ok())
+      return failedWith(result,
+                        loadProblem(dataDirectory, kSpoolFileName, spool.error, spool.damaged));
+    Spool& kept = spool.state;
+    if (kept.games.empty())
+      break;
+    // The packet's serial is taken before the packet is written, so no two packets ever
+    // share one, whatever happens after.
+    const std::uint64_t serial = kept.nextPacket++;
+    if (int error = storeSpool(dataDirectory, kept); error != 0)
+      return failedWith(result,
+                        leaguePath(dataDirectory, kSpoolFileName) + ": " + errnoText(error));
+    const std::size_t count = std::min(kept.games.size(), kMaxPacketRecords);
+    LeaguePacket packet{.league = config.league,
+                        .kind = PacketKind::kScores,
+                        .from = config.address,
+                        .to = config.hub,
+                        .serial = serial,
+                        .games = {}};
+    for (std::size_t i = 0; i < count; ++i)
+      packet.games.push_back(ownGame(config, kept.games[i]));
+    const std::string fileName = packetFileName(config.address, serial);
+    FlowAttach attach = attachFile(config.outbound, config.hub, fileName, formatPacket(packet));
+    if (!attach.ok())
+      return failedWith(result, attachProblem(attach, config, config.hub));
+    kept.games.erase(kept.games.begin(), kept.games.begin() + static_cast<long>(count));
+    if (int error = storeSpool(dataDirectory, kept); error != 0)
+      return failedWith(result, "sent " + fileName + " but cannot mark its games sent in " +
+                                    leaguePath(dataDirectory, kSpoolFileName) + ": " +
+                                    errnoText(error));
+    result.notes.push_back("sent " + std::to_string(count) + " games to " + config.hub.text() +
+                           " in " + fileName);
+  }
+  if (result.notes.empty())
+    result.notes.push_back("no games to send");
+  return result;
+}
+
+// The hub: its own games join the standings, which then go to every member that does not
+// have them yet.
+ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDirectory) {
+  ExchangeResult result;
+  Loaded<Spool> spool = loadSpool(dataDirectory);
+  if (!spool.ok())
+    return failedWith(result,
+                      loadProblem(dataDirectory, kSpoolFileName, spool.error, spool.damaged));
+  Loaded<StandingsState> standings = loadStandings(dataDirectory);
+  if (!standings.ok())
+    return failedWith(
+        result, loadProblem(dataDirectory, kStandingsFileName, standings.error, standings.damaged));
+  Spool& kept = spool.state;
+  StandingsState& state = standings.state;
+  if (!kept.games.empty()) {
+    std::vector<LeagueGame> games;
+    for (const SpooledGame& game : kept.games)
+      games.push_back(ownGame(config, game));
+    mergeGames(state, games);
+    // The standings first: were the spool's games kept after a failure, they would be
+    // seen the next time and count once.
+    if (int error = storeStandings(dataDirectory, state); error != 0)
+      return failedWith(result,
+                        leaguePath(dataDirectory, kStandingsFileName) + ": " + errnoText(error));
+    result.notes.push_back("merged " + std::to_string(games.size()) + " games of this board");
+    kept.games.clear();
+  }
+  // The members whose standings are older than these: after a change, all of them; after
+  // a run that could not reach some, or with a member new on the roster, those.
+  std::map<std::string, std::uint64_t> sent;
+  std::vector<FtnAddress> due;
+  for (const FtnAddress& member : config.members) {
+    const auto held = state.sent.find(member.text());
+    const std::uint64_t version = held == state.sent.end() ? 0 : held->second;
+    sent[member.text()] = version;
+    if (version != state.version)
+      due.push_back(member);
+  }
+  state.sent = std::move(sent);
+  if (due.empty()) {
+    if (int error = storeSpool(dataDirectory, kept); error != 0)
+      return failedWith(result,
+                        leaguePath(dataDirectory, kSpoolFileName) + ": " + errnoText(error));
+    result.notes.push_back("every member has these standings already");
+    return result;
+  }
+  std::uint64_t serial = kept.nextPacket;
+  kept.nextPacket += due.size();
+  if (int error = storeSpool(dataDirectory, kept); error != 0)
+    return failedWith(result, leaguePath(dataDirectory, kSpoolFileName) + ": " + errnoText(error));
+  std::string problem;
+  for (const FtnAddress& member : due) {
+    LeaguePacket packet{.league = config.league,
+                        .kind = PacketKind::kStandings,
+                        .from = config.address,
+                        .to = member,
+                        .serial = serial++,
+                        .games = state.entries};
+    const std::string fileName = packetFileName(config.address, packet.serial);
+    FlowAttach attach = attachFile(config.outbound, member, fileName, formatPacket(packet));
+    if (!attach.ok()) {
+      // The others still get theirs; this one gets them at the next export.
+      if (problem.empty())
+        problem = attachProblem(attach, config, member);
+      continue;
+    }
+    state.sent[member.text()] = state.version;
+    result.notes.push_back("sent the standings to " + member.text() + " in " + fileName);
+  }
+  if (int error = storeStandings(dataDirectory, state); error != 0)
+    return failedWith(result,
+                      leaguePath(dataDirectory, kStandingsFileName) + ": " + errnoText(error));
+  if (!problem.empty())
+    return failedWith(result, problem);
+  return result;
+}
+}  // namespace
+
+ExchangeResult exportLeague(const LeagueConfig& config, const std::string& dataDirectory) {
+  std::string problem;
+  Descriptor lock = lockForRun(dataDirectory, problem);
+  if (lock.get() < 0)
+    return failedWith({}, problem);
+  ExchangeResult result =
+      config.isHub() ? exportHub(config, dataDirectory) : exportMember(config, dataDirectory);
+  if (result.ok && config.isHub()) {
+    if (problem = writeBulletins(config, dataDirectory); !problem.empty())
+      return failedWith(std::move(result), problem);
+  }
+  return result;
+}
+
+}  // namespace quorvan

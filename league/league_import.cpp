@@ -1,0 +1,219 @@
+// import: the league's packets from the mailer's secure inbound, each checked whole before
+// anything of it is applied.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "league/exchange_steps.h"
+#include "league/league_exchange.h"
+#include "league/league_files.h"
+#include "league/league_packet.h"
+#include "platform/durable_files.h"
+#include "platform/files.h"
+
+namespace quorvan {
+
+namespace {
+
+// What import makes of one packet from its form and sender (whether it was seen before is
+// told when it is applied).
+struct Verdict {
+  enum class Kind { kApply, kRefuse } kind = Kind::kRefuse;
+  std::string reason;
+};
+
+Verdict refuse(std::string reason) {
+  return {Verdict::Kind::kRefuse, std::move(reason)};
+}
+
+// The packet's sender, addressee and records against the settings.
+Verdict checkPacket(const LeagueConfig& config, const LeaguePacket& packet) {
+  if (packet.league != config.league)
+    return refuse("for the league \"" + packet.league + "\", not this one");
+  if (!(packet.to == config.address))
+    return refuse("addressed to " + packet.to.text() + ", not this board");
+  if (!config.isHub()) {
+    if (!(packet.from == config.hub))
+      return refuse("from " + packet.from.text() + ", which is not the hub");
+    if (packet.kind != PacketKind::kStandings)
+      return refuse("a scores packet: only the hub takes those");
+    return {Verdict::Kind::kApply, ""};
+  }
+  if (packet.from == config.hub)
+    return refuse("claims to come from the hub itself");
+  if (std::find(config.members.begin(), config.members.end(), packet.from) == config.members.end())
+    return refuse("from " + packet.from.text() + ", which is not a member");
+  if (packet.kind != PacketKind::kScores)
+    return refuse("a standings packet from a member: only the hub sends those");
+  for (const LeagueGame& game : packet.games) {
+    if (!(game.address == packet.from))
+      return refuse("holds a game of " + game.address.text() + ", not of its sender");
+  }
+  return {Verdict::Kind::kApply, ""};
+}
+
+std::string utcText(std::int64_t now) {
+  const std::time_t time = static_cast<std::time_t>(now);
+  std::tm parts{};
+  char text[32] = "";
+  if (::gmtime_r(&time, &parts) != nullptr)
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+class ImportRun {
+ public:
+  ImportRun(const LeagueConfig& config, const std::string& dataDirectory, std::int64_t now)
+      : config_(config), data_(dataDirectory), now_(now) {}
+
+  ExchangeResult run() {
+    Loaded<StandingsState> standings = loadStandings(data_);
+    if (!standings.ok())
+      return failedWith(result_,
+                        loadProblem(data_, kStandingsFileName, standings.error, standings.damaged));
+    state_ = std::move(standings.state);
+    std::vector<std::string> names;
+    if (fileKind(config_.inbound) != FileKind::kDirectory)
+      return failedWith(result_, "the inbound " + config_.inbound + " is not a directory");
+    for (std::string& name : namesStartingWith(config_.inbound, kPacketPrefix)) {
+      if (isPacketFileName(name))
+        names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      if (!take(name))
+        return result_;
+    }
+    if (result_.notes.empty())
+      result_.notes.push_back("no packets in " + config_.inbound);
+    if (std::string problem = writeBulletins(config_, data_); !problem.empty())
+      return failedWith(result_, problem);
+    return result_;
+  }
+
+ private:
+  // One packet checked and applied, refused or found seen; false when the run must stop
+  // (the standings could not be written, and the packet stays for the next run).
+  bool take(const std::string& name) {
+    const std::string path = config_.inbound + "/" + name;
+    PathPlace place = resolvePath(path);
+    if (!place.ok() || !place.exists)
+      return true;  // gone meanwhile, or behind a link: not ours to touch
+    // A link is not followed, wherever it leads; nor is anything but a plain file read.
+    if (!S_ISREG(place.info.st_mode) || !isPlainFileOrMissing(path)) {
+      log(name, "refused: not a regular file");
+      return true;  // nothing that can be moved aside safely
+    }
+    if (static_cast<std::uint64_t>(place.info.st_size) > kMaxPacketSize) {
+      moveAside(name, "refused unread: " + std::to_string(place.info.st_size) +
+                          " bytes, more than " + std::to_string(kMaxPacketSize));
+      return true;
+    }
+    FileRead read = readFile(path, kMaxPacketSize);
+    if (!read.ok()) {
+      if (read.status == ReadStatus::kTooLarge)
+        moveAside(name, "refused: grew past " + std::to_string(kMaxPacketSize) + " bytes");
+      else
+        log(name, "not read: " + errnoText(read.error != 0 ? read.error : EIO));
+      return true;
+    }
+    PacketParse parse = parsePacket(read.contents);
+    if (!parse.ok) {
+      moveAside(name, "refused: " + parse.problem);
+      return true;
+    }
+    Verdict verdict = checkPacket(config_, parse.packet);
+    if (verdict.kind == Verdict::Kind::kRefuse) {
+      moveAside(name, "refused: " + verdict.reason);
+      return true;
+    }
+    return apply(name, parse.packet);
+  }
+
+  bool apply(const std::string& name, const LeaguePacket& packet) {
+    StandingsState next = state_;
+    std::string done;
+    if (config_.isHub()) {
+      const std::size_t fresh = mergeGames(next, packet.games);
+      if (fresh == 0) {
+        seen(name, "seen before: all " + std::to_string(packet.games.size()) +
+                       " games are merged already");
+        return true;
+      }
+      done = "merged " + std::to_string(fresh) + " new games of " +
+             std::to_string(packet.games.size()) + " from " + packet.from.text();
+    } else {
+      if (packet.serial <= next.version) {
+        seen(name, "seen before: standings " + std::to_string(packet.serial) + ", these are " +
+                       std::to_string(next.version));
+        return true;
+      }
+      next.entries = packet.games;
+      next.version = packet.serial;
+      done = "took the standings " + std::to_string(packet.serial) + " (" +
+             std::to_string(packet.games.size()) + " entries)";
+    }
+    if (int error = storeStandings(data_, next); error != 0) {
+      log(name, "left in the inbound: cannot write the standings: " + errnoText(error));
+      result_ = failedWith(std::move(result_),
+                           leaguePath(data_, kStandingsFileName) + ": " + errnoText(error));
+      return false;
+    }
+    state_ = std::move(next);
+    removeFile(config_.inbound + "/" + name);
+    log(name, done);
+    return true;
+  }
+
+  void seen(const std::string& name, const std::string& what) {
+    removeFile(config_.inbound + "/" + name);
+    log(name, what);
+  }
+
+  // Into LEAGUE.BAD, under a name that starts with the time, so nothing there is
+  // overwritten. Where the inbound is on another file system, the file is renamed in the
+  // inbound instead, out of the league's names.
+  void moveAside(const std::string& name, const std::string& why) {
+    const std::string from = config_.inbound + "/" + name;
+    const std::string bad = leaguePath(data_, kBadPacketsName);
+    int error = makeDirectory(bad);
+    const std::string aside = std::to_string(now_) + "-" + name;
+    if (error == 0)
+      error = renameFile(from, bad + "/" + aside);
+    if (error == 0) {
+      log(name, why + "; moved to " + std::string(kBadPacketsName) + "/" + aside);
+      return;
+    }
+    if (renameFile(from, from + ".bad") == 0) {
+      log(name, why + "; renamed to " + name + ".bad in the inbound");
+      return;
+    }
+    log(name, why + "; could not be moved aside: " + errnoText(error));
+  }
+
+  void log(const std::string& name, const std::string& what) {
+    const std::string line = utcText(now_) + " " + name + " " + what;
+    result_.notes.push_back(name + ": " + what);
+    appendToFile(leaguePath(data_, kLeagueLogName), line + "\n");
+  }
+
+  const LeagueConfig& config_;
+  const std::string& data_;
+  std::int64_t now_;
+  StandingsState state_;
+  ExchangeResult result_;
+};
+}  // namespace
+
+ExchangeResult importLeague(const LeagueConfig& config, const std::string& dataDirectory,
+                            std::int64_t now) {
+  std::string problem;
+  Descriptor lock = lockForRun(dataDirectory, problem);
+  if (lock.get() < 0)
+    return failedWith({}, problem);
+  return ImportRun(config, dataDirectory, now).run();
+}
+
+}  // namespace quorvan
