@@ -1,0 +1,44 @@
+#pragma once
+// league.cfg: the settings of the league across boards, read from the data directory.
+// Without the file nothing of the league runs; a malformed file is reported with its line
+// and key, and nothing is sent or changed.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvan {
+
+struct FtnAddress {
+  unsigned zone = 0, net = 0, node = 0;
+  std::string text() const;  // "2:5020/1"
+  bool operator==(const FtnAddress&) const = default;
+};
+std::optional<FtnAddress> parseFtnAddress(std::string_view text);
+
+inline constexpr const char* kLeagueConfigName = "league.cfg";
+
+struct LeagueConfig {
+  std::string league;
+  FtnAddress address;
+  std::string bbs;
+  FtnAddress hub;
+  std::string outbound, inbound;
+  std::vector<FtnAddress> members;
+  std::string bulletinAnsi, bulletinPlain;  // "" = not written
+  bool isHub() const { return address == hub; }
+};
+
+struct LeagueConfigRead {
+  enum class State { kAbsent, kOk, kMalformed };
+  State state = State::kAbsent;
+  LeagueConfig config;
+  int line = 0;         // kMalformed: the line (1-based; 0 = the file as a whole)
+  std::string key;      // kMalformed: the key at fault ("" if none)
+  std::string problem;  // kMalformed: what is wrong, one line
+};
+
+// league.cfg in `dataDirectory` ("" = the working directory).
+LeagueConfigRead readLeagueConfig(const std::string& dataDirectory);
+
+}  // namespace quorvan
