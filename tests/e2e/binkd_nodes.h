@@ -59,7 +59,8 @@ class BinkdNetwork {
   // Stops the hub's server: true when it ended on SIGTERM within the deadline.
   bool stopHub();
   // One call from `caller` to the hub: binkd polls, sends what the outbound holds for it,
-  // takes what the hub holds for `caller`, and exits.
+  // takes what the hub holds for `caller`, and exits. The caller's configuration is
+  // written for the call, so a node added after the hub started may call it too.
   Finished poll(const std::string& caller);
 
   const BinkdNode& node(const std::string& name) const;
