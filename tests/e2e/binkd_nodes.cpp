@@ -227,8 +227,7 @@ bool BinkdNetwork::stopHub() {
 Finished BinkdNetwork::poll(const std::string& caller) {
   const BinkdNode& from = node(caller);
   writeConfig(from);
-  return runExecutable(binkdProgram(), from.directory,
-                       {"-p", "-P", node(hub_).address, from.config()});
+  return runBinary(binkdProgram(), from.directory, {"-p", "-P", node(hub_).address, from.config()});
 }
 
 std::string BinkdNetwork::logs() const {

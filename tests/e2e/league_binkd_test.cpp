@@ -122,8 +122,8 @@ class LeagueOverBinkd : public ::testing::Test {
   }
 
   static Finished league(const BinkdNode& board, const std::string& command) {
-    return runExecutable(QUORVAN_LEAGUE_BINARY, board.data(), {command},
-                         {{"QUORVAN_DATA", board.data()}});
+    return runBinary(QUORVAN_LEAGUE_BINARY, board.data(), {command},
+                     {{"QUORVAN_DATA", board.data()}});
   }
 
   // One round as the boards' timers and binkd make it: the members export and call the
