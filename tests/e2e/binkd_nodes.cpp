@@ -149,6 +149,10 @@ bool BinkdNetwork::startHub(const std::string& hub) {
   const std::string program = binkdProgram();
   for (int attempt = 0; attempt < kHubStartAttempts; ++attempt) {
     port_ = freeLoopbackPort();
+    if (port_ == 0) {
+      problem_ = "no free loopback port for the hub";
+      return false;
+    }
     for (const BinkdNode& each : nodes_)
       writeConfig(each);
     std::filesystem::remove(server.directory + "/binkd.pid");
