@@ -45,15 +45,15 @@ test: test-packages configure
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) $(CTEST_FLAGS)
 
-# The program, its manual page, the sysop guide and the samples under PREFIX (DESTDIR is
+# The programs, their manual pages, the sysop guide and the samples under PREFIX (DESTDIR is
 # honoured, as cmake --install does).
 install: play-packages configure
-	cmake --build $(BUILD) -j $(JOBS) --target quorvan
+	cmake --build $(BUILD) -j $(JOBS) --target quorvan quorvan-league
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The same as a Debian package: $(BUILD)/quorvan_<version>_<arch>.deb
 deb: play-packages configure
-	cmake --build $(BUILD) -j $(JOBS) --target quorvan
+	cmake --build $(BUILD) -j $(JOBS) --target quorvan quorvan-league
 	cd $(BUILD) && cpack -G DEB
 
 clean:

@@ -95,13 +95,6 @@ std::string bulletin(const std::array<HighScoreRecord, kPlaces>& places, Style s
 
 }  // namespace
 
-std::string cleanName(std::string_view name) {
-  std::string clean = printableName(name);
-  if (clean.size() > kMaxNameLength)
-    clean.resize(kMaxNameLength);
-  return trimTrailing(clean);
-}
-
 TableRead readTable(std::string_view contents) {
   TableRead table;
   std::vector<std::string> lines = splitLines(withoutTrailingEndMarks(contents));

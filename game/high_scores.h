@@ -15,10 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "terminal/printable_name.h"
+
 namespace quorvan {
 
 constexpr std::size_t kPlaces = 20;
-constexpr std::size_t kMaxNameLength = 36;
 constexpr std::size_t kMaxScoreDigits = 9;
 
 struct HighScoreRecord {
@@ -30,10 +31,9 @@ struct HighScoreRecord {
 inline const HighScoreRecord kEndRecord{"NOBODY YET", "0"};
 inline const HighScoreRecord kFillerRecord{"VASKORIN", "0000"};
 
-// The name as it is stored and shown: printableName (no C0 control or DEL; the code page's
-// letters at 0x80-0x9F as their ASCII look-alikes; 0xFF a blank), cut to kMaxNameLength,
-// trailing blanks removed.
-std::string cleanName(std::string_view name);
+// Names are cleaned by cleanName (terminal/printable_name.h): no C0 control or DEL; the
+// code page's letters at 0x80-0x9F as their ASCII look-alikes; 0xFF a blank; cut to
+// kMaxNameLength, trailing blanks removed.
 
 // The records of a VESKAR.PLR text, read as the table is read: at most kPlaces records,
 // ending after the first record with score 0, at the end of the text or at damage.

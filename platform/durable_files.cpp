@@ -53,6 +53,16 @@ void removeFile(const std::string& path) {
   std::remove(path.c_str());
 }
 
+int makeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0)
+    return 0;
+  const int error = errno;
+  struct stat info {};
+  if (error == EEXIST && ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    return 0;
+  return error;
+}
+
 void flushDirectory(const std::string& directory) {
   Descriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() >= 0)

@@ -26,6 +26,9 @@ Temporary makeTemporaryBeside(const PathPlace& place, std::string_view prefix);
 int writeNewFileFlushed(const std::string& path, const std::string& contents);
 int renameFile(const std::string& from, const std::string& to);
 void removeFile(const std::string& path);
+// Makes the directory (mode 0777 less the umask, as a group that shares the data directory
+// wants it); 0 when it is made or was there already as a directory.
+int makeDirectory(const std::string& path);
 // Flushes the directory's entries; a failure changes nothing that a retry could mend.
 void flushDirectory(const std::string& directory);
 // Whether `path` is a plain file itself (not a link, device or FIFO), or names nothing.

@@ -32,4 +32,12 @@ std::string printableName(std::string_view name) {
   return printable;
 }
 
+std::string cleanName(std::string_view name) {
+  std::string clean = printableName(name);
+  if (clean.size() > kMaxNameLength)
+    clean.resize(kMaxNameLength);
+  clean.erase(clean.find_last_not_of(' ') + 1);
+  return clean;
+}
+
 }  // namespace quorvan

@@ -36,6 +36,12 @@ std::string readToEnd(int fd, std::chrono::steady_clock::time_point deadline) {
 
 Finished runProgram(const std::string& directory, const std::vector<std::string>& words,
                     const std::map<std::string, std::string>& environment) {
+  return runBinary(QUORVAN_BINARY, directory, words, environment);
+}
+
+Finished runBinary(const std::string& binary, const std::string& directory,
+                   const std::vector<std::string>& words,
+                   const std::map<std::string, std::string>& environment) {
   Finished result;
   int out[2];
   int err[2];
@@ -49,11 +55,11 @@ Finished runProgram(const std::string& directory, const std::vector<std::string>
       ::_exit(127);
     for (const auto& [name, value] : environment)
       ::setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(QUORVAN_BINARY)};
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (const std::string& word : words)
       argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
-    ::execv(QUORVAN_BINARY, argv.data());
+    ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }
   ::close(out[1]);

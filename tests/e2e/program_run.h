@@ -17,5 +17,9 @@ struct Finished {
 
 Finished runProgram(const std::string& directory, const std::vector<std::string>& words,
                     const std::map<std::string, std::string>& environment = {});
+// The same for another of the built programs (quorvan-league).
+Finished runBinary(const std::string& binary, const std::string& directory,
+                   const std::vector<std::string>& words,
+                   const std::map<std::string, std::string>& environment = {});
 
 }  // namespace quorvan::e2e

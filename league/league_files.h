@@ -1,0 +1,87 @@
+#pragma once
+// The league's files in the data directory, which every node's user shares (one group):
+//   LEAGUE.SPL  the spool: games finished here and not yet sent, with this board's next
+//               game serial and packet serial
+//   LEAGUE.STD  the standings, and what the hub has merged (to ignore replays)
+//   LEAGUE.LCK  the lock every change of the two above is made under
+//   LEAGUE.LOG  one line per packet import looked at, appended
+//   LEAGUE.BAD/ packets import refused, moved aside
+// Both data files are CR LF text, replaced whole (platform/files.h), read bounded.
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "league/league_packet.h"
+#include "league/seen_games.h"
+#include "platform/descriptor.h"
+
+namespace quorvan {
+
+inline constexpr const char* kSpoolFileName = "LEAGUE.SPL";
+inline constexpr const char* kStandingsFileName = "LEAGUE.STD";
+inline constexpr const char* kLeagueLockName = "LEAGUE.LCK";
+inline constexpr const char* kLeagueLogName = "LEAGUE.LOG";
+inline constexpr const char* kBadPacketsName = "LEAGUE.BAD";
+// The spool keeps at most this many games; the oldest go first.
+inline constexpr std::size_t kMaxSpooled = 10000;
+
+// `name` in the data directory ("" = the working directory).
+std::string leaguePath(const std::string& dataDirectory, const std::string& name);
+
+struct SpooledGame {
+  std::uint64_t serial = 0;
+  std::int64_t time = 0;
+  long long score = 0;
+  std::string name;
+  bool operator==(const SpooledGame&) const = default;
+};
+
+struct Spool {
+  std::uint64_t nextGame = 1;      // this board's serial for its next game
+  std::uint64_t nextPacket = 1;    // this board's serial for its next packet
+  std::vector<SpooledGame> games;  // oldest first
+};
+
+struct StandingsState {
+  // The hub: how often its standings changed; a member: the serial of the hub's packet
+  // that the standings are.
+  std::uint64_t version = 0;
+  // The hub: the version it last sent to each member, by address.
+  std::map<std::string, std::uint64_t> sent;
+  std::vector<LeagueGame> entries;           // best first, at most kMaxStandings
+  std::map<std::string, SerialRanges> seen;  // the hub: by board address
+};
+
+// A file read: its state, or why not. An absent file reads as a fresh state.
+template <typename State>
+struct Loaded {
+  State state;
+  int error = 0;         // errno when it could not be read
+  bool damaged = false;  // read but not a file of its kind
+  bool ok() const { return error == 0 && !damaged; }
+};
+
+std::string formatSpool(const Spool& spool);
+bool parseSpool(std::string_view text, Spool& spool);
+Loaded<Spool> loadSpool(const std::string& dataDirectory);
+int storeSpool(const std::string& dataDirectory, const Spool& spool);
+
+std::string formatStandings(const StandingsState& state);
+bool parseStandings(std::string_view text, StandingsState& state);
+Loaded<StandingsState> loadStandings(const std::string& dataDirectory);
+int storeStandings(const std::string& dataDirectory, const StandingsState& state);
+
+// The games not seen before join the hub's standings: each is marked seen, and the best
+// game of each caller of each board is kept, the best kMaxStandings in all. The number of
+// games not seen before; the version goes up when the entries changed.
+std::size_t mergeGames(StandingsState& state, const std::vector<LeagueGame>& games);
+
+// Takes the league's lock, waiting for it up to `limit`; the descriptor that holds it, or
+// an invalid one with `error` set (ETIMEDOUT when it never came free).
+Descriptor lockLeague(const std::string& dataDirectory, std::chrono::milliseconds limit,
+                      int& error);
+
+}  // namespace quorvan

@@ -1,0 +1,45 @@
+#include "league/league_text.h"
+
+#include <algorithm>
+
+#include "terminal/printable_name.h"
+
+namespace quorvan {
+
+std::string leagueName(std::string_view name) {
+  std::string clean = cleanName(name);
+  for (char& c : clean) {
+    if (static_cast<unsigned char>(c) > 126)
+      c = '?';
+  }
+  return clean;
+}
+
+bool isPrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 32 && c <= 126; });
+}
+
+std::optional<std::uint64_t> parseDigits(std::string_view text, std::size_t maxDigits) {
+  if (text.empty() || text.size() > std::min<std::size_t>(maxDigits, 18))
+    return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9')
+      return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
+}
+
+std::vector<std::string_view> splitAt(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const std::size_t at = text.find(separator);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos)
+      return parts;
+    text.remove_prefix(at + 1);
+  }
+}
+
+}  // namespace quorvan

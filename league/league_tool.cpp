@@ -1,0 +1,96 @@
+#include "league/league_tool.h"
+
+#include <cstdio>
+
+#include "league/league_config.h"
+#include "league/league_exchange.h"
+#include "league/league_files.h"
+#include "league/league_standings.h"
+
+namespace quorvan {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: quorvan-league export | import | standings\n"
+    "\n"
+    "  export     a member: packs the games finished here into a packet for the hub;\n"
+    "             the hub: takes its own games into the standings and sends them to\n"
+    "             every member. Packets go into the mailer's outbound.\n"
+    "  import     takes the league's packets from the mailer's secure inbound, and\n"
+    "             writes the league bulletins league.cfg names\n"
+    "  standings  prints the standings: place, score, caller and board, one line each\n"
+    "  -h, --help this text; --version: the program's version\n"
+    "\n"
+    "The settings are league.cfg in QUORVAN_DATA, else in the working directory.\n";
+
+LeagueToolOutcome failure(int code, const std::string& message) {
+  return {code, "", "quorvan-league: " + message + "\n"};
+}
+
+std::string configProblem(const LeagueConfigRead& read, const std::string& dataDirectory) {
+  const std::string path = leaguePath(dataDirectory, kLeagueConfigName);
+  if (read.state == LeagueConfigRead::State::kAbsent)
+    return "no " + path + ": this board is in no league";
+  std::string where = path;
+  if (read.line > 0)
+    where += " line " + std::to_string(read.line);
+  if (!read.key.empty())
+    where += ": " + read.key;
+  return where + " " + read.problem;
+}
+
+std::string lines(const std::vector<std::string>& notes) {
+  std::string out;
+  for (const std::string& note : notes)
+    out += note + "\n";
+  return out;
+}
+
+}  // namespace
+
+std::string standingsListing(const std::string& dataDirectory) {
+  std::string out;
+  std::size_t place = 0;
+  for (const StandingsEntry& entry : readLeagueStandings(dataDirectory)) {
+    char head[32];
+    std::snprintf(head, sizeof head, "%3zu  %9lld  ", ++place, entry.score);
+    out += head + entry.name + "  " + entry.board + "\n";
+  }
+  return out;
+}
+
+LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
+                                const std::string& dataDirectory, std::int64_t now,
+                                const std::string& version) {
+  if (words.size() == 1 && (words[0] == "-h" || words[0] == "--help"))
+    return {0, kUsage, ""};
+  if (words.size() == 1 && words[0] == "--version")
+    return {0, "quorvan-league " + version + "\n", ""};
+  if (words.size() != 1 ||
+      (words[0] != "export" && words[0] != "import" && words[0] != "standings")) {
+    LeagueToolOutcome usage = failure(kLeagueUsage, "expected one of export, import, standings");
+    usage.err += kUsage;
+    return usage;
+  }
+  const LeagueConfigRead read = readLeagueConfig(dataDirectory);
+  if (read.state != LeagueConfigRead::State::kOk)
+    return failure(kLeagueFailed, configProblem(read, dataDirectory));
+  const std::string& command = words[0];
+  if (command == "standings") {
+    Loaded<StandingsState> loaded = loadStandings(dataDirectory);
+    if (loaded.damaged)
+      return failure(kLeagueFailed, leaguePath(dataDirectory, kStandingsFileName) + " is damaged");
+    return {0, standingsListing(dataDirectory), ""};
+  }
+  ExchangeResult result = command == "export" ? exportLeague(read.config, dataDirectory)
+                                              : importLeague(read.config, dataDirectory, now);
+  if (!result.ok) {
+    LeagueToolOutcome outcome = failure(kLeagueFailed, result.problem);
+    outcome.out = lines(result.notes);
+    return outcome;
+  }
+  return {0, lines(result.notes), ""};
+}
+
+}  // namespace quorvan

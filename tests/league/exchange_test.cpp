@@ -1,0 +1,339 @@
+// Export and import between a hub and its members in temporary directories, the mailer's
+// part played by hand (tests/league/league_boards.h): the flow files' lines, the packets
+// carried into the other's inbound, and every hostile packet refused with nothing changed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "league/bso_flow.h"
+#include "league/league_exchange.h"
+#include "league/league_files.h"
+#include "league/league_packet.h"
+#include "league/league_spool.h"
+#include "league/league_standings.h"
+#include "tests/league/league_boards.h"
+
+namespace quorvan {
+namespace {
+
+using testing::Board;
+
+constexpr std::int64_t kNow = 1765000000;
+
+LeagueConfig settings(const Board& board) {
+  LeagueConfigRead read = readLeagueConfig(board.data_path());
+  EXPECT_EQ(read.state, LeagueConfigRead::State::kOk) << read.key << " " << read.problem;
+  return read.config;
+}
+
+ExchangeResult exported(const Board& board) {
+  ExchangeResult result = exportLeague(settings(board), board.data_path());
+  EXPECT_TRUE(result.ok) << result.problem;
+  return result;
+}
+
+ExchangeResult imported(const Board& board) {
+  ExchangeResult result = importLeague(settings(board), board.data_path(), kNow);
+  EXPECT_TRUE(result.ok) << result.problem;
+  return result;
+}
+
+std::vector<std::string> listing(const Board& board) {
+  std::vector<std::string> out;
+  for (const StandingsEntry& entry : readLeagueStandings(board.data_path()))
+    out.push_back(std::to_string(entry.score) + " " + entry.name + " @ " + entry.board);
+  return out;
+}
+
+std::vector<std::string> filesIn(const testing::TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(LeagueExchange, AHubAndTwoMembers) {
+  testing::League league(2);
+  Board& hub = league.hub();
+  Board& one = league.member(1);
+  Board& two = league.member(2);
+  ASSERT_EQ(recordLeagueGame(one.data_path(), "ANN", 500, kNow), 0);
+  ASSERT_EQ(recordLeagueGame(one.data_path(), "BOB", 900, kNow + 1), 0);
+  ASSERT_EQ(recordLeagueGame(two.data_path(), "ANN", 700, kNow + 2), 0);
+  ASSERT_EQ(recordLeagueGame(hub.data_path(), "SYSOP", 600, kNow + 3), 0);
+
+  // A member's export: one packet, attached for the hub in its flow file (net 5020 is
+  // 139c hex, node 1 is 0001).
+  exported(one);
+  EXPECT_EQ(one.flow(hub.address), "^" + one.outbound.path() + "/quorvan-league-2-5020-2-1.qlp\n");
+  EXPECT_EQ(filesIn(one.outbound),
+            (std::vector<std::string>{"139c0001.flo", "quorvan-league-2-5020-2-1.qlp"}));
+  EXPECT_TRUE(loadSpool(one.data_path()).state.games.empty());
+  // Nothing more to send: nothing written.
+  EXPECT_EQ(exported(one).notes, std::vector<std::string>{"no games to send"});
+  EXPECT_EQ(filesIn(one.outbound).size(), 2u);
+  exported(two);
+
+  EXPECT_EQ(league.deliver(one, hub), std::vector<std::string>{"quorvan-league-2-5020-2-1.qlp"});
+  league.deliver(two, hub);
+  hub.inbound.write("0000ffff.pkt", "other mail");
+  imported(hub);
+  EXPECT_EQ(filesIn(hub.inbound), std::vector<std::string>{"0000ffff.pkt"});
+  EXPECT_EQ(listing(hub), (std::vector<std::string>{"900 BOB @ Member 1", "700 ANN @ Member 2",
+                                                    "500 ANN @ Member 1"}));
+
+  // The hub's export takes its own games in, and sends the standings to every member.
+  exported(hub);
+  EXPECT_EQ(hub.flow(one.address), "^" + hub.outbound.path() + "/quorvan-league-2-5020-1-1.qlp\n");
+  EXPECT_EQ(hub.flow(two.address), "^" + hub.outbound.path() + "/quorvan-league-2-5020-1-2.qlp\n");
+  const std::vector<std::string> expected{"900 BOB @ Member 1", "700 ANN @ Member 2",
+                                          "600 SYSOP @ The Hub", "500 ANN @ Member 1"};
+  EXPECT_EQ(listing(hub), expected);
+  // Unchanged standings are not sent again.
+  exported(hub);
+  EXPECT_EQ(filesIn(hub.outbound).size(), 4u);
+
+  for (Board* member : {&one, &two}) {
+    league.deliver(hub, *member);
+    imported(*member);
+    EXPECT_EQ(listing(*member), expected);
+    EXPECT_TRUE(filesIn(member->inbound).empty());
+    EXPECT_EQ(member->data.read("LEAGUE.TXT"),
+              leaguePlainBulletin(readLeagueStandings(hub.data_path())));
+    EXPECT_EQ(member->data.read("LEAGUE.ANS"),
+              leagueAnsiBulletin(readLeagueStandings(hub.data_path())));
+  }
+  EXPECT_NE(hub.data.read("LEAGUE.TXT").find("SYSOP"), std::string::npos);
+  EXPECT_NE(hub.data.read(kLeagueLogName)
+                .find("2025-12-06T05:46:40Z quorvan-league-2-5020-3-1.qlp merged 1 new games of 1"),
+            std::string::npos);
+}
+
+TEST(LeagueExchange, OutOfOrderTwiceAndOldStandingsCountOnce) {
+  testing::League league(1);
+  Board& hub = league.hub();
+  Board& one = league.member(1);
+  recordLeagueGame(one.data_path(), "ANN", 100, kNow);
+  exported(one);
+  const std::string first = one.outbound.read("quorvan-league-2-5020-2-1.qlp");
+  recordLeagueGame(one.data_path(), "BOB", 200, kNow);
+  exported(one);
+  const std::string second = one.outbound.read("quorvan-league-2-5020-2-2.qlp");
+
+  // The later packet first, then the earlier one, then the earlier one again.
+  hub.inbound.write("quorvan-league-2-5020-2-2.qlp", second);
+  imported(hub);
+  hub.inbound.write("quorvan-league-2-5020-2-1.qlp", first);
+  imported(hub);
+  EXPECT_EQ(listing(hub), (std::vector<std::string>{"200 BOB @ Member 1", "100 ANN @ Member 1"}));
+  const std::string standings = hub.data.read(kStandingsFileName);
+  hub.inbound.write("quorvan-league-2-5020-2-1.qlp", first);
+  ExchangeResult replay = imported(hub);
+  EXPECT_EQ(replay.notes,
+            std::vector<std::string>{"quorvan-league-2-5020-2-1.qlp: seen before: all 1 games are "
+                                     "merged already"});
+  EXPECT_EQ(hub.data.read(kStandingsFileName), standings);
+  EXPECT_TRUE(filesIn(hub.inbound).empty());
+  EXPECT_FALSE(hub.data.exists(kBadPacketsName));
+
+  // A member takes the newest standings only.
+  exported(hub);
+  const std::string older = hub.outbound.read("quorvan-league-2-5020-1-1.qlp");
+  recordLeagueGame(hub.data_path(), "SYSOP", 300, kNow);
+  exported(hub);
+  league.deliver(hub, one);
+  imported(one);
+  EXPECT_EQ(listing(one).size(), 3u);
+  const std::string held = one.data.read(kStandingsFileName);
+  one.inbound.write("quorvan-league-2-5020-1-1.qlp", older);
+  EXPECT_EQ(imported(one).notes,
+            std::vector<std::string>{
+                "quorvan-league-2-5020-1-1.qlp: seen before: standings 1, these are 2"});
+  EXPECT_EQ(one.data.read(kStandingsFileName), held);
+}
+
+TEST(LeagueExchange, ABusyOrMissingOutboundKeepsTheGames) {
+  testing::League league(1);
+  Board& one = league.member(1);
+  recordLeagueGame(one.data_path(), "ANN", 100, kNow);
+  one.outbound.write("139c0001.bsy", "");
+  ExchangeResult busy = exportLeague(settings(one), one.data_path());
+  EXPECT_FALSE(busy.ok);
+  EXPECT_NE(busy.problem.find("busy for 2:5020/1"), std::string::npos) << busy.problem;
+  EXPECT_EQ(filesIn(one.outbound), std::vector<std::string>{"139c0001.bsy"});
+  EXPECT_EQ(loadSpool(one.data_path()).state.games.size(), 1u);
+
+  std::filesystem::remove_all(one.outbound.path());
+  ExchangeResult missing = exportLeague(settings(one), one.data_path());
+  EXPECT_FALSE(missing.ok);
+  EXPECT_NE(missing.problem.find("cannot write into the outbound"), std::string::npos);
+  EXPECT_EQ(loadSpool(one.data_path()).state.games.size(), 1u);
+
+  std::filesystem::create_directory(one.outbound.path());
+  exported(one);
+  // The serials the failed runs took are not used again.
+  EXPECT_EQ(filesIn(one.outbound),
+            (std::vector<std::string>{"139c0001.flo", "quorvan-league-2-5020-2-3.qlp"}));
+  EXPECT_TRUE(loadSpool(one.data_path()).state.games.empty());
+}
+
+TEST(LeagueExchange, TheHubSendsEachMemberTheStandingsItLacks) {
+  testing::League league(2);
+  Board& hub = league.hub();
+  Board& one = league.member(1);
+  Board& two = league.member(2);
+  recordLeagueGame(hub.data_path(), "SYSOP", 100, kNow);
+  // Member 2's node is busy: member 1 gets the standings, member 2 at the next run.
+  hub.outbound.write(bsoBaseName(two.address) + ".bsy", "");
+  ExchangeResult busy = exportLeague(settings(hub), hub.data_path());
+  EXPECT_FALSE(busy.ok);
+  EXPECT_NE(busy.problem.find("busy for 2:5020/3"), std::string::npos) << busy.problem;
+  EXPECT_EQ(league.deliver(hub, one), std::vector<std::string>{"quorvan-league-2-5020-1-1.qlp"});
+  EXPECT_EQ(hub.flow(two.address), "");
+  std::filesystem::remove(hub.outbound.file(bsoBaseName(two.address) + ".bsy"));
+  EXPECT_EQ(
+      exported(hub).notes,
+      std::vector<std::string>{"sent the standings to 2:5020/3 in quorvan-league-2-5020-1-3.qlp"});
+  EXPECT_EQ(hub.flow(one.address), "");
+  EXPECT_EQ(exported(hub).notes,
+            std::vector<std::string>{"every member has these standings already"});
+
+  // A member new on the roster gets the standings at the next export; the others do not.
+  testing::Board three;
+  three.address = {2, 5020, 9};
+  hub.data.write(kLeagueConfigName,
+                 hub.config(hub.address, {one.address, two.address, three.address}));
+  EXPECT_EQ(
+      exported(hub).notes,
+      std::vector<std::string>{"sent the standings to 2:5020/9 in quorvan-league-2-5020-1-4.qlp"});
+}
+
+TEST(LeagueExchange, ALinkInTheInboundIsNotFollowed) {
+  testing::League league(1);
+  Board& hub = league.hub();
+  testing::TempDir elsewhere;
+  elsewhere.write("secret", "not for the league");
+  std::filesystem::create_symlink(elsewhere.file("secret"),
+                                  hub.inbound.file("quorvan-league-2-5020-2-1.qlp"));
+  ExchangeResult result = imported(hub);
+  EXPECT_EQ(result.notes,
+            std::vector<std::string>{"quorvan-league-2-5020-2-1.qlp: refused: not a regular file"});
+  EXPECT_EQ(elsewhere.read("secret"), "not for the league");
+  EXPECT_TRUE(std::filesystem::is_symlink(hub.inbound.file("quorvan-league-2-5020-2-1.qlp")));
+  EXPECT_FALSE(hub.data.exists(kStandingsFileName));
+}
+
+// `packet` as it would come from `from` to `to`, with one game of `from`.
+LeaguePacket packetFrom(const FtnAddress& from, const FtnAddress& to, PacketKind kind) {
+  return LeaguePacket{.league = "Test League",
+                      .kind = kind,
+                      .from = from,
+                      .to = to,
+                      .serial = 9,
+                      .games = {{5000, kNow, from, 1, "Somewhere", "MALLORY"}}};
+}
+
+TEST(LeagueExchange, HostilePacketsChangeNothingAndAreMovedAsideAndLogged) {
+  testing::League league(1);
+  Board& hub = league.hub();
+  Board& one = league.member(1);
+  const FtnAddress stranger{2, 5020, 99};
+  recordLeagueGame(one.data_path(), "ANN", 100, kNow);
+  exported(one);
+  league.deliver(one, hub);
+  imported(hub);
+  exported(hub);
+  league.deliver(hub, one);
+  imported(one);
+
+  const std::string good = formatPacket(packetFrom(one.address, hub.address, PacketKind::kScores));
+  auto with = [](LeaguePacket packet, const std::function<void(LeaguePacket&)>& change) {
+    change(packet);
+    return formatPacket(packet);
+  };
+  const LeaguePacket scores = packetFrom(one.address, hub.address, PacketKind::kScores);
+  std::string controlName = good;
+  controlName.replace(controlName.find("MALLORY"), 7, "MAL\x1b[2J");
+  struct Case {
+    const char* what;
+    Board* at;
+    std::string bytes;  // "" with `size`: a sparse file
+    std::uint64_t size;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"garbage", &hub,
+       "\x7f"
+       "ELF garbage\r\n",
+       0, "not a league packet"},
+      {"a wrong league", &hub, with(scores, [](LeaguePacket& p) { p.league = "Other League"; }), 0,
+       "for the league \"Other League\""},
+      {"an unknown sender", &hub,
+       with(scores,
+            [&](LeaguePacket& p) {
+              p.from = stranger;
+              p.games[0].address = stranger;
+            }),
+       0, "from 2:5020/99, which is not a member"},
+      {"a member's standings", &hub,
+       formatPacket(packetFrom(one.address, hub.address, PacketKind::kStandings)), 0,
+       "a standings packet from a member"},
+      {"a packet claiming to be the hub's, at the hub", &hub,
+       formatPacket(packetFrom(hub.address, hub.address, PacketKind::kScores)), 0,
+       "claims to come from the hub itself"},
+      {"a member's game as another board's", &hub,
+       with(scores,
+            [&](LeaguePacket& p) {
+              p.games[0].address = {2, 5020, 1};
+            }),
+       0, "holds a game of 2:5020/1"},
+      {"a checksum off by one byte", &hub, std::string(good).replace(good.find("5000"), 4, "6000"),
+       0, "the checksum does not match"},
+      {"one gigabyte", &hub, "", 1ull << 30, "refused unread: 1073741824 bytes"},
+      {"a name with control bytes", &hub, controlName, 0, "not printable ASCII"},
+      {"a wrong addressee", &hub, with(scores, [&](LeaguePacket& p) { p.to = stranger; }), 0,
+       "addressed to 2:5020/99"},
+      {"a truncated file", &hub, good.substr(0, good.size() / 2), 0, "truncated"},
+      {"standings from a member posing as the hub's peer", &one,
+       formatPacket(packetFrom(stranger, one.address, PacketKind::kStandings)), 0,
+       "from 2:5020/99, which is not the hub"},
+      {"scores at a member", &one,
+       formatPacket(packetFrom(hub.address, one.address, PacketKind::kScores)), 0,
+       "a scores packet"},
+  };
+  for (const Case& c : cases) {
+    Board& board = *c.at;
+    const std::string name = "quorvan-league-2-5020-2-77.qlp";
+    const std::string standings = board.data.read(kStandingsFileName);
+    const std::string spool = board.data.read(kSpoolFileName);
+    if (c.size > 0) {
+      board.inbound.write(name, "");
+      ASSERT_EQ(::truncate(board.inbound.file(name).c_str(), static_cast<off_t>(c.size)), 0);
+    } else {
+      board.inbound.write(name, c.bytes);
+    }
+    ExchangeResult result = imported(board);
+    ASSERT_EQ(result.notes.size(), 1u) << c.what;
+    EXPECT_NE(result.notes[0].find(c.reason), std::string::npos)
+        << c.what << ": " << result.notes[0];
+    EXPECT_EQ(board.data.read(kStandingsFileName), standings) << c.what;
+    EXPECT_EQ(board.data.read(kSpoolFileName), spool) << c.what;
+    EXPECT_TRUE(filesIn(board.inbound).empty()) << c.what;
+    const std::string aside =
+        std::string(kBadPacketsName) + "/" + std::to_string(kNow) + "-" + name;
+    ASSERT_TRUE(board.data.exists(aside)) << c.what;
+    if (c.size > 0) {
+      EXPECT_EQ(std::filesystem::file_size(board.data.file(aside)), c.size);
+    }
+    std::filesystem::remove(board.data.file(aside));
+    const std::string log = board.data.read(kLeagueLogName);
+    EXPECT_NE(log.find(name + " refused"), std::string::npos) << c.what;
+    EXPECT_NE(log.find(c.reason), std::string::npos) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace quorvan

@@ -1,0 +1,158 @@
+// The spool the door records games in, and the hub's merge into bounded standings.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "league/league_files.h"
+#include "league/league_spool.h"
+#include "league/league_standings.h"
+#include "platform/files.h"
+#include "tests/league/league_boards.h"
+
+namespace quorvan {
+namespace {
+
+TEST(LeagueSpool, RecordsCleanedNamesWithSerials) {
+  testing::League league(1);
+  const std::string data = league.member(1).data_path();
+  EXPECT_EQ(recordLeagueGame(data, "J\x81RGEN\x1b[2J  ", 4300, 1765000000), 0);
+  EXPECT_EQ(recordLeagueGame(data,
+                             "\xA4"
+                             "ANDU",
+                             50, 1765000001),
+            0);
+  EXPECT_EQ(recordLeagueGame(data, std::string(50, 'N'), 7, 1765000002), 0);
+  // Nothing to rank: not recorded.
+  EXPECT_EQ(recordLeagueGame(data, "\x1b\x1b", 100, 1765000003), 0);
+  EXPECT_EQ(recordLeagueGame(data, "ZERO", 0, 1765000004), 0);
+  Loaded<Spool> spool = loadSpool(data);
+  ASSERT_TRUE(spool.ok());
+  EXPECT_EQ(spool.state.nextGame, 4u);
+  EXPECT_EQ(spool.state.games,
+            (std::vector<SpooledGame>{{1, 1765000000, 4300, "JuRGEN[2J"},
+                                      {2, 1765000001, 50, "?ANDU"},
+                                      {3, 1765000002, 7, std::string(36, 'N')}}));
+}
+
+TEST(LeagueSpool, NothingWithoutSettingsAndNothingOnMalformedOnes) {
+  testing::TempDir none;
+  EXPECT_EQ(recordLeagueGame(none.path(), "GUEST", 10, 1), 0);
+  EXPECT_FALSE(none.exists(kSpoolFileName));
+  none.write(kLeagueConfigName, "league = L\n");
+  EXPECT_EQ(recordLeagueGame(none.path(), "GUEST", 10, 1), EINVAL);
+  EXPECT_FALSE(none.exists(kSpoolFileName));
+}
+
+TEST(LeagueSpool, KeepsTheNewestGamesAndLeavesADamagedSpoolAlone) {
+  testing::League league(1);
+  testing::Board& board = league.member(1);
+  Spool full;
+  for (std::uint64_t i = 1; i <= kMaxSpooled; ++i)
+    full.games.push_back({i, 0, 1, "OLD"});
+  full.nextGame = kMaxSpooled + 1;
+  ASSERT_EQ(storeSpool(board.data_path(), full), 0);
+  EXPECT_EQ(recordLeagueGame(board.data_path(), "NEW", 5, 9), 0);
+  Loaded<Spool> spool = loadSpool(board.data_path());
+  ASSERT_TRUE(spool.ok());
+  ASSERT_EQ(spool.state.games.size(), kMaxSpooled);
+  EXPECT_EQ(spool.state.games.front().serial, 2u);
+  EXPECT_EQ(spool.state.games.back(), (SpooledGame{kMaxSpooled + 1, 9, 5, "NEW"}));
+
+  board.data.write(kSpoolFileName, "QUORVAN-LEAGUE-SPOOL 1\r\nnext x\r\n");
+  EXPECT_EQ(recordLeagueGame(board.data_path(), "NEW", 5, 9), EILSEQ);
+  EXPECT_EQ(board.data.read(kSpoolFileName), "QUORVAN-LEAGUE-SPOOL 1\r\nnext x\r\n");
+}
+
+LeagueGame game(unsigned node, std::uint64_t serial, long long score, const std::string& name,
+                std::int64_t time = 0) {
+  return {score, time, {2, 5020, node}, serial, "Board " + std::to_string(node), name};
+}
+
+std::vector<std::string> places(const StandingsState& state) {
+  std::vector<std::string> out;
+  for (const LeagueGame& entry : state.entries)
+    out.push_back(std::to_string(entry.score) + " " + entry.name + "@" + entry.address.text());
+  return out;
+}
+
+TEST(LeagueStandings, TheBestGameOfEachCallerOfEachBoard) {
+  StandingsState state;
+  EXPECT_EQ(
+      mergeGames(state, {game(2, 1, 100, "ANN"), game(2, 2, 300, "ANN"), game(2, 3, 200, "ANN"),
+                         game(3, 1, 150, "ANN"), game(3, 2, 150, "BOB", -1)}),
+      5u);
+  // Equal scores: the earlier game first.
+  EXPECT_EQ(places(state),
+            (std::vector<std::string>{"300 ANN@2:5020/2", "150 BOB@2:5020/3", "150 ANN@2:5020/3"}));
+  EXPECT_EQ(state.version, 1u);
+  // The same games again change nothing, even among new ones.
+  EXPECT_EQ(mergeGames(state, {game(2, 2, 300, "ANN"), game(3, 1, 150, "ANN")}), 0u);
+  EXPECT_EQ(mergeGames(state, {game(2, 1, 100, "ANN"), game(2, 4, 10, "ANN")}), 1u);
+  EXPECT_EQ(state.version, 1u);
+  EXPECT_EQ(state.seen["2:5020/2"].text(), "1-4");
+  EXPECT_EQ(state.seen["2:5020/3"].text(), "1-2");
+}
+
+TEST(LeagueStandings, BoundedToTheBestHundred) {
+  StandingsState state;
+  std::vector<LeagueGame> games;
+  for (std::uint64_t i = 1; i <= 5000; ++i)
+    games.push_back(game(2, i, static_cast<long long>((i * 7919) % 5000), "P" + std::to_string(i)));
+  mergeGames(state, games);
+  ASSERT_EQ(state.entries.size(), kMaxStandings);
+  EXPECT_EQ(state.entries.front().score, 4999);
+  EXPECT_EQ(state.entries.back().score, 4900);
+  // A game below the last place does not enter; one above it does, and the last goes.
+  mergeGames(state, {game(3, 1, 4899, "LOW"), game(3, 2, 4950, "HIGH")});
+  EXPECT_EQ(state.entries.size(), kMaxStandings);
+  EXPECT_EQ(state.entries.back().score, 4901);
+  StandingsState reread;
+  ASSERT_TRUE(parseStandings(formatStandings(state), reread));
+  EXPECT_EQ(reread.entries, state.entries);
+  EXPECT_EQ(reread.seen["2:5020/2"].text(), "1-5000");
+}
+
+TEST(LeagueStandings, SeenRangesStayFewWhateverTheOrder) {
+  SerialRanges ranges;
+  for (std::uint64_t serial : {5, 3, 4, 1, 9, 2, 8})
+    ranges.add(serial);
+  EXPECT_EQ(ranges.text(), "1-5,8-9");
+  EXPECT_TRUE(ranges.contains(4));
+  EXPECT_FALSE(ranges.contains(6));
+  // Every other serial: the oldest ranges are joined past the bound.
+  SerialRanges sparse;
+  for (std::uint64_t serial = 1; serial < 1000; serial += 2)
+    sparse.add(serial);
+  EXPECT_EQ(sparse.ranges().size(), SerialRanges::kMaxRanges);
+  EXPECT_TRUE(sparse.contains(998 - 2 * SerialRanges::kMaxRanges));
+  EXPECT_FALSE(sparse.contains(998));
+  SerialRanges reread;
+  EXPECT_TRUE(reread.parse(sparse.text()));
+  EXPECT_EQ(reread.text(), sparse.text());
+  for (const char* bad : {"1", "2-1", "1-3,3-4", "1-2,x-9", "1-2,"})
+    EXPECT_FALSE(reread.parse(bad)) << bad;
+}
+
+TEST(LeagueStandings, BulletinsShowTheTopTenWithTheirBoards) {
+  std::vector<StandingsEntry> standings;
+  for (int i = 0; i < 12; ++i)
+    standings.push_back({"CALLER " + std::to_string(i), 1000 - i, "Board " + std::to_string(i),
+                         "2:5020/" + std::to_string(i)});
+  standings[0].name = std::string(36, 'W');
+  const std::string plain = leaguePlainBulletin(standings);
+  const std::vector<std::string> lines = splitLines(plain);
+  ASSERT_EQ(lines.size(), 15u);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    EXPECT_EQ(lines[i].size() - (i == 0 ? 4 : 0), 79u) << i;
+  EXPECT_EQ(lines[4], std::string(2, '\xB0') + "  [ 1]       1000  " + std::string(30, 'W') +
+                          "  Board 0" + std::string(15, ' ') + "  " + std::string(2, '\xB0'));
+  EXPECT_NE(lines[13].find("[10]        991  CALLER 9"), std::string::npos);
+  EXPECT_EQ(plain.find("CALLER 10"), std::string::npos);
+  const std::string ansi = leagueAnsiBulletin(standings);
+  EXPECT_NE(ansi.find("\x1b[1;37m[ 1]       1000"), std::string::npos);
+  EXPECT_EQ(splitLines(leaguePlainBulletin({})).size(), 15u);
+}
+
+}  // namespace
+}  // namespace quorvan
