@@ -79,7 +79,8 @@ void recordHighScore(Game& game) {
   // The table stays as it was; the visit goes on, so the drop file still goes back.
   if (result.keptPending)
     sayScoreIsKept(game);
-  logFault(session, errorCodeForFileError(result.error), kLocationBase + static_cast<int>(result.failedStep),
+  logFault(session, errorCodeForFileError(result.error),
+           kLocationBase + static_cast<int>(result.failedStep),
            failedFile(update, result.failedStep));
 }
 

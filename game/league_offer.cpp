@@ -1,6 +1,5 @@
 #include "game/league_offer.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -24,16 +23,6 @@ namespace {
 // Location numbers of the league in the error log, after the high-score update's.
 constexpr int kLeagueSettingsLocation = 120;
 constexpr int kLeagueSpoolLocation = 121;
-
-// The board's wall clock as seconds since 1970, its time of day taken as it stands: the
-// game's date for the standings, never compared across boards.
-std::int64_t secondsSinceEpoch(const WallTime& now) {
-  using namespace std::chrono;
-  const sys_days day = year{now.year} / month{static_cast<unsigned>(now.month)} /
-                       std::chrono::day{static_cast<unsigned>(now.day)};
-  const auto at = day + hours{now.hour} + minutes{now.minute} + seconds{now.second};
-  return at.time_since_epoch().count();
-}
 
 // The league's settings when this board is in a league; a file that is not settings is
 // logged.
@@ -63,7 +52,7 @@ void spoolGameForLeague(Game& game) {
   const std::string directory = session.config.sharedDirectory();
   const int error =
       recordLeagueGame(directory, session.caller.userName, std::llround(game.state.score),
-                       secondsSinceEpoch(session.platform.clock.wallNow()));
+                       session.platform.clock.unixNow());
   if (error != 0)
     logFault(session, errorCodeForFileError(error), kLeagueSpoolLocation, directory);
 }
