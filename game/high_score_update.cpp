@@ -6,6 +6,7 @@
 #include "door/carrier.h"
 #include "door/error_trap.h"
 #include "door/visit_wait.h"
+#include "game/file_fault_code.h"
 #include "game/game.h"
 #include "game/high_score_file.h"
 #include "game/output_helpers.h"
@@ -18,25 +19,6 @@ namespace {
 
 // Location numbers of the high-score update in the error log.
 constexpr int kLocationBase = 100;
-
-int errorCodeFor(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return error_code::kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return error_code::kPermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-      return error_code::kDiskFull;
-    case ETIMEDOUT:
-      return error_code::kDeviceTimeout;
-    default:
-      return error_code::kPathFileAccessError;
-  }
-}
 
 // The file the failed step was about.
 std::string failedFile(const HighScoreUpdate& update, UpdateStep step) {
@@ -97,7 +79,8 @@ void recordHighScore(Game& game) {
   // The table stays as it was; the visit goes on, so the drop file still goes back.
   if (result.keptPending)
     sayScoreIsKept(game);
-  logFault(session, errorCodeFor(result.error), kLocationBase + static_cast<int>(result.failedStep),
+  logFault(session, errorCodeForFileError(result.error),
+           kLocationBase + static_cast<int>(result.failedStep),
            failedFile(update, result.failedStep));
 }
 

@@ -10,6 +10,7 @@
 #include "door/input.h"
 #include "game/game.h"
 #include "game/high_score_update.h"
+#include "game/league_offer.h"
 #include "game/playfield.h"
 #include "session/session.h"
 
@@ -223,6 +224,7 @@ void playGame(Game& game) {
   }
   showFinalScore(game);
   recordHighScore(game);
+  spoolGameForLeague(game);
 }
 
 }  // namespace quorvan

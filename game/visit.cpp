@@ -8,6 +8,7 @@
 #include "game/high_score_file.h"
 #include "game/high_score_update.h"
 #include "game/high_scores.h"
+#include "game/league_offer.h"
 #include "game/playfield.h"
 #include "game/round.h"
 #include "game/screens.h"
@@ -56,6 +57,10 @@ std::string askYesNo(Game& game, const std::string& question, int column) {
 }
 
 void showBulletin(Game& game) {
+  showBulletinText(game, bulletinToShow(game));
+}
+
+void showBulletinText(Game& game, const std::string& bulletin) {
   Session& session = game.session;
   clearToBlack(game);
   game.out.foreground = 6;
@@ -64,7 +69,7 @@ void showBulletin(Game& game) {
   // The bulletin's own escape sequences colour it; marker characters in callers' names
   // are shown as they are.
   game.out.markers = false;
-  for (const std::string& line : splitLines(bulletinToShow(game))) {
+  for (const std::string& line : splitLines(bulletin)) {
     game.out.text = line;
     showLine(session.output, game.out);
   }
@@ -86,6 +91,7 @@ void playVisit(Game& game) {
   }
   if (askYesNo(game, kHighScoreQuestion, kHighScoreColumn) == "Y")
     showBulletin(game);
+  offerLeagueStandings(game);
   showClosingLines(game);
 }
 

@@ -13,6 +13,9 @@ std::string askYesNo(Game& game, const std::string& question, int column);
 // Shows the ANSI bulletin from row 1, line by line, then pauseForKey. Without a bulletin
 // to show (none configured, or missing) the table is drawn from VESKAR.PLR instead.
 void showBulletin(Game& game);
+// Shows `bulletin` (ANSI text) from row 1 on a black screen, line by line, then
+// pauseForKey.
+void showBulletinText(Game& game, const std::string& bulletin);
 // The visit from the title screen to the closing lines (endDoor is the caller's).
 void playVisit(Game& game);
 

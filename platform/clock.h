@@ -27,12 +27,18 @@ class Clock {
   virtual ~Clock() = default;
   virtual WallTime wallNow() = 0;
   virtual MonoTime monoNow() = 0;
+  // Seconds since 1970 UTC, for records other machines read. A clock that knows no time
+  // zone (a test's) takes its wall time as UTC.
+  virtual std::int64_t unixNow();
   // Waits until the deadline; nothing else is looked at meanwhile.
   virtual void sleepUntil(MonoTime deadline) = 0;
   // Blocks until one of the descriptors is readable (or hung up) or the deadline passes.
   // Descriptors below 0 are ignored. May return early; callers re-check their sources.
   virtual void waitReadable(std::span<const int> fds, MonoTime deadline) = 0;
 };
+
+// Seconds since 1970 of `t` read as UTC.
+std::int64_t secondsSinceEpochAsUtc(const WallTime& t);
 
 // "hh:mm:ss", the clock text.
 std::string clockText(const WallTime& t);
@@ -47,6 +53,7 @@ class SystemClock final : public Clock {
  public:
   WallTime wallNow() override;
   MonoTime monoNow() override;
+  std::int64_t unixNow() override;
   void sleepUntil(MonoTime deadline) override;
   void waitReadable(std::span<const int> fds, MonoTime deadline) override;
 };

@@ -32,6 +32,21 @@ int minuteOfDay(const WallTime& t) {
   return t.hour * 60 + t.minute;
 }
 
+std::int64_t secondsSinceEpochAsUtc(const WallTime& t) {
+  using namespace std::chrono;
+  const sys_days day = year{t.year} / month{static_cast<unsigned>(t.month)} /
+                       std::chrono::day{static_cast<unsigned>(t.day)};
+  return (day + hours{t.hour} + minutes{t.minute} + seconds{t.second}).time_since_epoch().count();
+}
+
+std::int64_t Clock::unixNow() {
+  return secondsSinceEpochAsUtc(wallNow());
+}
+
+std::int64_t SystemClock::unixNow() {
+  return static_cast<std::int64_t>(::time(nullptr));
+}
+
 WallTime SystemClock::wallNow() {
   struct timespec ts {};
   clock_gettime(CLOCK_REALTIME, &ts);
