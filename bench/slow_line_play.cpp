@@ -89,6 +89,7 @@ struct Case {
   int turnsTyped = 0;
   std::vector<double> keyDelaysMs;
   int lastTimer = -1;
+  bool firstLevelOver = false;
   long long lastScore = -1;
   // When each hit showed (a rise of the score), seconds into play.
   std::vector<double> hitsSeen;
@@ -176,6 +177,14 @@ void watchTurret(Case& c, SteadyClock::time_point now) {
 // The timer's falls as the caller saw them; a new level's timer, which starts higher,
 // adds nothing.
 void watchTimer(Case& c, SteadyClock::time_point now) {
+  // Only the first level counts: a won level's summary replaces the play screen, and the
+  // next level's timer starts again with the level's bonus in the score.
+  if (c.firstLevelOver)
+    return;
+  if (c.lastTimer >= 0 && timerShown(c.caller->screen()) < 0) {
+    c.firstLevelOver = true;
+    return;
+  }
   const long long score = scoreShown(c.caller->screen());
   if (score > c.lastScore && c.lastScore >= 0 && c.playStart != SteadyClock::time_point{})
     c.hitsSeen.push_back(seconds(now - c.playStart));
@@ -480,7 +489,8 @@ void printReport(const std::vector<Case>& cases, std::chrono::seconds play, doub
   std::printf(
       "timer: units it fell a second on the caller's screen (the door's pace is 1.333: a unit\n"
       "is 10 frames of 75 ms, and a hit's explosion holds it 5 frames), and its redraws a\n"
-      "second (13.3 when every frame is sent). Play runs from the turret's first showing to Q.\n"
+      "second (13.3 when every frame is sent). Play runs from the turret's first showing to Q;\n"
+      "the timer's pace is taken over the first level.\n"
       "less hits' holds: the hits the caller saw, and the timer's pace against the play time\n"
       "less their holds, as a share of the door's 1.333.\n");
 }
