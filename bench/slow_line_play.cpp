@@ -24,6 +24,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/throttled_caller.h"
@@ -110,32 +111,30 @@ bool rowHas(const LocalScreen& screen, int row, const std::string& text) {
   return screen.rowText(row).find(text) != std::string::npos;
 }
 
-// The whole seconds the timer shows, or -1 when the play screen is not up.
-int timerShown(const LocalScreen& screen) {
+// The number the status row shows after `label` (at `labelColumn`), from `column` on past
+// any blanks; -1 when the play screen is not up or no digits stand there.
+long long numberShown(const LocalScreen& screen, std::string_view label, int labelColumn,
+                      int column) {
   const std::string row = screen.rowText(kTimerRow);
-  if (row.compare(kTimeLabelColumn - 1, 5, "Time:") != 0)
+  if (row.compare(static_cast<std::size_t>(labelColumn - 1), label.size(), label) != 0)
     return -1;
-  std::size_t i = kTimerColumn - 1;
-  while (i < row.size() && row[i] == ' ')
-    ++i;
-  int value = -1;
-  for (; i < row.size() && row[i] >= '0' && row[i] <= '9'; ++i)
-    value = (value < 0 ? 0 : value * 10) + (row[i] - '0');
-  return value;
-}
-
-// The score the status row shows, or -1 when the play screen is not up.
-long long scoreShown(const LocalScreen& screen) {
-  const std::string row = screen.rowText(kTimerRow);
-  if (row.compare(kScoreColumn - 7, 6, "Score:") != 0)
-    return -1;
-  std::size_t i = kScoreColumn - 1;
+  std::size_t i = static_cast<std::size_t>(column - 1);
   while (i < row.size() && row[i] == ' ')
     ++i;
   long long value = -1;
   for (; i < row.size() && row[i] >= '0' && row[i] <= '9'; ++i)
     value = (value < 0 ? 0 : value * 10) + (row[i] - '0');
   return value;
+}
+
+// The whole seconds the timer shows, or -1 when the play screen is not up.
+int timerShown(const LocalScreen& screen) {
+  return static_cast<int>(numberShown(screen, "Time:", kTimeLabelColumn, kTimerColumn));
+}
+
+// The score the status row shows, or -1 when the play screen is not up.
+long long scoreShown(const LocalScreen& screen) {
+  return numberShown(screen, "Score:", kScoreColumn - 6, kScoreColumn);
 }
 
 // The turret's column (its left end) on row 23, or 0 when it is not drawn.
