@@ -1,5 +1,6 @@
 #include "game/league_offer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -9,9 +10,12 @@
 #include "door/error_trap.h"
 #include "game/file_fault_code.h"
 #include "game/game.h"
+#include "game/high_score_update.h"
+#include "game/output_helpers.h"
 #include "game/playfield.h"
 #include "game/visit.h"
 #include "league/league_config.h"
+#include "league/league_files.h"
 #include "league/league_spool.h"
 #include "league/league_standings.h"
 #include "session/session.h"
@@ -20,9 +24,33 @@ namespace quorvan {
 
 namespace {
 
-// Location numbers of the league in the error log, after the high-score update's.
-constexpr int kLeagueSettingsLocation = 120;
-constexpr int kLeagueSpoolLocation = 121;
+// Location numbers of the league in the error log, after the drop files' and the
+// high-score update's.
+constexpr int kLeagueSettingsLocation = 140;
+constexpr int kLeagueSpoolLocation = 141;
+
+// What is wrong in league.cfg, for the error log: only what the sysop can read on any
+// terminal.
+std::string settingsFault(const std::string& path, const LeagueConfigRead& read) {
+  std::string line = path;
+  if (read.line > 0)
+    line += ", line " + std::to_string(read.line);
+  if (!read.problem.empty())
+    line += ": " + read.problem;
+  std::replace_if(
+      line.begin(), line.end(),
+      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, '?');
+  return line;
+}
+
+// Tells the caller below the high scores' notice that the league will not see the game.
+void tellLeagueMissedTheGame(Game& game) {
+  game.out.foreground = 14;
+  game.out.row = kScoreKeptRow + 1;
+  game.out.column = 1 + (80 - static_cast<int>(kLeagueNotSpooledNotice.size())) / 2;
+  game.out.text = std::string(kLeagueNotSpooledNotice);
+  showLine(game.session.output, game.out);
+}
 
 // The league's settings when this board is in a league; a file that is not settings is
 // logged.
@@ -35,7 +63,7 @@ std::optional<LeagueConfig> leagueOfThisBoard(Game& game) {
       return std::nullopt;
     case LeagueConfigRead::State::kMalformed:
       logFault(session, error_code::kPathFileAccessError, kLeagueSettingsLocation,
-               directory + "/" + kLeagueConfigName);
+               settingsFault(directory + "/" + kLeagueConfigName, read));
       return std::nullopt;
     case LeagueConfigRead::State::kOk:
       break;
@@ -53,8 +81,12 @@ void spoolGameForLeague(Game& game) {
   const int error =
       recordLeagueGame(directory, session.caller.userName, std::llround(game.state.score),
                        session.platform.clock.unixNow());
-  if (error != 0)
-    logFault(session, errorCodeForFileError(error), kLeagueSpoolLocation, directory);
+  if (error == 0)
+    return;
+  // The game is the league's no more: the log says why, and the caller is told.
+  logFault(session, errorCodeForFileError(error), kLeagueSpoolLocation,
+           directory + "/" + kSpoolFileName);
+  tellLeagueMissedTheGame(game);
 }
 
 void offerLeagueStandings(Game& game) {

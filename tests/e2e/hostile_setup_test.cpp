@@ -103,7 +103,7 @@ TEST(HostileSetup, AHighScoreLockNeverLetGoDelaysTheGameOverAFewSeconds) {
   EXPECT_NE(terminal.received().find(kScoreKeptNotice, over), std::string::npos);
 }
 
-TEST(HostileSetup, AHangUpSignalEndsTheWaitForTheLockAtOnce) {
+TEST(HostileSetup, AHangUpSignalEndsTheWaitForTheLockAtOnceAndTheScoreWaits) {
   for (int number : {SIGTERM, SIGHUP}) {
     DoorDirectory directory;
     Descriptor lock = holdTheHighScoreLock(directory);
@@ -120,11 +120,18 @@ TEST(HostileSetup, AHangUpSignalEndsTheWaitForTheLockAtOnce) {
     int status = door.waitExit(kExitLimit);
     EXPECT_TRUE(exitedNormally(status)) << strsignal(number) << ": " << describeStatus(status);
     EXPECT_EQ(directory.writeBacks(), 1) << strsignal(number);
-    // The signal ended the wait, not its time-out: that would have logged the lock and told
-    // the caller the score was kept.
-    EXPECT_FALSE(directory.exists("JAMBRL.ERR")) << strsignal(number);
+    // The signal ended the wait, not its time-out, which would have told the caller that
+    // the high scores were busy.
     EXPECT_EQ(terminal.received().find(kScoreKeptNotice, over), std::string::npos)
         << strsignal(number);
+    // The caller's score is not lost with the caller: it waits beside the table, and the
+    // error log says why it is not in it.
+    EXPECT_FALSE(directory.exists("VESKAR.PLR")) << strsignal(number);
+    EXPECT_EQ(directory.read("JAMBRL.ERR").substr(0, 34), "Jambrel: ERROR #  24  in Line 101 ")
+        << strsignal(number);
+    const auto pending = namesStartingWith(directory.path(), kPendingPrefix);
+    ASSERT_EQ(pending.size(), 1u) << strsignal(number);
+    EXPECT_NE(directory.read(pending[0]).find("\r\n"), std::string::npos) << strsignal(number);
   }
 }
 

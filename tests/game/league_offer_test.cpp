@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/high_score_update.h"
 #include "game/round.h"
 #include "game/visit.h"
 #include "league/league_config.h"
@@ -83,7 +84,25 @@ TEST_F(LeagueOfferTest, SettingsThatAreNotSettingsAreLoggedAndTheGameGoesOn) {
   offerLeagueStandings(game);
   EXPECT_EQ(rig.serial.sent(), "");
   EXPECT_FALSE(rig.dir.exists(kSpoolFileName));
-  EXPECT_NE(rig.dir.read("JAMBRL.ERR").find("league.cfg"), std::string::npos);
+  // The line names the file, the line in it and what is wrong, at the league's location.
+  const std::string log = rig.dir.read("JAMBRL.ERR");
+  EXPECT_NE(log.find(" in Line 140 "), std::string::npos) << log;
+  EXPECT_NE(log.find("league.cfg, line 2: "), std::string::npos) << log;
+}
+
+// A game the spool cannot take (a damaged spool, a full disk) costs the league that game:
+// the log says why, and the caller is told below the final score.
+TEST_F(LeagueOfferTest, AGameTheSpoolCannotTakeIsLoggedAndTold) {
+  rig.dir.write(kLeagueConfigName, kMemberSettings);
+  rig.dir.write(kSpoolFileName, "not a spool\r\n");
+  game.state.score = 1234;
+  spoolGameForLeague(game);
+  EXPECT_EQ(rig.dir.read(kSpoolFileName), "not a spool\r\n");
+  const std::string log = rig.dir.read("JAMBRL.ERR");
+  EXPECT_NE(log.find(" in Line 141 "), std::string::npos) << log;
+  EXPECT_NE(log.find("LEAGUE.SPL)"), std::string::npos) << log;
+  EXPECT_NE(rig.callerScreen().rowText(kScoreKeptRow + 1).find(kLeagueNotSpooledNotice),
+            std::string::npos);
 }
 
 TEST_F(LeagueOfferTest, TheStandingsAreOfferedWhenTheyHoldAnEntry) {
