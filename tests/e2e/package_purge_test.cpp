@@ -48,7 +48,7 @@ std::map<std::string, std::string> treeOf(const fs::path& root) {
       std::ifstream in(it->path(), std::ios::binary);
       contents.assign(std::istreambuf_iterator<char>(in), {});
     }
-    tree[fs::relative(it->path(), root).string()] = contents;
+    tree[it->path().lexically_relative(root).string()] = contents;
   }
   return tree;
 }
