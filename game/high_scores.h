@@ -32,7 +32,8 @@ inline const HighScoreRecord kEndRecord{"NOBODY YET", "0"};
 inline const HighScoreRecord kFillerRecord{"VASKORIN", "0000"};
 
 // Names are cleaned by cleanName (terminal/printable_name.h): no C0 control or DEL; the
-// code page's letters at 0x80-0x9F as their ASCII look-alikes; 0xFF a blank; cut to
+// code page's letters at 0x80-0x9F as their ASCII look-alikes, upper case in a name whose
+// ASCII letters are (the door upper-cases the caller's name); 0xFF a blank; cut to
 // kMaxNameLength, trailing blanks removed.
 
 // The records of a VESKAR.PLR text, read as the table is read: at most kPlaces records,

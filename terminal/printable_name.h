@@ -15,7 +15,9 @@ constexpr std::size_t kMaxNameLength = 36;
 // `name` with the controls (bytes below 32, and 127) left out, each byte 0x80-0x9F (the
 // accented letters and currency signs of code page 437) replaced by its plain ASCII
 // look-alike in the same case (0x82 e-acute is e, 0x9B cent is c, 0x9C pound is L), and
-// 0xFF replaced by a blank. Every other byte stays. Blanks are not trimmed.
+// 0xFF replaced by a blank. In a name whose ASCII letters are all upper case the letters'
+// look-alikes are upper case too ("M\x84RTA" is MARTA, not MaRTA). Every other byte stays
+// (0xA0-0xA5, the code page's other accented letters, as they are). Blanks are not trimmed.
 std::string printableName(std::string_view name);
 
 // The name as it is stored and shown: printableName, cut to kMaxNameLength, trailing

@@ -162,6 +162,52 @@ TEST(HighScoreTable, CleanNamesKeepOnlyWhatEveryTerminalShows) {
   }
 }
 
+// The door upper-cases a caller's name for the table, but only its ASCII letters: a code
+// page letter spelled with a plain look-alike takes the name's case, so "M\x84RTA" is
+// stored as MARTA, not MaRTA. In a name with a lower-case letter, and in one with no
+// ASCII letter at all, each look-alike keeps its letter's own case. The code page's
+// letters from 0xA0 are no look-alikes and stay as they are.
+TEST(HighScoreTable, LookAlikesOfCodePageLettersFollowTheNamesCase) {
+  struct Letter {
+    unsigned char byte;
+    char inUpperCasedName;
+    char ownCase;
+  };
+  const Letter kLetters[] = {
+      {0x80, 'C', 'C'},       {0x81, 'U', 'u'},       {0x82, 'E', 'e'},
+      {0x83, 'A', 'a'},       {0x84, 'A', 'a'},       {0x85, 'A', 'a'},
+      {0x86, 'A', 'a'},       {0x87, 'C', 'c'},       {0x88, 'E', 'e'},
+      {0x89, 'E', 'e'},       {0x8A, 'E', 'e'},       {0x8B, 'I', 'i'},
+      {0x8C, 'I', 'i'},       {0x8D, 'I', 'i'},       {0x8E, 'A', 'A'},
+      {0x8F, 'A', 'A'},       {0x90, 'E', 'E'},       {0x91, 'A', 'a'},
+      {0x92, 'A', 'A'},       {0x93, 'O', 'o'},       {0x94, 'O', 'o'},
+      {0x95, 'O', 'o'},       {0x96, 'U', 'u'},       {0x97, 'U', 'u'},
+      {0x98, 'Y', 'y'},       {0x99, 'O', 'O'},       {0x9A, 'U', 'U'},
+      {0x9F, 'F', 'f'},       {0xA0, '\xA0', '\xA0'}, {0xA1, '\xA1', '\xA1'},
+      {0xA2, '\xA2', '\xA2'}, {0xA3, '\xA3', '\xA3'}, {0xA4, '\xA4', '\xA4'},
+      {0xA5, '\xA5', '\xA5'},
+  };
+  for (const Letter& letter : kLetters) {
+    SCOPED_TRACE(static_cast<int>(letter.byte));
+    const std::string byte(1, static_cast<char>(letter.byte));
+    EXPECT_EQ(cleanName("M" + byte + "RTA 2"),
+              "M" + std::string(1, letter.inUpperCasedName) + "RTA 2");
+    EXPECT_EQ(cleanName(byte + "VE"), std::string(1, letter.inUpperCasedName) + "VE");
+    EXPECT_EQ(cleanName("M" + byte + "rta"), "M" + std::string(1, letter.ownCase) + "rta");
+    EXPECT_EQ(cleanName("JOHN " + byte + "doe"), "JOHN " + std::string(1, letter.ownCase) + "doe");
+    EXPECT_EQ(cleanName(byte + "42"), std::string(1, letter.ownCase) + "42");
+  }
+  // The signs among the look-alikes are no letters: an upper-cased name keeps them as
+  // they are.
+  EXPECT_EQ(cleanName("\x9b\x9c\x9d\x9e"
+                      "CASH"),
+            "cLYPCASH");
+  // The table stores what a game brings, and reads back what it stored, the same way.
+  const std::string stored = rebuildTable("", "J\x81RGEN M\x84RTA", 100);
+  EXPECT_EQ(stored, table({{"JURGEN MARTA", "100"}, {"NOBODY YET", "0"}}));
+  EXPECT_EQ(readTable(stored).records.front().name, "JURGEN MARTA");
+}
+
 TEST(HighScoreTable, PlacesAreFilledWithTheFiller) {
   auto places = bulletinPlaces(table({{"JOHN DOE", "700"}, {"NOBODY YET", "0"}}));
   EXPECT_EQ(places[0], (HighScoreRecord{"JOHN DOE", "700"}));

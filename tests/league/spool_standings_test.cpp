@@ -34,7 +34,7 @@ TEST(LeagueSpool, RecordsCleanedNamesWithSerials) {
   ASSERT_TRUE(spool.ok());
   EXPECT_EQ(spool.state.nextGame, 5u);
   EXPECT_EQ(spool.state.games,
-            (std::vector<SpooledGame>{{1, 1765000000, 4300, "JuRGEN[2J"},
+            (std::vector<SpooledGame>{{1, 1765000000, 4300, "JURGEN[2J"},
                                       {2, 1765000001, 50, "?ANDU"},
                                       {3, 1765000002, 7, std::string(36, 'N')},
                                       {4, 999999999999999999, 999999999999999999, "MAX"}}));
