@@ -58,8 +58,8 @@ Outcome detect(const Terminal& terminal, std::int16_t ansiFromDropFile, std::int
     watch();
   });
   MonoTime start = rig.clock.monoNow();
-  auto start = rig.visitStart();
-  detectTerminal(start);
+  auto visitStart = rig.visitStart();
+  detectTerminal(visitStart);
   std::chrono::duration<double> took = rig.clock.monoNow() - start;
   return Outcome{rig.caller().ansiOn, rig.caller().ripOn, rig.serial.sent(), took.count(),
                  rig.serial.hasInput()};
@@ -96,8 +96,8 @@ TEST(TermDetect, RipAnswerIsMatchedInAnyCase) {
   rig.remoteCaller(false);
   rig.config().ripProbe = true;
   rig.clock.after(200ms, [&] { rig.serial.type("ripScrip"); });
-  auto start = rig.visitStart();
-  detectTerminal(start);
+  auto visitStart = rig.visitStart();
+  detectTerminal(visitStart);
   EXPECT_TRUE(rig.caller().ripOn);
   EXPECT_FALSE(rig.serial.hasInput());  // the whole answer was read
 }
@@ -142,8 +142,8 @@ TEST(TermDetect, CarrierLostDuringDetectionEndsTheSessionThere) {
   rig.clock.after(1500ms, [&] { rig.serial.dropCarrier(); });
   bool ended = false;
   try {
-    auto start = rig.visitStart();
-    detectTerminal(start);
+    auto visitStart = rig.visitStart();
+    detectTerminal(visitStart);
   } catch (const SessionEnd& end) {
     ended = end.exitCode == 0;
   }
@@ -157,8 +157,8 @@ TEST(TermDetect, LocalSessionSendsNothingAndTurnsAnsiOn) {
   rig.localSession();
   rig.caller().ansiOn = false;
   rig.config().ripProbe = true;
-  auto start = rig.visitStart();
-  detectTerminal(start);
+  auto visitStart = rig.visitStart();
+  detectTerminal(visitStart);
   EXPECT_TRUE(rig.caller().ansiOn);
   EXPECT_EQ(rig.serial.sent(), "");
   EXPECT_EQ(rig.clock.monoNow(), MonoTime{});
