@@ -20,6 +20,7 @@
 #include "session/session.h"
 #include "testing/fake_environment.h"
 #include "testing/fake_system_log.h"
+#include "tests/support/start_for_tests.h"
 
 namespace quorvan::bench {
 
@@ -81,14 +82,15 @@ struct BenchDoor {
   Game game{session};
 
   BenchDoor() {
-    auto& c = session.startingCaller();
+    auto start = testing::StartForTests::of(session);
+    auto& c = start.caller();
     c.userName = "BENCH";
     c.localMode = false;
     c.localDisplay = true;
     c.ansiOn = true;
     c.colourOn = true;
     c.minutesAllowed = 999;
-    session.startingConfig().gameTitle = "Quorvan V1.1a";
+    start.config().gameTitle = "Quorvan V1.1a";
     session.recordComplete();
   }
 

@@ -8,6 +8,7 @@
 #include "door/carrier.h"
 #include "door/visit_wait.h"
 #include "session/session.h"
+#include "session/visit_start.h"
 
 namespace quorvan {
 
@@ -77,15 +78,16 @@ bool probeForUtf8(Session& session) {
 
 }  // namespace
 
-void chooseCharacterSet(Session& session) {
+void chooseCharacterSet(VisitStart& start) {
+  Session& session = start.session();
   // A character half read in the old character set is not finished in the new one.
   session.input.keyboard.forget();
   if (session.config.utf8) {
-    session.startingCaller().utf8 = *session.config.utf8;
+    start.caller().utf8 = *session.config.utf8;
     return;
   }
   const bool utf8 = !session.caller.localMode && session.caller.ansiOn && probeForUtf8(session);
-  session.startingCaller().utf8 = utf8;
+  start.caller().utf8 = utf8;
 }
 
 }  // namespace quorvan

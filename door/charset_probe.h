@@ -9,8 +9,8 @@
 // the caller's keys itself may have moved its cursor since.
 namespace quorvan {
 
-class Session;
+class VisitStart;
 
-void chooseCharacterSet(Session& session);
+void chooseCharacterSet(VisitStart& start);
 
 }  // namespace quorvan

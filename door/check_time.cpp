@@ -66,7 +66,9 @@ void checkTimeLimits(Session& session) {
     pause(session, pauseUnits(3));
     endDoor(session, GoodbyeLines::kSay);
   }
-  if (session.visitClock.minutesLeft() < 2) {
+  // The figure last computed, which the write-back records: the status line recomputes
+  // it at the minute, and the visit ends on the pass after that.
+  if (session.visitClock.lastMinutesLeft() < 2) {
     newLines(session.output, 1);
     centredWarning(session, "Sorry, but your time has expired!");
     endDoor(session, GoodbyeLines::kSay);

@@ -175,15 +175,15 @@ void openSerialLine(Session& session) {
   }
 }
 
-void completeCallerRecord(Session& session) {
-  auto& c = session.startingCaller();
+void completeCallerRecord(VisitStart& start) {
+  auto& c = start.caller();
   if (c.firstName.empty()) {
     auto blank = c.userName.find(' ');
     if (blank != std::string::npos)
       c.firstName = c.userName.substr(0, blank);
   }
   c.localMode = c.connectSpeed == "LOCAL";
-  session.recordComplete();
+  start.session().recordComplete();
 }
 
 namespace {
@@ -203,24 +203,25 @@ void showStatusLine(Session& session) {
 
 }  // namespace
 
-void startDoor(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles) {
+void startDoor(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles,
+               const DoorStartSteps& steps) {
+  VisitStart start(session);
+  if (steps.settings)
+    steps.settings(start.config());
   // First of all: the error trap may log a fault from here on.
-  session.startingConfig().dataDirectory =
-      session.platform.environment.get("QUORVAN_DATA").value_or("");
+  start.config().dataDirectory = session.platform.environment.get("QUORVAN_DATA").value_or("");
   session.dropFiles = &dropFiles;
   startClocks(session);
 
-  std::string configName =
-      parseCommandLine(session.startingConfig(), session.platform.environment, words);
+  std::string configName = parseCommandLine(start.config(), session.platform.environment, words);
   if (session.config.startedLocal) {
-    setUpLocalSession(session.startingCaller(), session.startingConfig(),
-                      session.platform.clock.wallNow());
+    setUpLocalSession(start.caller(), start.config(), session.platform.clock.wallNow());
   } else {
     if (configName.empty())
       noConfigurationFile(session);
-    dropFiles.read(session, configName);
+    dropFiles.read(start, configName);
   }
-  completeCallerRecord(session);
+  completeCallerRecord(start);
   showStatusLine(session);
 
   // The line to the caller, and the carrier watch on it.
@@ -233,6 +234,8 @@ void startDoor(Session& session, const std::vector<std::string>& words, DropFile
     // instead of running on for a caller who left. One that cannot be used is no caller.
     session.platform.serial.open(lineOptions(session));
   }
+  if (steps.lineOpen)
+    steps.lineOpen(start);
 }
 
 }  // namespace quorvan

@@ -1,10 +1,12 @@
 #pragma once
 // startDoor: the session's start from the command line, the configuration file and the
 // drop file, up to an open line to the caller with the carrier watch armed.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "session/session.h"
+#include "session/visit_start.h"
 
 namespace quorvan {
 
@@ -15,11 +17,22 @@ class DropFiles;
 // Returns the configuration file name (the first word that is not a switch), or "".
 std::string parseCommandLine(VisitConfig& config, const Environment& environment,
                              const std::vector<std::string>& words);
+// The door's own parts of its start; either may be left empty.
+struct DoorStartSteps {
+  // The door's settings (its title, the inactivity limit ...), before anything is read.
+  std::function<void(VisitConfig&)> settings{};
+  // The door's steps once the line to the caller is open (the terminal's questions, the
+  // configuration file's further lines ...): the last of the start.
+  std::function<void(VisitStart&)> lineOpen{};
+};
+
 // `dropFiles` reads the configuration and drop files; it is kept in the session for the
-// write-back at the end.
-void startDoor(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles);
+// write-back at the end. The start (VisitStart) ends with this call: from here on the
+// caller record and the settings are only read.
+void startDoor(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles,
+               const DoorStartSteps& steps);
 // firstName from userName when empty; localMode exactly when connectSpeed is "LOCAL".
-void completeCallerRecord(Session& session);
+void completeCallerRecord(VisitStart& start);
 // The local set-up: the caller record of a session started with LOCAL at `now`.
 void setUpLocalSession(CallerRecord& caller, VisitConfig& config, WallTime now);
 // Opens the line to the caller by port number with the start-up's options. The inherited

@@ -7,14 +7,17 @@
 namespace quorvan {
 
 class Session;
+class VisitStart;
 
 class DropFiles {
  public:
   virtual ~DropFiles() = default;
-  // Reads the file the command line's first word names into the session: a configuration
-  // file and then the drop file it names, or a drop file itself. A fault ends the program.
-  virtual void read(Session& session, const std::string& name) = 0;
-  // Writes the caller record back into the drop file it came from.
+  // Reads the file the command line's first word names into the record and settings the
+  // start fills: a configuration file and then the drop file it names, or a drop file
+  // itself. A fault ends the program.
+  virtual void read(VisitStart& start, const std::string& name) = 0;
+  // Writes the caller record back into the drop file it came from; the record is only
+  // read here.
   virtual void writeBack(Session& session) = 0;
 };
 

@@ -29,16 +29,37 @@ struct CodeText {
 };
 
 constexpr CodeText kCodeTexts[] = {
-    {1, "NEXT without FOR"},    {2, "Syntax Error"},           {3, "RETURN without GOSUB"},
-    {4, "Out of DATA"},         {5, "Illegal Function Call"},  {6, "Overflow"},
-    {7, "Out of Memory"},       {9, "Subscript out of range"}, {10, "Duplicate Definition"},
-    {11, "Division by Zero"},   {13, "Type Mismatch"},         {14, "Out of String Space"},
-    {24, "Device Timeout"},     {26, "FOR without NEXT"},      {29, "WHILE without WEND"},
-    {30, "WEND without WHILE"}, {50, "FIELD overflow"},        {52, "Bad File Number"},
-    {53, "File not found"},     {54, "Bad File Mode"},         {55, "File already OPEN"},
-    {57, "Device I/O Error"},   {58, "File Already Exists"},   {61, "Disk Full"},
-    {62, "Input Past End"},     {63, "Bad record number"},     {64, "Bad file name"},
-    {68, "Device unavailable"}, {70, "Permission denied"},     {75, "Path/File access error"},
+    {1, "NEXT without FOR"},
+    {2, "Syntax Error"},
+    {3, "RETURN without GOSUB"},
+    {4, "Out of DATA"},
+    {5, "Illegal Function Call"},
+    {6, "Overflow"},
+    {7, "Out of Memory"},
+    {9, "Subscript out of range"},
+    {10, "Duplicate Definition"},
+    {11, "Division by Zero"},
+    {13, "Type Mismatch"},
+    {14, "Out of String Space"},
+    {24, "Device Timeout"},
+    {26, "FOR without NEXT"},
+    {29, "WHILE without WEND"},
+    {30, "WEND without WHILE"},
+    {50, "FIELD overflow"},
+    {51, "Internal error"},
+    {52, "Bad File Number"},
+    {53, "File not found"},
+    {54, "Bad File Mode"},
+    {55, "File already OPEN"},
+    {57, "Device I/O Error"},
+    {58, "File Already Exists"},
+    {61, "Disk Full"},
+    {62, "Input Past End"},
+    {63, "Bad record number"},
+    {64, "Bad file name"},
+    {68, "Device unavailable"},
+    {70, "Permission denied"},
+    {75, "Path/File access error"},
     {76, "Path not found"},
 };
 
@@ -55,6 +76,19 @@ int putText(LocalScreen& screen, int row, int column, const std::string& text,
   for (char c : text)
     screen.putCell(row, column++, static_cast<std::uint8_t>(c), attribute);
   return column;
+}
+
+// A fault's own words on one line of the log: no control character reaches the file or
+// a terminal that shows it, and a long text is cut.
+std::string oneLine(const std::string& text) {
+  constexpr std::size_t kLongest = 200;
+  std::string line = text.substr(0, kLongest);
+  for (char& c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127)
+      c = '?';
+  }
+  return line;
 }
 
 void showFault(Session& session, const std::string& text) {
@@ -84,17 +118,21 @@ std::string errorText(int code) {
 }
 
 std::string errorLogLine(int code, int location, const std::string& date, const std::string& time,
-                         const std::string& path) {
+                         const std::string& path, const std::string& faultText) {
   std::string line = "Jambrel: ERROR # " + logNumber(code) + " in Line" + logNumber(location) +
                      " ON " + date + " AT " + time;
   if (!path.empty())
     line += " (file: " + path + ")";
+  if (!faultText.empty())
+    line += " (fault: " + oneLine(faultText) + ")";
   return line;
 }
 
-void logFault(Session& session, int code, int location, const std::string& path) {
+void logFault(Session& session, int code, int location, const std::string& path,
+              const std::string& faultText) {
   const WallTime now = session.platform.clock.wallNow();
-  const std::string line = errorLogLine(code, location, dateText(now), clockText(now), path);
+  const std::string line =
+      errorLogLine(code, location, dateText(now), clockText(now), path, faultText);
   WriteResult logged =
       appendToFile(session.config.dataPath("JAMBRL.ERR"), line + "\r\n", NewFile::kGroupShared);
   std::string report = line + " (" + errorText(code) + ")";
@@ -103,7 +141,8 @@ void logFault(Session& session, int code, int location, const std::string& path)
   session.platform.log.report(report);
 }
 
-void endInErrorTrap(Session& session, int code, int location, const std::string& path) {
+void endInErrorTrap(Session& session, int code, int location, const std::string& path,
+                    const std::string& faultText) {
   // A fault while the trap itself runs is not trapped again.
   if (!session.life.enterErrorTrap())
     throw SessionEnd{0};
@@ -116,7 +155,7 @@ void endInErrorTrap(Session& session, int code, int location, const std::string&
   } catch (...) {
   }
   try {
-    logFault(session, code, location, path);
+    logFault(session, code, location, path, faultText);
   } catch (...) {
   }
   // The line goes back to the BBS as it was found; the caller stays connected.

@@ -14,6 +14,7 @@
 #include "door/visit_wait.h"
 #include "platform/ascii.h"
 #include "session/session.h"
+#include "session/visit_start.h"
 
 namespace quorvan {
 
@@ -48,9 +49,10 @@ bool answeredAsAnsi(Session& session) {
 
 }  // namespace
 
-void detectTerminal(Session& session) {
+void detectTerminal(VisitStart& start) {
+  Session& session = start.session();
   if (session.caller.localMode) {
-    session.startingCaller().ansiOn = true;
+    start.caller().ansiOn = true;
     return;
   }
   SerialLine& line = session.platform.serial;
@@ -64,7 +66,7 @@ void detectTerminal(Session& session) {
       reply += static_cast<char>(line.read());
     checkPoint(session);
     if (mentionsRip(reply))
-      session.startingCaller().ripOn = true;
+      start.caller().ripOn = true;
   }
 
   for (int attempt = 0; attempt < kAnsiAttempts; ++attempt) {
@@ -73,7 +75,7 @@ void detectTerminal(Session& session) {
     session.output.send("\x1b[6n");
     pause(session, pauseUnits(kAnsiWaitSeconds));
     if (answeredAsAnsi(session)) {
-      session.startingCaller().ansiOn = true;
+      start.caller().ansiOn = true;
       checkPoint(session);
       return;
     }

@@ -3,8 +3,8 @@
 
 namespace quorvan {
 
-class Session;
+class VisitStart;
 
-void detectTerminal(Session& session);
+void detectTerminal(VisitStart& start);
 
 }  // namespace quorvan

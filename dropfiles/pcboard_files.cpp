@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "session/session.h"
 #include "session/session_end.h"
+#include "session/visit_start.h"
 
 namespace quorvan {
 
@@ -33,9 +34,10 @@ std::string readBytesAt(Session& session, const std::string& path, std::uint64_t
 
 // The PCBOARD.SYS record's fields into the caller record. No connect speed: the BBS handed
 // over no caller; the door ends without a word to anyone but the system.
-void takePcbSysRecord(Session& session, std::string record, PcbSysNames names) {
+void takePcbSysRecord(VisitStart& start, std::string record, PcbSysNames names) {
+  Session& session = start.session();
   session.drop.record = std::move(record);
-  session.startingCaller() = withPcbSysFields(session.caller, session.drop.record, names);
+  start.caller() = withPcbSysFields(session.caller, session.drop.record, names);
   if (session.caller.connectSpeed.empty()) {
     session.platform.log.report(session.drop.pcbSysPath +
                                 " holds no connect speed: no caller, the door ends");
@@ -115,7 +117,8 @@ void writeUsersRecord(Session& session) {
 }
 
 // The PCBOARD.SYS beside USERS.SYS, found whatever its case.
-void readPcbSysBesideUsersSys(Session& session) {
+void readPcbSysBesideUsersSys(VisitStart& start) {
+  Session& session = start.session();
   auto& d = session.drop;
   const std::string& drop = session.config.dropFilePath;
   d.pcbSysPath = findCaseInsensitive(
@@ -126,12 +129,13 @@ void readPcbSysBesideUsersSys(Session& session) {
       readBytesAt(session, d.pcbSysPath, 0, pcbsys::kRecordLength, location::kUsersSysPcbSys);
   if (bytes.size() < pcbsys::kRecordLength)
     pcbSysTooShort(session);
-  takePcbSysRecord(session, std::move(bytes), PcbSysNames::kSkip);
+  takePcbSysRecord(start, std::move(bytes), PcbSysNames::kSkip);
 }
 
 }  // namespace
 
-void readPcbDat(Session& session) {
+void readPcbDat(VisitStart& start) {
+  Session& session = start.session();
   auto& d = session.drop;
   d.pcbDatPath = findCaseInsensitive(pcbDatPath(session));
   if (!canOpenForReading(d.pcbDatPath))
@@ -140,21 +144,22 @@ void readPcbDat(Session& session) {
       session, readTextBytes(d.pcbDatPath, kPcbDatLines, location::kPcbDatRead), d.pcbDatPath);
   PcbDat dat = valueOrEnd(session, parsePcbDat(bytes), d.pcbDatPath);
   d.usersFilePath = dat.usersFilePath;
-  session.startingCaller() = withSysopExit(session.caller, dat);
+  start.caller() = withSysopExit(session.caller, dat);
 }
 
-void readPcbSys(Session& session) {
-  session.startingCaller().dropFormat = DropFormat::kPcbSys;
+void readPcbSys(VisitStart& start) {
+  Session& session = start.session();
+  start.caller().dropFormat = DropFormat::kPcbSys;
   const std::string& path = session.config.dropFilePath;
   requireReadableDropFile(session, path, location::kPcbSysCheck);
   std::string bytes = readBytesAt(session, path, 0, pcbsys::kRecordLength, location::kPcbSysRead);
   std::string record = valueOrEnd(session, pcbSysRecordOf(bytes), path);
   session.drop.path = path;
   session.drop.pcbSysPath = path;
-  takePcbSysRecord(session, std::move(record), PcbSysNames::kTake);
-  readPcbDat(session);
+  takePcbSysRecord(start, std::move(record), PcbSysNames::kTake);
+  readPcbDat(start);
   readUsersRecord(session);
-  session.startingCaller() = withUsersFields(session.caller, session.drop.usersRecord);
+  start.caller() = withUsersFields(session.caller, session.drop.usersRecord);
 }
 
 void writePcbSys(Session& session) {
@@ -169,11 +174,11 @@ void writePcbSys(Session& session) {
 
 namespace {
 
-void takeUsersSysRecord(Session& session, std::string record) {
-  auto& d = session.drop;
+void takeUsersSysRecord(VisitStart& start, std::string record) {
+  auto& d = start.session().drop;
   d.usersSysRecord = std::move(record);
-  UsersSysDrop fields = withUsersSysFields(session.caller, d.usersSysRecord);
-  session.startingCaller() = std::move(fields.caller);
+  UsersSysDrop fields = withUsersSysFields(start.caller(), d.usersSysRecord);
+  start.caller() = std::move(fields.caller);
   d.usersSysVersion = fields.version;
   d.comment = std::move(fields.comment);
 }
@@ -189,41 +194,45 @@ PreparedWrite prepareUsersSys(Session& session, const CallerRecord& back) {
 
 }  // namespace
 
-void readUsersSys(Session& session) {
+void readUsersSys(VisitStart& start) {
+  Session& session = start.session();
   auto& d = session.drop;
-  session.startingCaller().dropFormat = DropFormat::kUsersSys;
+  start.caller().dropFormat = DropFormat::kUsersSys;
   const std::string& drop = session.config.dropFilePath;
   d.path = drop;
-  readPcbSysBesideUsersSys(session);
-  readPcbDat(session);
+  readPcbSysBesideUsersSys(start);
+  readPcbDat(start);
   readUsersRecord(session);
-  session.startingCaller().lastCallDate = lastCallDateOf(d.usersRecord);
+  start.caller().lastCallDate = lastCallDateOf(d.usersRecord);
 
   if (int error = openForReadingError(drop, kWrittenBackLinks); error != 0)
     endInFault(session, {openFaultCode(error), location::kUsersSysRead}, drop);
   std::string bytes = readBytesAt(session, drop, 0, userssys::kLongRecord, location::kUsersSysRead);
-  takeUsersSysRecord(session, valueOrEnd(session, usersSysRecordOf(bytes), drop));
+  takeUsersSysRecord(start, valueOrEnd(session, usersSysRecordOf(bytes), drop));
 }
 
-void readUsersSys15(Session& session) {
+void readUsersSys15(VisitStart& start) {
+  Session& session = start.session();
   const std::string bytes = readBytesAt(session, session.config.dropFilePath, 0,
                                         userssys::kLongRecord, location::kUsersSysRead);
   if (bytes.size() < userssys::kLongRecord)
     endInFault(session, {error_code::kInputPastEnd, location::kUsersSysRead},
                session.config.dropFilePath);
-  takeUsersSysRecord(session, bytes.substr(0, userssys::kLongRecord));
+  takeUsersSysRecord(start, bytes.substr(0, userssys::kLongRecord));
 }
 
-// Every record is made and both record files read before the first write.
+// Every record is made and both record files read before the first write. The time
+// figures, the sysop's marks and display go back as the visit left them, as they do for
+// PCBOARD.SYS alone.
 void writeUsersSys(Session& session) {
   auto& d = session.drop;
-  const auto& c = session.startingCaller();
+  const CallerRecord back = session.recordToWriteBack();
   // The users file takes what USERS.SYS gave, with its comment cut to the users file's
   // 30 characters.
-  d.usersRecord = valueOrEnd(session, usersRecordBytes(c, d.usersRecord, d.comment));
-  d.record = pcbSysBytes(c, d.record, false);
+  d.usersRecord = valueOrEnd(session, usersRecordBytes(back, d.usersRecord, d.comment));
+  d.record = pcbSysBytes(back, d.record, false);
   PreparedWrite pcbSys = prepareRecordOne(session, d.pcbSysPath, d.record, location::kPcbSysWrite);
-  PreparedWrite usersSys = prepareUsersSys(session, c);
+  PreparedWrite usersSys = prepareUsersSys(session, back);
   writeUsersRecord(session);
   writePrepared(session, pcbSys);
   writePrepared(session, usersSys);

@@ -7,16 +7,17 @@
 namespace quorvan {
 
 class Session;
+class VisitStart;
 
-void readPcbSys(Session& session);
+void readPcbSys(VisitStart& start);
 // PCBOARD.DAT (named by PCBDAT, else beside the drop file): the users file's path and the
 // sysop-exit setting, read for both PCBoard drop files.
-void readPcbDat(Session& session);
+void readPcbDat(VisitStart& start);
 void writePcbSys(Session& session);
-void readUsersSys(Session& session);
+void readUsersSys(VisitStart& start);
 // USERS.SYS's long record (version 1500 and later, with the alias) alone, without the
 // files beside it; readUsersSys takes it whenever the version asks for it.
-void readUsersSys15(Session& session);
+void readUsersSys15(VisitStart& start);
 void writeUsersSys(Session& session);
 // Only USERS.SYS, with the door's fields stored: the users file and PCBOARD.SYS stay.
 void writeUsersSys15(Session& session);

@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "session/session.h"
 #include "session/session_end.h"
+#include "session/visit_start.h"
 
 namespace quorvan {
 
@@ -75,18 +76,19 @@ std::string substituteTokens(Session& session, std::string path) {
 }
 
 // USERINFO.DAT comes with the DOOR.SYS of its directory, which is read first.
-void readUserInfoWithDoorSys(Session& session) {
-  std::string userInfo = session.config.dropFilePath;
-  session.startingConfig().dropFilePath =
+void readUserInfoWithDoorSys(VisitStart& start) {
+  std::string userInfo = start.config().dropFilePath;
+  start.config().dropFilePath =
       findCaseInsensitive(userInfo.substr(0, userInfo.size() - 12) + "DOOR.SYS");
-  readDoorSys(session);
-  session.startingConfig().dropFilePath = userInfo;
-  readUserInfo(session);
+  readDoorSys(start);
+  start.config().dropFilePath = userInfo;
+  readUserInfo(start);
 }
 
 // GTUSER.BBS names no port or node: configuration lines 5 and 6 give them, when present.
-void readGtUserWithPortAndNode(Session& session) {
-  auto& c = session.startingCaller();
+void readGtUserWithPortAndNode(VisitStart& start) {
+  Session& session = start.session();
+  auto& c = start.caller();
   if (auto port = session.configFile.take()) {
     c.comPort = valueOrEnd(session, configNumberOf(*port), session.config.configPath);
   }
@@ -97,7 +99,7 @@ void readGtUserWithPortAndNode(Session& session) {
     c.comPort = 1;
   if (c.nodeNumber < 1)
     c.nodeNumber = 1;
-  readGtUser(session);
+  readGtUser(start);
 }
 
 }  // namespace
@@ -105,8 +107,10 @@ void readGtUserWithPortAndNode(Session& session) {
 // Faults: a file that cannot be opened ends in the error trap with code 53 at location 10;
 // one that opens but cannot be read (a directory) with 57 at 12, a line longer than a
 // line can be with 14 at 12; fewer than four lines with 62 (Input Past End) at 11.
-void readConfigurationFile(Session& session, const std::string& name) {
-  session.startingConfig().configPath = trimBlanks(name);
+void readConfigurationFile(VisitStart& start, const std::string& name) {
+  Session& session = start.session();
+  VisitConfig& config = start.config();
+  config.configPath = trimBlanks(name);
   const std::string& path = session.config.configPath;
   if (!canOpenForReading(path))
     endInFault(session, {error_code::kFileNotFound, location::kConfigMissing}, path);
@@ -114,41 +118,40 @@ void readConfigurationFile(Session& session, const std::string& name) {
       valueOrEnd(session, readTextBytes(path, kConfigLinesKept, location::kConfigUnreadable), path);
   std::vector<std::string> lines = valueOrEnd(session, parseConfiguration(bytes), path);
 
-  session.startingConfig().dropFilePath = substituteTokens(session, trimBlanks(lines[0]));
-  session.startingConfig().bbsName = trimBlanks(lines[1]);
-  session.startingConfig().sysopFirstName = trimBlanks(lines[2]);
-  session.startingConfig().sysopLastName = trimBlanks(lines[3]);
-  session.startingConfig().sysopName =
-      session.config.sysopFirstName + " " + session.config.sysopLastName;
+  config.dropFilePath = substituteTokens(session, trimBlanks(lines[0]));
+  config.bbsName = trimBlanks(lines[1]);
+  config.sysopFirstName = trimBlanks(lines[2]);
+  config.sysopLastName = trimBlanks(lines[3]);
+  config.sysopName = config.sysopFirstName + " " + config.sysopLastName;
   session.configFile.open(std::move(lines), 4);
 }
 
-void readDropFileByName(Session& session) {
-  switch (formatOfName(session.config.dropFilePath)) {
+void readDropFileByName(VisitStart& start) {
+  switch (formatOfName(start.config().dropFilePath)) {
     case DropFormat::kPcbSys:
-      return readPcbSys(session);
+      return readPcbSys(start);
     case DropFormat::kUsersSys:
-      return readUsersSys(session);
+      return readUsersSys(start);
     case DropFormat::kDoorSys:
-      return readDoorSys(session);
+      return readDoorSys(start);
     case DropFormat::kCallInfo:
-      return readCallInfo(session);
+      return readCallInfo(start);
     case DropFormat::kDorInfo:
-      return readDorInfo(session);
+      return readDorInfo(start);
     case DropFormat::kSfDoors:
-      return readSfDoors(session);
+      return readSfDoors(start);
     case DropFormat::kUserInfo:
-      return readUserInfoWithDoorSys(session);
+      return readUserInfoWithDoorSys(start);
     case DropFormat::kGtUser:
-      return readGtUserWithPortAndNode(session);
+      return readGtUserWithPortAndNode(start);
     case DropFormat::kTriBbs:
-      return readTriBbs(session);
+      return readTriBbs(start);
     case DropFormat::kDoor32Sys:
-      return readDoor32Sys(session);
+      return readDoor32Sys(start);
     case DropFormat::kUnknown:
       break;
   }
-  configurationError(session);
+  configurationError(start.session());
 }
 
 // The whole path is tested: a Linux path may be longer than the 79 characters the file
@@ -165,12 +168,12 @@ void requireReadableDropFile(Session& session, const std::string& path, int loca
   endInFault(session, {openFaultCode(error), location}, path);
 }
 
-void readDropFileAlone(Session& session, const std::string& path) {
-  auto& config = session.startingConfig();
+void readDropFileAlone(VisitStart& start, const std::string& path) {
+  auto& config = start.config();
   config.configPath.clear();
   config.dropFilePath = trimBlanks(path);
-  readDropFileByName(session);
-  BbsNames names = bbsNamesOf(formatOfName(config.dropFilePath), session.drop.lines);
+  readDropFileByName(start);
+  BbsNames names = bbsNamesOf(formatOfName(config.dropFilePath), start.session().drop.lines);
   config.bbsName = names.bbsName;
   config.sysopFirstName = names.sysopFirstName;
   config.sysopLastName = names.sysopLastName;
@@ -193,13 +196,13 @@ class DropFileFormats final : public DropFiles {
  public:
   // BBS packages on Linux start a door with the drop file's path itself; any other name
   // is a configuration file.
-  void read(Session& session, const std::string& name) override {
+  void read(VisitStart& start, const std::string& name) override {
     if (namesADropFile(name)) {
-      readDropFileAlone(session, name);
+      readDropFileAlone(start, name);
       return;
     }
-    readConfigurationFile(session, name);
-    readDropFileByName(session);
+    readConfigurationFile(start, name);
+    readDropFileByName(start);
   }
   void writeBack(Session& session) override { writeBackDropFile(session); }
 };

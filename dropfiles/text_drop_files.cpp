@@ -14,6 +14,7 @@
 #include "dropformats/tribbs.h"
 #include "dropformats/userinfo.h"
 #include "session/session.h"
+#include "session/visit_start.h"
 
 namespace quorvan {
 
@@ -21,12 +22,13 @@ namespace {
 
 // A value taken from the drop file, or the end in the error trap naming the file.
 template <typename Value>
-Value droppedOrEnd(Session& session, Parsed<Value> parsed) {
+Value droppedOrEnd(VisitStart& start, Parsed<Value> parsed) {
+  Session& session = start.session();
   return valueOrEnd(session, std::move(parsed), session.config.dropFilePath);
 }
 
-WallTime now(Session& session) {
-  return session.platform.clock.wallNow();
+WallTime now(VisitStart& start) {
+  return start.session().platform.clock.wallNow();
 }
 
 // What tells one text format's file steps from another's: the DropFormat its read sets, the
@@ -41,21 +43,22 @@ struct TextFormat {
   int readLocation;
   int writeLocation;
   std::size_t lines;
-  TextDrop (*take)(Session& session, std::string_view bytes);
+  TextDrop (*take)(VisitStart& start, std::string_view bytes);
   std::string (*bytes)(const Session& session, const CallerRecord& back);
 };
 
 // The format is set first: the error trap's report names the format that was looked for.
 // The check shows the error screen when the file is missing; the read stays within the
 // format's lines.
-void readTextFormat(Session& session, const TextFormat& format) {
-  session.startingCaller().dropFormat = format.dropFormat;
+void readTextFormat(VisitStart& start, const TextFormat& format) {
+  Session& session = start.session();
+  start.caller().dropFormat = format.dropFormat;
   const std::string path = session.config.dropFilePath;
   requireReadableDropFile(session, path, format.checkLocation);
   std::string bytes = valueOrEnd(
       session, readTextBytes(path, format.lines, format.readLocation, kWrittenBackLinks), path);
-  TextDrop drop = format.take(session, bytes);
-  session.startingCaller() = std::move(drop.caller);
+  TextDrop drop = format.take(start, bytes);
+  start.caller() = std::move(drop.caller);
   keepForWriteBack(session, std::move(drop.lines));
 }
 
@@ -71,8 +74,8 @@ constexpr TextFormat kDoorSys{
     .writeLocation = location::kDoorSysWrite,
     .lines = kDoorSysLines,
     .take =
-        [](Session& s, std::string_view bytes) {
-          return droppedOrEnd(s, parseDoorSys(bytes, s.caller, now(s)));
+        [](VisitStart& s, std::string_view bytes) {
+          return droppedOrEnd(s, parseDoorSys(bytes, s.caller(), now(s)));
         },
     .bytes = [](const Session& s,
                 const CallerRecord& back) { return doorSysBytes(back, s.drop.lines); },
@@ -84,8 +87,10 @@ constexpr TextFormat kCallInfo{
     .readLocation = location::kCallInfoRead,
     .writeLocation = location::kCallInfoWrite,
     .lines = kCallInfoLines,
-    .take = [](Session& s,
-               std::string_view bytes) { return droppedOrEnd(s, parseCallInfo(bytes, s.caller)); },
+    .take =
+        [](VisitStart& s, std::string_view bytes) {
+          return droppedOrEnd(s, parseCallInfo(bytes, s.caller()));
+        },
     .bytes = [](const Session& s,
                 const CallerRecord& back) { return callInfoBytes(back, s.drop.lines); },
 };
@@ -97,8 +102,8 @@ constexpr TextFormat kDorInfo{
     .writeLocation = location::kDorInfoWrite,
     .lines = kDorInfoLines,
     .take =
-        [](Session& s, std::string_view bytes) {
-          return droppedOrEnd(s, parseDorInfo(bytes, s.caller, s.config.dropFilePath, now(s)));
+        [](VisitStart& s, std::string_view bytes) {
+          return droppedOrEnd(s, parseDorInfo(bytes, s.caller(), s.config().dropFilePath, now(s)));
         },
     .bytes = [](const Session& s,
                 const CallerRecord& back) { return dorInfoBytes(back, s.drop.lines); },
@@ -112,9 +117,9 @@ constexpr TextFormat kSfDoors{
     .writeLocation = location::kSfDoorsWrite,
     .lines = kSfDoorsLines,
     .take =
-        [](Session& s, std::string_view bytes) {
-          SfDoorsDrop drop = droppedOrEnd(s, parseSfDoors(bytes, s.caller, now(s)));
-          s.drop.sfdoorsLine16 = drop.line16;
+        [](VisitStart& s, std::string_view bytes) {
+          SfDoorsDrop drop = droppedOrEnd(s, parseSfDoors(bytes, s.caller(), now(s)));
+          s.session().drop.sfdoorsLine16 = drop.line16;
           return std::move(drop.text);
         },
     .bytes =
@@ -129,8 +134,10 @@ constexpr TextFormat kUserInfo{
     .readLocation = location::kUserInfoRead,
     .writeLocation = location::kUserInfoWrite,
     .lines = kUserInfoLines,
-    .take = [](Session& s,
-               std::string_view bytes) { return droppedOrEnd(s, parseUserInfo(bytes, s.caller)); },
+    .take =
+        [](VisitStart& s, std::string_view bytes) {
+          return droppedOrEnd(s, parseUserInfo(bytes, s.caller()));
+        },
     .bytes = [](const Session& s,
                 const CallerRecord& back) { return userInfoBytes(back, s.drop.lines); },
 };
@@ -142,8 +149,8 @@ constexpr TextFormat kGtUser{
     .writeLocation = 0,
     .lines = 1,
     .take =
-        [](Session& s, std::string_view bytes) {
-          return droppedOrEnd(s, parseGtUser(bytes, s.caller, now(s)));
+        [](VisitStart& s, std::string_view bytes) {
+          return droppedOrEnd(s, parseGtUser(bytes, s.caller(), now(s)));
         },
     .bytes = nullptr,
 };
@@ -158,10 +165,10 @@ constexpr TextFormat kTriBbs{
     .writeLocation = location::kTriBbsWrite,
     .lines = kTriBbsLines,
     .take =
-        [](Session& s, std::string_view bytes) {
-          auto& config = s.startingConfig();
+        [](VisitStart& s, std::string_view bytes) {
+          auto& config = s.config();
           SysopNames configured{config.sysopName, config.sysopFirstName, config.sysopLastName};
-          TriBbsDrop drop = droppedOrEnd(s, parseTriBbs(bytes, s.caller, configured, now(s)));
+          TriBbsDrop drop = droppedOrEnd(s, parseTriBbs(bytes, s.caller(), configured, now(s)));
           config.sysopName = drop.sysop.name;
           config.sysopFirstName = drop.sysop.firstName;
           config.sysopLastName = drop.sysop.lastName;
@@ -185,55 +192,55 @@ constexpr TextFormat kDoor32Sys{
     .writeLocation = 0,
     .lines = kDoor32SysLines,
     .take =
-        [](Session& s, std::string_view bytes) {
-          return droppedOrEnd(s, parseDoor32Sys(bytes, s.caller, now(s)));
+        [](VisitStart& s, std::string_view bytes) {
+          return droppedOrEnd(s, parseDoor32Sys(bytes, s.caller(), now(s)));
         },
     .bytes = nullptr,
 };
 
 }  // namespace
 
-void readDoorSys(Session& session) {
-  readTextFormat(session, kDoorSys);
+void readDoorSys(VisitStart& start) {
+  readTextFormat(start, kDoorSys);
 }
 void writeDoorSys(Session& session) {
   writeTextFormat(session, kDoorSys);
 }
-void readCallInfo(Session& session) {
-  readTextFormat(session, kCallInfo);
+void readCallInfo(VisitStart& start) {
+  readTextFormat(start, kCallInfo);
 }
 void writeCallInfo(Session& session) {
   writeTextFormat(session, kCallInfo);
 }
-void readDorInfo(Session& session) {
-  readTextFormat(session, kDorInfo);
+void readDorInfo(VisitStart& start) {
+  readTextFormat(start, kDorInfo);
 }
 void writeDorInfo(Session& session) {
   writeTextFormat(session, kDorInfo);
 }
-void readSfDoors(Session& session) {
-  readTextFormat(session, kSfDoors);
+void readSfDoors(VisitStart& start) {
+  readTextFormat(start, kSfDoors);
 }
 void writeSfDoors(Session& session) {
   writeTextFormat(session, kSfDoors);
 }
-void readUserInfo(Session& session) {
-  readTextFormat(session, kUserInfo);
+void readUserInfo(VisitStart& start) {
+  readTextFormat(start, kUserInfo);
 }
 void writeUserInfo(Session& session) {
   writeTextFormat(session, kUserInfo);
 }
-void readGtUser(Session& session) {
-  readTextFormat(session, kGtUser);
+void readGtUser(VisitStart& start) {
+  readTextFormat(start, kGtUser);
 }
-void readTriBbs(Session& session) {
-  readTextFormat(session, kTriBbs);
+void readTriBbs(VisitStart& start) {
+  readTextFormat(start, kTriBbs);
 }
 void writeTriBbs(Session& session) {
   writeTextFormat(session, kTriBbs);
 }
-void readDoor32Sys(Session& session) {
-  readTextFormat(session, kDoor32Sys);
+void readDoor32Sys(VisitStart& start) {
+  readTextFormat(start, kDoor32Sys);
 }
 
 }  // namespace quorvan

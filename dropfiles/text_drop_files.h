@@ -5,23 +5,24 @@
 namespace quorvan {
 
 class Session;
+class VisitStart;
 
-void readDoorSys(Session& session);
+void readDoorSys(VisitStart& start);
 void writeDoorSys(Session& session);
-void readCallInfo(Session& session);
+void readCallInfo(VisitStart& start);
 void writeCallInfo(Session& session);
-void readDorInfo(Session& session);
+void readDorInfo(VisitStart& start);
 void writeDorInfo(Session& session);
-void readSfDoors(Session& session);
+void readSfDoors(VisitStart& start);
 void writeSfDoors(Session& session);
 // USERINFO.DAT over the DOOR.SYS read before it.
-void readUserInfo(Session& session);
+void readUserInfo(VisitStart& start);
 void writeUserInfo(Session& session);
 // GTUSER.BBS after the port and node the configuration gave; nothing is written back.
-void readGtUser(Session& session);
-void readTriBbs(Session& session);
+void readGtUser(VisitStart& start);
+void readTriBbs(VisitStart& start);
 void writeTriBbs(Session& session);
 // DOOR32.SYS has no write-back: the BBS does not read it.
-void readDoor32Sys(Session& session);
+void readDoor32Sys(VisitStart& start);
 
 }  // namespace quorvan

@@ -18,6 +18,7 @@ constexpr int kSubscriptOutOfRange = 9;
 constexpr int kTypeMismatch = 13;
 constexpr int kDeviceTimeout = 24;
 constexpr int kFieldOverflow = 50;
+constexpr int kInternalError = 51;
 constexpr int kBadFileNumber = 52;
 constexpr int kFileNotFound = 53;
 constexpr int kBadFileMode = 54;

@@ -38,26 +38,29 @@ std::string supportPhone(const Session& session) {
 }  // namespace
 
 void runVisit(Session& session, const std::vector<std::string>& words) {
-  VisitConfig& config = session.startingConfig();
-  config.gameTitle = "Quorvan " + std::string(kScreenVersion);
-  config.titleSuffix = "";
-  config.inactivityLimit = 300;
-  config.ripProbe = true;
-  startDoor(session, words, dropFileFormats());
+  auto settings = [](VisitConfig& config) {
+    config.gameTitle = "Quorvan " + std::string(kScreenVersion);
+    config.titleSuffix = "";
+    config.inactivityLimit = 300;
+    config.ripProbe = true;
+  };
+  GameSettings gameSettings;
+  auto lineOpen = [&](VisitStart& start) {
+    // The two lines after the start-up lines name the bulletins; a local session has no
+    // configuration file, so its paths stay empty and no bulletin is written.
+    gameSettings.ansiBulletinPath = trimTrailing(session.configFile.take().value_or(""));
+    gameSettings.plainBulletinPath = trimTrailing(session.configFile.take().value_or(""));
+    session.configFile.close();
+    gameSettings.supportPhone = supportPhone(session);
+    detectTerminal(start);
+    chooseCharacterSet(start);
+    start.caller().userName = trimTrailing(asciiUpper(session.caller.userName));
+    start.config().bbsName = asciiUpper(session.config.bbsName);
+  };
+  startDoor(session, words, dropFileFormats(), {.settings = settings, .lineOpen = lineOpen});
 
   Game game(session);
-  // The two lines after the start-up lines name the bulletins; a local session has no
-  // configuration file, so its paths stay empty and no bulletin is written.
-  game.settings.ansiBulletinPath = trimTrailing(session.configFile.take().value_or(""));
-  game.settings.plainBulletinPath = trimTrailing(session.configFile.take().value_or(""));
-  session.configFile.close();
-  game.settings.supportPhone = supportPhone(session);
-  detectTerminal(session);
-  chooseCharacterSet(session);
-  session.startingCaller().userName = trimTrailing(asciiUpper(session.caller.userName));
-  session.startingConfig().bbsName = asciiUpper(session.config.bbsName);
-  session.openVisit();
-
+  game.settings = std::move(gameSettings);
   playVisit(game);
   pause(session, pauseUnits(4));
   endDoor(session, GoodbyeLines::kSkip);

@@ -12,9 +12,8 @@ namespace quorvan::kit {
 
 int run(int argc, char** argv, const DoorInfo& info, const Visit& visit) {
   auto visitOnTheKit = [&](Session& session, const std::vector<std::string>& words) {
-    session.startingConfig().gameTitle = info.title;
-    startDoor(session, words, dropFileFormats());
-    session.openVisit();
+    startDoor(session, words, dropFileFormats(),
+              {.settings = [&](VisitConfig& config) { config.gameTitle = info.title; }});
     Door::Impl impl(session);
     Door door(impl);
     visit(door);

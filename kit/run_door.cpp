@@ -5,13 +5,16 @@
 // it: the inherited connection on standard input and output for /FD, the descriptor a
 // DOOR32.SYS names (which also moves the sysop's console off the caller's terminal), the
 // tty device of the COM port otherwise. The line's destructor puts back any terminal settings and
-// descriptor flags it changed, also after the error trap.
+// descriptor flags it changed, also after the error trap. An exception the visit did not
+// expect (the game's or a kit door's) goes to the error trap like any fault; one from
+// outside any session is reported to the system log. Either way the door exits with 0.
 #include "kit/run_door.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
+#include "door/unexpected_fault.h"
 #include "kit/handed_caller.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
@@ -84,9 +87,19 @@ int runDoor(int argc, char** argv, const DoorVisit& visit, const DoorInfo& info)
   int exitCode = 0;
   try {
     Session session(Platform{clock, console, serial, environment, log});
-    visit(session, words);
+    try {
+      visit(session, words);
+    } catch (const SessionEnd&) {
+      throw;
+    } catch (...) {
+      endOnUnexpectedFault(session, std::current_exception());
+    }
   } catch (const SessionEnd& end) {
     exitCode = end.exitCode;
+  } catch (const std::exception& fault) {
+    log.report(std::string("The door ended on a fault outside its visit: ") + fault.what());
+  } catch (...) {
+    log.report("The door ended on a fault outside its visit");
   }
   // The sysop's terminal is put back before anything is said on it.
   console.reset();

@@ -1,7 +1,6 @@
 #include "session/session.h"
 
 #include <limits>
-#include <stdexcept>
 
 namespace quorvan {
 
@@ -26,18 +25,6 @@ void SysopConsoleState::stepSecurityLevel(int by) {
     ++securityLevel_;
   if (by < 0 && securityLevel_ > std::numeric_limits<std::int32_t>::min())
     --securityLevel_;
-}
-
-CallerRecord& Session::startingCaller() {
-  if (open_)
-    throw std::logic_error("the caller record is read-only once the visit is open");
-  return record_;
-}
-
-VisitConfig& Session::startingConfig() {
-  if (open_)
-    throw std::logic_error("the settings are read-only once the visit is open");
-  return config_;
 }
 
 void Session::recordComplete() {

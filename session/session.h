@@ -29,6 +29,7 @@ namespace quorvan {
 struct InputEntry;
 class Session;
 class DropFiles;
+class VisitStart;
 
 struct InputState {
   // The keys from both sides, and the last key and line read.
@@ -159,14 +160,15 @@ struct Platform {
 };
 
 // The visit: the owners of its state, and the caller record and settings they start from.
-// The record and the settings are filled while the door starts and are read-only once the
-// visit is open; what the door changes later lives with an owner (the sysop's display on
-// the output, the sysop's marks on the console, the figures the sysop last saw on the
-// clock), and the write-back puts it back into the record it writes.
+// The record and the settings are filled through the door's start (VisitStart, which
+// startDoor alone makes) and are only read here; what the door changes later lives with
+// an owner (the sysop's display on the output, the sysop's marks on the console, the
+// figures the sysop last saw on the clock), and the write-back puts it back into the
+// record it writes.
 class Session {
+  friend class VisitStart;
   CallerRecord record_;
   VisitConfig config_;
-  bool open_ = false;
   bool ownersHaveRecord_ = false;
 
  public:
@@ -203,15 +205,8 @@ class Session {
   // handed to startDoor).
   DropFiles* dropFiles = nullptr;
 
-  // The record and the settings while the door starts; std::logic_error once the visit
-  // is open.
-  CallerRecord& startingCaller();
-  VisitConfig& startingConfig();
   // The record is complete: the owners of what changes later take their first values.
   void recordComplete();
-  // From here on the record and the settings are only read.
-  void openVisit() { open_ = true; }
-  bool visitOpen() const { return open_; }
 
   // The record the drop file's write-back writes: the caller record with what the door
   // changed since (the sysop's marks and display, the figures the sysop last saw).

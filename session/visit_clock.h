@@ -33,10 +33,14 @@ class VisitClock {
   TimeFigures figuresNow() const;
   int minutesLeft() const { return figuresNow().minutesLeft; }
 
-  // The figures the sysop's status line last showed, which the drop file's write-back
-  // records; none before the first.
+  // The figures the sysop's status line last computed (at every half minute, and when
+  // the sysop changes the time, whether or not the local display shows them), which the
+  // time check reads and the drop file's write-back records; none before the first.
   void noteShown(const TimeFigures& figures) { shown_ = figures; }
   const std::optional<TimeFigures>& shown() const { return shown_; }
+  // The minutes left as last computed; as they are now before the first figures. The
+  // visit ends on the figure the drop file then records, never on a newer one.
+  int lastMinutesLeft() const { return shown_ ? shown_->minutesLeft : minutesLeft(); }
 
   // The sysop's change to the caller's minutes: minutes taken (+) or given back (-), held
   // within the 16-bit figure. The drop file's write-back records them as time used.

@@ -114,7 +114,7 @@ TEST_F(StatusLineTest, TitleFollowsANameThatReachesTheCentre) {
 }
 
 TEST_F(StatusLineTest, TitleSuffixIsCentredWithTheTitle) {
-  rig.s().startingConfig().titleSuffix = " [reg]";
+  rig.config().titleSuffix = " [reg]";
   drawStatusLine(rig.s());
   EXPECT_EQ(row(24).find("Quorvan V1.1a [reg]"), static_cast<std::size_t>((79 - 19) / 2 - 1));
 }

@@ -97,10 +97,11 @@ struct Probed {
 Probed probe(Charset charset, std::optional<bool> switchGiven = std::nullopt, bool ansi = true) {
   testing::Rig rig;
   rig.remoteCaller(ansi);
-  rig.s().startingConfig().utf8 = switchGiven;
+  rig.config().utf8 = switchGiven;
   ScriptedTerminal terminal(rig, charset);
   const MonoTime start = rig.clock.monoNow();
-  chooseCharacterSet(rig.s());
+  auto visitStart = rig.visitStart();
+  chooseCharacterSet(visitStart);
   rig.clock.advance(200ms);  // the terminal takes what was sent last
   const std::chrono::duration<double> took = rig.clock.monoNow() - start - 200ms;
   return Probed{rig.caller().utf8, terminal.queries(), terminal.row(), terminal.column(),

@@ -31,7 +31,7 @@ TEST(SecondsOfDay, FromTheWallClock) {
 }
 
 TEST_F(CheckTimeTest, ShortInactivityLimitCountsAs300) {
-  s().startingConfig().inactivityLimit = 30;
+  rig.config().inactivityLimit = 30;
   s().visitClock.noteKeyAt(secondsOfDayNow(s().platform.clock) - 100);
   EXPECT_FALSE(ends([&] { checkTimeLimits(s()); }));
   s().visitClock.noteKeyAt(secondsOfDayNow(s().platform.clock) - 301);
@@ -89,8 +89,12 @@ TEST_F(CheckTimeTest, IdleAcrossMidnightCountsInFull) {
 TEST_F(CheckTimeTest, TimeExpiresWithLessThanTwoMinutesLeft) {
   s().visitClock.noteKeyAt(secondsOfDayNow(s().platform.clock));
   rig.caller().minutesAllowed = 2;  // nothing used yet: two minutes left
+  drawStatusLine(s());              // the figures recomputed
   EXPECT_FALSE(ends([&] { checkTimeLimits(s()); }));
   rig.caller().minutesAllowed = 1;
+  // The check reads the figures last computed, not the clock.
+  EXPECT_FALSE(ends([&] { checkTimeLimits(s()); }));
+  drawStatusLine(s());
   auto goodbye = whenSent("Thank you for using", 10);
   EXPECT_TRUE(ends([&] { checkTimeLimits(s()); }));
   const std::string& sent = rig.serial.sent();
@@ -100,17 +104,18 @@ TEST_F(CheckTimeTest, TimeExpiresWithLessThanTwoMinutesLeft) {
   EXPECT_EQ(*goodbye, 0.0);  // no pause before the goodbye
 }
 
-// Time left is the visit clock's, computed when asked: it runs down with nothing drawn.
+// Time left runs down with nothing on the sysop's screen: the status line's figures are
+// recomputed at every half minute whether or not the local display shows them.
 TEST_F(CheckTimeTest, TimeExpiresWithoutTheStatusLineBeingDrawn) {
   rig.caller().minutesAllowed = 3;
   rig.s().output.setLocalDisplay(false);  // nothing on the sysop's screen draws the figures
-  rig.clock.advance(seconds(60));
-  s().visitClock.noteKey();
-  EXPECT_FALSE(ends([&] { checkTimeLimits(s()); }));
-  rig.clock.advance(seconds(60));
-  s().visitClock.noteKey();
-  EXPECT_TRUE(ends([&] { checkTimeLimits(s()); }));
-  EXPECT_NE(rig.serial.sent().find("Sorry, but your time has expired!"), std::string::npos);
+  drawStatusLine(s());
+  auto expired = whenSent("Sorry, but your time has expired!", 130);
+  for (int i = 1; i <= 150; ++i)
+    at(milliseconds(i * 1000 + 500), [&] { rig.serial.type("a"); });
+  EXPECT_TRUE(ends([&] { input(InputArgs{.maxLength = 0}); }));
+  EXPECT_GT(*expired, 120.0);
+  EXPECT_LE(*expired, 121.0);
 }
 
 TEST_F(CheckTimeTest, MinutesAllowed999NeverExpiresWithinADay) {
@@ -123,10 +128,12 @@ TEST_F(CheckTimeTest, MinutesAllowed999NeverExpiresWithinADay) {
   }
 }
 
+// Three minutes allowed: the status line at 10:01:00 and 10:01:30 leaves two minutes, at
+// 10:02:00 one. The check on that pass still reads two; the visit ends on the next pass,
+// and the drop file is handed one minute left, as the sysop saw it.
 TEST_F(CheckTimeTest, TimeRunsOutWhileThePromptWaits) {
   rig.caller().minutesAllowed = 3;
   drawStatusLine(s());
-  // The status line at 10:01:00 and 10:01:30 leaves two minutes; at 10:02:00 one.
   auto expired = whenSent("Sorry, but your time has expired!", 130);
   for (int i = 1; i <= 150; ++i)
     at(milliseconds(i * 1000 + 500), [&] { rig.serial.type("a"); });
@@ -136,8 +143,23 @@ TEST_F(CheckTimeTest, TimeRunsOutWhileThePromptWaits) {
     args.timeout = 0;
     input(args);
   }));
-  EXPECT_GE(*expired, 120.0);
+  EXPECT_GT(*expired, 120.0);
   EXPECT_LE(*expired, 121.0);
+  const CallerRecord back = s().recordToWriteBack();
+  EXPECT_EQ(back.minutesLeft, 1);
+  EXPECT_EQ(back.minutesInDoor, 2);
+}
+
+// An idle caller: nothing wakes the prompt between the seconds, and the pass after the
+// minute's recompute comes a second later.
+TEST_F(CheckTimeTest, TimeRunsOutWhileTheCallerIsIdle) {
+  rig.caller().minutesAllowed = 3;
+  drawStatusLine(s());
+  auto expired = whenSent("Sorry, but your time has expired!", 130);
+  EXPECT_TRUE(ends([&] { input(InputArgs{.maxLength = 0, .timeout = 0}); }));
+  EXPECT_GT(*expired, 120.0);
+  EXPECT_LE(*expired, 121.25);
+  EXPECT_EQ(s().recordToWriteBack().minutesLeft, 1);
 }
 
 // Counts the opens of the line at chosen moments of an idle prompt.
@@ -186,7 +208,7 @@ TEST_F(CheckTimeTest, LocalSessionIsNeverRefreshed) {
 }
 
 TEST_F(CheckTimeTest, FossilGoneAtARefreshEndsTheSession) {
-  s().startingConfig().lineKind = LineKind::kInheritedConnection;
+  rig.config().lineKind = LineKind::kInheritedConnection;
   at(milliseconds(45'000), [&] { rig.serial.connectionUnusable = true; });
   auto failed = whenSent("Fossil driver not initialized!", 70);
   EXPECT_TRUE(ends([&] { idleFor130Seconds(*this, rig); }));

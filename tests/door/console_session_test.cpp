@@ -39,7 +39,7 @@ class ConsoleSessionTest : public DoorTest {
     door[43] = "09:30";  // logon time
     rig.dir.write("DOOR.SYS", crlfLines(door));
     rig.dir.write("door.cfg", crlfLines({rig.dir.file("DOOR.SYS"), "Test BBS", "Sam", "Sysop"}));
-    startDoor(s(), {rig.dir.file("door.cfg")}, dropFileFormats());
+    startDoor(s(), {rig.dir.file("door.cfg")}, dropFileFormats(), {});
     rig.serial.takeSent();
   }
 

@@ -33,8 +33,8 @@ class DoorEndTest : public DoorTest {
   // Ends the session with the goodbye lines from row 5; the drop file of this type writes nothing.
   void endWithGoodbye(bool ansi) {
     remote(ansi);
-    s().startingConfig().gameTitle = std::string(21, 'T');
-    s().startingConfig().bbsName = "  Test BBS  ";
+    rig.config().gameTitle = std::string(21, 'T');
+    rig.config().bbsName = "  Test BBS  ";
     rig.caller().dropFormat = DropFormat::kGtUser;
     s().output.moveTo(5, 1);
     rig.serial.takeSent();

@@ -122,7 +122,7 @@ TEST(SerialLineOpen, PortZeroStaysClosedWithoutComplaint) {
 TEST(SerialLineOpen, AnUnusableInheritedConnectionEndsWithTheFossilMessage) {
   testing::Rig rig;
   rig.remoteCaller();
-  rig.s().startingConfig().lineKind = LineKind::kInheritedConnection;
+  rig.config().lineKind = LineKind::kInheritedConnection;
   rig.serial.connectionUnusable = true;
   EXPECT_THROW(openSerialLine(rig.s()), SessionEnd);
   // The local screen ends on the write-back's complaint (no drop file was read here); the

@@ -140,7 +140,7 @@ TEST_F(ErrorTrapTest, FaultInsideTheTrapEndsAtOnce) {
 
 TEST_F(ErrorTrapTest, LogsInTheSharedDataDirectory) {
   testing::TempDir shared;
-  rig.s().startingConfig().dataDirectory = shared.path();
+  rig.config().dataDirectory = shared.path();
   rig.console.press("x");
   ASSERT_TRUE(trap(53, 30));
   EXPECT_EQ(shared.read("JAMBRL.ERR"),
@@ -162,7 +162,7 @@ TEST_F(ErrorTrapTest, NamesTheFileInTheLogAndTheSystemLog) {
 }
 
 TEST_F(ErrorTrapTest, UnwritableLogStillEnds) {
-  rig.s().startingConfig().workDirectory = rig.dir.file("no-such-directory");
+  rig.config().workDirectory = rig.dir.file("no-such-directory");
   rig.console.press("x");
   EXPECT_TRUE(trap(61, 3));
   EXPECT_FALSE(rig.serial.isOpen());

@@ -76,7 +76,7 @@ TEST_F(InputTest, EditsWhatTheCallerTypes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     rig.serial.takeSent();
-    s().startingConfig().lineKind =
+    rig.config().lineKind =
         c.inheritedConnection ? LineKind::kInheritedConnection : LineKind::kSerialPort;
     s().input.keyboard.setLastText("stale");
     rig.serial.type(c.typed);
@@ -393,7 +393,7 @@ TEST_F(InputTest, GetKeyReadsOnlyTheCallerInARemoteSession) {
   rig.serial.type("R");
   EXPECT_EQ(readOneKey(s()), Key::character('R'));
   EXPECT_EQ(s().input.keyboard.lastKey(), Key::character('R'));
-  s().startingConfig().lineKind = LineKind::kInheritedConnection;
+  rig.config().lineKind = LineKind::kInheritedConnection;
   rig.serial.type("*");
   EXPECT_EQ(readOneKey(s()), Key{});
   rig.serial.dropCarrier();

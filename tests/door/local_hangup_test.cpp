@@ -15,7 +15,7 @@ class LocalHangup : public ::testing::Test {
  protected:
   void SetUp() override {
     rig.localSession();
-    rig.s().startingConfig().startedLocal = true;
+    rig.config().startedLocal = true;
   }
   void TearDown() override { setHangupSignalled(false); }
   testing::Rig rig;

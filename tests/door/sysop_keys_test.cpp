@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <type_traits>
 
 #include "door/carrier.h"
 #include "door/chat.h"
@@ -116,11 +116,11 @@ TEST_F(SysopKeysTest, ToggleKeysFlipTheirMarksAndShowTheHelpLines) {
 }
 
 // What the sysop changes during the visit goes back with the drop file; the record the
-// visit started from stays as the drop file gave it, and cannot be written once open.
+// visit started from stays as the drop file gave it (the visit holds it const: see
+// VisitStart).
 TEST_F(SysopKeysTest, TheSysopsChangesGoBackInTheWriteBackNotIntoTheRecord) {
   rig.caller().securityLevel = 20;
   s().recordComplete();
-  s().openVisit();
   pressThenEnter({key(scan::kF3), key(scan::kRight), key(scan::kF9)});
   const CallerRecord back = s().recordToWriteBack();
   EXPECT_TRUE(back.printerOn);
@@ -130,8 +130,12 @@ TEST_F(SysopKeysTest, TheSysopsChangesGoBackInTheWriteBackNotIntoTheRecord) {
   EXPECT_FALSE(s().caller.printerOn);
   EXPECT_EQ(s().caller.securityLevel, 20);
   EXPECT_TRUE(s().caller.localDisplay);
-  EXPECT_THROW(s().startingCaller(), std::logic_error);
-  EXPECT_THROW(s().startingConfig(), std::logic_error);
+  // The visit reaches the record and the settings only as const, and cannot make the
+  // start that could change them.
+  static_assert(std::is_const_v<std::remove_reference_t<decltype(s().caller)>>);
+  static_assert(std::is_const_v<std::remove_reference_t<decltype(s().config)>>);
+  static_assert(!std::is_constructible_v<VisitStart, Session&>);
+  static_assert(!std::is_copy_constructible_v<VisitStart>);
 }
 
 TEST_F(SysopKeysTest, HomeSwitchesBetweenHelpAndStatusLines) {
@@ -383,12 +387,13 @@ TEST(HeadlessConsole, PromptsWorkWithoutASysopTerminal) {
   FakeEnvironment environment;
   FakeSystemLog log;
   Session session(Platform{clock, console, serial, environment, log});
-  session.startingConfig().gameTitle = "Quorvan V1.1a";
-  session.startingCaller().localMode = false;
-  session.startingCaller().localDisplay = true;
-  session.startingCaller().ansiOn = true;
-  session.startingCaller().comPort = 1;
-  session.startingCaller().minutesAllowed = 60;
+  auto start = StartForTests::of(session);
+  start.config().gameTitle = "Quorvan V1.1a";
+  start.caller().localMode = false;
+  start.caller().localDisplay = true;
+  start.caller().ansiOn = true;
+  start.caller().comPort = 1;
+  start.caller().minutesAllowed = 60;
   session.recordComplete();
   session.visitClock.startAt(600);
   serial.open(SerialOpenOptions{.comPort = 1});

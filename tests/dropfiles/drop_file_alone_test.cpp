@@ -25,8 +25,9 @@ using testing::triBbs;
 // false when the program ended on the way.
 bool startWith(DropRig& rig, const std::string& word) {
   try {
-    dropFileFormats().read(rig.s(), word);
-    completeCallerRecord(rig.s());
+    auto start = rig.visitStart();
+    dropFileFormats().read(start, word);
+    completeCallerRecord(start);
     return true;
   } catch (const SessionEnd& end) {
     EXPECT_EQ(end.exitCode, 0);

@@ -37,9 +37,10 @@ struct DropRig : Rig {
   // False when the program ended on the way.
   bool start() {
     try {
-      readConfigurationFile(s(), dir.file("door.cfg"));
-      readDropFileByName(s());
-      completeCallerRecord(s());
+      auto begun = visitStart();
+      readConfigurationFile(begun, dir.file("door.cfg"));
+      readDropFileByName(begun);
+      completeCallerRecord(begun);
       return true;
     } catch (const SessionEnd& end) {
       EXPECT_EQ(end.exitCode, 0);

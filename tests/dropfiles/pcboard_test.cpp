@@ -15,88 +15,22 @@
 #include "dropformats/users_file.h"
 #include "dropformats/users_sys.h"
 #include "tests/dropfiles/drop_rig.h"
+#include "tests/dropfiles/pcboard_fixtures.h"
 
 namespace quorvan {
 namespace {
 
+using testing::bytes;
 using testing::crlf;
 using testing::DropRig;
-
-void poke(std::string& record, std::size_t offset, const std::string& bytes) {
-  record.replace(offset, bytes.size(), bytes);
-}
-std::string bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values)
-    out.push_back(static_cast<char>(v));
-  return out;
-}
-
-std::string pcbSysRecord() {
-  std::string r(128, '\xee');  // bytes the door never touches
-  poke(r, 0, "-1");
-  poke(r, 2, " 0");
-  poke(r, 4, "-1");
-  poke(r, 6, " 0");
-  poke(r, 8, " ");
-  poke(r, 9, "-1");
-  poke(r, 11, "Y");
-  poke(r, 13, "19200");
-  poke(r, 18, "2400 ");
-  poke(r, 23, bytes({2, 0}));
-  poke(r, 25, "JOHN           ");
-  poke(r, 40, "SECRET      ");
-  poke(r, 52, bytes({0xBF, 0x04}));  // 1215 = 20:15
-  poke(r, 54, bytes({0, 0}));
-  poke(r, 56, "20:15");
-  poke(r, 80, " ab ");
-  poke(r, 84, "JOHN SMITH               ");
-  poke(r, 109, bytes({45, 0}));
-  poke(r, 111, bytes({3}));
-  poke(r, 125, "2");
-  return r;
-}
-
-std::string usersRecord() {
-  std::string r(400, '\x7f');
-  poke(r, 25, "Springfield             ");
-  poke(r, 61, "217-555-1313 ");
-  poke(r, 74, "217-555-1212 ");
-  poke(r, 87, "950115");
-  poke(r, 98, "Y");
-  poke(r, 99, "Z");
-  poke(r, 101, "KEPT01");
-  poke(r, 107, bytes({100}));
-  poke(r, 108, bytes({42, 0}));
-  poke(r, 110, bytes({24}));
-  poke(r, 111, bytes({5, 0}));
-  poke(r, 113, bytes({0x2C, 0x01}));  // 300
-  poke(r, 123, "Hello there                   ");
-  poke(r, 185, "991231");
-  return r;
-}
-
-std::string usersFile(const std::string& second) {
-  return std::string(400, 'A') + second + std::string(400, 'C');
-}
-
-std::vector<std::string> pcbDat(const std::string& usersPath, const std::string& line78) {
-  std::vector<std::string> lines(125);
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    lines[i] = "setting " + std::to_string(i + 1);
-  lines[28] = usersPath;
-  lines[77] = line78;
-  return lines;
-}
-
-struct PcbRig : DropRig {
-  PcbRig() {
-    dir.write("PCBOARD.SYS", pcbSysRecord());
-    dir.write("pcboard.dat", crlf(pcbDat(dir.file("USERS"), "0")));
-    dir.write("users", usersFile(usersRecord()));
-    configure("PCBOARD.SYS");
-  }
-};
+using testing::pcbDat;
+using testing::PcbRig;
+using testing::pcbSysRecord;
+using testing::poke;
+using testing::usersFile;
+using testing::usersRecord;
+using testing::usersSysRecord;
+using testing::UsersSysRig;
 
 TEST(PcbSys, ReadsThePcbSysRecordPcbDatAndTheUsersFile) {
   PcbRig rig;
@@ -312,44 +246,6 @@ TEST(PcbSys, OutOfRangeAtWriteBackLeavesBothFilesAlone) {
 
 // ---- USERS.SYS ----
 
-std::string usersSysRecord(std::int16_t version, bool alias) {
-  std::size_t length = version >= 1500 ? 285 : 258;
-  std::string r(length, '\x55');
-  poke(r, 0, bytes({version & 0xFF, (version >> 8) & 0xFF}));
-  poke(r, 39, bytes({0}));
-  poke(r, 40, std::string("JOHN SMITH") + std::string(16, '\0'));
-  poke(r, 66, std::string("Springfield") + std::string(14, '\0'));
-  poke(r, 91, std::string("SECRET") + std::string(7, '\0'));
-  poke(r, 104, std::string("217-555-1313\0\0", 14));
-  poke(r, 118, "217-555-1212  ");
-  poke(r, 134, "      ");
-  poke(r, 140, bytes({1}));
-  poke(r, 141, "G");
-  poke(r, 145, bytes({80, 0}));
-  poke(r, 147, bytes({42, 0}));
-  poke(r, 149, bytes({23}));
-  poke(r, 150, bytes({7, 0}));
-  poke(r, 152, bytes({9, 0}));
-  poke(r, 158, std::string("Nice caller") + std::string(20, '\0'));
-  poke(r, 220, bytes({30, 0}));
-  poke(r, 222, bytes({0, 0}));
-  if (length == 285) {
-    poke(r, 258, alias ? "1" : "0");
-    poke(r, 259, std::string("Johnny") + std::string(20, ' '));
-  }
-  return r;
-}
-
-struct UsersSysRig : DropRig {
-  explicit UsersSysRig(std::int16_t version, bool alias = true) {
-    dir.write("pcboard.sys", pcbSysRecord());
-    dir.write("Pcboard.Dat", crlf(pcbDat(dir.file("users"), "0")));
-    dir.write("users", usersFile(usersRecord()));
-    dir.write("USERS.SYS", usersSysRecord(version, alias) + "trailing records");
-    configure("USERS.SYS");
-  }
-};
-
 TEST(UsersSys, ReadsBothRecordVersions) {
   struct Case {
     std::int16_t version;
@@ -395,6 +291,7 @@ TEST(UsersSys, WriteBackUpdatesUsersFilePcbSysAndUsersSys) {
     c.minutesOn = 40;
     c.callerAlarm = true;
     rig.s().visitClock.addSysopMinutes(-5);
+    rig.visitChangedTheRecord();
     ASSERT_TRUE(rig.writeBack()) << version;
 
     std::string user = usersRecord();
@@ -431,7 +328,8 @@ TEST(UsersSys, TheLongRecordAlone) {
   const std::string users = rig.dir.read("users");
   const std::string pcbSys = rig.dir.read("pcboard.sys");
   rig.caller().alias = "";
-  readUsersSys15(rig.s());
+  auto start = rig.visitStart();
+  readUsersSys15(start);
   EXPECT_EQ(rig.caller().alias, "Johnny");
   EXPECT_EQ(rig.s().drop.usersSysRecord.size(), 285u);
   rig.caller().alias = "Jack";
@@ -443,7 +341,7 @@ TEST(UsersSys, TheLongRecordAlone) {
   // A short file is the same fault as for the whole read.
   rig.dir.write("USERS.SYS", usersSysRecord(1500, true).substr(0, 280));
   try {
-    readUsersSys15(rig.s());
+    readUsersSys15(start);
     ADD_FAILURE() << "a short record read";
   } catch (const SessionEnd&) {
   }

@@ -51,7 +51,8 @@ TEST(ConfigurationFile, TokensAreSubstitutedAndThePathKeepsItsCase) {
     DropRig rig;
     rig.environment.values = c.environment;
     rig.dir.write("door.cfg", crlf({c.line, "BBS", "A", "B"}));
-    readConfigurationFile(rig.s(), rig.dir.file("door.cfg"));
+    auto start = rig.visitStart();
+    readConfigurationFile(start, rig.dir.file("door.cfg"));
     EXPECT_EQ(rig.s().config.dropFilePath, c.path) << c.line;
   }
 }
@@ -111,13 +112,15 @@ TEST(ConfigurationFile, ParsedWithoutAFile) {
 
 TEST(ConfigurationFile, ADirectoryIsUnreadable) {
   DropRig rig;
-  EXPECT_THROW(readConfigurationFile(rig.s(), rig.dir.path()), SessionEnd);
+  auto start = rig.visitStart();
+  EXPECT_THROW(readConfigurationFile(start, rig.dir.path()), SessionEnd);
   EXPECT_TRUE(rig.loggedOnce(57, location::kConfigUnreadable));
 }
 
 TEST(ConfigurationFile, AnEndlessFileIsReadOnlyAsFarAsItsLinesCanGo) {
   DropRig rig;
-  EXPECT_THROW(readConfigurationFile(rig.s(), "/dev/zero"), SessionEnd);
+  auto start = rig.visitStart();
+  EXPECT_THROW(readConfigurationFile(start, "/dev/zero"), SessionEnd);
   EXPECT_TRUE(rig.loggedOnce(14, location::kConfigUnreadable));
 }
 
@@ -239,7 +242,8 @@ TEST(Completion, FirstNameFromTheUserNameAndLocalModeFromTheSpeed) {
     rig.caller().firstName = c.firstName;
     rig.caller().connectSpeed = c.speed;
     rig.caller().localMode = 1 - c.localMode;
-    completeCallerRecord(rig.s());
+    auto start = rig.visitStart();
+    completeCallerRecord(start);
     EXPECT_EQ(rig.caller().firstName, c.expectedFirst) << c.userName;
     EXPECT_EQ(rig.caller().localMode, c.localMode) << c.userName;
   }

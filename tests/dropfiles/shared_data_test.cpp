@@ -15,7 +15,7 @@ using testing::TempDir;
 // startDoor with `words`; false when the program ended on the way.
 bool startDoorWith(DropRig& rig, const std::vector<std::string>& words) {
   try {
-    startDoor(rig.s(), words, dropFileFormats());
+    startDoor(rig.s(), words, dropFileFormats(), {});
     return true;
   } catch (const SessionEnd& end) {
     EXPECT_EQ(end.exitCode, 0);

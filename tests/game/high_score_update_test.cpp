@@ -209,7 +209,7 @@ TEST(HighScoreUpdate, AScoreThatCannotBeKeptIsToldAndLogged) {
 TEST(HighScoreUpdate, TheTableOfASharedDataDirectoryIsUpdatedThere) {
   GameOver t;
   testing::TempDir shared;
-  t.rig.s().startingConfig().dataDirectory = shared.path();
+  t.rig.config().dataDirectory = shared.path();
   shared.write("VESKAR.PLR", kTable);
   t.game.settings.plainBulletinPath = "TOP.TXT";
   recordHighScore(t.game);
@@ -245,8 +245,8 @@ TEST(HighScoreUpdate, TwoNodesSharingTheDataDirectoryKeepOneTableAndOneBulletin)
   };
   for (const Node& n :
        {Node{first, "FIRST CALLER", 1000.0f}, Node{second, "SECOND CALLER", 300.0f}}) {
-    n.node.rig.s().startingConfig().dataDirectory = shared.path();
-    n.node.rig.s().startingCaller().userName = n.name;
+    n.node.rig.config().dataDirectory = shared.path();
+    n.node.rig.caller().userName = n.name;
     n.node.game.state.score = n.score;
     n.node.game.settings.ansiBulletinPath = bulletins.file("TOP.ANS");
     recordHighScore(n.node.game);
@@ -266,7 +266,7 @@ TEST(HighScoreUpdate, ALinkAsTheSharedTableIsWrittenThrough) {
   GameOver t;
   testing::TempDir shared;
   testing::TempDir elsewhere;
-  t.rig.s().startingConfig().dataDirectory = shared.path();
+  t.rig.config().dataDirectory = shared.path();
   elsewhere.write("scores", kTable);
   std::filesystem::create_symlink(elsewhere.file("scores"), shared.file("VESKAR.PLR"));
   recordHighScore(t.game);

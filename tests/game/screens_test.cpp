@@ -92,7 +92,7 @@ TEST_F(ScreensTest, InstructionsFillRowsOneToThirteen) {
 }
 
 TEST_F(ScreensTest, ClosingLinesNameTheGameTheBbsAndTheSupportNumber) {
-  rig.s().startingConfig().bbsName = "THE PIT";
+  rig.config().bbsName = "THE PIT";
   game.settings.supportPhone = "(555) 555-0142";
   showClosingLines(game);
   LocalScreen& screen = rig.callerScreen();

@@ -46,8 +46,7 @@ TEST_F(VisitTest, YesNoQuestionRepeatsOnAnyOtherAnswer) {
 TEST_F(VisitTest, UnansweredQuestionAsksAgainAfterItsTimeOut) {
   // 300 seconds of silence give "-1"; the question is asked again and then answered.
   rig.clock.after(std::chrono::seconds(310), [this] { rig.serial.type("N"); });
-  rig.s().startingConfig().inactivityLimit =
-      1000;  // the framework's own idle limit stays out of this test
+  rig.config().inactivityLimit = 1000;  // the framework's own idle limit stays out of this test
   EXPECT_EQ(askYesNo(game, kHighScoreQuestion, kHighScoreColumn), "N");
   EXPECT_GE(rig.clock.monoNow(), std::chrono::seconds(310));
   EXPECT_EQ(rig.callerScreen().rowText(8).substr(24, 39), kHighScoreQuestion);

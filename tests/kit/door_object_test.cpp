@@ -52,7 +52,7 @@ TEST_F(DoorObjectTest, NamesComeSafeToShowWithTheirMarkerCharacters) {
   rig.caller().userName =
       "J^O|E \x9b"
       "DOE";
-  s().startingConfig().bbsName = "{Test}\r\nBBS";
+  rig.config().bbsName = "{Test}\r\nBBS";
   EXPECT_EQ(door.callerFirstName(), "J^O|E[2J");
   EXPECT_EQ(door.callerName(), "J^O|E cDOE");
   EXPECT_EQ(door.bbsName(), "{Test}BBS");
@@ -78,14 +78,14 @@ TEST_F(DoorObjectTest, AQuestionNotAnsweredInTimeHasNoAnswer) {
 }
 
 TEST_F(DoorObjectTest, FinishesWithTheGoodbyeUnlessToldToSkipIt) {
-  s().startingConfig().gameTitle = "Hello Door";
+  rig.config().gameTitle = "Hello Door";
   EXPECT_TRUE(ends([&] { door.finish(); }));
   EXPECT_NE(rig.serial.sent().find("Thank you for using Hello Door"), std::string::npos)
       << rig.serial.sent();
 }
 
 TEST_F(DoorObjectTest, FinishesWithoutTheGoodbyeWhenToldTo) {
-  s().startingConfig().gameTitle = "Hello Door";
+  rig.config().gameTitle = "Hello Door";
   EXPECT_TRUE(ends([&] { door.finish(Goodbye::kSkip); }));
   EXPECT_EQ(rig.serial.sent().find("Thank you"), std::string::npos) << rig.serial.sent();
 }

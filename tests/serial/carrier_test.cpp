@@ -19,7 +19,7 @@ class CarrierWatch : public ::testing::Test {
     setHangupSignalled(false);
     rig.remoteCaller();
     // A DOOR.SYS session, so that the write-back leaves a file to look at.
-    rig.s().startingConfig().dropFilePath = rig.dir.file("DOOR.SYS");
+    rig.config().dropFilePath = rig.dir.file("DOOR.SYS");
     rig.s().drop.path = rig.dir.file("DOOR.SYS");
     rig.caller().dropFormat = DropFormat::kDoorSys;
     rig.s().life.armCarrierWatch();

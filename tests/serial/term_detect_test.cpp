@@ -34,7 +34,7 @@ struct Outcome {
 Outcome detect(const Terminal& terminal, std::int16_t ansiFromDropFile, std::int16_t ripProbe) {
   testing::Rig rig;
   rig.remoteCaller(ansiFromDropFile == true);
-  rig.s().startingConfig().ripProbe = ripProbe;
+  rig.config().ripProbe = ripProbe;
   rig.serial.type("stale");  // typed before detection: flushed first
   // Answer each query 300 ms after it goes out, as the caller's terminal would.
   std::size_t seen = 0;
@@ -58,7 +58,8 @@ Outcome detect(const Terminal& terminal, std::int16_t ansiFromDropFile, std::int
     watch();
   });
   MonoTime start = rig.clock.monoNow();
-  detectTerminal(rig.s());
+  auto visitStart = rig.visitStart();
+  detectTerminal(visitStart);
   std::chrono::duration<double> took = rig.clock.monoNow() - start;
   return Outcome{rig.caller().ansiOn, rig.caller().ripOn, rig.serial.sent(), took.count(),
                  rig.serial.hasInput()};
@@ -93,9 +94,10 @@ TEST(TermDetect, RipTerminalIsMarkedAndTheAnsiQueryStillRuns) {
 TEST(TermDetect, RipAnswerIsMatchedInAnyCase) {
   testing::Rig rig;
   rig.remoteCaller(false);
-  rig.s().startingConfig().ripProbe = true;
+  rig.config().ripProbe = true;
   rig.clock.after(200ms, [&] { rig.serial.type("ripScrip"); });
-  detectTerminal(rig.s());
+  auto visitStart = rig.visitStart();
+  detectTerminal(visitStart);
   EXPECT_TRUE(rig.caller().ripOn);
   EXPECT_FALSE(rig.serial.hasInput());  // the whole answer was read
 }
@@ -134,13 +136,14 @@ TEST(TermDetect, KeysTypedMeanwhileAreConsumedAndABracketCountsAsAnAnswer) {
 TEST(TermDetect, CarrierLostDuringDetectionEndsTheSessionThere) {
   testing::Rig rig;
   rig.remoteCaller(false);
-  rig.s().startingConfig().ripProbe = true;
+  rig.config().ripProbe = true;
   rig.caller().dropFormat = DropFormat::kGtUser;  // nothing to write back
   rig.s().life.armCarrierWatch();
   rig.clock.after(1500ms, [&] { rig.serial.dropCarrier(); });
   bool ended = false;
   try {
-    detectTerminal(rig.s());
+    auto visitStart = rig.visitStart();
+    detectTerminal(visitStart);
   } catch (const SessionEnd& end) {
     ended = end.exitCode == 0;
   }
@@ -153,8 +156,9 @@ TEST(TermDetect, LocalSessionSendsNothingAndTurnsAnsiOn) {
   testing::Rig rig;
   rig.localSession();
   rig.caller().ansiOn = false;
-  rig.s().startingConfig().ripProbe = true;
-  detectTerminal(rig.s());
+  rig.config().ripProbe = true;
+  auto visitStart = rig.visitStart();
+  detectTerminal(visitStart);
   EXPECT_TRUE(rig.caller().ansiOn);
   EXPECT_EQ(rig.serial.sent(), "");
   EXPECT_EQ(rig.clock.monoNow(), MonoTime{});

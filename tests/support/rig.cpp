@@ -45,14 +45,14 @@ Rig::Rig(WallTime start) : clock(start) {
   session = std::make_unique<Session>(Platform{clock, console, serial, environment, log, files});
   // As startDoor installs them: the carrier watch, and every drop-file format.
   session->dropFiles = &dropFileFormats();
-  VisitConfig& settings = session->startingConfig();
+  VisitConfig& settings = config();
   settings.workDirectory = dir.path();
   settings.gameTitle = "Quorvan V1.1a";
   settings.inactivityLimit = 300;
 }
 
 void Rig::remoteCaller(bool ansi, bool colour) {
-  auto& c = session->startingCaller();
+  auto& c = caller();
   c.userName = "JOHN DOE";
   c.firstName = "JOHN";
   c.connectSpeed = "2400";
@@ -63,7 +63,7 @@ void Rig::remoteCaller(bool ansi, bool colour) {
   c.localDisplay = true;
   c.ansiOn = ansi;
   c.colourOn = colour;
-  session->startingConfig().bbsName = "Test BBS";
+  config().bbsName = "Test BBS";
   session->recordComplete();
   serial.open(SerialOpenOptions{.comPort = 1});
 }
@@ -76,7 +76,7 @@ void Rig::visitChangedTheRecord() {
 }
 
 void Rig::localSession() {
-  setUpLocalSession(session->startingCaller(), session->startingConfig(), clock.wallNow());
+  setUpLocalSession(caller(), config(), clock.wallNow());
   session->recordComplete();
 }
 

@@ -16,6 +16,7 @@
 #include "testing/fake_environment.h"
 #include "testing/fake_serial_line.h"
 #include "testing/fake_system_log.h"
+#include "tests/support/start_for_tests.h"
 
 namespace quorvan::testing {
 
@@ -51,8 +52,11 @@ struct Rig {
 
   Session& s() { return *session; }
   // The caller record and the settings, as the door's start fills them.
-  CallerRecord& caller() { return session->startingCaller(); }
-  VisitConfig& config() { return session->startingConfig(); }
+  CallerRecord& caller() { return StartForTests::of(*session).caller(); }
+  VisitConfig& config() { return StartForTests::of(*session).config(); }
+  // The door's start, for the steps that take it (the drop files' readers, the
+  // terminal's questions): `auto start = rig.visitStart();`.
+  VisitStart visitStart() { return StartForTests::of(*session); }
   // The record's fields the visit changes (the sysop's marks and display, the time
   // figures), as a test set them there, taken by the visit's owners as if the visit had
   // changed them so.

@@ -1,0 +1,12 @@
+#pragma once
+// The tests' way into the door's start: a rig (or a benchmark) sets a caller record and
+// settings up as startDoor's steps would, without running them all.
+#include "session/visit_start.h"
+
+namespace quorvan::testing {
+
+struct StartForTests {
+  static VisitStart of(Session& session) { return VisitStart(session); }
+};
+
+}  // namespace quorvan::testing
