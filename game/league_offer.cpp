@@ -1,6 +1,5 @@
 #include "game/league_offer.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -29,18 +28,12 @@ namespace {
 constexpr int kLeagueSettingsLocation = 140;
 constexpr int kLeagueSpoolLocation = 141;
 
-// What is wrong in league.cfg, for the error log: only what the sysop can read on any
-// terminal.
-std::string settingsFault(const std::string& path, const LeagueConfigRead& read) {
-  std::string line = path;
-  if (read.line > 0)
-    line += ", line " + std::to_string(read.line);
+// What is wrong in league.cfg, for the error log.
+std::string settingsFault(const LeagueConfigRead& read) {
+  std::string fault = read.line > 0 ? "line " + std::to_string(read.line) : "";
   if (!read.problem.empty())
-    line += ": " + read.problem;
-  std::replace_if(
-      line.begin(), line.end(),
-      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, '?');
-  return line;
+    fault += (fault.empty() ? "" : ": ") + read.problem;
+  return fault;
 }
 
 // Tells the caller below the high scores' notice that the league will not see the game.
@@ -63,7 +56,7 @@ std::optional<LeagueConfig> leagueOfThisBoard(Game& game) {
       return std::nullopt;
     case LeagueConfigRead::State::kMalformed:
       logFault(session, error_code::kPathFileAccessError, kLeagueSettingsLocation,
-               settingsFault(directory + "/" + kLeagueConfigName, read));
+               directory + "/" + kLeagueConfigName, settingsFault(read));
       return std::nullopt;
     case LeagueConfigRead::State::kOk:
       break;
