@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "league/group_files.h"
 #include "platform/durable_files.h"
 #include "platform/files.h"
 
@@ -67,7 +68,11 @@ FlowAttach attachFile(const std::string& outbound, const FtnAddress& to,
     return result;
   }
   const std::string packetPath = outbound + "/" + fileName;
-  if (WriteResult written = writeWholeFile(packetPath, contents); !written.ok()) {
+  if (fileKind(packetPath) != FileKind::kMissing || !isPlainFileOrMissing(packetPath)) {
+    result.taken = true;
+    return result;
+  }
+  if (WriteResult written = writeGroupShared(packetPath, contents); !written.ok()) {
     result.error = written.error;
     return result;
   }
@@ -85,7 +90,7 @@ FlowAttach attachFile(const std::string& outbound, const FtnAddress& to,
   }
   if (result.error == 0) {
     lines += "^" + packetPath + "\n";
-    result.error = writeWholeFile(flowPath, lines).error;
+    result.error = writeGroupShared(flowPath, lines).error;
   }
   if (result.error != 0)
     removeFile(packetPath);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "league/group_files.h"
 #include "league/league_files.h"
 #include "league/league_standings.h"
 #include "platform/files.h"
@@ -34,12 +35,13 @@ std::string loadProblem(const std::string& dataDirectory, const char* name, int 
 std::string writeBulletins(const LeagueConfig& config, const std::string& dataDirectory) {
   const std::vector<StandingsEntry> standings = readLeagueStandings(dataDirectory);
   if (!config.bulletinAnsi.empty()) {
-    if (WriteResult written = writeWholeFile(config.bulletinAnsi, leagueAnsiBulletin(standings));
+    if (WriteResult written = writeGroupShared(config.bulletinAnsi, leagueAnsiBulletin(standings));
         !written.ok())
       return "cannot write the bulletin " + config.bulletinAnsi + ": " + errnoText(written.error);
   }
   if (!config.bulletinPlain.empty()) {
-    if (WriteResult written = writeWholeFile(config.bulletinPlain, leaguePlainBulletin(standings));
+    if (WriteResult written =
+            writeGroupShared(config.bulletinPlain, leaguePlainBulletin(standings));
         !written.ok())
       return "cannot write the bulletin " + config.bulletinPlain + ": " + errnoText(written.error);
   }

@@ -14,17 +14,25 @@ namespace quorvan {
 namespace {
 
 std::string attachProblem(const FlowAttach& attach, const LeagueConfig& config,
-                          const FtnAddress& to) {
+                          const FtnAddress& to, const std::string& fileName) {
+  if (attach.taken)
+    return "the outbound " + config.outbound + " holds " + fileName +
+           " already, and the names after it: move the packets there aside";
   if (attach.busy)
     return "the outbound " + config.outbound + " is busy for " + to.text() + " (" +
            bsoBaseName(to) + ".bsy): try again later";
   return "cannot write into the outbound " + config.outbound + ": " + errnoText(attach.error);
 }
 
-LeagueGame ownGame(const LeagueConfig& config, const SpooledGame& game) {
+// The most packet names one export passes over for files of the same names still in the
+// outbound (a spool put back from a copy older than the packets it sent).
+constexpr int kMaxNamesTaken = 1000;
+
+LeagueGame ownGame(const LeagueConfig& config, Generation generation, const SpooledGame& game) {
   return LeagueGame{.score = game.score,
                     .time = game.time,
                     .address = config.address,
+                    .generation = generation,
                     .serial = game.serial,
                     .board = config.bbs,
                     .name = game.name};
@@ -33,7 +41,7 @@ LeagueGame ownGame(const LeagueConfig& config, const SpooledGame& game) {
 // A member: the spool's games to the hub, in packets of at most kMaxPacketRecords.
 ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataDirectory) {
   ExchangeResult result;
-  for (;;) {
+  for (int taken = 0;;) {
     Loaded<Spool> spool = loadSpool(dataDirectory);
     if (!spool.ok())
       return failedWith(result,
@@ -52,14 +60,18 @@ ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataD
                         .kind = PacketKind::kScores,
                         .from = config.address,
                         .to = config.hub,
+                        .generation = kept.generation,
                         .serial = serial,
                         .games = {}};
     for (std::size_t i = 0; i < count; ++i)
-      packet.games.push_back(ownGame(config, kept.games[i]));
-    const std::string fileName = packetFileName(config.address, serial);
+      packet.games.push_back(ownGame(config, kept.generation, kept.games[i]));
+    const std::string fileName = packetFileName(config.address, kept.generation, serial);
     FlowAttach attach = attachFile(config.outbound, config.hub, fileName, formatPacket(packet));
+    // The name is an unsent packet's: the next serial is tried, the packet there stays.
+    if (attach.taken && ++taken < kMaxNamesTaken)
+      continue;
     if (!attach.ok())
-      return failedWith(result, attachProblem(attach, config, config.hub));
+      return failedWith(result, attachProblem(attach, config, config.hub, fileName));
     kept.games.erase(kept.games.begin(), kept.games.begin() + static_cast<long>(count));
     if (int error = storeSpool(dataDirectory, kept); error != 0)
       return failedWith(result, "sent " + fileName + " but cannot mark its games sent in " +
@@ -90,7 +102,7 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
   if (!kept.games.empty()) {
     std::vector<LeagueGame> games;
     for (const SpooledGame& game : kept.games)
-      games.push_back(ownGame(config, game));
+      games.push_back(ownGame(config, kept.generation, game));
     mergeGames(state, games);
     // The standings first: were the spool's games kept after a failure, they would be
     // seen the next time and count once.
@@ -129,14 +141,16 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
                         .kind = PacketKind::kStandings,
                         .from = config.address,
                         .to = member,
+                        .generation = kept.generation,
                         .serial = serial++,
                         .games = state.entries};
-    const std::string fileName = packetFileName(config.address, packet.serial);
+    const std::string fileName = packetFileName(config.address, kept.generation, packet.serial);
     FlowAttach attach = attachFile(config.outbound, member, fileName, formatPacket(packet));
     if (!attach.ok()) {
-      // The others still get theirs; this one gets them at the next export.
+      // The others still get theirs; this one gets them at the next export (under a
+      // serial of its own, whatever holds this one's name).
       if (problem.empty())
-        problem = attachProblem(attach, config, member);
+        problem = attachProblem(attach, config, member, fileName);
       continue;
     }
     state.sent[member.text()] = state.version;

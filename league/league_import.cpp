@@ -7,9 +7,11 @@
 #include <ctime>
 
 #include "league/exchange_steps.h"
+#include "league/group_files.h"
 #include "league/league_exchange.h"
 #include "league/league_files.h"
 #include "league/league_packet.h"
+#include "league/league_text.h"
 #include "platform/durable_files.h"
 #include "platform/files.h"
 
@@ -136,7 +138,11 @@ class ImportRun {
     StandingsState next = state_;
     std::string done;
     if (config_.isHub()) {
-      const std::size_t fresh = mergeGames(next, packet.games);
+      // Every game is shown under the name the roster gives its board.
+      std::vector<LeagueGame> games = packet.games;
+      for (LeagueGame& game : games)
+        game.board = config_.boardName(game.address);
+      const std::size_t fresh = mergeGames(next, games);
       if (fresh == 0) {
         seen(name, "seen before: all " + std::to_string(packet.games.size()) +
                        " games are merged already");
@@ -145,11 +151,16 @@ class ImportRun {
       done = "merged " + std::to_string(fresh) + " new games of " +
              std::to_string(packet.games.size()) + " from " + packet.from.text();
     } else {
-      if (packet.serial <= next.version) {
-        seen(name, "seen before: standings " + std::to_string(packet.serial) + ", these are " +
-                       std::to_string(next.version));
+      if (std::string old = outOfDate(next, packet); !old.empty()) {
+        seen(name, old);
         return true;
       }
+      if (next.hubGeneration && *next.hubGeneration != packet.generation) {
+        next.pastHubGenerations.push_back(*next.hubGeneration);
+        if (next.pastHubGenerations.size() > kMaxPastHubGenerations)
+          next.pastHubGenerations.erase(next.pastHubGenerations.begin());
+      }
+      next.hubGeneration = packet.generation;
       next.entries = packet.games;
       next.version = packet.serial;
       done = "took the standings " + std::to_string(packet.serial) + " (" +
@@ -167,6 +178,20 @@ class ImportRun {
     return true;
   }
 
+  // A member: why the hub's standings packet is older than the standings held, "" when it
+  // is not. The hub's packets count up within one generation of its spool; a packet of a
+  // new generation (the hub's spool was made again) is newer than any before it.
+  static std::string outOfDate(const StandingsState& held, const LeaguePacket& packet) {
+    const auto& past = held.pastHubGenerations;
+    if (std::find(past.begin(), past.end(), packet.generation) != past.end())
+      return "seen before: standings of the hub's generation " + packet.generation.text() +
+             ", which a newer one followed";
+    if (held.hubGeneration == packet.generation && packet.serial <= held.version)
+      return "seen before: standings " + std::to_string(packet.serial) + ", these are " +
+             std::to_string(held.version);
+    return "";
+  }
+
   void seen(const std::string& name, const std::string& what) {
     removeFile(config_.inbound + "/" + name);
     log(name, what);
@@ -178,25 +203,27 @@ class ImportRun {
   void moveAside(const std::string& name, const std::string& why) {
     const std::string from = config_.inbound + "/" + name;
     const std::string bad = leaguePath(data_, kBadPacketsName);
-    int error = makeDirectory(bad);
+    int error = makeGroupDirectory(bad);
     const std::string aside = std::to_string(now_) + "-" + name;
     if (error == 0)
       error = renameFile(from, bad + "/" + aside);
     if (error == 0) {
-      log(name, why + "; moved to " + std::string(kBadPacketsName) + "/" + aside);
+      log(name, why + "; moved to " + std::string(kBadPacketsName) + "/" + shownName(aside));
       return;
     }
     if (renameFile(from, from + ".bad") == 0) {
-      log(name, why + "; renamed to " + name + ".bad in the inbound");
+      log(name, why + "; renamed to " + shownName(name) + ".bad in the inbound");
       return;
     }
     log(name, why + "; could not be moved aside: " + errnoText(error));
   }
 
+  // `name` is the file's in the inbound, whoever chose it: shown escaped.
   void log(const std::string& name, const std::string& what) {
-    const std::string line = utcText(now_) + " " + name + " " + what;
-    result_.notes.push_back(name + ": " + what);
-    appendToFile(leaguePath(data_, kLeagueLogName), line + "\n");
+    const std::string shown = shownName(name);
+    const std::string line = utcText(now_) + " " + shown + " " + what;
+    result_.notes.push_back(shown + ": " + what);
+    appendGroupShared(leaguePath(data_, kLeagueLogName), line + "\n");
   }
 
   const LeagueConfig& config_;

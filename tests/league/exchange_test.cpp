@@ -68,16 +68,15 @@ TEST(LeagueExchange, AHubAndTwoMembers) {
   // A member's export: one packet, attached for the hub in its flow file (net 5020 is
   // 139c hex, node 1 is 0001).
   exported(one);
-  EXPECT_EQ(one.flow(hub.address), "^" + one.outbound.path() + "/quorvan-league-2-5020-2-1.qlp\n");
-  EXPECT_EQ(filesIn(one.outbound),
-            (std::vector<std::string>{"139c0001.flo", "quorvan-league-2-5020-2-1.qlp"}));
+  EXPECT_EQ(one.flow(hub.address), "^" + one.outbound.path() + "/" + one.packet(1) + "\n");
+  EXPECT_EQ(filesIn(one.outbound), (std::vector<std::string>{"139c0001.flo", one.packet(1)}));
   EXPECT_TRUE(loadSpool(one.data_path()).state.games.empty());
   // Nothing more to send: nothing written.
   EXPECT_EQ(exported(one).notes, std::vector<std::string>{"no games to send"});
   EXPECT_EQ(filesIn(one.outbound).size(), 2u);
   exported(two);
 
-  EXPECT_EQ(league.deliver(one, hub), std::vector<std::string>{"quorvan-league-2-5020-2-1.qlp"});
+  EXPECT_EQ(league.deliver(one, hub), std::vector<std::string>{one.packet(1)});
   league.deliver(two, hub);
   hub.inbound.write("0000ffff.pkt", "other mail");
   imported(hub);
@@ -87,8 +86,8 @@ TEST(LeagueExchange, AHubAndTwoMembers) {
 
   // The hub's export takes its own games in, and sends the standings to every member.
   exported(hub);
-  EXPECT_EQ(hub.flow(one.address), "^" + hub.outbound.path() + "/quorvan-league-2-5020-1-1.qlp\n");
-  EXPECT_EQ(hub.flow(two.address), "^" + hub.outbound.path() + "/quorvan-league-2-5020-1-2.qlp\n");
+  EXPECT_EQ(hub.flow(one.address), "^" + hub.outbound.path() + "/" + hub.packet(1) + "\n");
+  EXPECT_EQ(hub.flow(two.address), "^" + hub.outbound.path() + "/" + hub.packet(2) + "\n");
   const std::vector<std::string> expected{"900 BOB @ Member 1", "700 ANN @ Member 2",
                                           "600 SYSOP @ The Hub", "500 ANN @ Member 1"};
   EXPECT_EQ(listing(hub), expected);
@@ -108,7 +107,7 @@ TEST(LeagueExchange, AHubAndTwoMembers) {
   }
   EXPECT_NE(hub.data.read("LEAGUE.TXT").find("SYSOP"), std::string::npos);
   EXPECT_NE(hub.data.read(kLeagueLogName)
-                .find("2025-12-06T05:46:40Z quorvan-league-2-5020-3-1.qlp merged 1 new games of 1"),
+                .find("2025-12-06T05:46:40Z " + two.packet(1) + " merged 1 new games of 1"),
             std::string::npos);
 }
 
@@ -118,40 +117,38 @@ TEST(LeagueExchange, OutOfOrderTwiceAndOldStandingsCountOnce) {
   Board& one = league.member(1);
   recordLeagueGame(one.data_path(), "ANN", 100, kNow);
   exported(one);
-  const std::string first = one.outbound.read("quorvan-league-2-5020-2-1.qlp");
+  const std::string first = one.outbound.read(one.packet(1));
   recordLeagueGame(one.data_path(), "BOB", 200, kNow);
   exported(one);
-  const std::string second = one.outbound.read("quorvan-league-2-5020-2-2.qlp");
+  const std::string second = one.outbound.read(one.packet(2));
 
   // The later packet first, then the earlier one, then the earlier one again.
-  hub.inbound.write("quorvan-league-2-5020-2-2.qlp", second);
+  hub.inbound.write(one.packet(2), second);
   imported(hub);
-  hub.inbound.write("quorvan-league-2-5020-2-1.qlp", first);
+  hub.inbound.write(one.packet(1), first);
   imported(hub);
   EXPECT_EQ(listing(hub), (std::vector<std::string>{"200 BOB @ Member 1", "100 ANN @ Member 1"}));
   const std::string standings = hub.data.read(kStandingsFileName);
-  hub.inbound.write("quorvan-league-2-5020-2-1.qlp", first);
+  hub.inbound.write(one.packet(1), first);
   ExchangeResult replay = imported(hub);
-  EXPECT_EQ(replay.notes,
-            std::vector<std::string>{"quorvan-league-2-5020-2-1.qlp: seen before: all 1 games are "
-                                     "merged already"});
+  EXPECT_EQ(replay.notes, std::vector<std::string>{
+                              one.packet(1) + ": seen before: all 1 games are merged already"});
   EXPECT_EQ(hub.data.read(kStandingsFileName), standings);
   EXPECT_TRUE(filesIn(hub.inbound).empty());
   EXPECT_FALSE(hub.data.exists(kBadPacketsName));
 
   // A member takes the newest standings only.
   exported(hub);
-  const std::string older = hub.outbound.read("quorvan-league-2-5020-1-1.qlp");
+  const std::string older = hub.outbound.read(hub.packet(1));
   recordLeagueGame(hub.data_path(), "SYSOP", 300, kNow);
   exported(hub);
   league.deliver(hub, one);
   imported(one);
   EXPECT_EQ(listing(one).size(), 3u);
   const std::string held = one.data.read(kStandingsFileName);
-  one.inbound.write("quorvan-league-2-5020-1-1.qlp", older);
+  one.inbound.write(hub.packet(1), older);
   EXPECT_EQ(imported(one).notes,
-            std::vector<std::string>{
-                "quorvan-league-2-5020-1-1.qlp: seen before: standings 1, these are 2"});
+            std::vector<std::string>{hub.packet(1) + ": seen before: standings 1, these are 2"});
   EXPECT_EQ(one.data.read(kStandingsFileName), held);
 }
 
@@ -175,8 +172,7 @@ TEST(LeagueExchange, ABusyOrMissingOutboundKeepsTheGames) {
   std::filesystem::create_directory(one.outbound.path());
   exported(one);
   // The serials the failed runs took are not used again.
-  EXPECT_EQ(filesIn(one.outbound),
-            (std::vector<std::string>{"139c0001.flo", "quorvan-league-2-5020-2-3.qlp"}));
+  EXPECT_EQ(filesIn(one.outbound), (std::vector<std::string>{"139c0001.flo", one.packet(3)}));
   EXPECT_TRUE(loadSpool(one.data_path()).state.games.empty());
 }
 
@@ -191,12 +187,11 @@ TEST(LeagueExchange, TheHubSendsEachMemberTheStandingsItLacks) {
   ExchangeResult busy = exportLeague(settings(hub), hub.data_path());
   EXPECT_FALSE(busy.ok);
   EXPECT_NE(busy.problem.find("busy for 2:5020/3"), std::string::npos) << busy.problem;
-  EXPECT_EQ(league.deliver(hub, one), std::vector<std::string>{"quorvan-league-2-5020-1-1.qlp"});
+  EXPECT_EQ(league.deliver(hub, one), std::vector<std::string>{hub.packet(1)});
   EXPECT_EQ(hub.flow(two.address), "");
   std::filesystem::remove(hub.outbound.file(bsoBaseName(two.address) + ".bsy"));
-  EXPECT_EQ(
-      exported(hub).notes,
-      std::vector<std::string>{"sent the standings to 2:5020/3 in quorvan-league-2-5020-1-3.qlp"});
+  EXPECT_EQ(exported(hub).notes,
+            std::vector<std::string>{"sent the standings to 2:5020/3 in " + hub.packet(3)});
   EXPECT_EQ(hub.flow(one.address), "");
   EXPECT_EQ(exported(hub).notes,
             std::vector<std::string>{"every member has these standings already"});
@@ -206,9 +201,8 @@ TEST(LeagueExchange, TheHubSendsEachMemberTheStandingsItLacks) {
   three.address = {2, 5020, 9};
   hub.data.write(kLeagueConfigName,
                  hub.config(hub.address, {one.address, two.address, three.address}));
-  EXPECT_EQ(
-      exported(hub).notes,
-      std::vector<std::string>{"sent the standings to 2:5020/9 in quorvan-league-2-5020-1-4.qlp"});
+  EXPECT_EQ(exported(hub).notes,
+            std::vector<std::string>{"sent the standings to 2:5020/9 in " + hub.packet(4)});
 }
 
 TEST(LeagueExchange, ALinkInTheInboundIsNotFollowed) {
@@ -226,14 +220,18 @@ TEST(LeagueExchange, ALinkInTheInboundIsNotFollowed) {
   EXPECT_FALSE(hub.data.exists(kStandingsFileName));
 }
 
+constexpr Generation kMallorysGeneration{0x0123456789abcdef};
+
 // `packet` as it would come from `from` to `to`, with one game of `from`.
 LeaguePacket packetFrom(const FtnAddress& from, const FtnAddress& to, PacketKind kind) {
-  return LeaguePacket{.league = "Test League",
-                      .kind = kind,
-                      .from = from,
-                      .to = to,
-                      .serial = 9,
-                      .games = {{5000, kNow, from, 1, "Somewhere", "MALLORY"}}};
+  return LeaguePacket{
+      .league = "Test League",
+      .kind = kind,
+      .from = from,
+      .to = to,
+      .generation = kMallorysGeneration,
+      .serial = 9,
+      .games = {{5000, kNow, from, kMallorysGeneration, 1, "Somewhere", "MALLORY"}}};
 }
 
 TEST(LeagueExchange, HostilePacketsChangeNothingAndAreMovedAsideAndLogged) {

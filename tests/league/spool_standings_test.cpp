@@ -69,9 +69,21 @@ TEST(LeagueSpool, KeepsTheNewestGamesAndLeavesADamagedSpoolAlone) {
   EXPECT_EQ(board.data.read(kSpoolFileName), "QUORVAN-LEAGUE-SPOOL 1\r\nnext x\r\n");
 }
 
+constexpr Generation kFirst{0x1111111111111111};
+constexpr Generation kSecond{0x2222222222222222};
+
 LeagueGame game(unsigned node, std::uint64_t serial, long long score, const std::string& name,
-                std::int64_t time = 0) {
-  return {score, time, {2, 5020, node}, serial, "Board " + std::to_string(node), name};
+                std::int64_t time = 0, Generation generation = kFirst) {
+  return {score, time, {2, 5020, node}, generation, serial, "Board " + std::to_string(node), name};
+}
+
+// The seen ranges of `board`'s generation `generation`, as text.
+std::string seenOf(StandingsState& state, const std::string& board, Generation generation) {
+  for (const auto& [held, ranges] : state.seen[board].generations()) {
+    if (held == generation)
+      return ranges.text();
+  }
+  return "";
 }
 
 std::vector<std::string> places(const StandingsState& state) {
@@ -95,8 +107,13 @@ TEST(LeagueStandings, TheBestGameOfEachCallerOfEachBoard) {
   EXPECT_EQ(mergeGames(state, {game(2, 2, 300, "ANN"), game(3, 1, 150, "ANN")}), 0u);
   EXPECT_EQ(mergeGames(state, {game(2, 1, 100, "ANN"), game(2, 4, 10, "ANN")}), 1u);
   EXPECT_EQ(state.version, 1u);
-  EXPECT_EQ(state.seen["2:5020/2"].text(), "1-4");
-  EXPECT_EQ(state.seen["2:5020/3"].text(), "1-2");
+  EXPECT_EQ(seenOf(state, "2:5020/2", kFirst), "1-4");
+  EXPECT_EQ(seenOf(state, "2:5020/3", kFirst), "1-2");
+  // A board whose spool was made again counts from 1 again, in a new generation: new games.
+  EXPECT_EQ(mergeGames(state, {game(2, 1, 400, "ANN", 0, kSecond)}), 1u);
+  EXPECT_EQ(places(state).front(), "400 ANN@2:5020/2");
+  EXPECT_EQ(seenOf(state, "2:5020/2", kSecond), "1-1");
+  EXPECT_EQ(seenOf(state, "2:5020/2", kFirst), "1-4");
 }
 
 TEST(LeagueStandings, BoundedToTheBestHundred) {
@@ -115,7 +132,7 @@ TEST(LeagueStandings, BoundedToTheBestHundred) {
   StandingsState reread;
   ASSERT_TRUE(parseStandings(formatStandings(state), reread));
   EXPECT_EQ(reread.entries, state.entries);
-  EXPECT_EQ(reread.seen["2:5020/2"].text(), "1-5000");
+  EXPECT_EQ(seenOf(reread, "2:5020/2", kFirst), "1-5000");
 }
 
 TEST(LeagueStandings, SeenRangesStayFewWhateverTheOrder) {
@@ -125,13 +142,17 @@ TEST(LeagueStandings, SeenRangesStayFewWhateverTheOrder) {
   EXPECT_EQ(ranges.text(), "1-5,8-9");
   EXPECT_TRUE(ranges.contains(4));
   EXPECT_FALSE(ranges.contains(6));
-  // Every other serial: the oldest ranges are joined past the bound.
+  // Every other serial: past the bound the lowest ranges are forgotten, never joined over
+  // serials no game had.
   SerialRanges sparse;
   for (std::uint64_t serial = 1; serial < 1000; serial += 2)
     sparse.add(serial);
   EXPECT_EQ(sparse.ranges().size(), SerialRanges::kMaxRanges);
-  EXPECT_TRUE(sparse.contains(998 - 2 * SerialRanges::kMaxRanges));
-  EXPECT_FALSE(sparse.contains(998));
+  EXPECT_TRUE(sparse.contains(999));
+  EXPECT_TRUE(sparse.contains(999 - 2 * (SerialRanges::kMaxRanges - 1)));
+  EXPECT_FALSE(sparse.contains(999 - 2 * SerialRanges::kMaxRanges));
+  for (std::uint64_t serial = 2; serial < 1000; serial += 2)
+    EXPECT_FALSE(sparse.contains(serial)) << serial;
   SerialRanges reread;
   EXPECT_TRUE(reread.parse(sparse.text()));
   EXPECT_EQ(reread.text(), sparse.text());
