@@ -95,7 +95,8 @@ std::string errorLogLine(int code, int location, const std::string& date, const 
 void logFault(Session& session, int code, int location, const std::string& path) {
   const WallTime now = session.platform.clock.wallNow();
   const std::string line = errorLogLine(code, location, dateText(now), clockText(now), path);
-  WriteResult logged = appendToFile(session.config.dataPath("JAMBRL.ERR"), line + "\r\n");
+  WriteResult logged =
+      appendToFile(session.config.dataPath("JAMBRL.ERR"), line + "\r\n", NewFile::kGroupShared);
   std::string report = line + " (" + errorText(code) + ")";
   if (!logged.ok())
     report += "; JAMBRL.ERR could not be written: " + std::string(std::strerror(logged.error));

@@ -20,7 +20,7 @@ int keepPendingScore(const std::string& directory, std::string_view name, long l
   const std::string path = directory + "/" + randomName(kPendingPrefix);
   const std::string record =
       cleanName(name) + "\r\n" + std::to_string(std::max(score, 0LL)) + "\r\n";
-  return writeWholeFile(path, record).error;
+  return writeGroupFile(path, record).error;
 }
 
 std::vector<PendingScore> readPendingScores(const std::string& directory) {

@@ -40,7 +40,8 @@ int writeNewFileFlushed(const std::string& path, const std::string& contents) {
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, kNewFileMode));
   if (fd.get() < 0)
     return errno;
-  if (!writeAll(fd.get(), contents) || ::fsync(fd.get()) != 0 || !fd.close())
+  if (::fchmod(fd.get(), groupSharedMode()) != 0 || !writeAll(fd.get(), contents) ||
+      ::fsync(fd.get()) != 0 || !fd.close())
     return errno;
   return 0;
 }
@@ -53,9 +54,19 @@ void removeFile(const std::string& path) {
   std::remove(path.c_str());
 }
 
-int makeDirectory(const std::string& path) {
-  if (::mkdir(path.c_str(), 0777) == 0)
+int makeDirectory(const std::string& path, NewFile newFile) {
+  if (::mkdir(path.c_str(), 0777) == 0) {
+    if (newFile == NewFile::kGroupShared) {
+      // Through a descriptor: the name may be swapped for a link behind our back. The
+      // set-group-id bit a shared directory hands down stays.
+      Descriptor made(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      struct stat info {};
+      if (made.get() < 0 || ::fstat(made.get(), &info) != 0 ||
+          ::fchmod(made.get(), (info.st_mode & 07777) | 0770) != 0)
+        return errno;
+    }
     return 0;
+  }
   const int error = errno;
   struct stat info {};
   if (error == EEXIST && ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))

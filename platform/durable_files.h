@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/descriptor.h"
+#include "platform/files.h"
 #include "platform/trusted_path.h"
 
 namespace quorvan {
@@ -21,14 +22,15 @@ struct Temporary {
 };
 Temporary makeTemporaryBeside(const PathPlace& place, std::string_view prefix);
 
-// Writes `contents` to a new file at `path` and flushes it; whatever is at `path` already
-// (a file left by a run that was killed) is removed first.
+// Writes `contents` to a new file at `path`, which the users of its group share
+// (groupSharedMode()), and flushes it; whatever is at `path` already (a file left by a run
+// that was killed) is removed first.
 int writeNewFileFlushed(const std::string& path, const std::string& contents);
 int renameFile(const std::string& from, const std::string& to);
 void removeFile(const std::string& path);
-// Makes the directory (mode 0777 less the umask, as a group that shares the data directory
-// wants it); 0 when it is made or was there already as a directory.
-int makeDirectory(const std::string& path);
+// Makes the directory (mode 0777 less the umask; with kGroupShared, group read, write and
+// search added whatever the umask); 0 when it is made or was there already as a directory.
+int makeDirectory(const std::string& path, NewFile newFile = NewFile::kUmask);
 // Flushes the directory's entries; a failure changes nothing that a retry could mend.
 void flushDirectory(const std::string& directory);
 // Whether `path` is a plain file itself (not a link, device or FIFO), or names nothing.

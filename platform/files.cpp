@@ -80,6 +80,16 @@ mode_t newFileModeUnderUmask() {
   return kNewFileMode & ~mask;
 }
 
+// Group read and write added to a regular file of ours that lacks them.
+int shareWithGroup(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0)
+    return errno;
+  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 0660) == 0660)
+    return 0;
+  return ::fchmod(fd, (info.st_mode & 07777) | 0660) == 0 ? 0 : errno;
+}
+
 // A regular file rewritten where it is: the new bytes over the old, then cut to length.
 // Its inode, and so its owner, group and mode, stay.
 WriteResult rewriteInPlace(const PathPlace& place, std::string_view contents) {
@@ -104,8 +114,9 @@ WriteResult writeToDevice(const PathPlace& place, std::string_view contents) {
 
 // How a replacement treats the file it replaces.
 enum class Ownership {
-  kNew,      // nothing there: ours, with the umask's mode
-  kKeepAll,  // the old file's owner, group and mode
+  kNew,          // nothing there: ours, with the umask's mode
+  kKeepAll,      // the old file's owner, group and mode
+  kGroupShared,  // ours, the old file's group where we are in it, groupSharedMode()
 };
 
 // Gives the temporary file the old file's owner, group and mode as `ownership` asks; false
@@ -114,6 +125,11 @@ bool takeOwnership(int fd, Ownership ownership, const struct stat& old) {
   switch (ownership) {
     case Ownership::kNew:
       return ::fchmod(fd, newFileModeUnderUmask()) == 0;
+    case Ownership::kGroupShared:
+      // Not in the old file's group: the new file keeps the directory's.
+      if (old.st_nlink != 0 && old.st_gid != ::getegid())
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      return ::fchmod(fd, groupSharedMode()) == 0;
     case Ownership::kKeepAll:
       if (::fchown(fd, old.st_uid, old.st_gid) != 0)
         return false;
@@ -157,6 +173,10 @@ WriteResult replaceRegularFile(const PathPlace& place, std::string_view contents
 }
 
 }  // namespace
+
+unsigned groupSharedMode() {
+  return newFileModeUnderUmask() | 0660;
+}
 
 bool writeAll(int fd, std::string_view bytes) {
   using Steady = std::chrono::steady_clock;
@@ -318,13 +338,61 @@ WriteResult writeWholeFile(const std::string& path, std::string_view contents, L
   return replaceRegularFile(place, contents);
 }
 
-WriteResult appendToFile(const std::string& path, std::string_view bytes) {
+WriteResult writeGroupFile(const std::string& path, std::string_view contents, LinkRule rule) {
+  const PathPlace place = resolvePath(path, rule);
+  if (!place.ok())
+    return failed(place.error);
+  if (place.exists) {
+    const mode_t kind = place.info.st_mode;
+    if (S_ISCHR(kind) || S_ISFIFO(kind))
+      return writeToDevice(place, contents);
+    if (S_ISDIR(kind))
+      return failed(EISDIR);
+    if (!S_ISREG(kind))
+      return failed(EINVAL);
+  }
+  WriteResult replaced = replaceAtomically(place, contents, Ownership::kGroupShared);
+  if (replaced.ok() || !place.exists || (replaced.error != EPERM && replaced.error != EACCES))
+    return replaced;
+  if (::faccessat(place.directory.get(), place.name.c_str(), W_OK, AT_EACCESS) == 0)
+    return rewriteInPlace(place, contents);
+  return replaced;
+}
+
+WriteResult writeNewGroupFile(const std::string& path, std::string_view contents, LinkRule rule) {
+  const PathPlace place = resolvePath(path, rule);
+  if (!place.ok())
+    return failed(place.error);
+  if (place.exists)
+    return failed(EEXIST);
+  Temporary temp = makeTemporaryBeside(place, kTemporaryPrefix);
+  if (temp.fd.get() < 0)
+    return lastError();
+  bool ok = ::fchmod(temp.fd.get(), groupSharedMode()) == 0 && writeAll(temp.fd.get(), contents) &&
+            ::fsync(temp.fd.get()) == 0;
+  int error = errno;
+  ok = temp.fd.close() && ok;
+  const int directory = place.directory.get();
+  // A link, unlike a rename, never takes the place of a file that came meanwhile.
+  if (ok && ::linkat(directory, temp.name.c_str(), directory, place.name.c_str(), 0) == 0)
+    error = 0;
+  else if (ok)
+    error = errno;
+  ::unlinkat(directory, temp.name.c_str(), 0);
+  return error == 0 ? WriteResult{} : failed(error);
+}
+
+WriteResult appendToFile(const std::string& path, std::string_view bytes, NewFile newFile) {
   const PathPlace place = resolvePath(path);
   if (!place.ok())
     return failed(place.error);
   Descriptor fd(openAt(place, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_NONBLOCK, kNewFileMode));
   if (fd.get() < 0)
     return lastError();
+  // A regular file of ours that the group shares: one made under a tighter umask is
+  // opened up to the group (by its maker, the only one who may).
+  if (newFile == NewFile::kGroupShared)
+    (void)shareWithGroup(fd.get());
   if (!writeAll(fd.get(), bytes))
     return lastError();
   return fd.close() ? WriteResult{} : lastError();

@@ -56,6 +56,20 @@ FileKind fileKind(const std::string& path, LinkRule rule = LinkRule::kTrustedOwn
 // shares the data directory (umask 002) can update what another member wrote.
 inline constexpr unsigned kNewFileMode = 0666;
 
+// Whom a file the door makes is for.
+enum class NewFile {
+  // The umask decides its mode: the BBS's files and the bulletins.
+  kUmask,
+  // The users of one group share it (the door's and the league tool's files in the data
+  // directory and the outbound, which doors and tools of different users of the games group
+  // update): group read and write whatever the umask.
+  kGroupShared,
+};
+
+// The mode of a new kGroupShared file: kNewFileMode less the umask, with group read and
+// write added.
+unsigned groupSharedMode();
+
 struct WriteResult {
   int error = 0;  // errno of the failure, 0 on success
   bool ok() const { return error == 0; }
@@ -76,6 +90,21 @@ struct WriteResult {
 WriteResult writeWholeFile(const std::string& path, std::string_view contents,
                            LinkRule rule = LinkRule::kTrustedOwners);
 
+// Makes `contents` the whole of a file that the users of one group share. A regular file,
+// or a new one, is replaced atomically by a new file of the writer's (its group the old
+// file's when the writer is in it, else the directory's) with groupSharedMode(): a file
+// another member of the group made is replaced, not refused, since a replacement needs
+// only the directory. Where the directory takes no new file, a file we may write is
+// rewritten in place. A link, a device, a FIFO or a directory as writeWholeFile.
+WriteResult writeGroupFile(const std::string& path, std::string_view contents,
+                           LinkRule rule = LinkRule::kTrustedOwners);
+
+// Makes a new file of `contents` at `path` for the group (groupSharedMode()), never
+// replacing anything already there (EEXIST): written whole and flushed under a temporary
+// name, then linked to its own, so no reader sees it half-written.
+WriteResult writeNewGroupFile(const std::string& path, std::string_view contents,
+                              LinkRule rule = LinkRule::kTrustedOwners);
+
 // Writes `bytes` into the existing file at `offset`, in place, with one write, and flushes
 // it (a device that cannot be flushed has nothing to flush). Never creates the file and
 // never waits for a FIFO's reader.
@@ -86,8 +115,10 @@ WriteResult writeFileAt(const std::string& path, std::uint64_t offset, std::stri
 // most two seconds in all. False (errno set) on failure.
 bool writeAll(int fd, std::string_view bytes);
 
-// Appends `bytes` to the file, creating it; never truncates, never blocks on a FIFO.
-WriteResult appendToFile(const std::string& path, std::string_view bytes);
+// Appends `bytes` to the file, creating it (with the mode `newFile` asks for); never
+// truncates, never blocks on a FIFO.
+WriteResult appendToFile(const std::string& path, std::string_view bytes,
+                         NewFile newFile = NewFile::kUmask);
 
 // The file in the same directory as `path` whose name equals `path`'s last component
 // ignoring case: `path` itself when it exists, else the first case-insensitive match,

@@ -42,28 +42,96 @@ TEST(WriteWholeFile, ReplacesARegularFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(after.st_mode & 07777, 0600u) << "the permissions are kept";
 }
 
-// Files the door makes take their mode from the umask, so nodes of one group sharing the
-// data directory (umask 002) can each update the error log another made.
-TEST(NewFiles, TakeTheirModeFromTheUmask) {
+// Files the door makes for the BBS take their mode from the umask; the files the users of
+// one group share (the table, the error log, the league's files) are group-readable and
+// -writable whatever the umask, so doors and tools of different users of the games group
+// can each update what another made.
+TEST(NewFiles, TakeTheirModeFromTheUmaskOrShareItWithTheGroup) {
   const struct {
     const char* what;
     std::function<bool(const std::string&)> make;
+    bool groupShared;
   } makers[] = {
-      {"replaced whole", [](const std::string& p) { return writeWholeFile(p, "x").ok(); }},
-      {"appended to", [](const std::string& p) { return appendToFile(p, "x").ok(); }},
-      {"written flushed", [](const std::string& p) { return writeNewFileFlushed(p, "x") == 0; }},
+      {"replaced whole", [](const std::string& p) { return writeWholeFile(p, "x").ok(); }, false},
+      {"appended to", [](const std::string& p) { return appendToFile(p, "x").ok(); }, false},
+      {"replaced for the group", [](const std::string& p) { return writeGroupFile(p, "x").ok(); },
+       true},
+      {"appended to for the group",
+       [](const std::string& p) { return appendToFile(p, "x", NewFile::kGroupShared).ok(); }, true},
+      {"written flushed", [](const std::string& p) { return writeNewFileFlushed(p, "x") == 0; },
+       true},
   };
-  for (mode_t mask : {mode_t{022}, mode_t{002}}) {
+  for (mode_t mask : {mode_t{022}, mode_t{002}, mode_t{077}}) {
     const mode_t old = ::umask(mask);
     for (const auto& maker : makers) {
       testing::TempDir dir;
       ASSERT_TRUE(maker.make(dir.file("JAMBRL.ERR"))) << maker.what;
       struct stat info {};
       ASSERT_EQ(::stat(dir.file("JAMBRL.ERR").c_str(), &info), 0);
-      EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask) << maker.what << " under umask " << mask;
+      const mode_t expected = (0666u & ~mask) | (maker.groupShared ? 0660u : 0u);
+      EXPECT_EQ(info.st_mode & 0777, expected) << maker.what << " under umask " << mask;
     }
     ::umask(old);
   }
+}
+
+// A directory the group shares (LEAGUE.BAD) is made group-writable whatever the umask.
+TEST(NewFiles, AGroupSharedDirectoryIsOpenToTheGroup) {
+  const mode_t old = ::umask(077);
+  testing::TempDir dir;
+  ASSERT_EQ(makeDirectory(dir.file("mine")), 0);
+  ASSERT_EQ(makeDirectory(dir.file("shared"), NewFile::kGroupShared), 0);
+  ::umask(old);
+  struct stat mine {};
+  struct stat shared {};
+  ASSERT_EQ(::stat(dir.file("mine").c_str(), &mine), 0);
+  ASSERT_EQ(::stat(dir.file("shared").c_str(), &shared), 0);
+  EXPECT_EQ(mine.st_mode & 0777, 0700u);
+  EXPECT_EQ(shared.st_mode & 0777, 0770u);
+}
+
+// The users of one group replace each other's shared files: the writer becomes the owner,
+// the group stays, and group read and write stay whatever the writer's umask. A file the
+// writer may not replace is not harmed.
+TEST(WriteGroupFile, AGroupMembersFileIsReplacedNotRefused) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "files of other users are made only by root";
+  constexpr gid_t kGames = 65531;
+  testing::TempDir dir;
+  // The data directory of the packages: the games group may write it, set-group-id.
+  ASSERT_EQ(::chown(dir.path().c_str(), 0, kGames), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 02775), 0);
+  const std::string path = dir.file("LEAGUE.SPL");
+  dir.write("LEAGUE.SPL", "old");
+  ASSERT_EQ(::chown(path.c_str(), testing::kBbsUser, kGames), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);  // made under umask 022 by the BBS's user
+  const bool written = testing::asUserInGroup(testing::kNobody, kGames, [&] {
+    ::umask(022);
+    return writeGroupFile(path, "new").ok();
+  });
+  ASSERT_TRUE(written);
+  EXPECT_EQ(dir.read("LEAGUE.SPL"), "new");
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, testing::kNobody);
+  EXPECT_EQ(after.st_gid, kGames);
+  EXPECT_EQ(after.st_mode & 0777, 0664u);
+  // Outside the group, in a directory it may not write: refused, the file as it was.
+  EXPECT_FALSE(testing::asUser(testing::kMallory, [&] { return writeGroupFile(path, "x").ok(); }));
+  EXPECT_EQ(dir.read("LEAGUE.SPL"), "new");
+  EXPECT_EQ(entriesIn(dir.path()), 1u) << "no temporary file is left";
+}
+
+// A packet in the outbound is made once: a second writer with the same name is refused and
+// the first file stays whole, and whatever else stands under the name is not touched.
+TEST(WriteNewGroupFile, NeverReplacesWhatIsThere) {
+  testing::TempDir dir;
+  ASSERT_TRUE(writeNewGroupFile(dir.file("0001.pkt"), "first").ok());
+  EXPECT_EQ(writeNewGroupFile(dir.file("0001.pkt"), "second").error, EEXIST);
+  EXPECT_EQ(dir.read("0001.pkt"), "first");
+  ASSERT_EQ(::mkdir(dir.file("0002.pkt").c_str(), 0700), 0);
+  EXPECT_EQ(writeNewGroupFile(dir.file("0002.pkt"), "x").error, EEXIST);
+  EXPECT_EQ(entriesIn(dir.path()), 2u) << "no temporary file is left";
 }
 
 TEST(WriteWholeFile, ALinkedFileIsReplacedWhereItLivesAndTheLinkStays) {

@@ -17,6 +17,9 @@ inline constexpr uid_t kBbsUser = 65532;
 // as root, else as the tests' own user; true when it returned true.
 bool asUser(uid_t user, const std::function<bool()>& body);
 
+// The same, with `group` among the user's groups: a user of the games group, say.
+bool asUserInGroup(uid_t user, gid_t group, const std::function<bool()>& body);
+
 // Runs `body` in a child process without root's right to write anywhere (as nobody when
 // the tests run as root); true when it returned true.
 bool asUnprivileged(const std::function<bool()>& body);
