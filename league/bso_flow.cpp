@@ -68,12 +68,9 @@ FlowAttach attachFile(const std::string& outbound, const FtnAddress& to,
     return result;
   }
   const std::string packetPath = outbound + "/" + fileName;
-  if (fileKind(packetPath) != FileKind::kMissing || !isPlainFileOrMissing(packetPath)) {
-    result.taken = true;
-    return result;
-  }
-  if (WriteResult written = writeGroupShared(packetPath, contents); !written.ok()) {
-    result.error = written.error;
+  if (WriteResult written = writeNewGroupShared(packetPath, contents); !written.ok()) {
+    result.taken = written.error == EEXIST;
+    result.error = result.taken ? 0 : written.error;
     return result;
   }
   const std::string flowPath = base + ".flo";
