@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -295,6 +296,10 @@ TEST(LeagueExchange, HostilePacketsChangeNothingAndAreMovedAsideAndLogged) {
       {"a wrong addressee", &hub, with(scores, [&](LeaguePacket& p) { p.to = stranger; }), 0,
        "addressed to 2:5020/99"},
       {"a truncated file", &hub, good.substr(0, good.size() / 2), 0, "truncated"},
+      {"a packet of the version before generations", &hub,
+       "QUORVAN-LEAGUE 1\r\nleague Test League\r\nkind scores\r\nfrom 2:5020/2\r\n"
+       "to 2:5020/1\r\nserial 1\r\ncount 0\r\ncrc 00000000\r\n",
+       0, "version 1 of the packet format, from a board whose quorvan is older than this one's"},
       {"standings from a member posing as the hub's peer", &one,
        formatPacket(packetFrom(stranger, one.address, PacketKind::kStandings)), 0,
        "from 2:5020/99, which is not the hub"},
@@ -330,6 +335,66 @@ TEST(LeagueExchange, HostilePacketsChangeNothingAndAreMovedAsideAndLogged) {
     const std::string log = board.data.read(kLeagueLogName);
     EXPECT_NE(log.find(name + " refused"), std::string::npos) << c.what;
     EXPECT_NE(log.find(c.reason), std::string::npos) << c.what;
+  }
+}
+
+TEST(LeagueExchange, AForgedPacketHidesNoGameOfTheBoardItNames) {
+  testing::League league(2);
+  Board& hub = league.hub();
+  Board& one = league.member(1);
+  for (const char* name : {"ANN", "BOB", "CAT"})
+    recordLeagueGame(one.data_path(), name, 100, kNow);
+  const Generation generation = loadSpool(one.data_path()).state.generation;
+  // Member 2 drops a packet claiming member 1's address, with games at serials far apart
+  // in member 1's generation (it reads it in the standings), and a board name of its own.
+  LeaguePacket forged = packetFrom(one.address, hub.address, PacketKind::kScores);
+  forged.games.clear();
+  for (std::uint64_t serial = 2; serial <= 400; serial += 4)
+    forged.games.push_back({1, kNow, one.address, generation, serial, "Evil Board", "MALLORY"});
+  hub.inbound.write(packetFileName(one.address, generation, 99), formatPacket(forged));
+  imported(hub);
+
+  // Member 1's own games, serials 1 to 3, all count: no packet carried 1 or 3, and the
+  // forged game 2 was among the ranges the bound made the hub forget.
+  exported(one);
+  league.deliver(one, hub);
+  EXPECT_EQ(imported(hub).notes,
+            std::vector<std::string>{one.packet(1) + ": merged 3 new games of 3 from 2:5020/2"});
+  // Every game is shown under the name the hub's roster gives member 1.
+  EXPECT_EQ(listing(hub), (std::vector<std::string>{"100 ANN @ Member 1", "100 BOB @ Member 1",
+                                                    "100 CAT @ Member 1", "1 MALLORY @ Member 1"}));
+}
+
+TEST(LeagueExchange, NamesInTheInboundAreShownEscaped) {
+  testing::League league(1);
+  Board& hub = league.hub();
+  const std::string names[] = {
+      "quorvan-league-\x1b]0;owned\x07\x1b[2J.qlp",
+      "quorvan-league-2\r\n2025-12-06T05:46:40Z quorvan-league-2-5020-2-1.qlp merged 9.qlp",
+      "quorvan-league-\x9b"
+      "31m\\x1B.qlp",
+  };
+  const std::string shown[] = {
+      "quorvan-league-\\x1B]0;owned\\x07\\x1B[2J.qlp",
+      "quorvan-league-2\\x0D\\x0A2025-12-06T05:46:40Z quorvan-league-2-5020-2-1.qlp merged 9.qlp",
+      "quorvan-league-\\x9B31m\\x5Cx1B.qlp",
+  };
+  for (const std::string& name : names)
+    hub.inbound.write(name, "not a packet");
+  const ExchangeResult result = imported(hub);
+  const std::string log = hub.data.read(kLeagueLogName);
+  // One line per packet, and not a byte of any name that a terminal or a log reader acts on.
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
+  ASSERT_EQ(result.notes.size(), 3u);
+  for (const std::string& text : {log, result.notes[0] + result.notes[1] + result.notes[2]}) {
+    for (char c : text)
+      EXPECT_TRUE(c == '\n' || (c >= 32 && c <= 126)) << static_cast<int>(c);
+  }
+  for (const std::string& escaped : shown) {
+    EXPECT_NE(log.find(escaped + " refused: not a league packet; moved to LEAGUE.BAD/" +
+                       std::to_string(kNow) + "-" + escaped),
+              std::string::npos)
+        << escaped;
   }
 }
 

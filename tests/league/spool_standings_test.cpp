@@ -1,6 +1,7 @@
 // The spool the door records games in, and the hub's merge into bounded standings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -38,6 +39,34 @@ TEST(LeagueSpool, RecordsCleanedNamesWithSerials) {
                                       {2, 1765000001, 50, "?ANDU"},
                                       {3, 1765000002, 7, std::string(36, 'N')},
                                       {4, 999999999999999999, 999999999999999999, "MAX"}}));
+}
+
+TEST(LeagueSpool, AGameNotRecordedIsToldWithItsFileAndFault) {
+  struct Case {
+    const char* what;
+    const char* config;  // league.cfg, nullptr: the board's own
+    const char* spool;   // LEAGUE.SPL, nullptr: none
+    int error;
+    const char* problem;  // after the data directory's path
+  };
+  const Case cases[] = {
+      {"malformed settings", "league = L\n", nullptr, EINVAL,
+       "/league.cfg: address is missing; the league did not get the game of ANN (500 points)"},
+      {"a damaged spool", nullptr, "QUORVAN-LEAGUE-SPOOL 2\r\nnext 1 1\r\n", EILSEQ,
+       "/LEAGUE.SPL is damaged: fix or remove it; the league did not get the game of ANN (500 "
+       "points)"},
+  };
+  for (const Case& c : cases) {
+    testing::League league(1);
+    testing::Board& board = league.member(1);
+    if (c.config != nullptr)
+      board.data.write(kLeagueConfigName, c.config);
+    if (c.spool != nullptr)
+      board.data.write(kSpoolFileName, c.spool);
+    const LeagueRecord record = recordGameInLeague(board.data_path(), "ANN", 500, 1765000000);
+    EXPECT_EQ(record.error, c.error) << c.what;
+    EXPECT_EQ(record.problem, board.data_path() + c.problem) << c.what;
+  }
 }
 
 TEST(LeagueSpool, NothingWithoutSettingsAndNothingOnMalformedOnes) {
@@ -175,8 +204,21 @@ TEST(LeagueStandings, BulletinsShowTheTopTenWithTheirBoards) {
                           "  Board 0" + std::string(15, ' ') + "  " + std::string(2, '\xB0'));
   EXPECT_NE(lines[13].find("[10]        991  CALLER 9"), std::string::npos);
   EXPECT_EQ(plain.find("CALLER 10"), std::string::npos);
+  // Scores as long as packets carry them: every digit shown, the lines as wide as ever.
+  standings[1].score = 999999999999999999;
+  standings[2].score = 123456789012345678;
+  std::sort(standings.begin(), standings.end(),
+            [](const StandingsEntry& a, const StandingsEntry& b) { return a.score > b.score; });
+  const std::vector<std::string> wide = splitLines(leaguePlainBulletin(standings));
+  for (std::size_t i = 1; i + 1 < wide.size(); ++i)
+    EXPECT_EQ(wide[i].size(), 79u) << i;
+  EXPECT_NE(wide[4].find("[ 1]  999999999999999999  CALLER 1"), std::string::npos) << wide[4];
+  EXPECT_NE(wide[5].find("[ 2]  123456789012345678  CALLER 2"), std::string::npos) << wide[5];
+  EXPECT_NE(wide[6].find("[ 3]                1000  " + std::string(30, 'W') + "  Board 0"),
+            std::string::npos)
+      << wide[6];
   const std::string ansi = leagueAnsiBulletin(standings);
-  EXPECT_NE(ansi.find("\x1b[1;37m[ 1]       1000"), std::string::npos);
+  EXPECT_NE(ansi.find("\x1b[1;37m[ 1]  999999999999999999"), std::string::npos);
   EXPECT_EQ(splitLines(leaguePlainBulletin({})).size(), 15u);
 }
 
