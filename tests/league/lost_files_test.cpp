@@ -143,6 +143,33 @@ TEST(LeagueLostFiles, APacketNeverOverwritesOneWaitingInTheOutbound) {
   }
 }
 
+TEST(LeagueLostFiles, StandingsOfTheHubsGenerationBeforeAreOld) {
+  testing::League league(1);
+  Board& hub = league.hub();
+  Board& one = league.member(1);
+  recordLeagueGame(hub.data_path(), "ANN", 100, kNow);
+  exported(hub);
+  const std::string oldName = hub.packet(1);
+  const std::string oldPacket = hub.outbound.read(oldName);
+  league.deliver(hub, one);
+  imported(one);
+  // The hub's spool is made again: its next standings, serial 1 again, are taken; the
+  // packet of the generation before, delivered again, is old.
+  std::filesystem::remove(hub.data.file(kSpoolFileName));
+  recordLeagueGame(hub.data_path(), "BOB", 200, kNow);
+  exported(hub);
+  EXPECT_EQ(league.deliver(hub, one), std::vector<std::string>{hub.packet(1)});
+  imported(one);
+  EXPECT_EQ(listing(one), (std::vector<std::string>{"200 BOB", "100 ANN"}));
+  one.inbound.write(oldName, oldPacket);
+  const ExchangeResult replay = imported(one);
+  ASSERT_EQ(replay.notes.size(), 1u);
+  EXPECT_NE(replay.notes[0].find("seen before: standings of the hub's generation"),
+            std::string::npos)
+      << replay.notes[0];
+  EXPECT_EQ(listing(one), (std::vector<std::string>{"200 BOB", "100 ANN"}));
+}
+
 TEST(LeagueLostFiles, FilesOfTheFormatBeforeGenerationsAreBroughtForward) {
   testing::League league(1);
   Board& one = league.member(1);
