@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <random>
 
 #include "platform/descriptor.h"
@@ -23,46 +22,50 @@ std::string randomName(std::string_view prefix) {
   return name;
 }
 
-Temporary makeTemporaryBeside(const PathPlace& place, std::string_view prefix) {
+Temporary makeTemporaryBeside(const PathPlace& place, std::string_view prefix, FileSystem& files) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = randomName(prefix);
-    Descriptor fd(::openat(place.directory.get(), name.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+    Descriptor fd(files.openAt(place.directory.get(), name.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                               0600));
     if (fd.get() >= 0 || errno != EEXIST)
       return Temporary{std::move(fd), std::move(name)};
   }
   return Temporary{Descriptor(-1), {}};
 }
 
-int writeNewFileFlushed(const std::string& path, const std::string& contents) {
-  ::unlink(path.c_str());
-  Descriptor fd(
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, kNewFileMode));
+int writeNewFileFlushed(const std::string& path, const std::string& contents, FileSystem& files) {
+  files.unlinkAt(AT_FDCWD, path.c_str(), 0);
+  Descriptor fd(files.openAt(AT_FDCWD, path.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                             kNewFileMode));
   if (fd.get() < 0)
     return errno;
-  if (::fchmod(fd.get(), groupSharedMode()) != 0 || !writeAll(fd.get(), contents) ||
-      ::fsync(fd.get()) != 0 || !fd.close())
+  if (files.changeMode(fd.get(), groupSharedMode()) != 0 || !writeAll(fd.get(), contents, files) ||
+      files.sync(fd.get()) != 0 || !fd.close())
     return errno;
   return 0;
 }
 
-int renameFile(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+int renameFile(const std::string& from, const std::string& to, FileSystem& files) {
+  return files.renameAt(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0 ? 0 : errno;
 }
 
-void removeFile(const std::string& path) {
-  std::remove(path.c_str());
+int removeFile(const std::string& path, FileSystem& files) {
+  if (files.unlinkAt(AT_FDCWD, path.c_str(), 0) == 0 || errno == ENOENT)
+    return 0;
+  return errno;
 }
 
-int makeDirectory(const std::string& path, NewFile newFile) {
-  if (::mkdir(path.c_str(), 0777) == 0) {
+int makeDirectory(const std::string& path, NewFile newFile, FileSystem& files) {
+  if (files.makeDirectoryAt(AT_FDCWD, path.c_str(), 0777) == 0) {
     if (newFile == NewFile::kGroupShared) {
       // Through a descriptor: the name may be swapped for a link behind our back. The
       // set-group-id bit a shared directory hands down stays.
       Descriptor made(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       struct stat info {};
       if (made.get() < 0 || ::fstat(made.get(), &info) != 0 ||
-          ::fchmod(made.get(), (info.st_mode & 07777) | 0770) != 0)
+          files.changeMode(made.get(), (info.st_mode & 07777) | 0770) != 0)
         return errno;
     }
     return 0;
@@ -74,10 +77,10 @@ int makeDirectory(const std::string& path, NewFile newFile) {
   return error;
 }
 
-void flushDirectory(const std::string& directory) {
-  Descriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+void flushDirectory(const std::string& directory, FileSystem& files) {
+  Descriptor fd(files.openAt(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   if (fd.get() >= 0)
-    ::fsync(fd.get());
+    files.sync(fd.get());
 }
 
 bool isPlainFileOrMissing(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/descriptor.h"
+#include "platform/file_system.h"
 
 namespace quorvan {
 
@@ -20,12 +21,12 @@ inline constexpr unsigned kLockFileMode = 0660;
 // directories (platform/trusted_path.h); an invalid descriptor with errno set on failure.
 // Read-only is enough to lock, so nodes running as different users of one group can share a
 // lock file that one of them made.
-Descriptor openLockFile(const std::string& path);
+Descriptor openLockFile(const std::string& path, FileSystem& files = machineFiles());
 
 enum class LockAttempt { kTaken, kBusy, kFailed };
 // One try for the exclusive lock, without waiting: kBusy while another holds it (or a
 // signal broke in), kFailed with errno set on any other failure.
-LockAttempt tryLockExclusive(int fd);
+LockAttempt tryLockExclusive(int fd, FileSystem& files = machineFiles());
 
 // Whether `path` still leads to the file open on `fd`: false once the lock file was
 // replaced, and a lock taken on the old one guards nothing.

@@ -18,6 +18,7 @@
 
 #include "platform/descriptor.h"
 #include "platform/durable_files.h"
+#include "platform/file_system.h"
 #include "platform/trusted_path.h"
 
 namespace quorvan {
@@ -54,7 +55,7 @@ bool isTemporaryName(std::string_view name) {
 
 // Removes the temporary files of writes that were killed before they could clean up:
 // ours by name, owner and age, never anything else.
-void removeStaleTemporaryFiles(int directory) {
+void removeStaleTemporaryFiles(FileSystem& files, int directory) {
   DIR* d = ::fdopendir(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (d == nullptr)
     return;
@@ -67,7 +68,7 @@ void removeStaleTemporaryFiles(int directory) {
       continue;
     if (S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
         now - info.st_mtime > kStaleTemporaryAge) {
-      ::unlinkat(::dirfd(d), entry->d_name, 0);
+      files.unlinkAt(::dirfd(d), entry->d_name, 0);
     }
   }
   ::closedir(d);
@@ -81,33 +82,34 @@ mode_t newFileModeUnderUmask() {
 }
 
 // Group read and write added to a regular file of ours that lacks them.
-int shareWithGroup(int fd) {
+int shareWithGroup(FileSystem& files, int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0)
     return errno;
   if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 0660) == 0660)
     return 0;
-  return ::fchmod(fd, (info.st_mode & 07777) | 0660) == 0 ? 0 : errno;
+  return files.changeMode(fd, (info.st_mode & 07777) | 0660) == 0 ? 0 : errno;
 }
 
 // A regular file rewritten where it is: the new bytes over the old, then cut to length.
 // Its inode, and so its owner, group and mode, stay.
-WriteResult rewriteInPlace(const PathPlace& place, std::string_view contents) {
-  Descriptor fd(openAt(place, O_WRONLY | O_NOCTTY));
+WriteResult rewriteInPlace(FileSystem& files, const PathPlace& place, std::string_view contents) {
+  Descriptor fd(openAt(place, O_WRONLY | O_NOCTTY, 0, files));
   if (fd.get() < 0)
     return lastError();
-  if (!writeAll(fd.get(), contents) ||
-      ::ftruncate(fd.get(), static_cast<off_t>(contents.size())) != 0 || ::fsync(fd.get()) != 0)
+  if (!writeAll(fd.get(), contents, files) ||
+      files.truncate(fd.get(), static_cast<off_t>(contents.size())) != 0 ||
+      files.sync(fd.get()) != 0)
     return lastError();
   return fd.close() ? WriteResult{} : lastError();
 }
 
 // A character device or FIFO: written as it is, never waited on for a reader.
-WriteResult writeToDevice(const PathPlace& place, std::string_view contents) {
-  Descriptor fd(openAt(place, O_WRONLY | O_NOCTTY | O_NONBLOCK));
+WriteResult writeToDevice(FileSystem& files, const PathPlace& place, std::string_view contents) {
+  Descriptor fd(openAt(place, O_WRONLY | O_NOCTTY | O_NONBLOCK, 0, files));
   if (fd.get() < 0)
     return lastError();
-  if (!writeAll(fd.get(), contents))
+  if (!writeAll(fd.get(), contents, files))
     return lastError();
   return fd.close() ? WriteResult{} : lastError();
 }
@@ -121,41 +123,41 @@ enum class Ownership {
 
 // Gives the temporary file the old file's owner, group and mode as `ownership` asks; false
 // with errno set when it cannot.
-bool takeOwnership(int fd, Ownership ownership, const struct stat& old) {
+bool takeOwnership(FileSystem& files, int fd, Ownership ownership, const struct stat& old) {
   switch (ownership) {
     case Ownership::kNew:
-      return ::fchmod(fd, newFileModeUnderUmask()) == 0;
+      return files.changeMode(fd, newFileModeUnderUmask()) == 0;
     case Ownership::kGroupShared:
       // Not in the old file's group: the new file keeps the directory's.
       if (old.st_nlink != 0 && old.st_gid != ::getegid())
         (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-      return ::fchmod(fd, groupSharedMode()) == 0;
+      return files.changeMode(fd, groupSharedMode()) == 0;
     case Ownership::kKeepAll:
       if (::fchown(fd, old.st_uid, old.st_gid) != 0)
         return false;
       break;
   }
   // After the owner: a change of owner clears the set-id bits.
-  return ::fchmod(fd, old.st_mode & 07777) == 0;
+  return files.changeMode(fd, old.st_mode & 07777) == 0;
 }
 
 // The new contents in a temporary file beside the old one, flushed and renamed over it,
 // so readers see the old file or the new one.
-WriteResult replaceAtomically(const PathPlace& place, std::string_view contents,
+WriteResult replaceAtomically(FileSystem& files, const PathPlace& place, std::string_view contents,
                               Ownership ownership) {
-  removeStaleTemporaryFiles(place.directory.get());
-  Temporary temp = makeTemporaryBeside(place, kTemporaryPrefix);
+  removeStaleTemporaryFiles(files, place.directory.get());
+  Temporary temp = makeTemporaryBeside(place, kTemporaryPrefix, files);
   if (temp.fd.get() < 0)
     return lastError();
-  bool ok = takeOwnership(temp.fd.get(), ownership, place.info) &&
-            writeAll(temp.fd.get(), contents) && ::fsync(temp.fd.get()) == 0;
+  bool ok = takeOwnership(files, temp.fd.get(), ownership, place.info) &&
+            writeAll(temp.fd.get(), contents, files) && files.sync(temp.fd.get()) == 0;
   int error = errno;
   ok = temp.fd.close() && ok;
   const int directory = place.directory.get();
-  if (ok && ::renameat(directory, temp.name.c_str(), directory, place.name.c_str()) == 0)
+  if (ok && files.renameAt(directory, temp.name.c_str(), directory, place.name.c_str()) == 0)
     return {};
   error = ok ? errno : error;
-  ::unlinkat(directory, temp.name.c_str(), 0);
+  files.unlinkAt(directory, temp.name.c_str(), 0);
   return failed(error);
 }
 
@@ -163,12 +165,13 @@ WriteResult replaceAtomically(const PathPlace& place, std::string_view contents,
 // new file the old one's owner or group (not root, not the owner), or whose directory takes
 // no new file, rewrites it in place instead; one that may not write it either leaves it as
 // it was, so that its owner can still read and write it.
-WriteResult replaceRegularFile(const PathPlace& place, std::string_view contents) {
-  WriteResult replaced = replaceAtomically(place, contents, Ownership::kKeepAll);
+WriteResult replaceRegularFile(FileSystem& files, const PathPlace& place,
+                               std::string_view contents) {
+  WriteResult replaced = replaceAtomically(files, place, contents, Ownership::kKeepAll);
   if (replaced.ok() || (replaced.error != EPERM && replaced.error != EACCES))
     return replaced;
   if (::faccessat(place.directory.get(), place.name.c_str(), W_OK, AT_EACCESS) == 0)
-    return rewriteInPlace(place, contents);
+    return rewriteInPlace(files, place, contents);
   return replaced;
 }
 
@@ -178,11 +181,11 @@ unsigned groupSharedMode() {
   return newFileModeUnderUmask() | 0660;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+bool writeAll(int fd, std::string_view bytes, FileSystem& files) {
   using Steady = std::chrono::steady_clock;
   std::optional<Steady::time_point> giveUpAt;
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    ssize_t n = files.write(fd, bytes.data(), bytes.size());
     if (n >= 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       continue;
@@ -211,15 +214,16 @@ namespace {
 // The one read loop. Reads from where the descriptor stands, or from `offset` on when one
 // is given, until the file ends, `enough` says so, `count` bytes are in, or more than
 // `limit` are (kTooLarge).
-FileRead readOpened(int fd, std::size_t limit, const std::function<bool(std::string_view)>& enough,
+FileRead readOpened(FileSystem& files, int fd, std::size_t limit,
+                    const std::function<bool(std::string_view)>& enough,
                     std::optional<std::uint64_t> offset, std::size_t count) {
   FileRead result;
   char buffer[16384];
   while (result.contents.size() < count) {
     const std::size_t want = std::min(sizeof buffer, count - result.contents.size());
-    ssize_t n =
-        offset ? ::pread(fd, buffer, want, static_cast<off_t>(*offset + result.contents.size()))
-               : ::read(fd, buffer, want);
+    ssize_t n = offset ? files.readAt(fd, buffer, want,
+                                      static_cast<off_t>(*offset + result.contents.size()))
+                       : files.read(fd, buffer, want);
     if (n < 0) {
       if (errno == EINTR)
         continue;
@@ -250,49 +254,50 @@ FileRead notOpened(int error) {
   return result;
 }
 
-FileRead readOpening(const std::string& path, LinkRule rule, std::size_t limit,
+FileRead readOpening(FileSystem& files, const std::string& path, LinkRule rule, std::size_t limit,
                      const std::function<bool(std::string_view)>& enough,
                      std::optional<std::uint64_t> offset, std::size_t count) {
   const PathPlace place = resolvePath(path, rule);
   if (!place.ok())
     return notOpened(place.error);
-  Descriptor fd(openAt(place, O_RDONLY | O_NOCTTY | O_NONBLOCK));
+  Descriptor fd(openAt(place, O_RDONLY | O_NOCTTY | O_NONBLOCK, 0, files));
   if (fd.get() < 0)
     return notOpened(errno);
-  return readOpened(fd.get(), limit, enough, offset, count);
+  return readOpened(files, fd.get(), limit, enough, offset, count);
 }
 
 }  // namespace
 
 FileRead readFile(const std::string& path, std::size_t limit,
-                  const std::function<bool(std::string_view)>& enough, LinkRule rule) {
-  return readOpening(path, rule, limit, enough, std::nullopt,
+                  const std::function<bool(std::string_view)>& enough, LinkRule rule,
+                  FileSystem& files) {
+  return readOpening(files, path, rule, limit, enough, std::nullopt,
                      std::numeric_limits<std::size_t>::max());
 }
 
-FileRead readFileAt(const std::string& path, std::uint64_t offset, std::size_t count,
-                    LinkRule rule) {
-  return readOpening(path, rule, count, {}, offset, count);
+FileRead readFileAt(const std::string& path, std::uint64_t offset, std::size_t count, LinkRule rule,
+                    FileSystem& files) {
+  return readOpening(files, path, rule, count, {}, offset, count);
 }
 
 WriteResult writeFileAt(const std::string& path, std::uint64_t offset, std::string_view bytes,
-                        LinkRule rule) {
+                        LinkRule rule, FileSystem& files) {
   const PathPlace place = resolvePath(path, rule);
   if (!place.ok())
     return failed(place.error);
-  Descriptor fd(openAt(place, O_WRONLY | O_NOCTTY | O_NONBLOCK));
+  Descriptor fd(openAt(place, O_WRONLY | O_NOCTTY | O_NONBLOCK, 0, files));
   if (fd.get() < 0)
     return lastError();
   ssize_t n;
   do {
-    n = ::pwrite(fd.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    n = files.writeAt(fd.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
   } while (n < 0 && errno == EINTR);
   if (n < 0)
     return lastError();
   if (n != static_cast<ssize_t>(bytes.size()))
     return failed(EIO);
   // A device that cannot be flushed (EINVAL) has nothing to flush.
-  if (::fsync(fd.get()) != 0 && errno != EINVAL)
+  if (files.sync(fd.get()) != 0 && errno != EINVAL)
     return lastError();
   return fd.close() ? WriteResult{} : lastError();
 }
@@ -320,80 +325,85 @@ FileKind fileKind(const std::string& path, LinkRule rule) {
   return FileKind::kOther;
 }
 
-WriteResult writeWholeFile(const std::string& path, std::string_view contents, LinkRule rule) {
+WriteResult writeWholeFile(const std::string& path, std::string_view contents, LinkRule rule,
+                           FileSystem& files) {
   // A link the BBS or the sysop made (from a node directory, say) leads to the file it
   // points at, which is replaced in its own directory: the link stays.
   const PathPlace place = resolvePath(path, rule);
   if (!place.ok())
     return failed(place.error);
   if (!place.exists)
-    return replaceAtomically(place, contents, Ownership::kNew);
+    return replaceAtomically(files, place, contents, Ownership::kNew);
   const mode_t kind = place.info.st_mode;
   if (S_ISCHR(kind) || S_ISFIFO(kind))
-    return writeToDevice(place, contents);
+    return writeToDevice(files, place, contents);
   if (S_ISDIR(kind))
     return failed(EISDIR);
   if (!S_ISREG(kind))
     return failed(EINVAL);
-  return replaceRegularFile(place, contents);
+  return replaceRegularFile(files, place, contents);
 }
 
-WriteResult writeGroupFile(const std::string& path, std::string_view contents, LinkRule rule) {
+WriteResult writeGroupFile(const std::string& path, std::string_view contents, LinkRule rule,
+                           FileSystem& files) {
   const PathPlace place = resolvePath(path, rule);
   if (!place.ok())
     return failed(place.error);
   if (place.exists) {
     const mode_t kind = place.info.st_mode;
     if (S_ISCHR(kind) || S_ISFIFO(kind))
-      return writeToDevice(place, contents);
+      return writeToDevice(files, place, contents);
     if (S_ISDIR(kind))
       return failed(EISDIR);
     if (!S_ISREG(kind))
       return failed(EINVAL);
   }
-  WriteResult replaced = replaceAtomically(place, contents, Ownership::kGroupShared);
+  WriteResult replaced = replaceAtomically(files, place, contents, Ownership::kGroupShared);
   if (replaced.ok() || !place.exists || (replaced.error != EPERM && replaced.error != EACCES))
     return replaced;
   if (::faccessat(place.directory.get(), place.name.c_str(), W_OK, AT_EACCESS) == 0)
-    return rewriteInPlace(place, contents);
+    return rewriteInPlace(files, place, contents);
   return replaced;
 }
 
-WriteResult writeNewGroupFile(const std::string& path, std::string_view contents, LinkRule rule) {
+WriteResult writeNewGroupFile(const std::string& path, std::string_view contents, LinkRule rule,
+                              FileSystem& files) {
   const PathPlace place = resolvePath(path, rule);
   if (!place.ok())
     return failed(place.error);
   if (place.exists)
     return failed(EEXIST);
-  Temporary temp = makeTemporaryBeside(place, kTemporaryPrefix);
+  Temporary temp = makeTemporaryBeside(place, kTemporaryPrefix, files);
   if (temp.fd.get() < 0)
     return lastError();
-  bool ok = ::fchmod(temp.fd.get(), groupSharedMode()) == 0 && writeAll(temp.fd.get(), contents) &&
-            ::fsync(temp.fd.get()) == 0;
+  bool ok = files.changeMode(temp.fd.get(), groupSharedMode()) == 0 &&
+            writeAll(temp.fd.get(), contents, files) && files.sync(temp.fd.get()) == 0;
   int error = errno;
   ok = temp.fd.close() && ok;
   const int directory = place.directory.get();
   // A link, unlike a rename, never takes the place of a file that came meanwhile.
-  if (ok && ::linkat(directory, temp.name.c_str(), directory, place.name.c_str(), 0) == 0)
+  if (ok && files.linkAt(directory, temp.name.c_str(), directory, place.name.c_str()) == 0)
     error = 0;
   else if (ok)
     error = errno;
-  ::unlinkat(directory, temp.name.c_str(), 0);
+  files.unlinkAt(directory, temp.name.c_str(), 0);
   return error == 0 ? WriteResult{} : failed(error);
 }
 
-WriteResult appendToFile(const std::string& path, std::string_view bytes, NewFile newFile) {
+WriteResult appendToFile(const std::string& path, std::string_view bytes, NewFile newFile,
+                         FileSystem& files) {
   const PathPlace place = resolvePath(path);
   if (!place.ok())
     return failed(place.error);
-  Descriptor fd(openAt(place, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_NONBLOCK, kNewFileMode));
+  Descriptor fd(
+      openAt(place, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_NONBLOCK, kNewFileMode, files));
   if (fd.get() < 0)
     return lastError();
   // A regular file of ours that the group shares: one made under a tighter umask is
   // opened up to the group (by its maker, the only one who may).
   if (newFile == NewFile::kGroupShared)
-    (void)shareWithGroup(fd.get());
-  if (!writeAll(fd.get(), bytes))
+    (void)shareWithGroup(files, fd.get());
+  if (!writeAll(fd.get(), bytes, files))
     return lastError();
   return fd.close() ? WriteResult{} : lastError();
 }
@@ -419,12 +429,13 @@ std::string findCaseInsensitive(const std::string& path) {
   return found;
 }
 
-std::vector<std::string> namesStartingWith(const std::string& directory, std::string_view prefix) {
+std::vector<std::string> namesStartingWith(const std::string& directory, std::string_view prefix,
+                                           FileSystem& files) {
   std::vector<std::string> names;
   const PathPlace place = resolvePath(directory);
   if (!place.ok())
     return names;
-  DIR* d = ::fdopendir(openAt(place, O_RDONLY | O_DIRECTORY));
+  DIR* d = ::fdopendir(openAt(place, O_RDONLY | O_DIRECTORY, 0, files));
   if (d == nullptr)
     return names;
   while (dirent* entry = ::readdir(d)) {

@@ -3,6 +3,9 @@
 // (drop files, the high-score file, bulletins), appends for the error log, and the
 // case-insensitive look-up of files derived from another file's name.
 //
+// Every change and read goes through a FileSystem (platform/file_system.h), the machine's
+// unless a test hands in one that fails.
+//
 // Every path comes from a sysop's configuration or a BBS, so a path may name a device, a
 // FIFO or a link to one. Reads never block and never take more than the caller's limit;
 // only regular files are ever replaced. Every path is walked by the rule of
@@ -15,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/trusted_path.h"
 
 namespace quorvan {
@@ -35,12 +39,12 @@ struct FileRead {
 // whose writer sends nothing is kNotRead.
 FileRead readFile(const std::string& path, std::size_t limit,
                   const std::function<bool(std::string_view)>& enough = {},
-                  LinkRule rule = LinkRule::kTrustedOwners);
+                  LinkRule rule = LinkRule::kTrustedOwners, FileSystem& files = machineFiles());
 
 // Up to `count` bytes of the file from `offset` on (fewer at its end), read in place
 // without blocking: a FIFO or a device that cannot seek is kNotRead.
 FileRead readFileAt(const std::string& path, std::uint64_t offset, std::size_t count,
-                    LinkRule rule = LinkRule::kTrustedOwners);
+                    LinkRule rule = LinkRule::kTrustedOwners, FileSystem& files = machineFiles());
 
 // True when the file can be opened for reading.
 bool canOpenForReading(const std::string& path, LinkRule rule = LinkRule::kTrustedOwners);
@@ -88,7 +92,8 @@ struct WriteResult {
 // Temporary files this function left behind in the directory (a process killed
 // mid-write) are removed once they are old.
 WriteResult writeWholeFile(const std::string& path, std::string_view contents,
-                           LinkRule rule = LinkRule::kTrustedOwners);
+                           LinkRule rule = LinkRule::kTrustedOwners,
+                           FileSystem& files = machineFiles());
 
 // Makes `contents` the whole of a file that the users of one group share. A regular file,
 // or a new one, is replaced atomically by a new file of the writer's (its group the old
@@ -97,28 +102,31 @@ WriteResult writeWholeFile(const std::string& path, std::string_view contents,
 // only the directory. Where the directory takes no new file, a file we may write is
 // rewritten in place. A link, a device, a FIFO or a directory as writeWholeFile.
 WriteResult writeGroupFile(const std::string& path, std::string_view contents,
-                           LinkRule rule = LinkRule::kTrustedOwners);
+                           LinkRule rule = LinkRule::kTrustedOwners,
+                           FileSystem& files = machineFiles());
 
 // Makes a new file of `contents` at `path` for the group (groupSharedMode()), never
 // replacing anything already there (EEXIST): written whole and flushed under a temporary
 // name, then linked to its own, so no reader sees it half-written.
 WriteResult writeNewGroupFile(const std::string& path, std::string_view contents,
-                              LinkRule rule = LinkRule::kTrustedOwners);
+                              LinkRule rule = LinkRule::kTrustedOwners,
+                              FileSystem& files = machineFiles());
 
 // Writes `bytes` into the existing file at `offset`, in place, with one write, and flushes
 // it (a device that cannot be flushed has nothing to flush). Never creates the file and
 // never waits for a FIFO's reader.
 WriteResult writeFileAt(const std::string& path, std::uint64_t offset, std::string_view bytes,
-                        LinkRule rule = LinkRule::kTrustedOwners);
+                        LinkRule rule = LinkRule::kTrustedOwners,
+                        FileSystem& files = machineFiles());
 
 // Writes every byte to an open descriptor; while a non-blocking one is full it waits, at
 // most two seconds in all. False (errno set) on failure.
-bool writeAll(int fd, std::string_view bytes);
+bool writeAll(int fd, std::string_view bytes, FileSystem& files = machineFiles());
 
 // Appends `bytes` to the file, creating it (with the mode `newFile` asks for); never
 // truncates, never blocks on a FIFO.
 WriteResult appendToFile(const std::string& path, std::string_view bytes,
-                         NewFile newFile = NewFile::kUmask);
+                         NewFile newFile = NewFile::kUmask, FileSystem& files = machineFiles());
 
 // The file in the same directory as `path` whose name equals `path`'s last component
 // ignoring case: `path` itself when it exists, else the first case-insensitive match,
@@ -126,7 +134,8 @@ WriteResult appendToFile(const std::string& path, std::string_view bytes,
 std::string findCaseInsensitive(const std::string& path);
 
 // The names in `directory` that start with `prefix` (links and all), in no order.
-std::vector<std::string> namesStartingWith(const std::string& directory, std::string_view prefix);
+std::vector<std::string> namesStartingWith(const std::string& directory, std::string_view prefix,
+                                           FileSystem& files = machineFiles());
 
 // Splits text into lines at CR LF, a lone LF or a lone CR; a trailing line end does not
 // make an extra empty line.

@@ -170,8 +170,9 @@ PathPlace resolvePath(const std::string& path, LinkRule rule) {
   return place;
 }
 
-int openAt(const PathPlace& place, int flags, mode_t mode) {
-  return ::openat(place.directory.get(), place.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+int openAt(const PathPlace& place, int flags, mode_t mode, FileSystem& files) {
+  return files.openAt(place.directory.get(), place.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC,
+                      mode);
 }
 
 }  // namespace quorvan

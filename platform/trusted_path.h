@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/descriptor.h"
+#include "platform/file_system.h"
 
 namespace quorvan {
 
@@ -50,6 +51,6 @@ struct PathPlace {
 PathPlace resolvePath(const std::string& path, LinkRule rule = LinkRule::kTrustedOwners);
 
 // Opens `place`'s name with `flags` (O_NOFOLLOW is added), as openat does; -1 and errno.
-int openAt(const PathPlace& place, int flags, mode_t mode = 0);
+int openAt(const PathPlace& place, int flags, mode_t mode = 0, FileSystem& files = machineFiles());
 
 }  // namespace quorvan
