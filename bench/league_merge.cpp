@@ -45,7 +45,7 @@ void writeDaysPacket(const std::string& inbound, unsigned i, int day, std::mt199
                                .kind = quorvan::PacketKind::kScores,
                                .from = memberAddress(i),
                                .to = {2, 5020, 1},
-                               .generation = {0x5be3a1f09c0d2e40 + i},
+                               .generation = {0x5be3a1f09c0d2e40u + i},
                                .serial = static_cast<std::uint64_t>(day) + 1,
                                .games = {}};
   std::uniform_int_distribution<long long> score(0, 999999);

@@ -51,7 +51,8 @@ struct LeagueGame {
   long long score = 0;
   std::int64_t time = 0;     // when it ended, seconds since 1970 UTC
   FtnAddress address;        // the board it was played on
-  Generation generation;     // that board's spool generation
+  Generation generation{};   // that board's spool generation (0: a game of a file from
+                             // before generations)
   std::uint64_t serial = 0;  // that board's serial for it, in that generation
   std::string board;         // that board's name
   std::string name;          // the caller's name
@@ -62,7 +63,7 @@ struct LeaguePacket {
   std::string league;
   PacketKind kind = PacketKind::kScores;
   FtnAddress from, to;
-  Generation generation;  // the sender's
+  Generation generation{};  // the sender's
   std::uint64_t serial = 0;
   std::vector<LeagueGame> games;
   bool operator==(const LeaguePacket&) const = default;
