@@ -7,6 +7,7 @@
 #include <string>
 
 #include "league/league_config.h"
+#include "platform/file_system.h"
 
 namespace quorvan {
 
@@ -26,6 +27,7 @@ struct FlowAttach {
 // (league/group_files.h). A file already there under that name is never overwritten. On
 // failure the file written is removed again.
 FlowAttach attachFile(const std::string& outbound, const FtnAddress& to,
-                      const std::string& fileName, const std::string& contents);
+                      const std::string& fileName, const std::string& contents,
+                      FileSystem& files = machineFiles());
 
 }  // namespace quorvan

@@ -35,31 +35,33 @@ WriteResult givenToTheGroup(const std::string& path, WriteResult written) {
 
 }  // namespace
 
-WriteResult writeGroupShared(const std::string& path, std::string_view contents) {
-  return givenToTheGroup(path, writeGroupFile(path, contents));
+WriteResult writeGroupShared(const std::string& path, std::string_view contents,
+                             FileSystem& files) {
+  return givenToTheGroup(path, writeGroupFile(path, contents, LinkRule::kTrustedOwners, files));
 }
 
-WriteResult writeNewGroupShared(const std::string& path, std::string_view contents) {
-  return givenToTheGroup(path, writeNewGroupFile(path, contents));
+WriteResult writeNewGroupShared(const std::string& path, std::string_view contents,
+                                FileSystem& files) {
+  return givenToTheGroup(path, writeNewGroupFile(path, contents, LinkRule::kTrustedOwners, files));
 }
 
-WriteResult appendGroupShared(const std::string& path, std::string_view bytes) {
-  return givenToTheGroup(path, appendToFile(path, bytes, NewFile::kGroupShared));
+WriteResult appendGroupShared(const std::string& path, std::string_view bytes, FileSystem& files) {
+  return givenToTheGroup(path, appendToFile(path, bytes, NewFile::kGroupShared, files));
 }
 
-int makeGroupDirectory(const std::string& path) {
-  const int error = makeDirectory(path, NewFile::kGroupShared);
+int makeGroupDirectory(const std::string& path, FileSystem& files) {
+  const int error = makeDirectory(path, NewFile::kGroupShared, files);
   if (error == 0)
     giveRootsFileTheDirectoryGroup(path);
   return error;
 }
 
-void openFileToTheGroup(int fd, const std::string& directory) {
+void openFileToTheGroup(int fd, const std::string& directory, FileSystem& files) {
   struct stat info {};
   if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid())
     return;
   if ((info.st_mode & kGroupReadWrite) != kGroupReadWrite)
-    (void)::fchmod(fd, (info.st_mode & 07777) | kGroupReadWrite);
+    (void)files.changeMode(fd, (info.st_mode & 07777) | kGroupReadWrite);
   if (info.st_uid != 0)
     return;
   Descriptor folder(

@@ -15,16 +15,19 @@
 namespace quorvan {
 
 // Makes `contents` the whole of the file at `path` (writeGroupFile).
-WriteResult writeGroupShared(const std::string& path, std::string_view contents);
+WriteResult writeGroupShared(const std::string& path, std::string_view contents,
+                             FileSystem& files = machineFiles());
 // Makes a new file of `contents` at `path`, never replacing one there (EEXIST).
-WriteResult writeNewGroupShared(const std::string& path, std::string_view contents);
+WriteResult writeNewGroupShared(const std::string& path, std::string_view contents,
+                                FileSystem& files = machineFiles());
 // Appends `bytes` to the file at `path`, making it group-writable when it is made.
-WriteResult appendGroupShared(const std::string& path, std::string_view bytes);
+WriteResult appendGroupShared(const std::string& path, std::string_view bytes,
+                              FileSystem& files = machineFiles());
 // Makes the directory group-readable, -writable and -searchable (a setgid bit it takes
 // from its parent stays); 0 when it is made or was there already as a directory.
-int makeGroupDirectory(const std::string& path);
+int makeGroupDirectory(const std::string& path, FileSystem& files = machineFiles());
 // Opens a file of ours already open on `fd` (the league's lock file) to the group: its
 // group may read and write it, and a file of root's takes the group of `directory`.
-void openFileToTheGroup(int fd, const std::string& directory);
+void openFileToTheGroup(int fd, const std::string& directory, FileSystem& files = machineFiles());
 
 }  // namespace quorvan

@@ -39,10 +39,11 @@ LeagueGame ownGame(const LeagueConfig& config, Generation generation, const Spoo
 }
 
 // A member: the spool's games to the hub, in packets of at most kMaxPacketRecords.
-ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataDirectory) {
+ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataDirectory,
+                            FileSystem& files) {
   ExchangeResult result;
   for (int taken = 0;;) {
-    Loaded<Spool> spool = loadSpool(dataDirectory);
+    Loaded<Spool> spool = loadSpool(dataDirectory, files);
     if (!spool.ok())
       return failedWith(result,
                         loadProblem(dataDirectory, kSpoolFileName, spool.error, spool.damaged));
@@ -52,7 +53,7 @@ ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataD
     // The packet's serial is taken before the packet is written, so no two packets ever
     // share one, whatever happens after.
     const std::uint64_t serial = kept.nextPacket++;
-    if (int error = storeSpool(dataDirectory, kept); error != 0)
+    if (int error = storeSpool(dataDirectory, kept, files); error != 0)
       return failedWith(result,
                         leaguePath(dataDirectory, kSpoolFileName) + ": " + errnoText(error));
     const std::size_t count = std::min(kept.games.size(), kMaxPacketRecords);
@@ -66,14 +67,15 @@ ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataD
     for (std::size_t i = 0; i < count; ++i)
       packet.games.push_back(ownGame(config, kept.generation, kept.games[i]));
     const std::string fileName = packetFileName(config.address, kept.generation, serial);
-    FlowAttach attach = attachFile(config.outbound, config.hub, fileName, formatPacket(packet));
+    FlowAttach attach =
+        attachFile(config.outbound, config.hub, fileName, formatPacket(packet), files);
     // The name is an unsent packet's: the next serial is tried, the packet there stays.
     if (attach.taken && ++taken < kMaxNamesTaken)
       continue;
     if (!attach.ok())
       return failedWith(result, attachProblem(attach, config, config.hub, fileName));
     kept.games.erase(kept.games.begin(), kept.games.begin() + static_cast<long>(count));
-    if (int error = storeSpool(dataDirectory, kept); error != 0)
+    if (int error = storeSpool(dataDirectory, kept, files); error != 0)
       return failedWith(result, "sent " + fileName + " but cannot mark its games sent in " +
                                     leaguePath(dataDirectory, kSpoolFileName) + ": " +
                                     errnoText(error));
@@ -87,13 +89,14 @@ ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataD
 
 // The hub: its own games join the standings, which then go to every member that does not
 // have them yet.
-ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDirectory) {
+ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDirectory,
+                         FileSystem& files) {
   ExchangeResult result;
-  Loaded<Spool> spool = loadSpool(dataDirectory);
+  Loaded<Spool> spool = loadSpool(dataDirectory, files);
   if (!spool.ok())
     return failedWith(result,
                       loadProblem(dataDirectory, kSpoolFileName, spool.error, spool.damaged));
-  Loaded<StandingsState> standings = loadStandings(dataDirectory);
+  Loaded<StandingsState> standings = loadStandings(dataDirectory, files);
   if (!standings.ok())
     return failedWith(
         result, loadProblem(dataDirectory, kStandingsFileName, standings.error, standings.damaged));
@@ -106,7 +109,7 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
     mergeGames(state, games);
     // The standings first: were the spool's games kept after a failure, they would be
     // seen the next time and count once.
-    if (int error = storeStandings(dataDirectory, state); error != 0)
+    if (int error = storeStandings(dataDirectory, state, files); error != 0)
       return failedWith(result,
                         leaguePath(dataDirectory, kStandingsFileName) + ": " + errnoText(error));
     result.notes.push_back("merged " + std::to_string(games.size()) + " games of this board");
@@ -125,7 +128,7 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
   }
   state.sent = std::move(sent);
   if (due.empty()) {
-    if (int error = storeSpool(dataDirectory, kept); error != 0)
+    if (int error = storeSpool(dataDirectory, kept, files); error != 0)
       return failedWith(result,
                         leaguePath(dataDirectory, kSpoolFileName) + ": " + errnoText(error));
     result.notes.push_back("every member has these standings already");
@@ -133,7 +136,7 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
   }
   std::uint64_t serial = kept.nextPacket;
   kept.nextPacket += due.size();
-  if (int error = storeSpool(dataDirectory, kept); error != 0)
+  if (int error = storeSpool(dataDirectory, kept, files); error != 0)
     return failedWith(result, leaguePath(dataDirectory, kSpoolFileName) + ": " + errnoText(error));
   std::string problem;
   for (const FtnAddress& member : due) {
@@ -145,7 +148,7 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
                         .serial = serial++,
                         .games = state.entries};
     const std::string fileName = packetFileName(config.address, kept.generation, packet.serial);
-    FlowAttach attach = attachFile(config.outbound, member, fileName, formatPacket(packet));
+    FlowAttach attach = attachFile(config.outbound, member, fileName, formatPacket(packet), files);
     if (!attach.ok()) {
       // The others still get theirs; this one gets them at the next export (under a
       // serial of its own, whatever holds this one's name).
@@ -156,7 +159,7 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
     state.sent[member.text()] = state.version;
     result.notes.push_back("sent the standings to " + member.text() + " in " + fileName);
   }
-  if (int error = storeStandings(dataDirectory, state); error != 0)
+  if (int error = storeStandings(dataDirectory, state, files); error != 0)
     return failedWith(result,
                       leaguePath(dataDirectory, kStandingsFileName) + ": " + errnoText(error));
   if (!problem.empty())
@@ -165,15 +168,16 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
 }
 }  // namespace
 
-ExchangeResult exportLeague(const LeagueConfig& config, const std::string& dataDirectory) {
+ExchangeResult exportLeague(const LeagueConfig& config, const std::string& dataDirectory,
+                            FileSystem& files) {
   std::string problem;
-  Descriptor lock = lockForRun(dataDirectory, problem);
+  Descriptor lock = lockForRun(dataDirectory, problem, files);
   if (lock.get() < 0)
     return failedWith({}, problem);
-  ExchangeResult result =
-      config.isHub() ? exportHub(config, dataDirectory) : exportMember(config, dataDirectory);
+  ExchangeResult result = config.isHub() ? exportHub(config, dataDirectory, files)
+                                         : exportMember(config, dataDirectory, files);
   if (result.ok && config.isHub()) {
-    if (problem = writeBulletins(config, dataDirectory); !problem.empty())
+    if (problem = writeBulletins(config, dataDirectory, files); !problem.empty())
       return failedWith(std::move(result), problem);
   }
   return result;

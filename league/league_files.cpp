@@ -28,9 +28,9 @@ constexpr std::size_t kMaxStandingsSize = 4 * 1024 * 1024;
 
 template <typename State>
 Loaded<State> load(const std::string& path, std::size_t limit,
-                   bool (*parse)(std::string_view, State&), State fresh) {
+                   bool (*parse)(std::string_view, State&), State fresh, FileSystem& files) {
   Loaded<State> loaded{std::move(fresh)};
-  FileRead read = readFile(path, limit);
+  FileRead read = readFile(path, limit, {}, LinkRule::kTrustedOwners, files);
   if (read.status == ReadStatus::kNotOpened && read.error == ENOENT)
     return loaded;
   if (read.status == ReadStatus::kTooLarge)
@@ -136,13 +136,14 @@ bool parseSpool(std::string_view text, Spool& spool) {
   return spool.games.size() <= kMaxSpooled;
 }
 
-Loaded<Spool> loadSpool(const std::string& dataDirectory) {
+Loaded<Spool> loadSpool(const std::string& dataDirectory, FileSystem& files) {
   return load<Spool>(leaguePath(dataDirectory, kSpoolFileName), kMaxSpoolSize, parseSpool,
-                     newSpool());
+                     newSpool(), files);
 }
 
-int storeSpool(const std::string& dataDirectory, const Spool& spool) {
-  return writeGroupShared(leaguePath(dataDirectory, kSpoolFileName), formatSpool(spool)).error;
+int storeSpool(const std::string& dataDirectory, const Spool& spool, FileSystem& files) {
+  return writeGroupShared(leaguePath(dataDirectory, kSpoolFileName), formatSpool(spool), files)
+      .error;
 }
 
 std::string formatStandings(const StandingsState& state) {
@@ -219,13 +220,15 @@ bool parseStandings(std::string_view text, StandingsState& state) {
   return state.entries.size() <= kMaxStandings;
 }
 
-Loaded<StandingsState> loadStandings(const std::string& dataDirectory) {
+Loaded<StandingsState> loadStandings(const std::string& dataDirectory, FileSystem& files) {
   return load<StandingsState>(leaguePath(dataDirectory, kStandingsFileName), kMaxStandingsSize,
-                              parseStandings, StandingsState{});
+                              parseStandings, StandingsState{}, files);
 }
 
-int storeStandings(const std::string& dataDirectory, const StandingsState& state) {
-  return writeGroupShared(leaguePath(dataDirectory, kStandingsFileName), formatStandings(state))
+int storeStandings(const std::string& dataDirectory, const StandingsState& state,
+                   FileSystem& files) {
+  return writeGroupShared(leaguePath(dataDirectory, kStandingsFileName), formatStandings(state),
+                          files)
       .error;
 }
 
@@ -280,8 +283,8 @@ std::size_t mergeGames(StandingsState& state, const std::vector<LeagueGame>& gam
   return fresh;
 }
 
-Descriptor lockLeague(const std::string& dataDirectory, std::chrono::milliseconds limit,
-                      int& error) {
+Descriptor lockLeague(const std::string& dataDirectory, std::chrono::milliseconds limit, int& error,
+                      FileSystem& files) {
   // Another node holds the lock for milliseconds: a short pause between tries costs nothing.
   constexpr std::chrono::milliseconds kRetry{20};
   const std::string path = leaguePath(dataDirectory, kLeagueLockName);
@@ -290,16 +293,16 @@ Descriptor lockLeague(const std::string& dataDirectory, std::chrono::millisecond
   Descriptor lock;
   for (;;) {
     if (lock.get() < 0)
-      lock = openLockFile(path);
+      lock = openLockFile(path, files);
     if (lock.get() < 0) {
       error = errno;
       return Descriptor();
     }
-    switch (tryLockExclusive(lock.get())) {
+    switch (tryLockExclusive(lock.get(), files)) {
       case LockAttempt::kTaken:
         if (stillNamedBy(lock.get(), path)) {
           // Whoever made it, under whatever umask, every user of the group takes it.
-          openFileToTheGroup(lock.get(), dataDirectory);
+          openFileToTheGroup(lock.get(), dataDirectory, files);
           error = 0;
           return lock;
         }

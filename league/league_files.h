@@ -21,6 +21,7 @@
 #include "league/league_packet.h"
 #include "league/seen_games.h"
 #include "platform/descriptor.h"
+#include "platform/file_system.h"
 
 namespace quorvan {
 
@@ -80,15 +81,18 @@ Spool newSpool();
 std::string formatSpool(const Spool& spool);
 // Also reads the spool of the format before generations, giving it a new generation.
 bool parseSpool(std::string_view text, Spool& spool);
-Loaded<Spool> loadSpool(const std::string& dataDirectory);
-int storeSpool(const std::string& dataDirectory, const Spool& spool);
+Loaded<Spool> loadSpool(const std::string& dataDirectory, FileSystem& files = machineFiles());
+int storeSpool(const std::string& dataDirectory, const Spool& spool,
+               FileSystem& files = machineFiles());
 
 std::string formatStandings(const StandingsState& state);
 // Also reads the standings of the format before generations: their games count as of
 // generation 0, and what the hub had merged of them is forgotten.
 bool parseStandings(std::string_view text, StandingsState& state);
-Loaded<StandingsState> loadStandings(const std::string& dataDirectory);
-int storeStandings(const std::string& dataDirectory, const StandingsState& state);
+Loaded<StandingsState> loadStandings(const std::string& dataDirectory,
+                                     FileSystem& files = machineFiles());
+int storeStandings(const std::string& dataDirectory, const StandingsState& state,
+                   FileSystem& files = machineFiles());
 
 // The games not seen before join the hub's standings: each is marked seen, and the best
 // game of each caller of each board is kept, the best kMaxStandings in all. The number of
@@ -97,7 +101,7 @@ std::size_t mergeGames(StandingsState& state, const std::vector<LeagueGame>& gam
 
 // Takes the league's lock, waiting for it up to `limit`; the descriptor that holds it, or
 // an invalid one with `error` set (ETIMEDOUT when it never came free).
-Descriptor lockLeague(const std::string& dataDirectory, std::chrono::milliseconds limit,
-                      int& error);
+Descriptor lockLeague(const std::string& dataDirectory, std::chrono::milliseconds limit, int& error,
+                      FileSystem& files = machineFiles());
 
 }  // namespace quorvan

@@ -67,11 +67,12 @@ std::string utcText(std::int64_t now) {
 
 class ImportRun {
  public:
-  ImportRun(const LeagueConfig& config, const std::string& dataDirectory, std::int64_t now)
-      : config_(config), data_(dataDirectory), now_(now) {}
+  ImportRun(const LeagueConfig& config, const std::string& dataDirectory, std::int64_t now,
+            FileSystem& files)
+      : config_(config), data_(dataDirectory), now_(now), files_(files) {}
 
   ExchangeResult run() {
-    Loaded<StandingsState> standings = loadStandings(data_);
+    Loaded<StandingsState> standings = loadStandings(data_, files_);
     if (!standings.ok())
       return failedWith(result_,
                         loadProblem(data_, kStandingsFileName, standings.error, standings.damaged));
@@ -79,7 +80,7 @@ class ImportRun {
     std::vector<std::string> names;
     if (fileKind(config_.inbound) != FileKind::kDirectory)
       return failedWith(result_, "the inbound " + config_.inbound + " is not a directory");
-    for (std::string& name : namesStartingWith(config_.inbound, kPacketPrefix)) {
+    for (std::string& name : namesStartingWith(config_.inbound, kPacketPrefix, files_)) {
       if (isPacketFileName(name))
         names.push_back(std::move(name));
     }
@@ -90,7 +91,7 @@ class ImportRun {
     }
     if (result_.notes.empty())
       result_.notes.push_back("no packets in " + config_.inbound);
-    if (std::string problem = writeBulletins(config_, data_); !problem.empty())
+    if (std::string problem = writeBulletins(config_, data_, files_); !problem.empty())
       return failedWith(result_, problem);
     return result_;
   }
@@ -113,7 +114,7 @@ class ImportRun {
                           " bytes, more than " + std::to_string(kMaxPacketSize));
       return true;
     }
-    FileRead read = readFile(path, kMaxPacketSize);
+    FileRead read = readFile(path, kMaxPacketSize, {}, LinkRule::kTrustedOwners, files_);
     if (!read.ok()) {
       if (read.status == ReadStatus::kTooLarge)
         moveAside(name, "refused: grew past " + std::to_string(kMaxPacketSize) + " bytes");
@@ -166,14 +167,14 @@ class ImportRun {
       done = "took the standings " + std::to_string(packet.serial) + " (" +
              std::to_string(packet.games.size()) + " entries)";
     }
-    if (int error = storeStandings(data_, next); error != 0) {
+    if (int error = storeStandings(data_, next, files_); error != 0) {
       log(name, "left in the inbound: cannot write the standings: " + errnoText(error));
       result_ = failedWith(std::move(result_),
                            leaguePath(data_, kStandingsFileName) + ": " + errnoText(error));
       return false;
     }
     state_ = std::move(next);
-    removeFile(config_.inbound + "/" + name);
+    removeFile(config_.inbound + "/" + name, files_);
     log(name, done);
     return true;
   }
@@ -193,7 +194,7 @@ class ImportRun {
   }
 
   void seen(const std::string& name, const std::string& what) {
-    removeFile(config_.inbound + "/" + name);
+    removeFile(config_.inbound + "/" + name, files_);
     log(name, what);
   }
 
@@ -203,15 +204,15 @@ class ImportRun {
   void moveAside(const std::string& name, const std::string& why) {
     const std::string from = config_.inbound + "/" + name;
     const std::string bad = leaguePath(data_, kBadPacketsName);
-    int error = makeGroupDirectory(bad);
+    int error = makeGroupDirectory(bad, files_);
     const std::string aside = std::to_string(now_) + "-" + name;
     if (error == 0)
-      error = renameFile(from, bad + "/" + aside);
+      error = renameFile(from, bad + "/" + aside, files_);
     if (error == 0) {
       log(name, why + "; moved to " + std::string(kBadPacketsName) + "/" + shownName(aside));
       return;
     }
-    if (renameFile(from, from + ".bad") == 0) {
+    if (renameFile(from, from + ".bad", files_) == 0) {
       log(name, why + "; renamed to " + shownName(name) + ".bad in the inbound");
       return;
     }
@@ -223,24 +224,25 @@ class ImportRun {
     const std::string shown = shownName(name);
     const std::string line = utcText(now_) + " " + shown + " " + what;
     result_.notes.push_back(shown + ": " + what);
-    appendGroupShared(leaguePath(data_, kLeagueLogName), line + "\n");
+    appendGroupShared(leaguePath(data_, kLeagueLogName), line + "\n", files_);
   }
 
   const LeagueConfig& config_;
   const std::string& data_;
   std::int64_t now_;
+  FileSystem& files_;
   StandingsState state_;
   ExchangeResult result_;
 };
 }  // namespace
 
 ExchangeResult importLeague(const LeagueConfig& config, const std::string& dataDirectory,
-                            std::int64_t now) {
+                            std::int64_t now, FileSystem& files) {
   std::string problem;
-  Descriptor lock = lockForRun(dataDirectory, problem);
+  Descriptor lock = lockForRun(dataDirectory, problem, files);
   if (lock.get() < 0)
     return failedWith({}, problem);
-  return ImportRun(config, dataDirectory, now).run();
+  return ImportRun(config, dataDirectory, now, files).run();
 }
 
 }  // namespace quorvan

@@ -24,7 +24,7 @@ LeagueRecord notRecorded(int error, const std::string& why, std::string_view nam
 }  // namespace
 
 LeagueRecord recordGameInLeague(const std::string& dataDirectory, std::string_view callerName,
-                                long long score, std::int64_t unixTime) {
+                                long long score, std::int64_t unixTime, FileSystem& files) {
   const LeagueConfigRead config = readLeagueConfig(dataDirectory);
   if (config.state == LeagueConfigRead::State::kAbsent)
     return {};
@@ -35,12 +35,12 @@ LeagueRecord recordGameInLeague(const std::string& dataDirectory, std::string_vi
     return {};
   const std::string spoolPath = leaguePath(dataDirectory, kSpoolFileName);
   int error = 0;
-  Descriptor lock = lockLeague(dataDirectory, kRecordLockLimit, error);
+  Descriptor lock = lockLeague(dataDirectory, kRecordLockLimit, error, files);
   if (lock.get() < 0)
     return notRecorded(error,
                        leaguePath(dataDirectory, kLeagueLockName) + ": " + std::strerror(error),
                        name, score);
-  Loaded<Spool> spool = loadSpool(dataDirectory);
+  Loaded<Spool> spool = loadSpool(dataDirectory, files);
   if (spool.damaged)
     return notRecorded(EILSEQ, spoolPath + " is damaged: fix or remove it", name, score);
   if (!spool.ok())
@@ -52,7 +52,7 @@ LeagueRecord recordGameInLeague(const std::string& dataDirectory, std::string_vi
                         std::min(score, kLargest), name});
   if (kept.games.size() > kMaxSpooled)
     kept.games.erase(kept.games.begin(), kept.games.end() - kMaxSpooled);
-  if (int stored = storeSpool(dataDirectory, kept); stored != 0)
+  if (int stored = storeSpool(dataDirectory, kept, files); stored != 0)
     return notRecorded(stored, spoolPath + ": " + std::strerror(stored), name, score);
   return {};
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 namespace quorvan {
 
 // What became of a game the door put into the league's spool.
@@ -21,7 +23,8 @@ struct LeagueRecord {
 // recorded (ok). A damaged spool is left as it is (EILSEQ). The spool keeps the newest
 // 10000 games; older ones are dropped.
 LeagueRecord recordGameInLeague(const std::string& dataDirectory, std::string_view callerName,
-                                long long score, std::int64_t unixTime);
+                                long long score, std::int64_t unixTime,
+                                FileSystem& files = machineFiles());
 
 // The same, the errno alone.
 int recordLeagueGame(const std::string& dataDirectory, std::string_view callerName, long long score,

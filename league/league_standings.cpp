@@ -82,8 +82,9 @@ std::string bulletin(const std::vector<StandingsEntry>& standings, Style style) 
 
 }  // namespace
 
-std::vector<StandingsEntry> readLeagueStandings(const std::string& dataDirectory) {
-  Loaded<StandingsState> loaded = loadStandings(dataDirectory);
+std::vector<StandingsEntry> readLeagueStandings(const std::string& dataDirectory,
+                                                FileSystem& files) {
+  Loaded<StandingsState> loaded = loadStandings(dataDirectory, files);
   std::vector<StandingsEntry> standings;
   if (!loaded.ok())
     return standings;
