@@ -20,6 +20,8 @@ int errorCodeForFileError(int error) {
       return error_code::kDiskFull;
     case ETIMEDOUT:
       return error_code::kDeviceTimeout;
+    case EIO:
+      return error_code::kDeviceIoError;
     default:
       return error_code::kPathFileAccessError;
   }

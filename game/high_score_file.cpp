@@ -17,7 +17,10 @@ namespace quorvan {
 namespace {
 
 UpdateResult failure(UpdateStep step, int error) {
-  return UpdateResult{step, error};
+  UpdateResult result;
+  result.failedStep = step;
+  result.error = error;
+  return result;
 }
 
 struct TableFile {
@@ -26,8 +29,8 @@ struct TableFile {
 };
 
 // The whole table; an absent file reads as empty.
-TableFile readExisting(const std::string& path) {
-  FileRead read = readFile(path, kMaxTableSize);
+TableFile readExisting(const std::string& path, LinkRule links, FileSystem& files) {
+  FileRead read = readFile(path, kMaxTableSize, {}, links, files);
   if (read.status == ReadStatus::kNotOpened && read.error == ENOENT)
     return {};
   if (read.status == ReadStatus::kTooLarge)
@@ -40,7 +43,8 @@ TableFile readExisting(const std::string& path) {
 // Tries the lock until it is ours, the wait's limit passes or the caller is gone; 0 or
 // the errno of the failure (ETIMEDOUT, ECANCELED). A lock file replaced while we waited
 // on it guards nothing any more: the one that now has its name is opened and tried.
-int lockExclusive(const std::string& lockPath, Descriptor& lock, const LockWait& wait) {
+int lockExclusive(const std::string& lockPath, Descriptor& lock, const LockWait& wait,
+                  LinkRule links, FileSystem& files) {
   // Another node's update takes milliseconds: a short pause between tries costs nothing.
   constexpr std::chrono::milliseconds kRetry{20};
   SystemClock systemClock;
@@ -48,10 +52,10 @@ int lockExclusive(const std::string& lockPath, Descriptor& lock, const LockWait&
   const MonoTime deadline = clock.monoNow() + wait.limit;
   for (;;) {
     if (lock.get() < 0)
-      lock = openLockFile(lockPath);
+      lock = openLockFile(lockPath, links, files);
     if (lock.get() < 0)
       return errno;
-    switch (tryLockExclusive(lock.get())) {
+    switch (tryLockExclusive(lock.get(), files)) {
       case LockAttempt::kTaken:
         if (stillNamedBy(lock.get(), lockPath))
           return 0;
@@ -78,22 +82,24 @@ int lockExclusive(const std::string& lockPath, Descriptor& lock, const LockWait&
 // Makes `rebuilt` the table. A plain file (or none yet) is replaced through VESKAR.BAK,
 // flushed and renamed; anything else is written through: a link keeps pointing at its
 // shared file, a device or FIFO is not replaced.
-UpdateResult storeTable(const std::string& dir, const std::string& rebuilt) {
+UpdateResult storeTable(const TableChange& change, const std::string& dir,
+                        const std::string& rebuilt) {
+  FileSystem& files = change.files;
   const std::string tablePath = dir + "/" + kHighScoreFileName;
   const std::string rebuildPath = dir + "/" + kRebuildFileName;
   if (!isPlainFileOrMissing(tablePath)) {
-    WriteResult written = writeWholeFile(tablePath, rebuilt);
+    WriteResult written = writeWholeFile(tablePath, rebuilt, change.links, files);
     return written.ok() ? UpdateResult{} : failure(UpdateStep::kReplace, written.error);
   }
-  if (int error = writeNewFileFlushed(rebuildPath, rebuilt); error != 0) {
-    removeFile(rebuildPath);
+  if (int error = writeNewFileFlushed(rebuildPath, rebuilt, files); error != 0) {
+    removeFile(rebuildPath, files);
     return failure(UpdateStep::kWriteRebuild, error);
   }
-  if (int error = renameFile(rebuildPath, tablePath); error != 0) {
-    removeFile(rebuildPath);
+  if (int error = renameFile(rebuildPath, tablePath, files); error != 0) {
+    removeFile(rebuildPath, files);
     return failure(UpdateStep::kReplace, error);
   }
-  flushDirectory(dir);
+  flushDirectory(dir, files);
   return {};
 }
 
@@ -101,17 +107,39 @@ UpdateResult storeTable(const std::string& dir, const std::string& rebuilt) {
 // VESKAR.PLR holds, whichever node finished last.
 UpdateResult writeBulletins(const TableChange& change, const std::string& table) {
   const auto places = bulletinPlaces(table);
-  if (!change.ansiBulletinPath.empty()) {
-    if (WriteResult written = writeWholeFile(change.ansiBulletinPath, ansiBulletin(places));
+  const struct {
+    const std::string& path;
+    std::string text;
+    UpdateStep step;
+  } bulletins[] = {
+      {change.ansiBulletinPath, ansiBulletin(places), UpdateStep::kAnsiBulletin},
+      {change.plainBulletinPath, plainBulletin(places), UpdateStep::kPlainBulletin},
+  };
+  for (const auto& bulletin : bulletins) {
+    if (bulletin.path.empty())
+      continue;
+    if (WriteResult written =
+            writeWholeFile(bulletin.path, bulletin.text, change.links, change.files);
         !written.ok())
-      return failure(UpdateStep::kAnsiBulletin, written.error);
-  }
-  if (!change.plainBulletinPath.empty()) {
-    if (WriteResult written = writeWholeFile(change.plainBulletinPath, plainBulletin(places));
-        !written.ok())
-      return failure(UpdateStep::kPlainBulletin, written.error);
+      return failure(bulletin.step, written.error);
   }
   return {};
+}
+
+// The scores waiting beside the table join it; those that hold no score stay, reported.
+std::vector<PendingScore> takePendingScores(const std::string& dir, StoredTable& table,
+                                            std::vector<PendingFault>& faults, FileSystem& files) {
+  std::vector<PendingScore> taken;
+  for (PendingScore& kept : readPendingScores(dir, files)) {
+    if (!kept.holdsScore()) {
+      faults.push_back(
+          {.kind = PendingFault::Kind::kNotTaken, .file = kept.file, .error = kept.error});
+      continue;
+    }
+    table.contents = rebuildTable(table.contents, kept.name, kept.score);
+    taken.push_back(std::move(kept));
+  }
+  return taken;
 }
 
 }  // namespace
@@ -119,27 +147,35 @@ UpdateResult writeBulletins(const TableChange& change, const std::string& table)
 UpdateResult changeHighScores(const TableChange& change) {
   const std::string dir = change.directory.empty() ? "." : change.directory;
   Descriptor lock;
-  if (int error = lockExclusive(dir + "/" + kLockFileName, lock, change.lockWait); error != 0)
+  if (int error = lockExclusive(dir + "/" + kLockFileName, lock, change.lockWait, change.links,
+                                change.files);
+      error != 0)
     return failure(UpdateStep::kLock, error);
 
-  TableFile old = readExisting(dir + "/" + kHighScoreFileName);
+  TableFile old = readExisting(dir + "/" + kHighScoreFileName, change.links, change.files);
   if (old.error != 0)
     return failure(UpdateStep::kRead, old.error);
-  std::vector<PendingScore> pending;
-  if (change.takePending) {
-    pending = readPendingScores(dir);
-    for (const PendingScore& kept : pending) {
-      if (!kept.name.empty())
-        old.table.contents = rebuildTable(old.table.contents, kept.name, kept.score);
-    }
-  }
+  std::vector<PendingFault> pendingFaults;
+  std::vector<PendingScore> taken;
+  if (change.takePending)
+    taken = takePendingScores(dir, old.table, pendingFaults, change.files);
   std::optional<std::string> rebuilt = change.change(old.table);
+  UpdateResult result;
   if (!rebuilt)
-    return failure(UpdateStep::kEdit, 0);
-  if (UpdateResult stored = storeTable(dir, *rebuilt); !stored.ok())
-    return stored;
-  removePendingScores(dir, pending);
-  return writeBulletins(change, *rebuilt);
+    result = failure(UpdateStep::kEdit, 0);
+  else
+    result = storeTable(change, dir, *rebuilt);
+  if (result.ok()) {
+    // Only once the table holds their scores: a file that stays is told, never lost.
+    for (RemovalFault& stays : removePendingScores(dir, taken, change.files)) {
+      pendingFaults.push_back({.kind = PendingFault::Kind::kNotRemoved,
+                               .file = std::move(stays.file),
+                               .error = stays.error});
+    }
+    result = writeBulletins(change, *rebuilt);
+  }
+  result.pendingFaults = std::move(pendingFaults);
+  return result;
 }
 
 UpdateResult updateHighScores(const HighScoreUpdate& update) {
@@ -149,13 +185,20 @@ UpdateResult updateHighScores(const HighScoreUpdate& update) {
                   .plainBulletinPath = update.plainBulletinPath,
                   .lockWait = update.lockWait,
                   .takePending = true,
+                  .links = LinkRule::kTrustedOwners,
+                  .files = update.files,
                   .change = [&update](const StoredTable& table) -> std::optional<std::string> {
                     return rebuildTable(table.contents, update.name, update.score);
                   }});
-  // A node that never lets go must not cost the caller the score.
-  if (result.failedStep == UpdateStep::kLock && result.error == ETIMEDOUT) {
+  // The table is stored before the bulletins: a bulletin's fault leaves the score in it.
+  result.scoreInTable = result.ok() || result.failedStep == UpdateStep::kAnsiBulletin ||
+                        result.failedStep == UpdateStep::kPlainBulletin;
+  if (!result.scoreInTable) {
+    // A node that never lets go, a caller gone during the wait, a full disk or a table
+    // that cannot be read must not cost the caller the score.
     const std::string dir = update.directory.empty() ? "." : update.directory;
-    result.keptPending = keepPendingScore(dir, update.name, update.score) == 0;
+    result.pendingError = keepPendingScore(dir, update.name, update.score, update.files);
+    result.keptPending = result.pendingError == 0;
   }
   return result;
 }

@@ -8,15 +8,22 @@
 // through, never replaced.
 //
 // Another node holds the lock for milliseconds; the wait for it is bounded, and a hang-up
-// ends it at once, so a node that never lets go cannot hold a caller. A score whose
-// update could not have the lock in time is kept beside the table, and the next update
-// takes it in.
+// ends it at once, so a node that never lets go cannot hold a caller. A score that could
+// not go into the table (the lock not had in time, the caller gone during the wait, a
+// fault reading or writing the table) is kept beside it, and the next update takes it in.
+//
+// The table and the files beside it are shared by the users of one group (doors of
+// different users, the sysop's tools): each update writes them as their writer's, group
+// readable and writable whatever the umask (platform/files.h).
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/trusted_path.h"
 
 namespace quorvan {
 
@@ -44,6 +51,7 @@ struct HighScoreUpdate {
   std::string ansiBulletinPath;   // "" = not written
   std::string plainBulletinPath;  // "" = not written
   LockWait lockWait = {};
+  FileSystem& files = machineFiles();
 };
 
 // What failed, for the error report; kNone on success.
@@ -60,13 +68,29 @@ enum class UpdateStep {
   kEdit
 };
 
+// A file beside the table that the update left where it was, and why.
+struct PendingFault {
+  enum class Kind {
+    kNotTaken,    // it holds no score the update could read: it waits for the sysop
+    kNotRemoved,  // its score joined the table, but the file could not be removed
+  };
+  Kind kind = Kind::kNotTaken;
+  std::string file;  // its name beside the table
+  int error = 0;
+};
+
 struct UpdateResult {
   UpdateStep failedStep = UpdateStep::kNone;
   int error = 0;  // errno of the failure: ETIMEDOUT when the lock never came free,
                   // ECANCELED when the wait was abandoned
-  // The lock never came free, and the score waits beside the table for the next update
-  // (game/pending_scores.h).
+  // The score is in the table (true also when only a bulletin failed afterwards).
+  bool scoreInTable = false;
+  // The score did not go into the table and waits beside it for the next update
+  // (game/pending_scores.h); when it could not be kept either, the errno of that.
   bool keptPending = false;
+  int pendingError = 0;
+  // Files beside the table that stay as they were.
+  std::vector<PendingFault> pendingFaults;
   bool ok() const { return failedStep == UpdateStep::kNone; }
 };
 
@@ -87,6 +111,10 @@ struct TableChange {
   LockWait lockWait = {};
   // The scores waiting beside the table join it before `change`, and their files go.
   bool takePending = false;
+  // How links on the way to the table and the bulletins are followed: root's tools follow
+  // another user's link only to that user's own files.
+  LinkRule links = LinkRule::kTrustedOwners;
+  FileSystem& files = machineFiles();
   // The new table, or nullopt to leave everything as it was (step kEdit).
   std::function<std::optional<std::string>(const StoredTable& table)> change;
 };

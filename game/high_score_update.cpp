@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/high_score_file.h"
 #include "game/output_helpers.h"
+#include "game/pending_scores.h"
 #include "platform/signals.h"
 #include "session/session.h"
 
@@ -17,8 +18,12 @@ namespace quorvan {
 
 namespace {
 
-// Location numbers of the high-score update in the error log.
+// Location numbers of the high-score update in the error log: 101-106 the steps of the
+// update (UpdateStep), then the files beside the table.
 constexpr int kLocationBase = 100;
+constexpr int kPendingNotTakenLocation = 107;
+constexpr int kPendingNotRemovedLocation = 108;
+constexpr int kScoreNotKeptLocation = 109;
 
 // The file the failed step was about.
 std::string failedFile(const HighScoreUpdate& update, UpdateStep step) {
@@ -41,13 +46,37 @@ std::string failedFile(const HighScoreUpdate& update, UpdateStep step) {
   return dir + "/" + kHighScoreFileName;
 }
 
-// Tells the caller that the score was not lost, below the final score.
-void sayScoreIsKept(Game& game) {
+// The error code of a step's fault: a wait the caller's hang-up ended is the lock's
+// time-out as much as one that ran out.
+int faultCode(int error) {
+  return errorCodeForFileError(error == ECANCELED ? ETIMEDOUT : error);
+}
+
+// One line below the final score, centred, in the game's yellow.
+void tellCaller(Game& game, std::string_view notice) {
   game.out.foreground = 14;
   game.out.row = kScoreKeptRow;
-  game.out.column = 1 + (80 - static_cast<int>(kScoreKeptNotice.size())) / 2;
-  game.out.text = std::string(kScoreKeptNotice);
+  game.out.column = 1 + (80 - static_cast<int>(notice.size())) / 2;
+  game.out.text = std::string(notice);
   showLine(game.session.output, game.out);
+}
+
+// Every fault of the update in the error log (and the system log), before the caller is
+// told: a caller who hung up ends the visit at the next output.
+void logUpdateFaults(Session& session, const HighScoreUpdate& update, const UpdateResult& result) {
+  const std::string dir = update.directory.empty() ? "." : update.directory;
+  for (const PendingFault& fault : result.pendingFaults) {
+    const bool notTaken = fault.kind == PendingFault::Kind::kNotTaken;
+    logFault(session, errorCodeForFileError(fault.error),
+             notTaken ? kPendingNotTakenLocation : kPendingNotRemovedLocation,
+             dir + "/" + fault.file);
+  }
+  if (!result.ok())
+    logFault(session, faultCode(result.error), kLocationBase + static_cast<int>(result.failedStep),
+             failedFile(update, result.failedStep));
+  if (!result.scoreInTable && !result.keptPending)
+    logFault(session, errorCodeForFileError(result.pendingError), kScoreNotKeptLocation,
+             dir + "/" + std::string(kPendingPrefix));
 }
 
 }  // namespace
@@ -71,17 +100,19 @@ void recordHighScore(Game& game) {
                    .wait =
                        [&session](MonoTime deadline) {
                          waitOnce(session, deadline, {.ifCallerGone = IfCallerGone::kCarryOn});
-                       }}};
-  UpdateResult result = updateHighScores(update);
-  // A caller who hung up while we waited is seen to by the next check point.
-  if (result.ok() || result.error == ECANCELED)
+                       }},
+      .files = session.platform.files};
+  const UpdateResult result = updateHighScores(update);
+  // The visit goes on whatever happened, so the drop file still goes back.
+  logUpdateFaults(session, update, result);
+  if (result.scoreInTable)
     return;
-  // The table stays as it was; the visit goes on, so the drop file still goes back.
-  if (result.keptPending)
-    sayScoreIsKept(game);
-  logFault(session, errorCodeForFileError(result.error),
-           kLocationBase + static_cast<int>(result.failedStep),
-           failedFile(update, result.failedStep));
+  if (!result.keptPending)
+    tellCaller(game, kScoreNotSavedNotice);
+  else if (result.failedStep == UpdateStep::kLock && result.error == ETIMEDOUT)
+    tellCaller(game, kScoreKeptNotice);
+  else
+    tellCaller(game, kScoreKeptAfterFaultNotice);
 }
 
 }  // namespace quorvan

@@ -1,5 +1,7 @@
 #include "game/score_commands.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -76,8 +78,14 @@ struct TableText {
   std::string problem;
 };
 
+// Root's tools follow a link of another user only to that user's own files: the group that
+// may write the data directory must not send root's change into a file of root's.
+LinkRule linksFollowed() {
+  return ::geteuid() == 0 ? LinkRule::kOwnersOfTheirFiles : LinkRule::kTrustedOwners;
+}
+
 TableText readTableFile(const std::string& path) {
-  FileRead read = readFile(path, kMaxTableSize);
+  FileRead read = readFile(path, kMaxTableSize, {}, linksFollowed());
   if (read.status == ReadStatus::kTooLarge)
     return {.contents = "", .problem = path + ": larger than a high-score table can be"};
   if (!read.ok()) {
@@ -189,6 +197,7 @@ CommandOutcome removeScore(const std::string& directory, const std::string& plac
                                    .plainBulletinPath = bulletins.plain,
                                    .lockWait = {},
                                    .takePending = false,
+                                   .links = linksFollowed(),
                                    .change = [&](const StoredTable& table) {
                                      return withoutPlaceUnderLock(table, path, placeWord, why);
                                    }});

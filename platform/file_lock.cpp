@@ -35,8 +35,8 @@ Descriptor replaceWithPrivate(FileSystem& files, const PathPlace& place, Descrip
 
 }  // namespace
 
-Descriptor openLockFile(const std::string& path, FileSystem& files) {
-  const PathPlace place = resolvePath(path);
+Descriptor openLockFile(const std::string& path, LinkRule rule, FileSystem& files) {
+  const PathPlace place = resolvePath(path, rule);
   if (!place.ok()) {
     errno = place.error;
     return Descriptor(-1);

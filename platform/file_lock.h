@@ -11,6 +11,7 @@
 
 #include "platform/descriptor.h"
 #include "platform/file_system.h"
+#include "platform/trusted_path.h"
 
 namespace quorvan {
 
@@ -21,7 +22,8 @@ inline constexpr unsigned kLockFileMode = 0660;
 // directories (platform/trusted_path.h); an invalid descriptor with errno set on failure.
 // Read-only is enough to lock, so nodes running as different users of one group can share a
 // lock file that one of them made.
-Descriptor openLockFile(const std::string& path, FileSystem& files = machineFiles());
+Descriptor openLockFile(const std::string& path, LinkRule rule = LinkRule::kTrustedOwners,
+                        FileSystem& files = machineFiles());
 
 enum class LockAttempt { kTaken, kBusy, kFailed };
 // One try for the exclusive lock, without waiting: kBusy while another holds it (or a

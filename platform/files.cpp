@@ -429,21 +429,30 @@ std::string findCaseInsensitive(const std::string& path) {
   return found;
 }
 
-std::vector<std::string> namesStartingWith(const std::string& directory, std::string_view prefix,
-                                           FileSystem& files) {
-  std::vector<std::string> names;
+DirectoryNames listNamesStartingWith(const std::string& directory, std::string_view prefix,
+                                     FileSystem& files) {
+  DirectoryNames listed;
   const PathPlace place = resolvePath(directory);
-  if (!place.ok())
-    return names;
+  if (!place.ok()) {
+    listed.error = place.error;
+    return listed;
+  }
   DIR* d = ::fdopendir(openAt(place, O_RDONLY | O_DIRECTORY, 0, files));
-  if (d == nullptr)
-    return names;
+  if (d == nullptr) {
+    listed.error = errno;
+    return listed;
+  }
   while (dirent* entry = ::readdir(d)) {
     if (std::string_view(entry->d_name).starts_with(prefix))
-      names.emplace_back(entry->d_name);
+      listed.names.emplace_back(entry->d_name);
   }
   ::closedir(d);
-  return names;
+  return listed;
+}
+
+std::vector<std::string> namesStartingWith(const std::string& directory, std::string_view prefix,
+                                           FileSystem& files) {
+  return listNamesStartingWith(directory, prefix, files).names;
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

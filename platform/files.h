@@ -133,7 +133,15 @@ WriteResult appendToFile(const std::string& path, std::string_view bytes,
 // else `path` unchanged.
 std::string findCaseInsensitive(const std::string& path);
 
-// The names in `directory` that start with `prefix` (links and all), in no order.
+// The names in `directory` that start with `prefix` (links and all), in no order, and
+// the errno when the directory could not be read (0 when it was).
+struct DirectoryNames {
+  std::vector<std::string> names;
+  int error = 0;
+};
+DirectoryNames listNamesStartingWith(const std::string& directory, std::string_view prefix,
+                                     FileSystem& files = machineFiles());
+// The same names; none where the directory could not be read.
 std::vector<std::string> namesStartingWith(const std::string& directory, std::string_view prefix,
                                            FileSystem& files = machineFiles());
 

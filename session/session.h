@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/file_system.h"
 #include "platform/serial_line.h"
 #include "platform/system_log.h"
 #include "session/caller_output.h"
@@ -152,6 +153,9 @@ struct Platform {
   SerialLine& serial;
   const Environment& environment;
   SystemLog& log;
+  // The files the visit changes (the table, the league's spool); a test may hand in one
+  // that fails.
+  FileSystem& files = machineFiles();
 };
 
 // The visit: the owners of its state, and the caller record and settings they start from.

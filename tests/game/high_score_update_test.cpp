@@ -13,12 +13,14 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/high_score_file.h"
 #include "game/high_scores.h"
 #include "game/pending_scores.h"
 #include "game/round.h"
 #include "platform/descriptor.h"
 #include "platform/files.h"
 #include "platform/signals.h"
+#include "session/session_end.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/rig.h"
 
@@ -136,9 +138,10 @@ TEST(HighScoreUpdate, ALockLetGoWhileWaitingIsTaken) {
   EXPECT_EQ(t.errorLog(), "");
 }
 
-// A caller who hangs up, or a hang-up signal, ends the wait at once; the table stays and
-// nothing is logged (the caller left); the carrier watch ends the session from there.
-TEST(HighScoreUpdate, TheCallerHangingUpEndsTheWaitAtOnce) {
+// A caller who hangs up, or a hang-up signal, ends the wait at once; the score is not lost
+// with the caller: it waits beside the table, the error log says why it is not in it, and
+// the next update takes it in. The carrier watch ends the session from there.
+TEST(HighScoreUpdate, TheCallerHangingUpEndsTheWaitAtOnceAndTheScoreWaits) {
   struct Case {
     const char* what;
     std::function<void(GameOver&)> hangUp;
@@ -155,10 +158,49 @@ TEST(HighScoreUpdate, TheCallerHangingUpEndsTheWaitAtOnce) {
     t.holdTheLock();
     c.hangUp(t);
     const MonoTime start = t.rig.clock.monoNow();
-    recordHighScore(t.game);
+    try {
+      recordHighScore(t.game);
+    } catch (const SessionEnd&) {
+      // The notice met the hang-up: the session ends as any hang-up ends it.
+    }
     EXPECT_LE(t.rig.clock.monoNow() - start, c.endsBy) << c.what;
     EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kTable) << c.what;
-    EXPECT_EQ(t.errorLog(), "") << c.what;
+    EXPECT_EQ(t.errorLog().substr(0, 34), "Jambrel: ERROR #  24  in Line 101 ") << c.what;
+    const auto pending = namesStartingWith(t.rig.dir.path(), kPendingPrefix);
+    ASSERT_EQ(pending.size(), 1u) << c.what;
+    EXPECT_EQ(t.rig.dir.read(pending[0]), "JOHN DOE\r\n500\r\n") << c.what;
+
+    t.letGoOfTheLock();
+    setHangupSignalled(false);
+    EXPECT_TRUE(updateHighScores({.directory = t.rig.dir.path(),
+                                  .name = "NEXT",
+                                  .score = 100,
+                                  .ansiBulletinPath = "",
+                                  .plainBulletinPath = ""})
+                    .scoreInTable);
+    EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"),
+              "OLD ONE\r\n900\r\nJOHN DOE\r\n500\r\nNEXT\r\n100\r\nNOBODY YET\r\n0\r\n")
+        << c.what;
+  }
+}
+
+// A full or read-only disk: the score can go neither into the table nor beside it. The
+// caller is told plainly, the error log names the files and the faults, and the visit goes
+// on to its end.
+TEST(HighScoreUpdate, AScoreThatCannotBeKeptIsToldAndLogged) {
+  for (int error : {ENOSPC, EROFS, EDQUOT, EIO}) {
+    GameOver t;
+    t.rig.files.failEvery(testing::FailingFileSystem::Call::kWrite, error);
+    recordHighScore(t.game);
+    EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kTable) << error;
+    EXPECT_TRUE(namesStartingWith(t.rig.dir.path(), kPendingPrefix).empty()) << error;
+    EXPECT_NE(t.rig.callerScreen().rowText(kScoreKeptRow).find(kScoreNotSavedNotice),
+              std::string::npos)
+        << error;
+    const std::string log = t.errorLog();
+    EXPECT_NE(log.find(" in Line 103 "), std::string::npos) << log;  // VESKAR.BAK
+    EXPECT_NE(log.find(" in Line 109 "), std::string::npos) << log;  // nor kept beside it
+    EXPECT_EQ(t.rig.log.messages.size(), 2u) << "the system log has them too";
   }
 }
 

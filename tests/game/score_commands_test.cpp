@@ -5,6 +5,8 @@
 #include "game/score_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "game/high_scores.h"
+#include "tests/support/as_user.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {
@@ -192,6 +195,37 @@ TEST(ScoreCommands, RemovalRebuildsTheBulletinsTheConfigurationNames) {
   EXPECT_EQ(missing.exitCode, kUsageProblem);
   EXPECT_NE(missing.err.find("none.cfg"), std::string::npos);
   EXPECT_EQ(filesIn(data.path()), before);
+}
+
+// Run by root in a data directory the games group may write, the commands follow a link of
+// another user only to that user's own files: a link the directory's owner planted to a
+// file of root's is refused, and the file stays as it was. The owner's link to the owner's
+// own table still works.
+TEST(ScoreCommands, RootFollowsAnotherUsersLinkOnlyToThatUsersFiles) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "the rule is root's: files of other users are made only by root";
+  testing::TempDir data;
+  testing::TempDir elsewhere;
+  ASSERT_EQ(::chown(data.path().c_str(), testing::kBbsUser, testing::kBbsUser), 0);
+  ASSERT_EQ(::chmod(data.path().c_str(), 02775), 0);
+  elsewhere.write("rootfile", kTable);  // root's, with a table's bytes
+  const auto plantLink = [&data](const std::string& name, const std::string& target) {
+    ASSERT_EQ(::symlink(target.c_str(), data.file(name).c_str()), 0);
+    ASSERT_EQ(::lchown(data.file(name).c_str(), testing::kBbsUser, testing::kBbsUser), 0);
+  };
+  plantLink("VESKAR.PLR", elsewhere.file("rootfile"));
+  CommandOutcome removed = run({"--remove-score", "1"}, data);
+  EXPECT_NE(removed.exitCode, 0) << removed.err;
+  EXPECT_EQ(elsewhere.read("rootfile"), kTable);
+  EXPECT_NE(run({"--scores"}, data).exitCode, 0) << "nor read on another user's word";
+
+  // The directory owner's link to the owner's own table is followed.
+  elsewhere.write("theirs", kTable);
+  ASSERT_EQ(::chown(elsewhere.file("theirs").c_str(), testing::kBbsUser, testing::kBbsUser), 0);
+  std::filesystem::remove(data.file("VESKAR.PLR"));
+  plantLink("VESKAR.PLR", elsewhere.file("theirs"));
+  EXPECT_EQ(run({"--remove-score", "1"}, data).exitCode, 0);
+  EXPECT_EQ(elsewhere.read("theirs"), "BRAVO\r\n500\r\nCHARLIE\r\n100\r\nNOBODY YET\r\n0\r\n");
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ bool TempDir::exists(const std::string& name) const {
 }
 
 Rig::Rig(WallTime start) : clock(start) {
-  session = std::make_unique<Session>(Platform{clock, console, serial, environment, log});
+  session = std::make_unique<Session>(Platform{clock, console, serial, environment, log, files});
   // As startDoor installs them: the carrier watch, and every drop-file format.
   session->dropFiles = &dropFileFormats();
   VisitConfig& settings = session->startingConfig();

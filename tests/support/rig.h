@@ -10,6 +10,7 @@
 #include "platform/environment.h"
 #include "platform/system_log.h"
 #include "session/session.h"
+#include "testing/failing_file_system.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_console.h"
 #include "testing/fake_environment.h"
@@ -43,6 +44,8 @@ struct Rig {
   FakeSerialLine serial;
   FakeEnvironment environment;
   FakeSystemLog log;
+  // The machine's files, until a test makes a call fail.
+  FailingFileSystem files;
   TempDir dir;
   std::unique_ptr<Session> session;
 
