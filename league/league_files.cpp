@@ -293,7 +293,7 @@ Descriptor lockLeague(const std::string& dataDirectory, std::chrono::millisecond
   Descriptor lock;
   for (;;) {
     if (lock.get() < 0)
-      lock = openLockFile(path, files);
+      lock = openLockFile(path, LinkRule::kTrustedOwners, files);
     if (lock.get() < 0) {
       error = errno;
       return Descriptor();
