@@ -45,18 +45,20 @@ void writeDaysPacket(const std::string& inbound, unsigned i, int day, std::mt199
                                .kind = quorvan::PacketKind::kScores,
                                .from = memberAddress(i),
                                .to = {2, 5020, 1},
+                               .generation = {0x5be3a1f09c0d2e40u + i},
                                .serial = static_cast<std::uint64_t>(day) + 1,
                                .games = {}};
   std::uniform_int_distribution<long long> score(0, 999999);
   std::uniform_int_distribution<int> caller(0, kCallersPerBoard - 1);
   for (int g = 0; g < kGamesPerDay; ++g) {
-    packet.games.push_back({score(random), 1765000000 + day * 86400 + g, memberAddress(i),
-                            static_cast<std::uint64_t>(day * kGamesPerDay + g + 1),
-                            "Board " + std::to_string(i),
-                            "CALLER " + std::to_string(caller(random))});
+    packet.games.push_back(
+        {score(random), 1765000000 + day * 86400 + g, memberAddress(i), packet.generation,
+         static_cast<std::uint64_t>(day * kGamesPerDay + g + 1), "Board " + std::to_string(i),
+         "CALLER " + std::to_string(caller(random))});
   }
-  std::ofstream(inbound + "/" + quorvan::packetFileName(packet.from, packet.serial),
-                std::ios::binary)
+  std::ofstream(
+      inbound + "/" + quorvan::packetFileName(packet.from, packet.generation, packet.serial),
+      std::ios::binary)
       << quorvan::formatPacket(packet);
 }
 

@@ -28,12 +28,12 @@ namespace {
 constexpr int kLeagueSettingsLocation = 140;
 constexpr int kLeagueSpoolLocation = 141;
 
-// What is wrong in league.cfg, for the error log.
+// What is wrong in league.cfg, for the error log line that names the file.
 std::string settingsFault(const LeagueConfigRead& read) {
-  std::string fault = read.line > 0 ? "line " + std::to_string(read.line) : "";
-  if (!read.problem.empty())
-    fault += (fault.empty() ? "" : ": ") + read.problem;
-  return fault;
+  std::string where = read.line > 0 ? "line " + std::to_string(read.line) : "";
+  if (!read.key.empty())
+    where += (where.empty() ? "" : ": ") + read.key;
+  return where.empty() ? read.problem : where + " " + read.problem;
 }
 
 // Tells the caller below the high scores' notice that the league will not see the game.
@@ -71,14 +71,15 @@ void spoolGameForLeague(Game& game) {
     return;
   Session& session = game.session;
   const std::string directory = session.config.sharedDirectory();
-  const int error =
-      recordLeagueGame(directory, session.caller.userName, std::llround(game.state.score),
-                       session.platform.clock.unixNow());
-  if (error == 0)
+  const LeagueRecord recorded =
+      recordGameInLeague(directory, session.caller.userName, std::llround(game.state.score),
+                         session.platform.clock.unixNow(), session.platform.files);
+  if (recorded.ok())
     return;
-  // The game is the league's no more: the log says why, and the caller is told.
-  logFault(session, errorCodeForFileError(error), kLeagueSpoolLocation,
-           directory + "/" + kSpoolFileName);
+  // The game is the league's no more: the log says why and which game, and the caller is
+  // told.
+  logFault(session, errorCodeForFileError(recorded.error), kLeagueSpoolLocation,
+           directory + "/" + kSpoolFileName, recorded.problem);
   tellLeagueMissedTheGame(game);
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "league/group_files.h"
 #include "platform/durable_files.h"
 #include "platform/files.h"
 
@@ -16,13 +17,13 @@ namespace {
 // The busy file of one node, made for as long as the object lives.
 class BusyFile {
  public:
-  explicit BusyFile(std::string path) : path_(std::move(path)) {
+  BusyFile(std::string path, FileSystem& files) : path_(std::move(path)), files_(files) {
     PathPlace place = resolvePath(path_);
     if (!place.ok()) {
       error_ = place.error;
       return;
     }
-    const int fd = openAt(place, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    const int fd = openAt(place, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode, files_);
     if (fd < 0) {
       error_ = errno;
       return;
@@ -32,7 +33,7 @@ class BusyFile {
   }
   ~BusyFile() {
     if (held_)
-      removeFile(path_);
+      removeFile(path_, files_);
   }
   BusyFile(const BusyFile&) = delete;
   BusyFile& operator=(const BusyFile&) = delete;
@@ -41,6 +42,7 @@ class BusyFile {
 
  private:
   std::string path_;
+  FileSystem& files_;
   bool held_ = false;
   int error_ = 0;
 };
@@ -57,22 +59,23 @@ std::string bsoBaseName(const FtnAddress& address) {
 }
 
 FlowAttach attachFile(const std::string& outbound, const FtnAddress& to,
-                      const std::string& fileName, const std::string& contents) {
+                      const std::string& fileName, const std::string& contents, FileSystem& files) {
   FlowAttach result;
   const std::string base = outbound + "/" + bsoBaseName(to);
-  BusyFile busy(base + ".bsy");
+  BusyFile busy(base + ".bsy", files);
   if (!busy.held()) {
     result.busy = busy.error() == EEXIST;
     result.error = busy.error() == EEXIST ? 0 : busy.error();
     return result;
   }
   const std::string packetPath = outbound + "/" + fileName;
-  if (WriteResult written = writeWholeFile(packetPath, contents); !written.ok()) {
-    result.error = written.error;
+  if (WriteResult written = writeNewGroupShared(packetPath, contents, files); !written.ok()) {
+    result.taken = written.error == EEXIST;
+    result.error = result.taken ? 0 : written.error;
     return result;
   }
   const std::string flowPath = base + ".flo";
-  FileRead flow = readFile(flowPath, kMaxFlowSize);
+  FileRead flow = readFile(flowPath, kMaxFlowSize, {}, LinkRule::kTrustedOwners, files);
   std::string lines;
   if (flow.ok()) {
     lines = std::move(flow.contents);
@@ -85,10 +88,10 @@ FlowAttach attachFile(const std::string& outbound, const FtnAddress& to,
   }
   if (result.error == 0) {
     lines += "^" + packetPath + "\n";
-    result.error = writeWholeFile(flowPath, lines).error;
+    result.error = writeGroupShared(flowPath, lines, files).error;
   }
   if (result.error != 0)
-    removeFile(packetPath);
+    removeFile(packetPath, files);
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "league/league_config.h"
+#include "platform/file_system.h"
 
 namespace quorvan {
 
@@ -14,15 +15,19 @@ namespace quorvan {
 std::string bsoBaseName(const FtnAddress& address);
 
 struct FlowAttach {
-  int error = 0;      // errno of the failure, 0 on success
-  bool busy = false;  // the node's busy file was there: nothing was touched
-  bool ok() const { return error == 0 && !busy; }
+  int error = 0;       // errno of the failure, 0 on success
+  bool busy = false;   // the node's busy file was there: nothing was touched
+  bool taken = false;  // a file of that name is in the outbound, unsent: nothing was touched
+  bool ok() const { return error == 0 && !busy && !taken; }
 };
 
 // Writes `contents` as the file `fileName` in the outbound and adds the line
 // "^<outbound>/<fileName>" to the flow file of `to`, holding the node's busy file
-// meanwhile. On failure the file written is removed again.
+// meanwhile; both are written for the group the mailer's user reads them through
+// (league/group_files.h). A file already there under that name is never overwritten. On
+// failure the file written is removed again.
 FlowAttach attachFile(const std::string& outbound, const FtnAddress& to,
-                      const std::string& fileName, const std::string& contents);
+                      const std::string& fileName, const std::string& contents,
+                      FileSystem& files = machineFiles());
 
 }  // namespace quorvan

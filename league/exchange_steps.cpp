@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "league/group_files.h"
 #include "league/league_files.h"
 #include "league/league_standings.h"
 #include "platform/files.h"
@@ -31,24 +32,27 @@ std::string loadProblem(const std::string& dataDirectory, const char* name, int 
   return damaged ? path + " is damaged: fix or remove it" : path + ": " + errnoText(error);
 }
 
-std::string writeBulletins(const LeagueConfig& config, const std::string& dataDirectory) {
-  const std::vector<StandingsEntry> standings = readLeagueStandings(dataDirectory);
+std::string writeBulletins(const LeagueConfig& config, const std::string& dataDirectory,
+                           FileSystem& files) {
+  const std::vector<StandingsEntry> standings = readLeagueStandings(dataDirectory, files);
   if (!config.bulletinAnsi.empty()) {
-    if (WriteResult written = writeWholeFile(config.bulletinAnsi, leagueAnsiBulletin(standings));
+    if (WriteResult written =
+            writeGroupShared(config.bulletinAnsi, leagueAnsiBulletin(standings), files);
         !written.ok())
       return "cannot write the bulletin " + config.bulletinAnsi + ": " + errnoText(written.error);
   }
   if (!config.bulletinPlain.empty()) {
-    if (WriteResult written = writeWholeFile(config.bulletinPlain, leaguePlainBulletin(standings));
+    if (WriteResult written =
+            writeGroupShared(config.bulletinPlain, leaguePlainBulletin(standings), files);
         !written.ok())
       return "cannot write the bulletin " + config.bulletinPlain + ": " + errnoText(written.error);
   }
   return "";
 }
 
-Descriptor lockForRun(const std::string& dataDirectory, std::string& problem) {
+Descriptor lockForRun(const std::string& dataDirectory, std::string& problem, FileSystem& files) {
   int error = 0;
-  Descriptor lock = lockLeague(dataDirectory, kLockLimit, error);
+  Descriptor lock = lockLeague(dataDirectory, kLockLimit, error, files);
   if (lock.get() < 0)
     problem = "cannot take the lock " + leaguePath(dataDirectory, kLeagueLockName) + ": " +
               errnoText(error);

@@ -6,6 +6,7 @@
 #include "league/league_config.h"
 #include "league/league_exchange.h"
 #include "platform/descriptor.h"
+#include "platform/file_system.h"
 
 namespace quorvan {
 
@@ -16,9 +17,10 @@ std::string errnoText(int error);
 std::string loadProblem(const std::string& dataDirectory, const char* name, int error,
                         bool damaged);
 // Writes the bulletins league.cfg names from the standings held; "" or the problem.
-std::string writeBulletins(const LeagueConfig& config, const std::string& dataDirectory);
+std::string writeBulletins(const LeagueConfig& config, const std::string& dataDirectory,
+                           FileSystem& files);
 // The league's lock for one run, waiting for the door's record of a game to let go; an
 // invalid descriptor with `problem` set when it could not be had.
-Descriptor lockForRun(const std::string& dataDirectory, std::string& problem);
+Descriptor lockForRun(const std::string& dataDirectory, std::string& problem, FileSystem& files);
 
 }  // namespace quorvan

@@ -62,6 +62,8 @@ std::string checkValue(const std::string& key, const std::string& value) {
   }
   if (key == "members")
     return value.size() > kMaxMembersLength ? "is too long" : "";
+  if (key == "board")
+    return value.size() > kMaxMembersLength ? "is too long" : "";
   if (key == "address" || key == "hub")
     return parseFtnAddress(value) ? "" : "\"" + value + "\" is not an address zone:net/node";
   if (value.size() > kMaxPathLength)
@@ -79,6 +81,28 @@ std::optional<unsigned> addressPart(std::string_view text) {
 }
 
 }  // namespace
+
+std::string LeagueConfig::boardName(const FtnAddress& board) const {
+  if (board == address)
+    return bbs;
+  for (const auto& [named, name] : boardNames) {
+    if (named == board)
+      return name;
+  }
+  return board.text();
+}
+
+std::string leagueConfigFault(const LeagueConfigRead& read, const std::string& dataDirectory) {
+  const std::string path = directoryOf(dataDirectory) + "/" + kLeagueConfigName;
+  if (read.state == LeagueConfigRead::State::kAbsent)
+    return "no " + path + ": this board is in no league";
+  std::string where = path;
+  if (read.line > 0)
+    where += " line " + std::to_string(read.line);
+  if (!read.key.empty())
+    where += ": " + read.key;
+  return where + " " + read.problem;
+}
 
 std::string FtnAddress::text() const {
   return std::to_string(zone) + ":" + std::to_string(net) + "/" + std::to_string(node);
@@ -108,6 +132,7 @@ LeagueConfigRead readLeagueConfig(const std::string& dataDirectory) {
     return malformed({0, "", std::string("cannot be read: ") + std::strerror(file.error)});
 
   std::map<std::string, std::pair<std::string, int>> values;  // key: value, line
+  std::vector<std::pair<std::string, int>> boards;            // every "board" line
   const std::vector<std::string> lines = splitLines(file.contents);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
@@ -123,11 +148,19 @@ LeagueConfigRead readLeagueConfig(const std::string& dataDirectory) {
       return malformed({number, key, "holds a control byte"});
     if (equals == std::string::npos)
       return malformed({number, "", "is not a line key = value"});
-    static const char* const kKeys[] = {"league",  "address",       "bbs",
-                                        "hub",     "outbound",      "inbound",
-                                        "members", "bulletin_ansi", "bulletin_plain"};
+    static const char* const kKeys[] = {"league",        "address",       "bbs",     "hub",
+                                        "outbound",      "inbound",       "members", "board",
+                                        "bulletin_ansi", "bulletin_plain"};
     if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
       return malformed({number, key, "is not a setting of league.cfg"});
+    // The roster names each member on a line of its own.
+    if (key == "board") {
+      const std::string value = trimBlanks(line.substr(equals + 1));
+      if (std::string problem = checkValue(key, value); !problem.empty())
+        return malformed({number, key, problem});
+      boards.emplace_back(value, number);
+      continue;
+    }
     if (values.count(key) != 0)
       return malformed(
           {number, key, "is set twice (first on line " + std::to_string(values[key].second) + ")"});
@@ -158,6 +191,8 @@ LeagueConfigRead readLeagueConfig(const std::string& dataDirectory) {
   if (!config.isHub()) {
     if (values.count("members") != 0)
       return malformed({values["members"].second, "members", "is for the hub only"});
+    if (!boards.empty())
+      return malformed({boards.front().second, "board", "is for the hub only"});
     if (config.hub.zone != config.address.zone)
       return malformed({values["hub"].second, "hub", "is in another zone than address"});
     return read;
@@ -179,6 +214,22 @@ LeagueConfigRead readLeagueConfig(const std::string& dataDirectory) {
     if (std::find(config.members.begin(), config.members.end(), *member) != config.members.end())
       return malformed({membersLine, "members", member->text() + " is named twice"});
     config.members.push_back(*member);
+  }
+  for (const auto& [value, number] : boards) {
+    const std::size_t blank = value.find(' ');
+    std::optional<FtnAddress> board = parseFtnAddress(value.substr(0, blank));
+    if (!board)
+      return malformed({number, "board", "does not start with a member's address zone:net/node"});
+    if (std::find(config.members.begin(), config.members.end(), *board) == config.members.end())
+      return malformed({number, "board", board->text() + " is not a member"});
+    const std::string name = blank == std::string::npos ? "" : trimBlanks(value.substr(blank + 1));
+    if (name.empty())
+      return malformed({number, "board", "names no board after " + board->text()});
+    if (std::string problem = checkValue("bbs", name); !problem.empty())
+      return malformed({number, "board", "the name " + problem});
+    if (config.boardName(*board) != board->text())
+      return malformed({number, "board", board->text() + " is named twice"});
+    config.boardNames.emplace_back(*board, name);
   }
   return read;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorvan {
@@ -25,8 +26,14 @@ struct LeagueConfig {
   FtnAddress hub;
   std::string outbound, inbound;
   std::vector<FtnAddress> members;
+  // The hub: the names the roster gives members ("board = 2:5020/2 Member One").
+  std::vector<std::pair<FtnAddress, std::string>> boardNames;
   std::string bulletinAnsi, bulletinPlain;  // "" = not written
   bool isHub() const { return address == hub; }
+  // The name the games of the board at `board` are shown under: this board's own name,
+  // the roster's name for a member, else the member's address. Never a name a member
+  // chose for itself.
+  std::string boardName(const FtnAddress& board) const;
 };
 
 struct LeagueConfigRead {
@@ -40,5 +47,8 @@ struct LeagueConfigRead {
 
 // league.cfg in `dataDirectory` ("" = the working directory).
 LeagueConfigRead readLeagueConfig(const std::string& dataDirectory);
+// What is wrong with the settings read, one line naming the file, the line and the key
+// ("/var/games/quorvan/league.cfg line 7: colour is not a setting of league.cfg").
+std::string leagueConfigFault(const LeagueConfigRead& read, const std::string& dataDirectory);
 
 }  // namespace quorvan

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "league/league_config.h"
+#include "platform/file_system.h"
 
 namespace quorvan {
 
@@ -25,8 +26,10 @@ struct ExchangeResult {
 };
 
 // `now`: seconds since 1970 UTC, for the log and the names of packets moved aside.
-ExchangeResult exportLeague(const LeagueConfig& config, const std::string& dataDirectory);
+// Every file is changed and read through `files`.
+ExchangeResult exportLeague(const LeagueConfig& config, const std::string& dataDirectory,
+                            FileSystem& files = machineFiles());
 ExchangeResult importLeague(const LeagueConfig& config, const std::string& dataDirectory,
-                            std::int64_t now);
+                            std::int64_t now, FileSystem& files = machineFiles());
 
 }  // namespace quorvan

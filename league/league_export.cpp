@@ -14,27 +14,36 @@ namespace quorvan {
 namespace {
 
 std::string attachProblem(const FlowAttach& attach, const LeagueConfig& config,
-                          const FtnAddress& to) {
+                          const FtnAddress& to, const std::string& fileName) {
+  if (attach.taken)
+    return "the outbound " + config.outbound + " holds " + fileName +
+           " already, and the names after it: move the packets there aside";
   if (attach.busy)
     return "the outbound " + config.outbound + " is busy for " + to.text() + " (" +
            bsoBaseName(to) + ".bsy): try again later";
   return "cannot write into the outbound " + config.outbound + ": " + errnoText(attach.error);
 }
 
-LeagueGame ownGame(const LeagueConfig& config, const SpooledGame& game) {
+// The most packet names one export passes over for files of the same names still in the
+// outbound (a spool put back from a copy older than the packets it sent).
+constexpr int kMaxNamesTaken = 1000;
+
+LeagueGame ownGame(const LeagueConfig& config, Generation generation, const SpooledGame& game) {
   return LeagueGame{.score = game.score,
                     .time = game.time,
                     .address = config.address,
+                    .generation = generation,
                     .serial = game.serial,
                     .board = config.bbs,
                     .name = game.name};
 }
 
 // A member: the spool's games to the hub, in packets of at most kMaxPacketRecords.
-ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataDirectory) {
+ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataDirectory,
+                            FileSystem& files) {
   ExchangeResult result;
-  for (;;) {
-    Loaded<Spool> spool = loadSpool(dataDirectory);
+  for (int taken = 0;;) {
+    Loaded<Spool> spool = loadSpool(dataDirectory, files);
     if (!spool.ok())
       return failedWith(result,
                         loadProblem(dataDirectory, kSpoolFileName, spool.error, spool.damaged));
@@ -44,7 +53,7 @@ ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataD
     // The packet's serial is taken before the packet is written, so no two packets ever
     // share one, whatever happens after.
     const std::uint64_t serial = kept.nextPacket++;
-    if (int error = storeSpool(dataDirectory, kept); error != 0)
+    if (int error = storeSpool(dataDirectory, kept, files); error != 0)
       return failedWith(result,
                         leaguePath(dataDirectory, kSpoolFileName) + ": " + errnoText(error));
     const std::size_t count = std::min(kept.games.size(), kMaxPacketRecords);
@@ -52,16 +61,21 @@ ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataD
                         .kind = PacketKind::kScores,
                         .from = config.address,
                         .to = config.hub,
+                        .generation = kept.generation,
                         .serial = serial,
                         .games = {}};
     for (std::size_t i = 0; i < count; ++i)
-      packet.games.push_back(ownGame(config, kept.games[i]));
-    const std::string fileName = packetFileName(config.address, serial);
-    FlowAttach attach = attachFile(config.outbound, config.hub, fileName, formatPacket(packet));
+      packet.games.push_back(ownGame(config, kept.generation, kept.games[i]));
+    const std::string fileName = packetFileName(config.address, kept.generation, serial);
+    FlowAttach attach =
+        attachFile(config.outbound, config.hub, fileName, formatPacket(packet), files);
+    // The name is an unsent packet's: the next serial is tried, the packet there stays.
+    if (attach.taken && ++taken < kMaxNamesTaken)
+      continue;
     if (!attach.ok())
-      return failedWith(result, attachProblem(attach, config, config.hub));
+      return failedWith(result, attachProblem(attach, config, config.hub, fileName));
     kept.games.erase(kept.games.begin(), kept.games.begin() + static_cast<long>(count));
-    if (int error = storeSpool(dataDirectory, kept); error != 0)
+    if (int error = storeSpool(dataDirectory, kept, files); error != 0)
       return failedWith(result, "sent " + fileName + " but cannot mark its games sent in " +
                                     leaguePath(dataDirectory, kSpoolFileName) + ": " +
                                     errnoText(error));
@@ -75,13 +89,14 @@ ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataD
 
 // The hub: its own games join the standings, which then go to every member that does not
 // have them yet.
-ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDirectory) {
+ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDirectory,
+                         FileSystem& files) {
   ExchangeResult result;
-  Loaded<Spool> spool = loadSpool(dataDirectory);
+  Loaded<Spool> spool = loadSpool(dataDirectory, files);
   if (!spool.ok())
     return failedWith(result,
                       loadProblem(dataDirectory, kSpoolFileName, spool.error, spool.damaged));
-  Loaded<StandingsState> standings = loadStandings(dataDirectory);
+  Loaded<StandingsState> standings = loadStandings(dataDirectory, files);
   if (!standings.ok())
     return failedWith(
         result, loadProblem(dataDirectory, kStandingsFileName, standings.error, standings.damaged));
@@ -90,11 +105,11 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
   if (!kept.games.empty()) {
     std::vector<LeagueGame> games;
     for (const SpooledGame& game : kept.games)
-      games.push_back(ownGame(config, game));
+      games.push_back(ownGame(config, kept.generation, game));
     mergeGames(state, games);
     // The standings first: were the spool's games kept after a failure, they would be
     // seen the next time and count once.
-    if (int error = storeStandings(dataDirectory, state); error != 0)
+    if (int error = storeStandings(dataDirectory, state, files); error != 0)
       return failedWith(result,
                         leaguePath(dataDirectory, kStandingsFileName) + ": " + errnoText(error));
     result.notes.push_back("merged " + std::to_string(games.size()) + " games of this board");
@@ -113,7 +128,7 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
   }
   state.sent = std::move(sent);
   if (due.empty()) {
-    if (int error = storeSpool(dataDirectory, kept); error != 0)
+    if (int error = storeSpool(dataDirectory, kept, files); error != 0)
       return failedWith(result,
                         leaguePath(dataDirectory, kSpoolFileName) + ": " + errnoText(error));
     result.notes.push_back("every member has these standings already");
@@ -121,7 +136,7 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
   }
   std::uint64_t serial = kept.nextPacket;
   kept.nextPacket += due.size();
-  if (int error = storeSpool(dataDirectory, kept); error != 0)
+  if (int error = storeSpool(dataDirectory, kept, files); error != 0)
     return failedWith(result, leaguePath(dataDirectory, kSpoolFileName) + ": " + errnoText(error));
   std::string problem;
   for (const FtnAddress& member : due) {
@@ -129,20 +144,22 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
                         .kind = PacketKind::kStandings,
                         .from = config.address,
                         .to = member,
+                        .generation = kept.generation,
                         .serial = serial++,
                         .games = state.entries};
-    const std::string fileName = packetFileName(config.address, packet.serial);
-    FlowAttach attach = attachFile(config.outbound, member, fileName, formatPacket(packet));
+    const std::string fileName = packetFileName(config.address, kept.generation, packet.serial);
+    FlowAttach attach = attachFile(config.outbound, member, fileName, formatPacket(packet), files);
     if (!attach.ok()) {
-      // The others still get theirs; this one gets them at the next export.
+      // The others still get theirs; this one gets them at the next export (under a
+      // serial of its own, whatever holds this one's name).
       if (problem.empty())
-        problem = attachProblem(attach, config, member);
+        problem = attachProblem(attach, config, member, fileName);
       continue;
     }
     state.sent[member.text()] = state.version;
     result.notes.push_back("sent the standings to " + member.text() + " in " + fileName);
   }
-  if (int error = storeStandings(dataDirectory, state); error != 0)
+  if (int error = storeStandings(dataDirectory, state, files); error != 0)
     return failedWith(result,
                       leaguePath(dataDirectory, kStandingsFileName) + ": " + errnoText(error));
   if (!problem.empty())
@@ -151,15 +168,16 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
 }
 }  // namespace
 
-ExchangeResult exportLeague(const LeagueConfig& config, const std::string& dataDirectory) {
+ExchangeResult exportLeague(const LeagueConfig& config, const std::string& dataDirectory,
+                            FileSystem& files) {
   std::string problem;
-  Descriptor lock = lockForRun(dataDirectory, problem);
+  Descriptor lock = lockForRun(dataDirectory, problem, files);
   if (lock.get() < 0)
     return failedWith({}, problem);
-  ExchangeResult result =
-      config.isHub() ? exportHub(config, dataDirectory) : exportMember(config, dataDirectory);
+  ExchangeResult result = config.isHub() ? exportHub(config, dataDirectory, files)
+                                         : exportMember(config, dataDirectory, files);
   if (result.ok && config.isHub()) {
-    if (problem = writeBulletins(config, dataDirectory); !problem.empty())
+    if (problem = writeBulletins(config, dataDirectory, files); !problem.empty())
       return failedWith(std::move(result), problem);
   }
   return result;

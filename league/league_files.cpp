@@ -6,6 +6,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "league/group_files.h"
 #include "league/league_text.h"
 #include "platform/clock.h"
 #include "platform/file_lock.h"
@@ -15,8 +16,11 @@ namespace quorvan {
 
 namespace {
 
-constexpr std::string_view kSpoolMagic = "QUORVAN-LEAGUE-SPOOL 1";
-constexpr std::string_view kStandingsMagic = "QUORVAN-LEAGUE-STANDINGS 1";
+constexpr std::string_view kSpoolMagic = "QUORVAN-LEAGUE-SPOOL 2";
+constexpr std::string_view kStandingsMagic = "QUORVAN-LEAGUE-STANDINGS 2";
+// The formats before generations, read and brought forward.
+constexpr std::string_view kFirstSpoolMagic = "QUORVAN-LEAGUE-SPOOL 1";
+constexpr std::string_view kFirstStandingsMagic = "QUORVAN-LEAGUE-STANDINGS 1";
 constexpr const char* kLineEnd = "\r\n";
 // Far more than the bounded contents fill.
 constexpr std::size_t kMaxSpoolSize = 4 * 1024 * 1024;
@@ -24,9 +28,9 @@ constexpr std::size_t kMaxStandingsSize = 4 * 1024 * 1024;
 
 template <typename State>
 Loaded<State> load(const std::string& path, std::size_t limit,
-                   bool (*parse)(std::string_view, State&)) {
-  Loaded<State> loaded;
-  FileRead read = readFile(path, limit);
+                   bool (*parse)(std::string_view, State&), State fresh, FileSystem& files) {
+  Loaded<State> loaded{std::move(fresh)};
+  FileRead read = readFile(path, limit, {}, LinkRule::kTrustedOwners, files);
   if (read.status == ReadStatus::kNotOpened && read.error == ENOENT)
     return loaded;
   if (read.status == ReadStatus::kTooLarge)
@@ -40,8 +44,9 @@ Loaded<State> load(const std::string& path, std::size_t limit,
 
 // The order of the standings: the higher score first; of equal scores the earlier game.
 bool better(const LeagueGame& a, const LeagueGame& b) {
-  return std::tie(b.score, a.time, a.address.zone, a.address.net, a.address.node, a.serial) <
-         std::tie(a.score, b.time, b.address.zone, b.address.net, b.address.node, b.serial);
+  return std::tie(b.score, a.time, a.address.zone, a.address.net, a.address.node, a.generation,
+                  a.serial) < std::tie(a.score, b.time, b.address.zone, b.address.net,
+                                       b.address.node, b.generation, b.serial);
 }
 
 std::string entryKey(const LeagueGame& game) {
@@ -63,14 +68,34 @@ bool headerNumbers(std::string_view line, std::string_view word,
   return true;
 }
 
+// A game line of the standings before generations (no generation field): a game of
+// generation 0.
+bool parseFirstVersionGameLine(std::string_view line, LeagueGame& game) {
+  const std::vector<std::string_view> fields = splitAt(line, '\t');
+  if (fields.size() != 7)
+    return false;
+  std::string withGeneration;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i == 4)
+      withGeneration += Generation{}.text() + "\t";
+    withGeneration += std::string(fields[i]) + (i + 1 < fields.size() ? "\t" : "");
+  }
+  return parseGameLine(withGeneration, game);
+}
+
 }  // namespace
 
 std::string leaguePath(const std::string& dataDirectory, const std::string& name) {
   return (dataDirectory.empty() ? std::string(".") : dataDirectory) + "/" + name;
 }
 
+Spool newSpool() {
+  return Spool{.generation = drawGeneration(), .nextGame = 1, .nextPacket = 1, .games = {}};
+}
+
 std::string formatSpool(const Spool& spool) {
   std::string out = std::string(kSpoolMagic) + kLineEnd;
+  out += "generation " + spool.generation.text() + kLineEnd;
   out +=
       "next " + std::to_string(spool.nextGame) + " " + std::to_string(spool.nextPacket) + kLineEnd;
   for (const SpooledGame& game : spool.games) {
@@ -83,10 +108,19 @@ std::string formatSpool(const Spool& spool) {
 bool parseSpool(std::string_view text, Spool& spool) {
   const std::vector<std::string> lines = splitLines(text);
   std::vector<std::uint64_t> next;
-  if (lines.size() < 2 || lines[0] != kSpoolMagic || !headerNumbers(lines[1], "next", next, 2))
+  std::optional<Generation> generation;
+  std::size_t first = 0;
+  if (!lines.empty() && lines[0] == kFirstSpoolMagic) {
+    generation = drawGeneration();
+    first = 1;
+  } else if (lines.size() >= 2 && lines[0] == kSpoolMagic && lines[1].starts_with("generation ")) {
+    generation = parseGeneration(std::string_view(lines[1]).substr(11));
+    first = 2;
+  }
+  if (!generation || lines.size() <= first || !headerNumbers(lines[first], "next", next, 2))
     return false;
-  spool = Spool{.nextGame = next[0], .nextPacket = next[1], .games = {}};
-  for (std::size_t i = 2; i < lines.size(); ++i) {
+  spool = Spool{.generation = *generation, .nextGame = next[0], .nextPacket = next[1], .games = {}};
+  for (std::size_t i = first + 1; i < lines.size(); ++i) {
     const std::vector<std::string_view> fields = splitAt(lines[i], '\t');
     if (fields.size() != 5 || fields[0] != "game")
       return false;
@@ -102,22 +136,30 @@ bool parseSpool(std::string_view text, Spool& spool) {
   return spool.games.size() <= kMaxSpooled;
 }
 
-Loaded<Spool> loadSpool(const std::string& dataDirectory) {
-  return load<Spool>(leaguePath(dataDirectory, kSpoolFileName), kMaxSpoolSize, parseSpool);
+Loaded<Spool> loadSpool(const std::string& dataDirectory, FileSystem& files) {
+  return load<Spool>(leaguePath(dataDirectory, kSpoolFileName), kMaxSpoolSize, parseSpool,
+                     newSpool(), files);
 }
 
-int storeSpool(const std::string& dataDirectory, const Spool& spool) {
-  return writeWholeFile(leaguePath(dataDirectory, kSpoolFileName), formatSpool(spool)).error;
+int storeSpool(const std::string& dataDirectory, const Spool& spool, FileSystem& files) {
+  return writeGroupShared(leaguePath(dataDirectory, kSpoolFileName), formatSpool(spool), files)
+      .error;
 }
 
 std::string formatStandings(const StandingsState& state) {
   std::string out = std::string(kStandingsMagic) + kLineEnd;
   out += "version " + std::to_string(state.version) + kLineEnd;
+  for (Generation past : state.pastHubGenerations)
+    out += "past " + past.text() + kLineEnd;
+  if (state.hubGeneration)
+    out += "hub " + state.hubGeneration->text() + kLineEnd;
   for (const auto& [address, version] : state.sent)
     out += "sent " + address + " " + std::to_string(version) + kLineEnd;
-  for (const auto& [address, ranges] : state.seen) {
-    if (!ranges.ranges().empty())
-      out += "seen " + address + " " + ranges.text() + kLineEnd;
+  for (const auto& [address, seen] : state.seen) {
+    for (const auto& [generation, ranges] : seen.generations()) {
+      if (!ranges.ranges().empty())
+        out += "seen " + address + " " + generation.text() + " " + ranges.text() + kLineEnd;
+    }
   }
   for (const LeagueGame& entry : state.entries)
     out += gameLine(entry) + kLineEnd;
@@ -127,13 +169,27 @@ std::string formatStandings(const StandingsState& state) {
 bool parseStandings(std::string_view text, StandingsState& state) {
   const std::vector<std::string> lines = splitLines(text);
   std::vector<std::uint64_t> version;
-  if (lines.size() < 2 || lines[0] != kStandingsMagic ||
+  const bool firstVersion = !lines.empty() && lines[0] == kFirstStandingsMagic;
+  if (lines.size() < 2 || (lines[0] != kStandingsMagic && !firstVersion) ||
       !headerNumbers(lines[1], "version", version, 1))
     return false;
   state = StandingsState{};
   state.version = version[0];
   for (std::size_t i = 2; i < lines.size(); ++i) {
     const std::string& line = lines[i];
+    if (!firstVersion && (line.starts_with("hub ") || line.starts_with("past "))) {
+      const std::vector<std::string_view> parts = splitAt(line, ' ');
+      auto generation = parts.size() == 2 ? parseGeneration(parts[1]) : std::nullopt;
+      if (!generation || state.hubGeneration)
+        return false;
+      if (parts[0] == "hub")
+        state.hubGeneration = generation;
+      else if (state.pastHubGenerations.size() < kMaxPastHubGenerations)
+        state.pastHubGenerations.push_back(*generation);
+      else
+        return false;
+      continue;
+    }
     if (line.starts_with("sent ")) {
       const std::vector<std::string_view> parts = splitAt(line, ' ');
       auto address = parts.size() == 3 ? parseFtnAddress(parts[1]) : std::nullopt;
@@ -144,27 +200,35 @@ bool parseStandings(std::string_view text, StandingsState& state) {
       continue;
     }
     if (line.starts_with("seen ")) {
+      // What the hub merged of games before generations is forgotten: none comes again.
+      if (firstVersion)
+        continue;
       const std::vector<std::string_view> parts = splitAt(line, ' ');
-      auto address = parts.size() == 3 ? parseFtnAddress(parts[1]) : std::nullopt;
-      if (!address || !state.seen[address->text()].parse(parts[2]))
+      auto address = parts.size() == 4 ? parseFtnAddress(parts[1]) : std::nullopt;
+      auto generation = parts.size() == 4 ? parseGeneration(parts[2]) : std::nullopt;
+      SerialRanges ranges;
+      if (!address || !generation || !ranges.parse(parts[3]))
         return false;
+      state.seen[address->text()].restore(*generation, std::move(ranges));
       continue;
     }
     LeagueGame entry;
-    if (!parseGameLine(line, entry))
+    if (!(firstVersion ? parseFirstVersionGameLine(line, entry) : parseGameLine(line, entry)))
       return false;
     state.entries.push_back(std::move(entry));
   }
   return state.entries.size() <= kMaxStandings;
 }
 
-Loaded<StandingsState> loadStandings(const std::string& dataDirectory) {
+Loaded<StandingsState> loadStandings(const std::string& dataDirectory, FileSystem& files) {
   return load<StandingsState>(leaguePath(dataDirectory, kStandingsFileName), kMaxStandingsSize,
-                              parseStandings);
+                              parseStandings, StandingsState{}, files);
 }
 
-int storeStandings(const std::string& dataDirectory, const StandingsState& state) {
-  return writeWholeFile(leaguePath(dataDirectory, kStandingsFileName), formatStandings(state))
+int storeStandings(const std::string& dataDirectory, const StandingsState& state,
+                   FileSystem& files) {
+  return writeGroupShared(leaguePath(dataDirectory, kStandingsFileName), formatStandings(state),
+                          files)
       .error;
 }
 
@@ -188,7 +252,7 @@ std::size_t mergeGames(StandingsState& state, const std::vector<LeagueGame>& gam
   };
   compact();
   std::size_t fresh = 0;
-  SerialRanges* ranges = nullptr;
+  SeenGames* ranges = nullptr;
   std::string rangesAddress;
   for (const LeagueGame& game : games) {
     std::string address = game.address.text();
@@ -196,9 +260,9 @@ std::size_t mergeGames(StandingsState& state, const std::vector<LeagueGame>& gam
       ranges = &state.seen[address];
       rangesAddress = std::move(address);
     }
-    if (ranges->contains(game.serial))
+    if (ranges->contains(game.generation, game.serial))
       continue;
-    ranges->add(game.serial);
+    ranges->add(game.generation, game.serial);
     ++fresh;
     if (threshold && !better(game, *threshold))
       continue;
@@ -219,8 +283,8 @@ std::size_t mergeGames(StandingsState& state, const std::vector<LeagueGame>& gam
   return fresh;
 }
 
-Descriptor lockLeague(const std::string& dataDirectory, std::chrono::milliseconds limit,
-                      int& error) {
+Descriptor lockLeague(const std::string& dataDirectory, std::chrono::milliseconds limit, int& error,
+                      FileSystem& files) {
   // Another node holds the lock for milliseconds: a short pause between tries costs nothing.
   constexpr std::chrono::milliseconds kRetry{20};
   const std::string path = leaguePath(dataDirectory, kLeagueLockName);
@@ -229,14 +293,16 @@ Descriptor lockLeague(const std::string& dataDirectory, std::chrono::millisecond
   Descriptor lock;
   for (;;) {
     if (lock.get() < 0)
-      lock = openLockFile(path);
+      lock = openLockFile(path, LinkRule::kTrustedOwners, files);
     if (lock.get() < 0) {
       error = errno;
       return Descriptor();
     }
-    switch (tryLockExclusive(lock.get())) {
+    switch (tryLockExclusive(lock.get(), files)) {
       case LockAttempt::kTaken:
         if (stillNamedBy(lock.get(), path)) {
+          // Whoever made it, under whatever umask, every user of the group takes it.
+          openFileToTheGroup(lock.get(), dataDirectory, files);
           error = 0;
           return lock;
         }

@@ -1,22 +1,27 @@
 #pragma once
 // The league's files in the data directory, which every node's user shares (one group):
-//   LEAGUE.SPL  the spool: games finished here and not yet sent, with this board's next
-//               game serial and packet serial
+//   LEAGUE.SPL  the spool: games finished here and not yet sent, with the spool's
+//               generation (drawn when the spool is made) and this board's next game
+//               serial and packet serial in it
 //   LEAGUE.STD  the standings, and what the hub has merged (to ignore replays)
 //   LEAGUE.LCK  the lock every change of the two above is made under
 //   LEAGUE.LOG  one line per packet import looked at, appended
 //   LEAGUE.BAD/ packets import refused, moved aside
-// Both data files are CR LF text, replaced whole (platform/files.h), read bounded.
+// Both data files are CR LF text, replaced whole for the group (league/group_files.h),
+// read bounded.
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "league/generation.h"
 #include "league/league_packet.h"
 #include "league/seen_games.h"
 #include "platform/descriptor.h"
+#include "platform/file_system.h"
 
 namespace quorvan {
 
@@ -40,6 +45,7 @@ struct SpooledGame {
 };
 
 struct Spool {
+  Generation generation;           // drawn when the spool is made
   std::uint64_t nextGame = 1;      // this board's serial for its next game
   std::uint64_t nextPacket = 1;    // this board's serial for its next packet
   std::vector<SpooledGame> games;  // oldest first
@@ -51,9 +57,15 @@ struct StandingsState {
   std::uint64_t version = 0;
   // The hub: the version it last sent to each member, by address.
   std::map<std::string, std::uint64_t> sent;
-  std::vector<LeagueGame> entries;           // best first, at most kMaxStandings
-  std::map<std::string, SerialRanges> seen;  // the hub: by board address
+  std::vector<LeagueGame> entries;        // best first, at most kMaxStandings
+  std::map<std::string, SeenGames> seen;  // the hub: by board address
+  // A member: the generation of the hub's spool the standings came in, and the hub's
+  // generations before it, most recent last, whose packets are out of date.
+  std::optional<Generation> hubGeneration;
+  std::vector<Generation> pastHubGenerations;
 };
+// The most past generations of the hub a member remembers.
+inline constexpr std::size_t kMaxPastHubGenerations = 8;
 
 // A file read: its state, or why not. An absent file reads as a fresh state.
 template <typename State>
@@ -64,15 +76,23 @@ struct Loaded {
   bool ok() const { return error == 0 && !damaged; }
 };
 
+// An empty spool of a new generation.
+Spool newSpool();
 std::string formatSpool(const Spool& spool);
+// Also reads the spool of the format before generations, giving it a new generation.
 bool parseSpool(std::string_view text, Spool& spool);
-Loaded<Spool> loadSpool(const std::string& dataDirectory);
-int storeSpool(const std::string& dataDirectory, const Spool& spool);
+Loaded<Spool> loadSpool(const std::string& dataDirectory, FileSystem& files = machineFiles());
+int storeSpool(const std::string& dataDirectory, const Spool& spool,
+               FileSystem& files = machineFiles());
 
 std::string formatStandings(const StandingsState& state);
+// Also reads the standings of the format before generations: their games count as of
+// generation 0, and what the hub had merged of them is forgotten.
 bool parseStandings(std::string_view text, StandingsState& state);
-Loaded<StandingsState> loadStandings(const std::string& dataDirectory);
-int storeStandings(const std::string& dataDirectory, const StandingsState& state);
+Loaded<StandingsState> loadStandings(const std::string& dataDirectory,
+                                     FileSystem& files = machineFiles());
+int storeStandings(const std::string& dataDirectory, const StandingsState& state,
+                   FileSystem& files = machineFiles());
 
 // The games not seen before join the hub's standings: each is marked seen, and the best
 // game of each caller of each board is kept, the best kMaxStandings in all. The number of
@@ -81,7 +101,7 @@ std::size_t mergeGames(StandingsState& state, const std::vector<LeagueGame>& gam
 
 // Takes the league's lock, waiting for it up to `limit`; the descriptor that holds it, or
 // an invalid one with `error` set (ETIMEDOUT when it never came free).
-Descriptor lockLeague(const std::string& dataDirectory, std::chrono::milliseconds limit,
-                      int& error);
+Descriptor lockLeague(const std::string& dataDirectory, std::chrono::milliseconds limit, int& error,
+                      FileSystem& files = machineFiles());
 
 }  // namespace quorvan

@@ -7,9 +7,11 @@
 #include <ctime>
 
 #include "league/exchange_steps.h"
+#include "league/group_files.h"
 #include "league/league_exchange.h"
 #include "league/league_files.h"
 #include "league/league_packet.h"
+#include "league/league_text.h"
 #include "platform/durable_files.h"
 #include "platform/files.h"
 
@@ -65,11 +67,12 @@ std::string utcText(std::int64_t now) {
 
 class ImportRun {
  public:
-  ImportRun(const LeagueConfig& config, const std::string& dataDirectory, std::int64_t now)
-      : config_(config), data_(dataDirectory), now_(now) {}
+  ImportRun(const LeagueConfig& config, const std::string& dataDirectory, std::int64_t now,
+            FileSystem& files)
+      : config_(config), data_(dataDirectory), now_(now), files_(files) {}
 
   ExchangeResult run() {
-    Loaded<StandingsState> standings = loadStandings(data_);
+    Loaded<StandingsState> standings = loadStandings(data_, files_);
     if (!standings.ok())
       return failedWith(result_,
                         loadProblem(data_, kStandingsFileName, standings.error, standings.damaged));
@@ -77,7 +80,7 @@ class ImportRun {
     std::vector<std::string> names;
     if (fileKind(config_.inbound) != FileKind::kDirectory)
       return failedWith(result_, "the inbound " + config_.inbound + " is not a directory");
-    for (std::string& name : namesStartingWith(config_.inbound, kPacketPrefix)) {
+    for (std::string& name : namesStartingWith(config_.inbound, kPacketPrefix, files_)) {
       if (isPacketFileName(name))
         names.push_back(std::move(name));
     }
@@ -88,7 +91,7 @@ class ImportRun {
     }
     if (result_.notes.empty())
       result_.notes.push_back("no packets in " + config_.inbound);
-    if (std::string problem = writeBulletins(config_, data_); !problem.empty())
+    if (std::string problem = writeBulletins(config_, data_, files_); !problem.empty())
       return failedWith(result_, problem);
     return result_;
   }
@@ -111,7 +114,7 @@ class ImportRun {
                           " bytes, more than " + std::to_string(kMaxPacketSize));
       return true;
     }
-    FileRead read = readFile(path, kMaxPacketSize);
+    FileRead read = readFile(path, kMaxPacketSize, {}, LinkRule::kTrustedOwners, files_);
     if (!read.ok()) {
       if (read.status == ReadStatus::kTooLarge)
         moveAside(name, "refused: grew past " + std::to_string(kMaxPacketSize) + " bytes");
@@ -136,7 +139,11 @@ class ImportRun {
     StandingsState next = state_;
     std::string done;
     if (config_.isHub()) {
-      const std::size_t fresh = mergeGames(next, packet.games);
+      // Every game is shown under the name the roster gives its board.
+      std::vector<LeagueGame> games = packet.games;
+      for (LeagueGame& game : games)
+        game.board = config_.boardName(game.address);
+      const std::size_t fresh = mergeGames(next, games);
       if (fresh == 0) {
         seen(name, "seen before: all " + std::to_string(packet.games.size()) +
                        " games are merged already");
@@ -145,30 +152,49 @@ class ImportRun {
       done = "merged " + std::to_string(fresh) + " new games of " +
              std::to_string(packet.games.size()) + " from " + packet.from.text();
     } else {
-      if (packet.serial <= next.version) {
-        seen(name, "seen before: standings " + std::to_string(packet.serial) + ", these are " +
-                       std::to_string(next.version));
+      if (std::string old = outOfDate(next, packet); !old.empty()) {
+        seen(name, old);
         return true;
       }
+      if (next.hubGeneration && *next.hubGeneration != packet.generation) {
+        next.pastHubGenerations.push_back(*next.hubGeneration);
+        if (next.pastHubGenerations.size() > kMaxPastHubGenerations)
+          next.pastHubGenerations.erase(next.pastHubGenerations.begin());
+      }
+      next.hubGeneration = packet.generation;
       next.entries = packet.games;
       next.version = packet.serial;
       done = "took the standings " + std::to_string(packet.serial) + " (" +
              std::to_string(packet.games.size()) + " entries)";
     }
-    if (int error = storeStandings(data_, next); error != 0) {
+    if (int error = storeStandings(data_, next, files_); error != 0) {
       log(name, "left in the inbound: cannot write the standings: " + errnoText(error));
       result_ = failedWith(std::move(result_),
                            leaguePath(data_, kStandingsFileName) + ": " + errnoText(error));
       return false;
     }
     state_ = std::move(next);
-    removeFile(config_.inbound + "/" + name);
+    removeFile(config_.inbound + "/" + name, files_);
     log(name, done);
     return true;
   }
 
+  // A member: why the hub's standings packet is older than the standings held, "" when it
+  // is not. The hub's packets count up within one generation of its spool; a packet of a
+  // new generation (the hub's spool was made again) is newer than any before it.
+  static std::string outOfDate(const StandingsState& held, const LeaguePacket& packet) {
+    const auto& past = held.pastHubGenerations;
+    if (std::find(past.begin(), past.end(), packet.generation) != past.end())
+      return "seen before: standings of the hub's generation " + packet.generation.text() +
+             ", which a newer one followed";
+    if (held.hubGeneration == packet.generation && packet.serial <= held.version)
+      return "seen before: standings " + std::to_string(packet.serial) + ", these are " +
+             std::to_string(held.version);
+    return "";
+  }
+
   void seen(const std::string& name, const std::string& what) {
-    removeFile(config_.inbound + "/" + name);
+    removeFile(config_.inbound + "/" + name, files_);
     log(name, what);
   }
 
@@ -178,42 +204,45 @@ class ImportRun {
   void moveAside(const std::string& name, const std::string& why) {
     const std::string from = config_.inbound + "/" + name;
     const std::string bad = leaguePath(data_, kBadPacketsName);
-    int error = makeDirectory(bad);
+    int error = makeGroupDirectory(bad, files_);
     const std::string aside = std::to_string(now_) + "-" + name;
     if (error == 0)
-      error = renameFile(from, bad + "/" + aside);
+      error = renameFile(from, bad + "/" + aside, files_);
     if (error == 0) {
-      log(name, why + "; moved to " + std::string(kBadPacketsName) + "/" + aside);
+      log(name, why + "; moved to " + std::string(kBadPacketsName) + "/" + shownName(aside));
       return;
     }
-    if (renameFile(from, from + ".bad") == 0) {
-      log(name, why + "; renamed to " + name + ".bad in the inbound");
+    if (renameFile(from, from + ".bad", files_) == 0) {
+      log(name, why + "; renamed to " + shownName(name) + ".bad in the inbound");
       return;
     }
     log(name, why + "; could not be moved aside: " + errnoText(error));
   }
 
+  // `name` is the file's in the inbound, whoever chose it: shown escaped.
   void log(const std::string& name, const std::string& what) {
-    const std::string line = utcText(now_) + " " + name + " " + what;
-    result_.notes.push_back(name + ": " + what);
-    appendToFile(leaguePath(data_, kLeagueLogName), line + "\n");
+    const std::string shown = shownName(name);
+    const std::string line = utcText(now_) + " " + shown + " " + what;
+    result_.notes.push_back(shown + ": " + what);
+    appendGroupShared(leaguePath(data_, kLeagueLogName), line + "\n", files_);
   }
 
   const LeagueConfig& config_;
   const std::string& data_;
   std::int64_t now_;
+  FileSystem& files_;
   StandingsState state_;
   ExchangeResult result_;
 };
 }  // namespace
 
 ExchangeResult importLeague(const LeagueConfig& config, const std::string& dataDirectory,
-                            std::int64_t now) {
+                            std::int64_t now, FileSystem& files) {
   std::string problem;
-  Descriptor lock = lockForRun(dataDirectory, problem);
+  Descriptor lock = lockForRun(dataDirectory, problem, files);
   if (lock.get() < 0)
     return failedWith({}, problem);
-  return ImportRun(config, dataDirectory, now).run();
+  return ImportRun(config, dataDirectory, now, files).run();
 }
 
 }  // namespace quorvan

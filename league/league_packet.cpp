@@ -10,6 +10,8 @@ namespace quorvan {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+// The lines before the records: the magic, league, kind, from, to, generation, serial, count.
+constexpr std::size_t kHeaderLines = 8;
 
 std::string kindText(PacketKind kind) {
   return kind == PacketKind::kScores ? "scores" : "standings";
@@ -40,27 +42,29 @@ bool headerValue(std::string_view line, std::string_view word, std::string_view&
 
 bool parseGameLine(std::string_view line, LeagueGame& game) {
   const std::vector<std::string_view> fields = splitAt(line, '\t');
-  if (fields.size() != 7 || fields[0] != "game")
+  if (fields.size() != 8 || fields[0] != "game")
     return false;
   auto score = parseDigits(fields[1], kMaxNumberDigits);
   auto time = parseDigits(fields[2], kMaxNumberDigits);
   auto address = parseFtnAddress(fields[3]);
-  auto serial = parseDigits(fields[4], kMaxNumberDigits);
-  if (!score || !time || !address || !serial || address->text() != fields[3])
+  auto generation = parseGeneration(fields[4]);
+  auto serial = parseDigits(fields[5], kMaxNumberDigits);
+  if (!score || !time || !address || !generation || !serial || address->text() != fields[3])
     return false;
   game.score = static_cast<long long>(*score);
   game.time = static_cast<std::int64_t>(*time);
   game.address = *address;
+  game.generation = *generation;
   game.serial = *serial;
-  game.board = leagueName(fields[5]);
-  game.name = leagueName(fields[6]);
+  game.board = leagueName(fields[6]);
+  game.name = leagueName(fields[7]);
   return !game.board.empty() && !game.name.empty();
 }
 
 std::string gameLine(const LeagueGame& game) {
   return "game\t" + std::to_string(game.score) + "\t" + std::to_string(game.time) + "\t" +
-         game.address.text() + "\t" + std::to_string(game.serial) + "\t" + game.board + "\t" +
-         game.name;
+         game.address.text() + "\t" + game.generation.text() + "\t" + std::to_string(game.serial) +
+         "\t" + game.board + "\t" + game.name;
 }
 
 std::string formatPacket(const LeaguePacket& packet) {
@@ -70,6 +74,7 @@ std::string formatPacket(const LeaguePacket& packet) {
   out += "kind " + kindText(packet.kind) + std::string(kLineEnd);
   out += "from " + packet.from.text() + std::string(kLineEnd);
   out += "to " + packet.to.text() + std::string(kLineEnd);
+  out += "generation " + packet.generation.text() + std::string(kLineEnd);
   out += "serial " + std::to_string(packet.serial) + std::string(kLineEnd);
   out += "count " + std::to_string(packet.games.size()) + std::string(kLineEnd);
   for (const LeagueGame& game : packet.games)
@@ -83,6 +88,10 @@ PacketParse parsePacket(std::string_view bytes) {
     return refused("larger than " + std::to_string(kMaxPacketSize) + " bytes");
   if (bytes.substr(0, kPacketMagic.size() - 1) != kPacketMagic.substr(0, kPacketMagic.size() - 1))
     return refused("not a league packet");
+  if (bytes.starts_with(std::string(kFirstVersionMagic) + std::string(kLineEnd)))
+    return refused(
+        "version 1 of the packet format, from a board whose quorvan is older than this one's: "
+        "this board takes version 2 only; the sender must upgrade");
   if (bytes.substr(0, kPacketMagic.size() + kLineEnd.size()) !=
       std::string(kPacketMagic) + std::string(kLineEnd))
     return refused("a version of the packet format this program does not know");
@@ -105,7 +114,7 @@ PacketParse parsePacket(std::string_view bytes) {
     start = end + kLineEnd.size();
   }
   std::string_view crcText;
-  if (lines.size() < 8 || !headerValue(lines.back(), "crc", crcText))
+  if (lines.size() < kHeaderLines + 1 || !headerValue(lines.back(), "crc", crcText))
     return refused("truncated: no checksum line");
   if (crcText != hex8(crc32(bytes.substr(0, lastStart))))
     return refused("the checksum does not match");
@@ -126,30 +135,35 @@ PacketParse parsePacket(std::string_view bytes) {
     return refused("line 5 is not the addressee's address");
   packet.from = *from;
   packet.to = *to;
+  std::optional<Generation> generation;
+  if (!headerValue(lines[5], "generation", value) || !(generation = parseGeneration(value)))
+    return refused("line 6 is not the sender's generation");
+  packet.generation = *generation;
   std::optional<std::uint64_t> serial, count;
-  if (!headerValue(lines[5], "serial", value) || !(serial = parseDigits(value)))
-    return refused("line 6 is not the packet's serial");
+  if (!headerValue(lines[6], "serial", value) || !(serial = parseDigits(value)))
+    return refused("line 7 is not the packet's serial");
   packet.serial = *serial;
-  if (!headerValue(lines[6], "count", value) || !(count = parseDigits(value, 6)))
-    return refused("line 7 is not the count of records");
+  if (!headerValue(lines[7], "count", value) || !(count = parseDigits(value, 6)))
+    return refused("line 8 is not the count of records");
   const std::size_t limit = packet.kind == PacketKind::kScores ? kMaxPacketRecords : kMaxStandings;
   if (*count > limit)
     return refused("more than " + std::to_string(limit) + " records");
-  if (*count != lines.size() - 8)
+  if (*count != lines.size() - kHeaderLines - 1)
     return refused("the count says " + std::to_string(*count) + " records, the packet holds " +
-                   std::to_string(lines.size() - 8));
+                   std::to_string(lines.size() - kHeaderLines - 1));
   packet.games.resize(*count);
   for (std::size_t i = 0; i < *count; ++i) {
-    if (!parseGameLine(lines[7 + i], packet.games[i]))
-      return refused("line " + std::to_string(8 + i) + " is not a well-formed record");
+    if (!parseGameLine(lines[kHeaderLines + i], packet.games[i]))
+      return refused("line " + std::to_string(kHeaderLines + 1 + i) +
+                     " is not a well-formed record");
   }
   parse.ok = true;
   return parse;
 }
 
-std::string packetFileName(const FtnAddress& from, std::uint64_t serial) {
+std::string packetFileName(const FtnAddress& from, Generation generation, std::uint64_t serial) {
   return std::string(kPacketPrefix) + std::to_string(from.zone) + "-" + std::to_string(from.net) +
-         "-" + std::to_string(from.node) + "-" + std::to_string(serial) +
+         "-" + std::to_string(from.node) + "-" + generation.text() + "-" + std::to_string(serial) +
          std::string(kPacketSuffix);
 }
 

@@ -1,30 +1,36 @@
 #pragma once
-// League packets, version 1 (docs/league-packets.md): the text a board sends another
+// League packets, version 2 (docs/league-packets.md): the text a board sends another
 // through the mailer. A member sends its finished games to the hub (kind "scores"); the
 // hub sends the standings to every member (kind "standings").
 //
 // CR LF lines, printable ASCII with TAB between a record's fields:
-//   QUORVAN-LEAGUE 1
+//   QUORVAN-LEAGUE 2
 //   league <league's name>
 //   kind scores | standings
 //   from <sender's address>
 //   to <addressee's address>
-//   serial <packet serial, unique per sender>
+//   generation <the sender's spool generation, 16 lowercase hex digits>
+//   serial <packet serial, unique per sender and generation>
 //   count <records>
-//   game TAB score TAB time TAB address TAB serial TAB board TAB name   (count times)
+//   game TAB score TAB time TAB address TAB generation TAB serial TAB board TAB name
+//                                                                       (count times)
 //   crc <CRC-32 of every byte before this line, 8 lowercase hex digits>
-// A game is known by the address of the board it was played on and that board's serial
-// for it, so a game merged twice counts once.
+// A game is known by the address of the board it was played on, that board's spool
+// generation and its serial for it, so a game merged twice counts once, and a board whose
+// spool was lost and made again never sends a game under the id of one merged before.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "league/generation.h"
 #include "league/league_config.h"
 
 namespace quorvan {
 
-inline constexpr std::string_view kPacketMagic = "QUORVAN-LEAGUE 1";
+inline constexpr std::string_view kPacketMagic = "QUORVAN-LEAGUE 2";
+// The first line of the packets of the format before generations.
+inline constexpr std::string_view kFirstVersionMagic = "QUORVAN-LEAGUE 1";
 // A larger file is refused by its size, unread.
 inline constexpr std::size_t kMaxPacketSize = 1024 * 1024;
 // The most games one packet carries: well under the size bound at the longest lines.
@@ -32,7 +38,8 @@ inline constexpr std::size_t kMaxPacketRecords = 5000;
 // The most entries the standings hold, and a standings packet carries.
 inline constexpr std::size_t kMaxStandings = 100;
 // The league's packets in an outbound or inbound: kPacketPrefix, the sender's zone, net,
-// node and the packet's serial, kPacketSuffix ("quorvan-league-2-5020-1-17.qlp").
+// node, generation and the packet's serial, kPacketSuffix
+// ("quorvan-league-2-5020-1-5be3a1f09c0d2e47-17.qlp").
 inline constexpr std::string_view kPacketPrefix = "quorvan-league-";
 inline constexpr std::string_view kPacketSuffix = ".qlp";
 // Scores and times are at most this many digits.
@@ -44,7 +51,9 @@ struct LeagueGame {
   long long score = 0;
   std::int64_t time = 0;     // when it ended, seconds since 1970 UTC
   FtnAddress address;        // the board it was played on
-  std::uint64_t serial = 0;  // that board's serial for it
+  Generation generation{};   // that board's spool generation (0: a game of a file from
+                             // before generations)
+  std::uint64_t serial = 0;  // that board's serial for it, in that generation
   std::string board;         // that board's name
   std::string name;          // the caller's name
   bool operator==(const LeagueGame&) const = default;
@@ -54,13 +63,14 @@ struct LeaguePacket {
   std::string league;
   PacketKind kind = PacketKind::kScores;
   FtnAddress from, to;
+  Generation generation{};  // the sender's
   std::uint64_t serial = 0;
   std::vector<LeagueGame> games;
   bool operator==(const LeaguePacket&) const = default;
 };
 
 // A record's line without its line end, as packets and the standings file hold it:
-// "game", score, time, address, serial, board and name, TAB between.
+// "game", score, time, address, generation, serial, board and name, TAB between.
 std::string gameLine(const LeagueGame& game);
 // The record of such a line, names cleaned; false when the line is not one.
 bool parseGameLine(std::string_view line, LeagueGame& game);
@@ -77,8 +87,8 @@ struct PacketParse {
 // count, checksum); names are cleaned by leagueName. Who may send it is the import's check.
 PacketParse parsePacket(std::string_view bytes);
 
-// The file name of the packet `serial` from `from`.
-std::string packetFileName(const FtnAddress& from, std::uint64_t serial);
+// The file name of the packet `serial` of `generation` from `from`.
+std::string packetFileName(const FtnAddress& from, Generation generation, std::uint64_t serial);
 // Whether a file name in an inbound is a league packet's.
 bool isPacketFileName(std::string_view name);
 

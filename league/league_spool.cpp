@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "league/league_config.h"
 #include "league/league_files.h"
@@ -14,25 +15,36 @@ namespace {
 // The door waits this long at most for an export or import to let go of the lock.
 constexpr std::chrono::milliseconds kRecordLockLimit{5000};
 
+LeagueRecord notRecorded(int error, const std::string& why, std::string_view name,
+                         long long score) {
+  return {error, why + "; the league did not get the game of " + shownName(name) + " (" +
+                     std::to_string(score) + " points)"};
+}
+
 }  // namespace
 
-int recordLeagueGame(const std::string& dataDirectory, std::string_view callerName, long long score,
-                     std::int64_t unixTime) {
+LeagueRecord recordGameInLeague(const std::string& dataDirectory, std::string_view callerName,
+                                long long score, std::int64_t unixTime, FileSystem& files) {
   const LeagueConfigRead config = readLeagueConfig(dataDirectory);
   if (config.state == LeagueConfigRead::State::kAbsent)
-    return 0;
-  if (config.state == LeagueConfigRead::State::kMalformed)
-    return EINVAL;
+    return {};
   const std::string name = leagueName(callerName);
+  if (config.state == LeagueConfigRead::State::kMalformed)
+    return notRecorded(EINVAL, leagueConfigFault(config, dataDirectory), name, score);
   if (name.empty() || score <= 0)
-    return 0;
+    return {};
+  const std::string spoolPath = leaguePath(dataDirectory, kSpoolFileName);
   int error = 0;
-  Descriptor lock = lockLeague(dataDirectory, kRecordLockLimit, error);
+  Descriptor lock = lockLeague(dataDirectory, kRecordLockLimit, error, files);
   if (lock.get() < 0)
-    return error;
-  Loaded<Spool> spool = loadSpool(dataDirectory);
+    return notRecorded(error,
+                       leaguePath(dataDirectory, kLeagueLockName) + ": " + std::strerror(error),
+                       name, score);
+  Loaded<Spool> spool = loadSpool(dataDirectory, files);
+  if (spool.damaged)
+    return notRecorded(EILSEQ, spoolPath + " is damaged: fix or remove it", name, score);
   if (!spool.ok())
-    return spool.damaged ? EILSEQ : spool.error;
+    return notRecorded(spool.error, spoolPath + ": " + std::strerror(spool.error), name, score);
   Spool& kept = spool.state;
   // Within the digits a packet carries.
   constexpr long long kLargest = 999999999999999999;
@@ -40,7 +52,14 @@ int recordLeagueGame(const std::string& dataDirectory, std::string_view callerNa
                         std::min(score, kLargest), name});
   if (kept.games.size() > kMaxSpooled)
     kept.games.erase(kept.games.begin(), kept.games.end() - kMaxSpooled);
-  return storeSpool(dataDirectory, kept);
+  if (int stored = storeSpool(dataDirectory, kept, files); stored != 0)
+    return notRecorded(stored, spoolPath + ": " + std::strerror(stored), name, score);
+  return {};
+}
+
+int recordLeagueGame(const std::string& dataDirectory, std::string_view callerName, long long score,
+                     std::int64_t unixTime) {
+  return recordGameInLeague(dataDirectory, callerName, score, unixTime).error;
 }
 
 }  // namespace quorvan

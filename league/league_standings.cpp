@@ -1,5 +1,6 @@
 #include "league/league_standings.h"
 
+#include <algorithm>
 #include <array>
 
 #include "league/league_files.h"
@@ -27,18 +28,23 @@ std::string fitted(std::string text, std::size_t width) {
   return text;
 }
 
-// One place, 71 columns: "[ 1]", the score right-aligned in 9, the caller in 30 and the
-// board in 24, two blanks between. An empty place is blank after its number.
-std::string placeText(std::size_t place, const StandingsEntry* entry) {
+// The score's column: 9 wide, wider for the longest score shown (up to the 18 digits a
+// packet carries), so no digit is ever cut; the board's column gives way.
+constexpr std::size_t kScoreWidth = 9;
+constexpr std::size_t kBoardWidth = 22;
+
+// One place, 71 columns: "[ 1]", the score right-aligned in `scoreWidth`, the caller in 30
+// and the board in the rest, two blanks between. An empty place is blank after its number.
+std::string placeText(std::size_t place, const StandingsEntry* entry, std::size_t scoreWidth) {
   std::string number = std::to_string(place);
   std::string text = "[" + blanks(2 - number.size()) + number + "]";
   if (entry == nullptr)
     return fitted(text, 71);
   std::string score = std::to_string(entry->score);
-  if (score.size() < 9)
-    score = blanks(9 - score.size()) + score;
-  return text + "  " + fitted(score, 9) + "  " + fitted(entry->name, 30) + "  " +
-         fitted(entry->board, 22);
+  if (score.size() < scoreWidth)
+    score = blanks(scoreWidth - score.size()) + score;
+  return text + "  " + score + "  " + fitted(entry->name, 30) + "  " +
+         fitted(entry->board, kBoardWidth + kScoreWidth - scoreWidth);
 }
 
 enum class Style { kAnsi, kPlain };
@@ -49,6 +55,9 @@ std::string bulletin(const std::vector<StandingsEntry>& standings, Style style) 
   const std::string brown = ansi ? kEsc + "[0;33m" : "";
   const std::size_t titleLeft = (67 - kTitle.size()) / 2;
   const std::size_t titleRight = 67 - kTitle.size() - titleLeft;
+  std::size_t scoreWidth = kScoreWidth;
+  for (std::size_t i = 0; i < kBulletinPlaces && i < standings.size(); ++i)
+    scoreWidth = std::max(scoreWidth, std::to_string(standings[i].score).size());
   std::string out;
   if (ansi) {
     out += kEsc + "[40m" + kEsc + "[2J" + kEsc + "[0;33m" + shades(79) + kLineEnd;
@@ -64,8 +73,8 @@ std::string bulletin(const std::vector<StandingsEntry>& standings, Style style) 
   }
   for (std::size_t i = 0; i < kBulletinPlaces; ++i) {
     const StandingsEntry* entry = i < standings.size() ? &standings[i] : nullptr;
-    out += shades(2) + blanks(2) + white + placeText(i + 1, entry) + blanks(2) + brown + shades(2) +
-           kLineEnd;
+    out += shades(2) + blanks(2) + white + placeText(i + 1, entry, scoreWidth) + blanks(2) + brown +
+           shades(2) + kLineEnd;
   }
   out += shades(79) + kEsc + "[0m" + kLineEnd;
   return out;
@@ -73,8 +82,9 @@ std::string bulletin(const std::vector<StandingsEntry>& standings, Style style) 
 
 }  // namespace
 
-std::vector<StandingsEntry> readLeagueStandings(const std::string& dataDirectory) {
-  Loaded<StandingsState> loaded = loadStandings(dataDirectory);
+std::vector<StandingsEntry> readLeagueStandings(const std::string& dataDirectory,
+                                                FileSystem& files) {
+  Loaded<StandingsState> loaded = loadStandings(dataDirectory, files);
   std::vector<StandingsEntry> standings;
   if (!loaded.ok())
     return standings;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace quorvan {
 
 struct StandingsEntry {
@@ -13,7 +15,8 @@ struct StandingsEntry {
 };
 
 // The standings held in `dataDirectory`, best first; empty when there are none.
-std::vector<StandingsEntry> readLeagueStandings(const std::string& dataDirectory);
+std::vector<StandingsEntry> readLeagueStandings(const std::string& dataDirectory,
+                                                FileSystem& files = machineFiles());
 std::string leagueAnsiBulletin(const std::vector<StandingsEntry>& standings);
 std::string leaguePlainBulletin(const std::vector<StandingsEntry>& standings);
 

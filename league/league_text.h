@@ -14,6 +14,11 @@ namespace quorvan {
 // cleaning (a letter of the code page's upper half) becomes '?'.
 std::string leagueName(std::string_view name);
 
+// A name from outside (a file in the inbound) as the log and the terminal show it: printable
+// ASCII as it is, every other byte and the backslash as \xNN, so no name can end a log line
+// or reach a terminal as a control sequence.
+std::string shownName(std::string_view name);
+
 // Whether every byte is printable ASCII (32-126).
 bool isPrintableAscii(std::string_view text);
 

@@ -28,18 +28,6 @@ LeagueToolOutcome failure(int code, const std::string& message) {
   return {code, "", "quorvan-league: " + message + "\n"};
 }
 
-std::string configProblem(const LeagueConfigRead& read, const std::string& dataDirectory) {
-  const std::string path = leaguePath(dataDirectory, kLeagueConfigName);
-  if (read.state == LeagueConfigRead::State::kAbsent)
-    return "no " + path + ": this board is in no league";
-  std::string where = path;
-  if (read.line > 0)
-    where += " line " + std::to_string(read.line);
-  if (!read.key.empty())
-    where += ": " + read.key;
-  return where + " " + read.problem;
-}
-
 std::string lines(const std::vector<std::string>& notes) {
   std::string out;
   for (const std::string& note : notes)
@@ -75,7 +63,7 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
   }
   const LeagueConfigRead read = readLeagueConfig(dataDirectory);
   if (read.state != LeagueConfigRead::State::kOk)
-    return failure(kLeagueFailed, configProblem(read, dataDirectory));
+    return failure(kLeagueFailed, leagueConfigFault(read, dataDirectory));
   const std::string& command = words[0];
   if (command == "standings") {
     Loaded<StandingsState> loaded = loadStandings(dataDirectory);

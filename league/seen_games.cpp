@@ -35,10 +35,8 @@ void SerialRanges::add(std::uint64_t serial) {
   } else {
     ranges_.insert(after, Range{serial, serial});
   }
-  if (ranges_.size() > kMaxRanges) {
-    ranges_[1].first = ranges_[0].first;
+  if (ranges_.size() > kMaxRanges)
     ranges_.erase(ranges_.begin());
-  }
 }
 
 std::string SerialRanges::text() const {
@@ -67,6 +65,32 @@ bool SerialRanges::parse(std::string_view text) {
     ranges_.push_back({*first, *last});
   }
   return ranges_.size() <= kMaxRanges;
+}
+
+bool SeenGames::contains(Generation generation, std::uint64_t serial) const {
+  return std::any_of(generations_.begin(), generations_.end(), [&](const auto& held) {
+    return held.first == generation && held.second.contains(serial);
+  });
+}
+
+void SeenGames::add(Generation generation, std::uint64_t serial) {
+  auto held = std::find_if(generations_.begin(), generations_.end(),
+                           [&](const auto& entry) { return entry.first == generation; });
+  if (held == generations_.end()) {
+    generations_.emplace_back(generation, SerialRanges{});
+    if (generations_.size() > kMaxGenerations)
+      generations_.erase(generations_.begin());
+  } else if (std::next(held) != generations_.end()) {
+    std::rotate(held, std::next(held), generations_.end());
+  }
+  generations_.back().second.add(serial);
+}
+
+void SeenGames::restore(Generation generation, SerialRanges ranges) {
+  std::erase_if(generations_, [&](const auto& entry) { return entry.first == generation; });
+  generations_.emplace_back(generation, std::move(ranges));
+  if (generations_.size() > kMaxGenerations)
+    generations_.erase(generations_.begin());
 }
 
 }  // namespace quorvan

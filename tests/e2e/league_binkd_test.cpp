@@ -98,7 +98,9 @@ class LeagueOverBinkd : public ::testing::Test {
     west_ = &network_->addNode("west", kWestAddress);
     network_->link("east", "hub", "EastSecret1");
     network_->link("west", "hub", "WestSecret2");
-    writeLeagueConfig(*hub_, "Harbour Hub", std::string(kEastAddress) + " " + kWestAddress);
+    writeLeagueConfig(*hub_, "Harbour Hub", std::string(kEastAddress) + " " + kWestAddress,
+                      "board = " + std::string(kEastAddress) +
+                          " East Board\nboard = " + kWestAddress + " West Board\n");
     writeLeagueConfig(*east_, "East Board");
     writeLeagueConfig(*west_, "West Board");
     ASSERT_TRUE(network_->startHub("hub")) << network_->problem() << '\n' << network_->logs();
@@ -110,15 +112,16 @@ class LeagueOverBinkd : public ::testing::Test {
     }
   }
 
+  // The hub's roster: its members, and the names their games are shown under.
   static void writeLeagueConfig(const BinkdNode& board, const std::string& bbs,
-                                const std::string& members = "") {
+                                const std::string& members = "", const std::string& names = "") {
     std::ofstream out(board.data() + "/league.cfg");
     out << "# the loopback league\nleague = Loopback League\naddress = " << board.address
         << "\nbbs = " << bbs << "\nhub = " << kHubAddress << "\noutbound = " << board.outbound()
         << "\ninbound = " << board.inbound() << "\nbulletin_plain = " << board.data()
         << "/LEAGUE.TXT\n";
     if (!members.empty())
-      out << "members = " << members << '\n';
+      out << "members = " << members << '\n' << names;
   }
 
   static Finished league(const BinkdNode& board, const std::string& command) {

@@ -2,11 +2,15 @@
 // messages, the settings found in QUORVAN_DATA or the working directory, and nothing
 // written when the settings are missing or wrong.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "league/league_files.h"
+#include "league/league_packet.h"
 #include "league/league_spool.h"
 #include "tests/e2e/program_run.h"
 #include "tests/support/rig.h"
@@ -81,8 +85,8 @@ TEST(LeagueTool, MissingOrMalformedSettingsStopEverything) {
 TEST(LeagueTool, ExportImportAndStandingsThroughTheProgram) {
   testing::TempDir here, member, hub, memberOut, hubOut, hubIn;
   member.write("league.cfg", settings("2:5020/2", "Member One", memberOut.path(), "/in"));
-  hub.write("league.cfg",
-            settings("2:5020/1", "The Hub", hubOut.path(), hubIn.path(), "members = 2:5020/2\n"));
+  hub.write("league.cfg", settings("2:5020/1", "The Hub", hubOut.path(), hubIn.path(),
+                                   "members = 2:5020/2\nboard = 2:5020/2 Member One\n"));
   ASSERT_EQ(recordLeagueGame(member.path(), "ANN", 500, 1765000000), 0);
 
   // An outbound that is not there: the games stay for the next run.
@@ -96,12 +100,13 @@ TEST(LeagueTool, ExportImportAndStandingsThroughTheProgram) {
   member.write("league.cfg", settings("2:5020/2", "Member One", memberOut.path(), "/in"));
   Finished sent = league(member, {"export"});
   EXPECT_EQ(exitCode(sent), 0) << sent.err;
-  EXPECT_EQ(sent.out, "sent 1 games to 2:5020/1 in quorvan-league-2-5020-2-2.qlp\n");
-  std::filesystem::rename(memberOut.file("quorvan-league-2-5020-2-2.qlp"),
-                          hubIn.file("quorvan-league-2-5020-2-2.qlp"));
+  const std::string packet =
+      packetFileName({2, 5020, 2}, loadSpool(member.path()).state.generation, 2);
+  EXPECT_EQ(sent.out, "sent 1 games to 2:5020/1 in " + packet + "\n");
+  std::filesystem::rename(memberOut.file(packet), hubIn.file(packet));
   Finished taken = league(here, {"import"}, hub.path());
   EXPECT_EQ(exitCode(taken), 0) << taken.err;
-  EXPECT_EQ(taken.out, "quorvan-league-2-5020-2-2.qlp: merged 1 new games of 1 from 2:5020/2\n");
+  EXPECT_EQ(taken.out, packet + ": merged 1 new games of 1 from 2:5020/2\n");
   Finished standings = league(here, {"standings"}, hub.path());
   EXPECT_EQ(exitCode(standings), 0);
   EXPECT_EQ(standings.out, "  1        500  ANN  Member One\n");
@@ -111,6 +116,43 @@ TEST(LeagueTool, ExportImportAndStandingsThroughTheProgram) {
   EXPECT_EQ(exitCode(damaged), 1);
   EXPECT_EQ(damaged.err,
             "quorvan-league: " + hub.path() + "/LEAGUE.STD is damaged: fix or remove it\n");
+}
+
+// Run by root (by hand, say), the tool leaves every file it makes to the group of the
+// directory it is in, readable and writable by it, so the timer's user and the mailer's go
+// on; an inbound name that would drive the terminal reaches it escaped.
+TEST(LeagueTool, RunByRootLeavesItsFilesToTheGroupAndShowsNamesEscaped) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "needs root: the tool run by root";
+  constexpr gid_t kGames = 65520;
+  testing::TempDir here, member, hub, out, in;
+  for (const testing::TempDir* dir : {&member, &hub, &out, &in}) {
+    ASSERT_EQ(::chown(dir->path().c_str(), 0, kGames), 0);
+    ASSERT_EQ(::chmod(dir->path().c_str(), 0775), 0);
+  }
+  member.write("league.cfg", settings("2:5020/2", "Member One", out.path(), "/in"));
+  hub.write("league.cfg",
+            settings("2:5020/1", "The Hub", out.path(), in.path(), "members = 2:5020/2\n"));
+  ASSERT_EQ(recordLeagueGame(member.path(), "ANN", 500, 1765000000), 0);
+  const mode_t before = ::umask(077);
+  Finished sent = league(here, {"export"}, member.path());
+  in.write("quorvan-league-\x1b[2J\r\n.qlp", "not a packet");
+  Finished taken = league(here, {"import"}, hub.path());
+  ::umask(before);
+  ASSERT_EQ(exitCode(sent), 0) << sent.err;
+  ASSERT_EQ(exitCode(taken), 0) << taken.err;
+  EXPECT_EQ(
+      taken.out.rfind("quorvan-league-\\x1B[2J\\x0D\\x0A.qlp: refused: not a league packet", 0), 0u)
+      << taken.out;
+  for (const std::string& path :
+       {member.file("LEAGUE.SPL"), member.file("LEAGUE.LCK"), hub.file("LEAGUE.LOG"),
+        hub.file("LEAGUE.BAD"), out.file("139c0001.flo"),
+        out.file(packetFileName({2, 5020, 2}, loadSpool(member.path()).state.generation, 1))}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+    EXPECT_EQ(info.st_gid, kGames) << path;
+    EXPECT_EQ(info.st_mode & 0060, 0060u) << path;
+  }
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(LeagueOfferTest, SettingsThatAreNotSettingsAreLoggedAndTheGameGoesOn) {
   // The line names the file, the line in it and what is wrong, at the league's location.
   const std::string log = rig.dir.read("JAMBRL.ERR");
   EXPECT_NE(log.find(" in Line 140 "), std::string::npos) << log;
-  EXPECT_NE(log.find("league.cfg) (fault: line 2: "), std::string::npos) << log;
+  EXPECT_NE(log.find("league.cfg) (fault: line 2: address "), std::string::npos) << log;
 }
 
 // A game the spool cannot take (a damaged spool, a full disk) costs the league that game:

@@ -95,6 +95,25 @@ TEST(LeagueConfig, AMemberAndAHubAsWritten) {
   EXPECT_EQ(hub.config.bulletinAnsi, "");
 }
 
+TEST(LeagueConfig, TheRosterNamesTheBoardsGamesAreShownUnder) {
+  LeagueConfigRead read = readText(std::string(kHub) + "board = 2:5020/3   Member  Three \n");
+  ASSERT_EQ(read.state, State::kOk) << read.problem;
+  EXPECT_EQ(read.config.boardName({2, 5020, 1}), "The Hub");
+  EXPECT_EQ(read.config.boardName({2, 5020, 3}), "Member  Three");
+  // A member the roster does not name is shown by its address.
+  EXPECT_EQ(read.config.boardName({2, 5020, 2}), "2:5020/2");
+}
+
+TEST(LeagueConfig, TheFaultsLineNamesTheFileTheLineAndTheKey) {
+  testing::TempDir dir;
+  dir.write(kLeagueConfigName, std::string(kMember) + "colour = red\n");
+  EXPECT_EQ(leagueConfigFault(readLeagueConfig(dir.path()), dir.path()),
+            dir.path() + "/league.cfg line 7: colour is not a setting of league.cfg");
+  testing::TempDir none;
+  EXPECT_EQ(leagueConfigFault(readLeagueConfig(none.path()), none.path()),
+            "no " + none.path() + "/league.cfg: this board is in no league");
+}
+
 TEST(LeagueConfig, NoFileIsNoLeague) {
   testing::TempDir dir;
   EXPECT_EQ(readLeagueConfig(dir.path()).state, State::kAbsent);
@@ -146,6 +165,18 @@ TEST(LeagueConfig, MalformedFilesNameTheLineAndTheKey) {
        std::string(kHub).substr(0, std::string(kHub).find("members")) + "members = 2:5020/2 hub\n",
        7, "members", "\"hub\" is not an address"},
       {"file too large", member + "# " + std::string(70000, 'x') + "\n", 0, "", "larger than"},
+      {"a board name on a member", member + "board = 2:5020/3 Three\n", 7, "board", "hub only"},
+      {"a board name for no member", std::string(kHub) + "board = 2:5020/9 Nine\n", 8, "board",
+       "2:5020/9 is not a member"},
+      {"a board name without the name", std::string(kHub) + "board = 2:5020/2\n", 8, "board",
+       "names no board"},
+      {"a board name without an address", std::string(kHub) + "board = Member Two\n", 8, "board",
+       "does not start with a member's address"},
+      {"a board named twice", std::string(kHub) + "board = 2:5020/2 Two\nboard = 2:5020/2 Again\n",
+       9, "board", "named twice"},
+      {"a board name past 36",
+       std::string(kHub) + "board = 2:5020/2 " + std::string(37, 'N') + "\n", 8, "board",
+       "longer than 36"},
   };
   for (const Case& c : cases) {
     LeagueConfigRead read = readText(c.text);

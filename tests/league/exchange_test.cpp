@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -68,16 +69,15 @@ TEST(LeagueExchange, AHubAndTwoMembers) {
   // A member's export: one packet, attached for the hub in its flow file (net 5020 is
   // 139c hex, node 1 is 0001).
   exported(one);
-  EXPECT_EQ(one.flow(hub.address), "^" + one.outbound.path() + "/quorvan-league-2-5020-2-1.qlp\n");
-  EXPECT_EQ(filesIn(one.outbound),
-            (std::vector<std::string>{"139c0001.flo", "quorvan-league-2-5020-2-1.qlp"}));
+  EXPECT_EQ(one.flow(hub.address), "^" + one.outbound.path() + "/" + one.packet(1) + "\n");
+  EXPECT_EQ(filesIn(one.outbound), (std::vector<std::string>{"139c0001.flo", one.packet(1)}));
   EXPECT_TRUE(loadSpool(one.data_path()).state.games.empty());
   // Nothing more to send: nothing written.
   EXPECT_EQ(exported(one).notes, std::vector<std::string>{"no games to send"});
   EXPECT_EQ(filesIn(one.outbound).size(), 2u);
   exported(two);
 
-  EXPECT_EQ(league.deliver(one, hub), std::vector<std::string>{"quorvan-league-2-5020-2-1.qlp"});
+  EXPECT_EQ(league.deliver(one, hub), std::vector<std::string>{one.packet(1)});
   league.deliver(two, hub);
   hub.inbound.write("0000ffff.pkt", "other mail");
   imported(hub);
@@ -87,8 +87,8 @@ TEST(LeagueExchange, AHubAndTwoMembers) {
 
   // The hub's export takes its own games in, and sends the standings to every member.
   exported(hub);
-  EXPECT_EQ(hub.flow(one.address), "^" + hub.outbound.path() + "/quorvan-league-2-5020-1-1.qlp\n");
-  EXPECT_EQ(hub.flow(two.address), "^" + hub.outbound.path() + "/quorvan-league-2-5020-1-2.qlp\n");
+  EXPECT_EQ(hub.flow(one.address), "^" + hub.outbound.path() + "/" + hub.packet(1) + "\n");
+  EXPECT_EQ(hub.flow(two.address), "^" + hub.outbound.path() + "/" + hub.packet(2) + "\n");
   const std::vector<std::string> expected{"900 BOB @ Member 1", "700 ANN @ Member 2",
                                           "600 SYSOP @ The Hub", "500 ANN @ Member 1"};
   EXPECT_EQ(listing(hub), expected);
@@ -108,7 +108,7 @@ TEST(LeagueExchange, AHubAndTwoMembers) {
   }
   EXPECT_NE(hub.data.read("LEAGUE.TXT").find("SYSOP"), std::string::npos);
   EXPECT_NE(hub.data.read(kLeagueLogName)
-                .find("2025-12-06T05:46:40Z quorvan-league-2-5020-3-1.qlp merged 1 new games of 1"),
+                .find("2025-12-06T05:46:40Z " + two.packet(1) + " merged 1 new games of 1"),
             std::string::npos);
 }
 
@@ -118,40 +118,38 @@ TEST(LeagueExchange, OutOfOrderTwiceAndOldStandingsCountOnce) {
   Board& one = league.member(1);
   recordLeagueGame(one.data_path(), "ANN", 100, kNow);
   exported(one);
-  const std::string first = one.outbound.read("quorvan-league-2-5020-2-1.qlp");
+  const std::string first = one.outbound.read(one.packet(1));
   recordLeagueGame(one.data_path(), "BOB", 200, kNow);
   exported(one);
-  const std::string second = one.outbound.read("quorvan-league-2-5020-2-2.qlp");
+  const std::string second = one.outbound.read(one.packet(2));
 
   // The later packet first, then the earlier one, then the earlier one again.
-  hub.inbound.write("quorvan-league-2-5020-2-2.qlp", second);
+  hub.inbound.write(one.packet(2), second);
   imported(hub);
-  hub.inbound.write("quorvan-league-2-5020-2-1.qlp", first);
+  hub.inbound.write(one.packet(1), first);
   imported(hub);
   EXPECT_EQ(listing(hub), (std::vector<std::string>{"200 BOB @ Member 1", "100 ANN @ Member 1"}));
   const std::string standings = hub.data.read(kStandingsFileName);
-  hub.inbound.write("quorvan-league-2-5020-2-1.qlp", first);
+  hub.inbound.write(one.packet(1), first);
   ExchangeResult replay = imported(hub);
-  EXPECT_EQ(replay.notes,
-            std::vector<std::string>{"quorvan-league-2-5020-2-1.qlp: seen before: all 1 games are "
-                                     "merged already"});
+  EXPECT_EQ(replay.notes, std::vector<std::string>{
+                              one.packet(1) + ": seen before: all 1 games are merged already"});
   EXPECT_EQ(hub.data.read(kStandingsFileName), standings);
   EXPECT_TRUE(filesIn(hub.inbound).empty());
   EXPECT_FALSE(hub.data.exists(kBadPacketsName));
 
   // A member takes the newest standings only.
   exported(hub);
-  const std::string older = hub.outbound.read("quorvan-league-2-5020-1-1.qlp");
+  const std::string older = hub.outbound.read(hub.packet(1));
   recordLeagueGame(hub.data_path(), "SYSOP", 300, kNow);
   exported(hub);
   league.deliver(hub, one);
   imported(one);
   EXPECT_EQ(listing(one).size(), 3u);
   const std::string held = one.data.read(kStandingsFileName);
-  one.inbound.write("quorvan-league-2-5020-1-1.qlp", older);
+  one.inbound.write(hub.packet(1), older);
   EXPECT_EQ(imported(one).notes,
-            std::vector<std::string>{
-                "quorvan-league-2-5020-1-1.qlp: seen before: standings 1, these are 2"});
+            std::vector<std::string>{hub.packet(1) + ": seen before: standings 1, these are 2"});
   EXPECT_EQ(one.data.read(kStandingsFileName), held);
 }
 
@@ -175,8 +173,7 @@ TEST(LeagueExchange, ABusyOrMissingOutboundKeepsTheGames) {
   std::filesystem::create_directory(one.outbound.path());
   exported(one);
   // The serials the failed runs took are not used again.
-  EXPECT_EQ(filesIn(one.outbound),
-            (std::vector<std::string>{"139c0001.flo", "quorvan-league-2-5020-2-3.qlp"}));
+  EXPECT_EQ(filesIn(one.outbound), (std::vector<std::string>{"139c0001.flo", one.packet(3)}));
   EXPECT_TRUE(loadSpool(one.data_path()).state.games.empty());
 }
 
@@ -191,12 +188,11 @@ TEST(LeagueExchange, TheHubSendsEachMemberTheStandingsItLacks) {
   ExchangeResult busy = exportLeague(settings(hub), hub.data_path());
   EXPECT_FALSE(busy.ok);
   EXPECT_NE(busy.problem.find("busy for 2:5020/3"), std::string::npos) << busy.problem;
-  EXPECT_EQ(league.deliver(hub, one), std::vector<std::string>{"quorvan-league-2-5020-1-1.qlp"});
+  EXPECT_EQ(league.deliver(hub, one), std::vector<std::string>{hub.packet(1)});
   EXPECT_EQ(hub.flow(two.address), "");
   std::filesystem::remove(hub.outbound.file(bsoBaseName(two.address) + ".bsy"));
-  EXPECT_EQ(
-      exported(hub).notes,
-      std::vector<std::string>{"sent the standings to 2:5020/3 in quorvan-league-2-5020-1-3.qlp"});
+  EXPECT_EQ(exported(hub).notes,
+            std::vector<std::string>{"sent the standings to 2:5020/3 in " + hub.packet(3)});
   EXPECT_EQ(hub.flow(one.address), "");
   EXPECT_EQ(exported(hub).notes,
             std::vector<std::string>{"every member has these standings already"});
@@ -206,9 +202,8 @@ TEST(LeagueExchange, TheHubSendsEachMemberTheStandingsItLacks) {
   three.address = {2, 5020, 9};
   hub.data.write(kLeagueConfigName,
                  hub.config(hub.address, {one.address, two.address, three.address}));
-  EXPECT_EQ(
-      exported(hub).notes,
-      std::vector<std::string>{"sent the standings to 2:5020/9 in quorvan-league-2-5020-1-4.qlp"});
+  EXPECT_EQ(exported(hub).notes,
+            std::vector<std::string>{"sent the standings to 2:5020/9 in " + hub.packet(4)});
 }
 
 TEST(LeagueExchange, ALinkInTheInboundIsNotFollowed) {
@@ -226,14 +221,18 @@ TEST(LeagueExchange, ALinkInTheInboundIsNotFollowed) {
   EXPECT_FALSE(hub.data.exists(kStandingsFileName));
 }
 
+constexpr Generation kMallorysGeneration{0x0123456789abcdef};
+
 // `packet` as it would come from `from` to `to`, with one game of `from`.
 LeaguePacket packetFrom(const FtnAddress& from, const FtnAddress& to, PacketKind kind) {
-  return LeaguePacket{.league = "Test League",
-                      .kind = kind,
-                      .from = from,
-                      .to = to,
-                      .serial = 9,
-                      .games = {{5000, kNow, from, 1, "Somewhere", "MALLORY"}}};
+  return LeaguePacket{
+      .league = "Test League",
+      .kind = kind,
+      .from = from,
+      .to = to,
+      .generation = kMallorysGeneration,
+      .serial = 9,
+      .games = {{5000, kNow, from, kMallorysGeneration, 1, "Somewhere", "MALLORY"}}};
 }
 
 TEST(LeagueExchange, HostilePacketsChangeNothingAndAreMovedAsideAndLogged) {
@@ -297,6 +296,10 @@ TEST(LeagueExchange, HostilePacketsChangeNothingAndAreMovedAsideAndLogged) {
       {"a wrong addressee", &hub, with(scores, [&](LeaguePacket& p) { p.to = stranger; }), 0,
        "addressed to 2:5020/99"},
       {"a truncated file", &hub, good.substr(0, good.size() / 2), 0, "truncated"},
+      {"a packet of the version before generations", &hub,
+       "QUORVAN-LEAGUE 1\r\nleague Test League\r\nkind scores\r\nfrom 2:5020/2\r\n"
+       "to 2:5020/1\r\nserial 1\r\ncount 0\r\ncrc 00000000\r\n",
+       0, "version 1 of the packet format, from a board whose quorvan is older than this one's"},
       {"standings from a member posing as the hub's peer", &one,
        formatPacket(packetFrom(stranger, one.address, PacketKind::kStandings)), 0,
        "from 2:5020/99, which is not the hub"},
@@ -332,6 +335,66 @@ TEST(LeagueExchange, HostilePacketsChangeNothingAndAreMovedAsideAndLogged) {
     const std::string log = board.data.read(kLeagueLogName);
     EXPECT_NE(log.find(name + " refused"), std::string::npos) << c.what;
     EXPECT_NE(log.find(c.reason), std::string::npos) << c.what;
+  }
+}
+
+TEST(LeagueExchange, AForgedPacketHidesNoGameOfTheBoardItNames) {
+  testing::League league(2);
+  Board& hub = league.hub();
+  Board& one = league.member(1);
+  for (const char* name : {"ANN", "BOB", "CAT"})
+    recordLeagueGame(one.data_path(), name, 100, kNow);
+  const Generation generation = loadSpool(one.data_path()).state.generation;
+  // Member 2 drops a packet claiming member 1's address, with games at serials far apart
+  // in member 1's generation (it reads it in the standings), and a board name of its own.
+  LeaguePacket forged = packetFrom(one.address, hub.address, PacketKind::kScores);
+  forged.games.clear();
+  for (std::uint64_t serial = 2; serial <= 400; serial += 4)
+    forged.games.push_back({1, kNow, one.address, generation, serial, "Evil Board", "MALLORY"});
+  hub.inbound.write(packetFileName(one.address, generation, 99), formatPacket(forged));
+  imported(hub);
+
+  // Member 1's own games, serials 1 to 3, all count: no packet carried 1 or 3, and the
+  // forged game 2 was among the ranges the bound made the hub forget.
+  exported(one);
+  league.deliver(one, hub);
+  EXPECT_EQ(imported(hub).notes,
+            std::vector<std::string>{one.packet(1) + ": merged 3 new games of 3 from 2:5020/2"});
+  // Every game is shown under the name the hub's roster gives member 1.
+  EXPECT_EQ(listing(hub), (std::vector<std::string>{"100 ANN @ Member 1", "100 BOB @ Member 1",
+                                                    "100 CAT @ Member 1", "1 MALLORY @ Member 1"}));
+}
+
+TEST(LeagueExchange, NamesInTheInboundAreShownEscaped) {
+  testing::League league(1);
+  Board& hub = league.hub();
+  const std::string names[] = {
+      "quorvan-league-\x1b]0;owned\x07\x1b[2J.qlp",
+      "quorvan-league-2\r\n2025-12-06T05:46:40Z quorvan-league-2-5020-2-1.qlp merged 9.qlp",
+      "quorvan-league-\x9b"
+      "31m\\x1B.qlp",
+  };
+  const std::string shown[] = {
+      "quorvan-league-\\x1B]0;owned\\x07\\x1B[2J.qlp",
+      "quorvan-league-2\\x0D\\x0A2025-12-06T05:46:40Z quorvan-league-2-5020-2-1.qlp merged 9.qlp",
+      "quorvan-league-\\x9B31m\\x5Cx1B.qlp",
+  };
+  for (const std::string& name : names)
+    hub.inbound.write(name, "not a packet");
+  const ExchangeResult result = imported(hub);
+  const std::string log = hub.data.read(kLeagueLogName);
+  // One line per packet, and not a byte of any name that a terminal or a log reader acts on.
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
+  ASSERT_EQ(result.notes.size(), 3u);
+  for (const std::string& text : {log, result.notes[0] + result.notes[1] + result.notes[2]}) {
+    for (char c : text)
+      EXPECT_TRUE(c == '\n' || (c >= 32 && c <= 126)) << static_cast<int>(c);
+  }
+  for (const std::string& escaped : shown) {
+    EXPECT_NE(log.find(escaped + " refused: not a league packet; moved to LEAGUE.BAD/" +
+                       std::to_string(kNow) + "-" + escaped),
+              std::string::npos)
+        << escaped;
   }
 }
 

@@ -12,6 +12,8 @@
 
 #include "league/bso_flow.h"
 #include "league/league_config.h"
+#include "league/league_files.h"
+#include "league/league_packet.h"
 #include "tests/support/rig.h"
 
 namespace quorvan::testing {
@@ -34,6 +36,10 @@ struct Board {
       text += "\n";
     }
     return text;
+  }
+  // The name of this board's packet `serial`, in the generation of its spool.
+  std::string packet(std::uint64_t serial) const {
+    return packetFileName(address, loadSpool(data.path()).state.generation, serial);
   }
   // The lines of the flow file for `to`, "" for none.
   std::string flow(const FtnAddress& to) const {
@@ -58,6 +64,11 @@ class League {
       boards_[i]->data.write(
           kLeagueConfigName,
           boards_[i]->config(hub().address, i == 0 ? members_ : std::vector<FtnAddress>{}));
+    // The hub's roster names its members.
+    std::string names;
+    for (std::size_t i = 1; i < boards_.size(); ++i)
+      names += "board = " + boards_[i]->address.text() + " " + boards_[i]->name + "\n";
+    hub().data.write(kLeagueConfigName, hub().data.read(kLeagueConfigName) + names);
   }
   Board& hub() { return *boards_[0]; }
   Board& member(int i) { return *boards_[static_cast<std::size_t>(i)]; }

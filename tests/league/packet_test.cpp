@@ -11,25 +11,30 @@ namespace {
 
 // The checksum was worked out apart from this program (zlib's crc32 of the bytes above it).
 constexpr std::string_view kPinned =
-    "QUORVAN-LEAGUE 1\r\n"
+    "QUORVAN-LEAGUE 2\r\n"
     "league Test League\r\n"
     "kind scores\r\n"
     "from 2:5020/2\r\n"
     "to 2:5020/1\r\n"
+    "generation 5be3a1f09c0d2e47\r\n"
     "serial 7\r\n"
     "count 2\r\n"
-    "game\t4300\t1765000000\t2:5020/2\t41\tMember One\tGUEST\r\n"
-    "game\t99999\t1765000060\t2:5020/2\t42\tMember One\tJOHN DOE\r\n"
-    "crc 611098f5\r\n";
+    "game\t4300\t1765000000\t2:5020/2\t5be3a1f09c0d2e47\t41\tMember One\tGUEST\r\n"
+    "game\t99999\t1765000060\t2:5020/2\t5be3a1f09c0d2e47\t42\tMember One\tJOHN DOE\r\n"
+    "crc bc22edb3\r\n";
+
+constexpr Generation kGeneration{0x5be3a1f09c0d2e47};
 
 LeaguePacket pinnedPacket() {
-  return LeaguePacket{.league = "Test League",
-                      .kind = PacketKind::kScores,
-                      .from = {2, 5020, 2},
-                      .to = {2, 5020, 1},
-                      .serial = 7,
-                      .games = {{4300, 1765000000, {2, 5020, 2}, 41, "Member One", "GUEST"},
-                                {99999, 1765000060, {2, 5020, 2}, 42, "Member One", "JOHN DOE"}}};
+  return LeaguePacket{
+      .league = "Test League",
+      .kind = PacketKind::kScores,
+      .from = {2, 5020, 2},
+      .to = {2, 5020, 1},
+      .generation = kGeneration,
+      .serial = 7,
+      .games = {{4300, 1765000000, {2, 5020, 2}, kGeneration, 41, "Member One", "GUEST"},
+                {99999, 1765000060, {2, 5020, 2}, kGeneration, 42, "Member One", "JOHN DOE"}}};
 }
 
 TEST(LeaguePacket, Crc32IsTheCommonOne) {
@@ -49,12 +54,14 @@ TEST(LeaguePacket, RoundTripOfBothKinds) {
                          .kind = PacketKind::kStandings,
                          .from = {1, 2, 3},
                          .to = {1, 65535, 0},
+                         .generation = {0xffffffffffffffff},
                          .serial = 123456789012345678ull,
                          .games = {}};
   for (int i = 0; i < 100; ++i) {
     standings.games.push_back({1000 - i,
                                i,
                                {1, 2, static_cast<unsigned>(i)},
+                               {static_cast<std::uint64_t>(i) << 56},
                                static_cast<std::uint64_t>(i),
                                "Board #" + std::to_string(i),
                                std::string(36, static_cast<char>('A' + i % 26))});
@@ -74,6 +81,7 @@ TEST(LeaguePacket, RoundTripOfBothKinds) {
   full.games.assign(kMaxPacketRecords, {999999999999999999,
                                         999999999999999999,
                                         {65535, 65535, 65535},
+                                        {0xffffffffffffffff},
                                         999999999999999999,
                                         std::string(36, 'B'),
                                         std::string(36, 'N')});
@@ -111,9 +119,18 @@ TEST(LeaguePacket, MalformedFormsAreRefusedWithTheirReason) {
        "ELF\x02\x01\x01",
        "not a league packet"},
       {"empty", "", "not a league packet"},
-      {"another version", replaced(pinned, "LEAGUE 1", "LEAGUE 2"), "version"},
+      {"another version", replaced(pinned, "LEAGUE 2", "LEAGUE 3"), "version"},
+      {"the version before generations", replaced(pinned, "LEAGUE 2", "LEAGUE 1"),
+       "version 1 of the packet format, from a board whose quorvan is older"},
+      {"no generation line", resealed(replaced(pinned, "generation 5be3a1f09c0d2e47\r\n", "")),
+       "line 6"},
+      {"a generation in capitals",
+       resealed(replaced(pinned, "generation 5be3a1f09c0d2e47", "generation 5BE3A1F09C0D2E47")),
+       "line 6 is not the sender's generation"},
+      {"a short generation in a record",
+       resealed(replaced(pinned, "\t5be3a1f09c0d2e47\t41", "\t5be3a1f09c0d2e4\t41")), "line 9"},
       {"checksum off by one byte", replaced(pinned, "GUEST", "GUESS"), "checksum"},
-      {"checksum line changed", replaced(pinned, "611098f5", "611098f6"), "checksum"},
+      {"checksum line changed", replaced(pinned, "bc22edb3", "bc22edb4"), "checksum"},
       {"truncated in a line", pinned.substr(0, pinned.size() - 30), "truncated"},
       {"truncated at a line end", pinned.substr(0, pinned.find("game")), "checksum line"},
       {"LF line ends", replaced(pinned, "kind scores\r\n", "kind scores\n"), "line 3"},
@@ -125,11 +142,13 @@ TEST(LeaguePacket, MalformedFormsAreRefusedWithTheirReason) {
                          "GU\x9b"
                          "EST")),
        "printable"},
-      {"a negative score", resealed(replaced(pinned, "\t4300\t", "\t-4300\t")), "line 8"},
-      {"a field too many", resealed(replaced(pinned, "\tGUEST", "\tGUEST\tX")), "line 8"},
-      {"an empty name", resealed(replaced(pinned, "\tGUEST", "\t   ")), "line 8"},
-      {"a short address form", resealed(replaced(pinned, "\t2:5020/2\t41", "\t2:05020/2\t41")),
-       "line 8"},
+      {"a negative score", resealed(replaced(pinned, "\t4300\t", "\t-4300\t")), "line 9"},
+      {"a field too many", resealed(replaced(pinned, "\tGUEST", "\tGUEST\tX")), "line 9"},
+      {"an empty name", resealed(replaced(pinned, "\tGUEST", "\t   ")), "line 9"},
+      {"a short address form",
+       resealed(replaced(pinned, "\t2:5020/2\t5be3a1f09c0d2e47\t41",
+                         "\t2:05020/2\t5be3a1f09c0d2e47\t41")),
+       "line 9"},
       {"text after the checksum", pinned + "more\r\n", "checksum line"},
       {"too many standings",
        resealed(
@@ -152,8 +171,12 @@ TEST(LeaguePacket, NamesAreCleanedOnTheWayIn) {
   EXPECT_EQ(parse.packet.games[0].name, "GUEST   " + std::string(28, 'x'));
 }
 
-TEST(LeaguePacket, FileNamesAreTheSendersAndSerials) {
-  EXPECT_EQ(packetFileName({2, 5020, 1}, 17), "quorvan-league-2-5020-1-17.qlp");
+TEST(LeaguePacket, FileNamesAreTheSendersGenerationsAndSerials) {
+  EXPECT_EQ(packetFileName({2, 5020, 1}, kGeneration, 17),
+            "quorvan-league-2-5020-1-5be3a1f09c0d2e47-17.qlp");
+  EXPECT_EQ(packetFileName({2, 5020, 1}, Generation{1}, 17),
+            "quorvan-league-2-5020-1-0000000000000001-17.qlp");
+  // The names of the format before generations are still picked up, to be refused aloud.
   EXPECT_TRUE(isPacketFileName("quorvan-league-2-5020-1-17.qlp"));
   EXPECT_FALSE(isPacketFileName("quorvan-league-2-5020-1-17.qlp.bad"));
   EXPECT_FALSE(isPacketFileName("0000ffff.pkt"));

@@ -1,6 +1,7 @@
 // The spool the door records games in, and the hub's merge into bounded standings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -40,6 +41,34 @@ TEST(LeagueSpool, RecordsCleanedNamesWithSerials) {
                                       {4, 999999999999999999, 999999999999999999, "MAX"}}));
 }
 
+TEST(LeagueSpool, AGameNotRecordedIsToldWithItsFileAndFault) {
+  struct Case {
+    const char* what;
+    const char* config;  // league.cfg, nullptr: the board's own
+    const char* spool;   // LEAGUE.SPL, nullptr: none
+    int error;
+    const char* problem;  // after the data directory's path
+  };
+  const Case cases[] = {
+      {"malformed settings", "league = L\n", nullptr, EINVAL,
+       "/league.cfg: address is missing; the league did not get the game of ANN (500 points)"},
+      {"a damaged spool", nullptr, "QUORVAN-LEAGUE-SPOOL 2\r\nnext 1 1\r\n", EILSEQ,
+       "/LEAGUE.SPL is damaged: fix or remove it; the league did not get the game of ANN (500 "
+       "points)"},
+  };
+  for (const Case& c : cases) {
+    testing::League league(1);
+    testing::Board& board = league.member(1);
+    if (c.config != nullptr)
+      board.data.write(kLeagueConfigName, c.config);
+    if (c.spool != nullptr)
+      board.data.write(kSpoolFileName, c.spool);
+    const LeagueRecord record = recordGameInLeague(board.data_path(), "ANN", 500, 1765000000);
+    EXPECT_EQ(record.error, c.error) << c.what;
+    EXPECT_EQ(record.problem, board.data_path() + c.problem) << c.what;
+  }
+}
+
 TEST(LeagueSpool, NothingWithoutSettingsAndNothingOnMalformedOnes) {
   testing::TempDir none;
   EXPECT_EQ(recordLeagueGame(none.path(), "GUEST", 10, 1), 0);
@@ -69,9 +98,21 @@ TEST(LeagueSpool, KeepsTheNewestGamesAndLeavesADamagedSpoolAlone) {
   EXPECT_EQ(board.data.read(kSpoolFileName), "QUORVAN-LEAGUE-SPOOL 1\r\nnext x\r\n");
 }
 
+constexpr Generation kFirst{0x1111111111111111};
+constexpr Generation kSecond{0x2222222222222222};
+
 LeagueGame game(unsigned node, std::uint64_t serial, long long score, const std::string& name,
-                std::int64_t time = 0) {
-  return {score, time, {2, 5020, node}, serial, "Board " + std::to_string(node), name};
+                std::int64_t time = 0, Generation generation = kFirst) {
+  return {score, time, {2, 5020, node}, generation, serial, "Board " + std::to_string(node), name};
+}
+
+// The seen ranges of `board`'s generation `generation`, as text.
+std::string seenOf(StandingsState& state, const std::string& board, Generation generation) {
+  for (const auto& [held, ranges] : state.seen[board].generations()) {
+    if (held == generation)
+      return ranges.text();
+  }
+  return "";
 }
 
 std::vector<std::string> places(const StandingsState& state) {
@@ -95,8 +136,13 @@ TEST(LeagueStandings, TheBestGameOfEachCallerOfEachBoard) {
   EXPECT_EQ(mergeGames(state, {game(2, 2, 300, "ANN"), game(3, 1, 150, "ANN")}), 0u);
   EXPECT_EQ(mergeGames(state, {game(2, 1, 100, "ANN"), game(2, 4, 10, "ANN")}), 1u);
   EXPECT_EQ(state.version, 1u);
-  EXPECT_EQ(state.seen["2:5020/2"].text(), "1-4");
-  EXPECT_EQ(state.seen["2:5020/3"].text(), "1-2");
+  EXPECT_EQ(seenOf(state, "2:5020/2", kFirst), "1-4");
+  EXPECT_EQ(seenOf(state, "2:5020/3", kFirst), "1-2");
+  // A board whose spool was made again counts from 1 again, in a new generation: new games.
+  EXPECT_EQ(mergeGames(state, {game(2, 1, 400, "ANN", 0, kSecond)}), 1u);
+  EXPECT_EQ(places(state).front(), "400 ANN@2:5020/2");
+  EXPECT_EQ(seenOf(state, "2:5020/2", kSecond), "1-1");
+  EXPECT_EQ(seenOf(state, "2:5020/2", kFirst), "1-4");
 }
 
 TEST(LeagueStandings, BoundedToTheBestHundred) {
@@ -115,7 +161,7 @@ TEST(LeagueStandings, BoundedToTheBestHundred) {
   StandingsState reread;
   ASSERT_TRUE(parseStandings(formatStandings(state), reread));
   EXPECT_EQ(reread.entries, state.entries);
-  EXPECT_EQ(reread.seen["2:5020/2"].text(), "1-5000");
+  EXPECT_EQ(seenOf(reread, "2:5020/2", kFirst), "1-5000");
 }
 
 TEST(LeagueStandings, SeenRangesStayFewWhateverTheOrder) {
@@ -125,13 +171,17 @@ TEST(LeagueStandings, SeenRangesStayFewWhateverTheOrder) {
   EXPECT_EQ(ranges.text(), "1-5,8-9");
   EXPECT_TRUE(ranges.contains(4));
   EXPECT_FALSE(ranges.contains(6));
-  // Every other serial: the oldest ranges are joined past the bound.
+  // Every other serial: past the bound the lowest ranges are forgotten, never joined over
+  // serials no game had.
   SerialRanges sparse;
   for (std::uint64_t serial = 1; serial < 1000; serial += 2)
     sparse.add(serial);
   EXPECT_EQ(sparse.ranges().size(), SerialRanges::kMaxRanges);
-  EXPECT_TRUE(sparse.contains(998 - 2 * SerialRanges::kMaxRanges));
-  EXPECT_FALSE(sparse.contains(998));
+  EXPECT_TRUE(sparse.contains(999));
+  EXPECT_TRUE(sparse.contains(999 - 2 * (SerialRanges::kMaxRanges - 1)));
+  EXPECT_FALSE(sparse.contains(999 - 2 * SerialRanges::kMaxRanges));
+  for (std::uint64_t serial = 2; serial < 1000; serial += 2)
+    EXPECT_FALSE(sparse.contains(serial)) << serial;
   SerialRanges reread;
   EXPECT_TRUE(reread.parse(sparse.text()));
   EXPECT_EQ(reread.text(), sparse.text());
@@ -154,8 +204,21 @@ TEST(LeagueStandings, BulletinsShowTheTopTenWithTheirBoards) {
                           "  Board 0" + std::string(15, ' ') + "  " + std::string(2, '\xB0'));
   EXPECT_NE(lines[13].find("[10]        991  CALLER 9"), std::string::npos);
   EXPECT_EQ(plain.find("CALLER 10"), std::string::npos);
+  // Scores as long as packets carry them: every digit shown, the lines as wide as ever.
+  standings[1].score = 999999999999999999;
+  standings[2].score = 123456789012345678;
+  std::sort(standings.begin(), standings.end(),
+            [](const StandingsEntry& a, const StandingsEntry& b) { return a.score > b.score; });
+  const std::vector<std::string> wide = splitLines(leaguePlainBulletin(standings));
+  for (std::size_t i = 1; i + 1 < wide.size(); ++i)
+    EXPECT_EQ(wide[i].size(), 79u) << i;
+  EXPECT_NE(wide[4].find("[ 1]  999999999999999999  CALLER 1"), std::string::npos) << wide[4];
+  EXPECT_NE(wide[5].find("[ 2]  123456789012345678  CALLER 2"), std::string::npos) << wide[5];
+  EXPECT_NE(wide[6].find("[ 3]                1000  " + std::string(30, 'W') + "  Board 0"),
+            std::string::npos)
+      << wide[6];
   const std::string ansi = leagueAnsiBulletin(standings);
-  EXPECT_NE(ansi.find("\x1b[1;37m[ 1]       1000"), std::string::npos);
+  EXPECT_NE(ansi.find("\x1b[1;37m[ 1]  999999999999999999"), std::string::npos);
   EXPECT_EQ(splitLines(leaguePlainBulletin({})).size(), 15u);
 }
 
