@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
+#include <vector>
 
 #include "league/bso_flow.h"
 #include "league/league_exchange.h"
@@ -53,11 +55,14 @@ void sweep(const std::function<void(testing::League&, FileSystem&)>& prepare,
            const std::function<void(testing::League&, const std::string&)>& check) {
   const std::size_t steps = callsOf(prepare, step);
   ASSERT_GT(steps, 0u);
-  // A read or write that fails once; a disk that fills up and stays full.
-  const std::pair<FailingFileSystem::Failing, int> faults[] = {
-      {FailingFileSystem::Failing::kOnce, EIO},
-      {FailingFileSystem::Failing::kFromThereOn, ENOSPC},
-  };
+  // Each error a disk gives, failing once (a passing fault) and from there on (a disk that
+  // filled up, went read-only or lost its permissions stays so).
+  std::vector<std::pair<FailingFileSystem::Failing, int>> faults;
+  for (auto how : {FailingFileSystem::Failing::kOnce, FailingFileSystem::Failing::kFromThereOn}) {
+    for (int error : {EIO, ENOSPC, EROFS, EDQUOT, EACCES})
+      faults.emplace_back(how, error);
+  }
+  std::cout << steps << " file calls, " << steps * faults.size() << " runs with one failed\n";
   for (const auto& [how, error] : faults) {
     for (std::size_t index = 0; index < steps; ++index) {
       testing::League league(1);
