@@ -21,7 +21,9 @@ using Visit = std::function<void(Door& door)>;
 // --help (or -h) or --version alone prints the usage or "program version" and returns 0.
 // Otherwise reads the configuration file and drop file the command line names (every
 // format the kit knows), opens the line to the caller (/FD: standard input and output),
-// runs the visit and returns the door's exit code.
+// runs the visit and returns the door's exit code. An exception the visit lets out (other
+// than the kit's own end of the visit) ends in the error trap: logged with its text, the
+// program's exit code 0.
 int run(int argc, char** argv, const DoorInfo& info, const Visit& visit);
 
 }  // namespace quorvan::kit
