@@ -175,6 +175,21 @@ WriteResult replaceRegularFile(FileSystem& files, const PathPlace& place,
   return replaced;
 }
 
+// What a whole-file write does with what is there when it is not a regular file: a
+// character device or a FIFO is written in place; a directory, a block device or a socket
+// is left alone. Nothing for a regular file, which is replaced.
+std::optional<WriteResult> writeUnlessRegular(FileSystem& files, const PathPlace& place,
+                                              std::string_view contents) {
+  const mode_t kind = place.info.st_mode;
+  if (S_ISCHR(kind) || S_ISFIFO(kind))
+    return writeToDevice(files, place, contents);
+  if (S_ISDIR(kind))
+    return failed(EISDIR);
+  if (!S_ISREG(kind))
+    return failed(EINVAL);
+  return std::nullopt;
+}
+
 }  // namespace
 
 unsigned groupSharedMode() {
@@ -334,13 +349,8 @@ WriteResult writeWholeFile(const std::string& path, std::string_view contents, L
     return failed(place.error);
   if (!place.exists)
     return replaceAtomically(files, place, contents, Ownership::kNew);
-  const mode_t kind = place.info.st_mode;
-  if (S_ISCHR(kind) || S_ISFIFO(kind))
-    return writeToDevice(files, place, contents);
-  if (S_ISDIR(kind))
-    return failed(EISDIR);
-  if (!S_ISREG(kind))
-    return failed(EINVAL);
+  if (auto written = writeUnlessRegular(files, place, contents))
+    return *written;
   return replaceRegularFile(files, place, contents);
 }
 
@@ -350,13 +360,8 @@ WriteResult writeGroupFile(const std::string& path, std::string_view contents, L
   if (!place.ok())
     return failed(place.error);
   if (place.exists) {
-    const mode_t kind = place.info.st_mode;
-    if (S_ISCHR(kind) || S_ISFIFO(kind))
-      return writeToDevice(files, place, contents);
-    if (S_ISDIR(kind))
-      return failed(EISDIR);
-    if (!S_ISREG(kind))
-      return failed(EINVAL);
+    if (auto written = writeUnlessRegular(files, place, contents))
+      return *written;
   }
   WriteResult replaced = replaceAtomically(files, place, contents, Ownership::kGroupShared);
   if (replaced.ok() || !place.exists || (replaced.error != EPERM && replaced.error != EACCES))

@@ -28,10 +28,6 @@ using testing::FailingFileSystem;
 
 constexpr std::int64_t kNow = 1765000000;
 
-LeagueConfig settings(const Board& board) {
-  return readLeagueConfig(board.data_path()).config;
-}
-
 std::vector<std::string> listing(const Board& board) {
   std::vector<std::string> out;
   for (const StandingsEntry& entry : readLeagueStandings(board.data_path()))

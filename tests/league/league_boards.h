@@ -3,6 +3,9 @@
 // mailer's outbound and its secure inbound, and the mailer's part played by hand: what a
 // board's flow files name is copied into the addressee's inbound and removed, as the
 // mailer does after a session.
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +15,7 @@
 
 #include "league/bso_flow.h"
 #include "league/league_config.h"
+#include "league/league_exchange.h"
 #include "league/league_files.h"
 #include "league/league_packet.h"
 #include "tests/support/rig.h"
@@ -95,5 +99,25 @@ class League {
  private:
   std::vector<std::unique_ptr<Board>> boards_;
 };
+
+// The board's settings, which the tests expect to be sound.
+inline LeagueConfig settings(const Board& board) {
+  LeagueConfigRead read = readLeagueConfig(board.data_path());
+  EXPECT_EQ(read.state, LeagueConfigRead::State::kOk) << read.key << " " << read.problem;
+  return read.config;
+}
+
+// The board's export and import, which the tests expect to succeed.
+inline ExchangeResult exported(const Board& board) {
+  ExchangeResult result = exportLeague(settings(board), board.data_path());
+  EXPECT_TRUE(result.ok) << result.problem;
+  return result;
+}
+
+inline ExchangeResult imported(const Board& board, std::int64_t now = 1765000000) {
+  ExchangeResult result = importLeague(settings(board), board.data_path(), now);
+  EXPECT_TRUE(result.ok) << result.problem;
+  return result;
+}
 
 }  // namespace quorvan::testing

@@ -20,24 +20,6 @@ using testing::Board;
 
 constexpr std::int64_t kNow = 1765000000;
 
-LeagueConfig settings(const Board& board) {
-  LeagueConfigRead read = readLeagueConfig(board.data_path());
-  EXPECT_EQ(read.state, LeagueConfigRead::State::kOk) << read.key << " " << read.problem;
-  return read.config;
-}
-
-ExchangeResult exported(const Board& board) {
-  ExchangeResult result = exportLeague(settings(board), board.data_path());
-  EXPECT_TRUE(result.ok) << result.problem;
-  return result;
-}
-
-ExchangeResult imported(const Board& board) {
-  ExchangeResult result = importLeague(settings(board), board.data_path(), kNow);
-  EXPECT_TRUE(result.ok) << result.problem;
-  return result;
-}
-
 std::vector<std::string> listing(const Board& board) {
   std::vector<std::string> out;
   for (const StandingsEntry& entry : readLeagueStandings(board.data_path()))
