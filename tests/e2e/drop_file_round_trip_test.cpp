@@ -10,6 +10,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,6 +66,11 @@ struct Format {
   std::function<std::map<std::string, std::string>(const std::string& logon, const Times&)> back =
       nullptr;
 };
+
+// The format by its name in the test's output.
+void PrintTo(const Format& format, std::ostream* out) {
+  *out << format.name;
+}
 
 std::vector<std::string> doorSys(const std::string& left) {
   return {"COM1:",    "38400", "8",           "1",        "38400",    "Y",      "N",   "Y",
