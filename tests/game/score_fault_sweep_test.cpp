@@ -70,14 +70,22 @@ struct Board {
 };
 
 // What one failed call ended as, for the summary.
-enum class Outcome { kInTable, kInTableWaitingFileLeft, kWaiting, kNotKept };
+enum class Outcome {
+  kInTable,
+  kInTableEarlierLeftWaiting,
+  kInTableWaitingFileLeft,
+  kWaiting,
+  kNotKept
+};
 
 const char* outcomeName(Outcome outcome) {
   switch (outcome) {
     case Outcome::kInTable:
       return "in the table";
+    case Outcome::kInTableEarlierLeftWaiting:
+      return "in the table; the earlier waiting score not read, left waiting (logged)";
     case Outcome::kInTableWaitingFileLeft:
-      return "in the table, a waiting file not removed (logged)";
+      return "in the table with the earlier score; its waiting file not removed (logged)";
     case Outcome::kWaiting:
       return "kept waiting beside the table";
     case Outcome::kNotKept:
@@ -130,7 +138,9 @@ Outcome checkBoard(const Board& board, const UpdateResult& result, bool removalF
   Outcome outcome = Outcome::kInTable;
   if (inTable) {
     EXPECT_TRUE(pending.empty()) << context;
-    outcome = waitingLeft ? Outcome::kInTableWaitingFileLeft : Outcome::kInTable;
+    outcome = !waitingLeft     ? Outcome::kInTable
+              : waitingNotRead ? Outcome::kInTableEarlierLeftWaiting
+                               : Outcome::kInTableWaitingFileLeft;
   } else if (result.keptPending) {
     EXPECT_EQ(pending.size(), 1u) << context;
     if (pending.size() == 1) {
