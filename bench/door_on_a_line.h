@@ -2,13 +2,14 @@
 // The real door as a BBS starts it for one caller, for benchmarks and end-to-end tests: a
 // temporary directory with a DOOR.SYS and a door.cfg, and the door on one end of a
 // connection with /FD. Header only and free of any test framework.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "testing/door_process.h"
 
 namespace quorvan::bench {
 
@@ -42,19 +43,14 @@ inline std::string makeDoorDirectory(const std::string& name, const std::string&
   return dir;
 }
 
-// In the child of a fork: runs `binary` in `dir` on the connection `line` (its standard
-// input and output) with /FD, in a session of its own, with no sysop console.
-[[noreturn]] inline void execDoor(const char* binary, int line, const std::string& dir) {
-  setsid();
-  dup2(line, 0);
-  dup2(line, 1);
-  int null = ::open("/dev/null", O_WRONLY);
-  dup2(null, 2);
-  if (chdir(dir.c_str()) != 0)
-    _exit(126);
-  unsetenv("QUORVAN_CONSOLE");
-  execl(binary, binary, "door.cfg", "/FD", static_cast<char*>(nullptr));
-  _exit(127);
+// How a BBS runs `binary` in `dir` for a caller on its standard input and output: with
+// /FD, its errors discarded, and no sysop console.
+inline testing::DoorCommand doorWithFd(const char* binary, const std::string& dir) {
+  return testing::DoorCommand{.binary = binary,
+                              .arguments = {"door.cfg", "/FD"},
+                              .directory = dir,
+                              .environment = {},
+                              .errorFile = {}};
 }
 
 }  // namespace quorvan::bench

@@ -23,7 +23,6 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,10 +34,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -46,12 +43,13 @@
 
 #include "bench/door_on_a_line.h"
 #include "terminal/local_screen.h"
+#include "testing/door_process.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using quorvan::bench::doorUnderTest;
-using quorvan::bench::execDoor;
+using quorvan::bench::doorWithFd;
 using quorvan::bench::makeDoorDirectory;
 using namespace std::chrono_literals;
 
@@ -117,21 +115,7 @@ struct Door {
 };
 
 double cpuMs(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto close = text.rfind(')');
-  if (close == std::string::npos)
-    return 0;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  long long utime = 0, stime = 0;
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number == 14)
-      utime = std::stoll(field);
-    if (number == 15)
-      stime = std::stoll(field);
-  }
-  return static_cast<double>(utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return quorvan::testing::cpuTimeOf(pid).count();
 }
 
 void type(Door& door, const std::string& bytes) {
@@ -139,16 +123,13 @@ void type(Door& door, const std::string& bytes) {
 }
 
 bool start(Door& door) {
-  int fds[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
-    return false;
   door.dir = makeDoorDirectory("bench", std::to_string(door.index), 38400);
-  door.pid = fork();
-  if (door.pid == 0)
-    execDoor(doorUnderTest(QUORVAN_BINARY), fds[1], door.dir);
-  ::close(fds[1]);
-  door.fd = fds[0];
-  fcntl(door.fd, F_SETFL, O_NONBLOCK);
+  const auto started =
+      quorvan::testing::startDoorOnSocketPair(doorWithFd(doorUnderTest(QUORVAN_BINARY), door.dir));
+  door.pid = started.pid;
+  door.fd = started.peer;
+  if (door.fd >= 0)
+    fcntl(door.fd, F_SETFL, O_NONBLOCK);
   door.stageStart = Clock::now();
   return door.pid > 0;
 }
@@ -293,10 +274,10 @@ class ExitWatch {
 ExitWatch* exitWatch = nullptr;
 
 void reap(Door& door, Clock::time_point now) {
-  int status = 0;
   rusage usage{};
-  if (wait4(door.pid, &status, 0, &usage) == door.pid) {
-    door.exitStatus = status;
+  if (const auto status =
+          quorvan::testing::waitForExit(door.pid, quorvan::testing::kUntilItEnds, &usage)) {
+    door.exitStatus = *status;
     door.totalCpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
   }
@@ -585,8 +566,7 @@ void cleanUp(std::vector<Door>& doors) {
   for (auto& door : doors) {
     if (door.fd >= 0) {
       printLastScreen(door);
-      kill(door.pid, SIGKILL);
-      waitpid(door.pid, nullptr, 0);
+      quorvan::testing::killAndReap(door.pid);
     }
     std::error_code ignored;
     std::filesystem::remove_all(door.dir, ignored);

@@ -14,7 +14,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,12 +23,12 @@
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "bench/door_on_a_line.h"
 #include "terminal/local_screen.h"
+#include "testing/door_process.h"
 
 namespace quorvan::bench {
 
@@ -64,24 +63,15 @@ class ThrottledCaller {
   // most, as a modem and its serial port do. False when the door could not be started.
   bool start(const char* binary, int dropFileSpeed, const std::string& tag,
              bool smallBuffers = true) {
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
-      return false;
-    // Asking for one byte gets the kernel's least.
-    int least = 1;
-    if (smallBuffers) {
-      setsockopt(fds[1], SOL_SOCKET, SO_SNDBUF, &least, sizeof least);
-      setsockopt(fds[0], SOL_SOCKET, SO_RCVBUF, &least, sizeof least);
-    }
-    sendBuffer_ = socketOption(fds[1], SO_SNDBUF);
-    receiveBuffer_ = socketOption(fds[0], SO_RCVBUF);
     dir_ = makeDoorDirectory("slow", tag, dropFileSpeed);
-    pid_ = fork();
-    if (pid_ == 0)
-      execDoor(binary, fds[1], dir_);
-    ::close(fds[1]);
-    fd_ = fds[0];
-    fcntl(fd_, F_SETFL, O_NONBLOCK);
+    const auto started = testing::startDoorOnSocketPair(
+        doorWithFd(binary, dir_), testing::SocketPairOptions{.smallestBuffers = smallBuffers});
+    sendBuffer_ = started.doorSendBufferBytes;
+    receiveBuffer_ = started.peerReceiveBufferBytes;
+    pid_ = started.pid;
+    fd_ = started.peer;
+    if (fd_ >= 0)
+      fcntl(fd_, F_SETFL, O_NONBLOCK);
     lastCredit_ = SteadyClock::now();
     return pid_ > 0;
   }
@@ -154,21 +144,10 @@ class ThrottledCaller {
   int reap(std::chrono::milliseconds limit) {
     if (pid_ <= 0)
       return status_;
-    // The door's process descriptor is readable once it exited.
-    int process = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-    if (process >= 0) {
-      pollfd exited{process, POLLIN, 0};
-      ::poll(&exited, 1, static_cast<int>(limit.count()));
-      ::close(process);
-    }
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      status_ = status;
-    } else {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      status_ = -1;
-    }
+    const auto status = testing::waitForExit(pid_, limit);
+    if (!status)
+      testing::killAndReap(pid_);
+    status_ = status.value_or(-1);
     pid_ = -1;
     return status_;
   }
@@ -178,13 +157,6 @@ class ThrottledCaller {
   int receiveBufferBytes() const { return receiveBuffer_; }
 
  private:
-  static int socketOption(int fd, int option) {
-    int value = 0;
-    socklen_t size = sizeof value;
-    getsockopt(fd, SOL_SOCKET, option, &value, &size);
-    return value;
-  }
-
   void arrived(std::string_view bytes) {
     received_.append(bytes);
     screen_.write(bytes);

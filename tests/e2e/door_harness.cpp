@@ -6,19 +6,15 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/inotify.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
 #include "platform/files.h"
+#include "testing/door_process.h"
 
 namespace quorvan::e2e {
 
@@ -301,27 +297,30 @@ void DoorProcess::launch(Link link, int handedFd, const DoorDirectory& directory
     arguments = link == Link::kSerialPty ? std::vector<std::string>{"door.cfg"}
                                          : std::vector<std::string>{"door.cfg", "/FD"};
   }
-  int doorFd = -1;
-  int doorOutFd = -1;
-  int keptSlave = -1;
-  std::string slaveName;
+  testing::DoorCommand command{.binary = binary,
+                               .arguments = std::move(arguments),
+                               .directory = directory.path(),
+                               .environment = std::move(environment),
+                               .errorFile = directory.file("stderr.txt")};
+  if (link == Link::kSocketPair) {
+    const auto started =
+        testing::startDoorOnSocketPair(command, testing::SocketPairOptions{.handedFd = handedFd});
+    pid_ = started.pid;
+    peer_ = started.peer;
+    return;
+  }
+  testing::DoorEnds ends;
   if (link == Link::kNull) {
-    doorFd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    ends.input = ends.output = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   } else if (link == Link::kPipes) {
     int toDoor[2], fromDoor[2];
     if (pipe2(toDoor, O_CLOEXEC) != 0 || pipe2(fromDoor, O_CLOEXEC) != 0)
       return;
-    doorFd = toDoor[0];
+    ends.input = toDoor[0];
     peerWrite_ = toDoor[1];
     peer_ = fromDoor[0];
-    doorOutFd = fromDoor[1];
-  } else if (link == Link::kSocketPair) {
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
-      return;
-    peer_ = fds[0];
-    doorFd = fds[1];
-  } else {
+    ends.output = fromDoor[1];
+  } else if (link != Link::kClosed) {
     int master = -1, slave = -1;
     char name[128] = {};
     if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
@@ -329,75 +328,27 @@ void DoorProcess::launch(Link link, int handedFd, const DoorDirectory& directory
     fcntl(master, F_SETFD, FD_CLOEXEC);
     fcntl(slave, F_SETFD, FD_CLOEXEC);
     peer_ = master;
-    slaveName = name;
     if (link == Link::kSerialPty) {
       // The door opens the device itself; keep a slave open meanwhile, as a pty master
       // reads EIO while no slave is open.
-      keptSlave = slave;
-      environment["QUORVAN_COM1"] = slaveName;
+      keptSlave_ = slave;
+      command.environment["QUORVAN_COM1"] = name;
+      ends.input = ends.output = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     } else {
-      doorFd = slave;
+      ends.input = ends.output = slave;
+      ends.controllingTerminal = link == Link::kControllingPty;
     }
   }
-  std::string stderrPath = directory.file("stderr.txt");
-  std::vector<std::string> argv{binary};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-
-  pid_ = fork();
-  if (pid_ == 0) {
-    setsid();  // away from the test's own terminal
-    // The door must set up its own signal handling: nothing ignored is inherited.
-    for (int number : {SIGPIPE, SIGHUP, SIGTERM, SIGINT})
-      ::signal(number, SIG_DFL);
-    int in = doorFd;
-    if (link == Link::kSerialPty)
-      in = ::open("/dev/null", O_RDWR);
-    if (handedFd >= 0) {
-      // dup2 leaves the copy open across exec; a descriptor already in place keeps its own
-      // close-on-exec flag, so that is cleared.
-      if (doorFd == handedFd) {
-        fcntl(handedFd, F_SETFD, 0);
-      } else {
-        dup2(doorFd, handedFd);
-      }
-      in = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    }
-    if (link == Link::kControllingPty)
-      ioctl(in, TIOCSCTTY, 0);
-    int err = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (err >= 0)
-      dup2(err, 2);
-    if (link == Link::kClosed) {
-      ::close(0);
-      ::close(1);
-    } else {
-      dup2(in, 0);
-      dup2(doorOutFd >= 0 ? doorOutFd : in, 1);
-    }
-    if (chdir(directory.path().c_str()) != 0)
-      _exit(126);
-    unsetenv("QUORVAN_CONSOLE");
-    for (const auto& [name, value] : environment)
-      setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> args;
-    for (auto& a : argv)
-      args.push_back(a.data());
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  if (doorFd >= 0)
-    ::close(doorFd);
-  if (doorOutFd >= 0)
-    ::close(doorOutFd);
-  keptSlave_ = keptSlave;
+  pid_ = testing::startDoor(command, ends);
+  if (ends.input >= 0)
+    ::close(ends.input);
+  if (ends.output >= 0 && ends.output != ends.input)
+    ::close(ends.output);
 }
 
 DoorProcess::~DoorProcess() {
-  if (pid_ > 0 && !reaped_) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
+  if (pid_ > 0 && !reaped_)
+    testing::killAndReap(pid_);
   if (peer_ >= 0)
     ::close(peer_);
   if (peerWrite_ >= 0)
@@ -427,52 +378,15 @@ void DoorProcess::signal(int number) {
 }
 
 int DoorProcess::waitExit(std::chrono::milliseconds limit) {
-  if (pid_ <= 0)
+  if (pid_ <= 0 || reaped_)
     return -1;
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-  int status = 0;
-  for (;;) {
-    pid_t done = waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      reaped_ = true;
-      break;
-    }
-    int left = remainingMs(deadline);
-    if (left == 0) {
-      status = -1;
-      break;
-    }
-    if (pidfd >= 0) {
-      pollfd p{pidfd, POLLIN, 0};
-      ::poll(&p, 1, left);
-    } else {
-      std::this_thread::sleep_for(10ms);
-    }
-  }
-  if (pidfd >= 0)
-    ::close(pidfd);
-  return status;
+  const auto status = testing::waitForExit(pid_, limit);
+  reaped_ = status.has_value();
+  return status.value_or(-1);
 }
 
 std::chrono::milliseconds DoorProcess::cpuTime() const {
-  std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto close = text.rfind(')');
-  if (close == std::string::npos)
-    return {};
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  long long utime = 0, stime = 0;
-  // Fields after the name start at 3 (state); utime is 14, stime 15.
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number == 14)
-      utime = std::stoll(field);
-    if (number == 15)
-      stime = std::stoll(field);
-  }
-  long ticks = sysconf(_SC_CLK_TCK);
-  return std::chrono::milliseconds((utime + stime) * 1000 / ticks);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(testing::cpuTimeOf(pid_));
 }
 
 std::size_t throughTheOpening(Terminal& terminal) {
