@@ -1,7 +1,7 @@
 #pragma once
 // The real door as a BBS starts it for one caller, for benchmarks and end-to-end tests: a
 // temporary directory with a DOOR.SYS and a door.cfg, and the door on one end of a
-// connection with /FD. Header only and free of any test framework.
+// connection with /FD (started through testing/door_process). Free of any test framework.
 #include <unistd.h>
 
 #include <cstdlib>

@@ -9,7 +9,8 @@
 // model, so the caller's screen can be read at any moment; the door's cursor-position
 // queries are answered as an 80x24 terminal answers them.
 //
-// Header only and free of any test framework: benchmarks and tests both include it.
+// Free of any test framework (the door is started through testing/door_process):
+// benchmarks and tests both include it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
