@@ -1,6 +1,9 @@
 #include "door/visit_wait.h"
 
 #include <array>
+#include <chrono>
+#include <cstdint>
+#include <ratio>
 
 #include "door/carrier.h"
 #include "platform/signals.h"
@@ -10,9 +13,8 @@ namespace quorvan {
 
 namespace {
 
-// The PC timer ran at 1193182 / 65536 = 18.2065 ticks per second; a pause unit is 18 ticks.
-constexpr long long kTicksPerSecondTimes10000 = 182065;
-constexpr int kTicksPerPauseUnit = 18;
+// One pause unit: 18 beats of a timer that beat 18.2065 times a second, as an exact ratio.
+using PauseUnit = std::chrono::duration<std::int64_t, std::ratio<180'000, 182'065>>;
 
 // Waits until `deadline` unless `stopEarly` says otherwise at a wake-up.
 template <typename StopEarly>
@@ -46,8 +48,8 @@ void waitOnce(Session& session, MonoTime deadline, WaitSources sources) {
 MonoTime pauseUnits(int count) {
   if (count <= 0)
     return MonoTime{};
-  const long long ticks = static_cast<long long>(count) * kTicksPerPauseUnit;
-  return MonoTime(ticks * 1'000'000'000LL * 10'000LL / kTicksPerSecondTimes10000);
+  // Truncated to whole nanoseconds, as the pauses have always been.
+  return std::chrono::duration_cast<MonoTime>(PauseUnit(count));
 }
 
 void waitUntil(Session& session, MonoTime deadline) {

@@ -26,8 +26,8 @@ struct WaitSources {
 // arrived): the caller looks at its sources again.
 void waitOnce(Session& session, MonoTime deadline, WaitSources sources = {});
 
-// The length of `count` pause units: 18 ticks of the PC timer's 1/18.2065 s each, about
-// 0.9887 s, the unit every pause of the door has always been counted in; 0 for 0 or less.
+// The length of `count` pause units, the unit every pause of the door has always been
+// counted in (18 / 18.2065 s, about 0.9887 s), in whole nanoseconds; 0 for 0 or less.
 MonoTime pauseUnits(int count);
 
 // Waits until `deadline`. While the visit is already ending a hang-up signal ends the wait

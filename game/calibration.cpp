@@ -1,8 +1,7 @@
 #include "game/calibration.h"
 
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
+#include <string>
 
 #include "display/display.h"
 #include "door/visit_wait.h"
@@ -13,7 +12,6 @@ namespace quorvan {
 
 namespace {
 
-constexpr std::int32_t kCountStep = 5000;
 const std::string kMessage = "Calibrating Screen Speed...";
 
 void showMessage(Session& session, const std::string& text) {
@@ -31,10 +29,6 @@ void showMessage(Session& session, const std::string& text) {
   displayText(session.output, args);
 }
 
-int secondsOf(const std::string& clock) {
-  return std::atoi(clock.substr(clock.size() >= 2 ? clock.size() - 2 : 0).c_str());
-}
-
 // Waits on the clock until the time of day has passed its next whole second.
 void waitForNextSecond(Session& session) {
   Clock& clock = session.platform.clock;
@@ -45,33 +39,19 @@ void waitForNextSecond(Session& session) {
 
 }  // namespace
 
-std::int32_t delayCountFrom(std::int32_t count, const std::string& start, const std::string& end) {
-  int s1 = secondsOf(start);
-  int s2 = secondsOf(end);
-  if (s1 > s2)
-    s2 += 60;
-  if (s1 == s2)
-    return 0;
-  return static_cast<std::int32_t>(std::floor(static_cast<double>(count) / (s2 - s1) * 6));
-}
-
 void calibrate(Game& game) {
   Session& session = game.session;
   showMessage(session, kMessage);
-  game.delayCount = kCountStep;
   game.out.foreground = 15;
   game.out.background = 0;
-  for (;;) {
-    std::string start = clockText(session.platform.clock.wallNow());
+  // The pause lasts until a wait for the next whole second sees the seconds of the time
+  // of day move on (a wall clock that lags behind is waited for again).
+  Clock& clock = session.platform.clock;
+  int startSecond = 0;
+  do {
+    startSecond = clock.wallNow().second;
     waitForNextSecond(session);
-    std::string end = clockText(session.platform.clock.wallNow());
-    std::int32_t measured = delayCountFrom(game.delayCount, start, end);
-    if (measured != 0) {
-      game.delayCount = measured;
-      break;
-    }
-    game.delayCount += kCountStep;
-  }
+  } while (clock.wallNow().second == startSecond);
   showMessage(session, std::string(kMessage.size(), ' '));
 }
 

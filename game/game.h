@@ -1,8 +1,7 @@
 #pragma once
 // Everything one visit's game keeps between screens: the session it plays on, the
 // pending display block, the game state, the random generator, the frame pacer, the
-// calibration figure and the game's own settings.
-#include <cstdint>
+// keys of play and the game's own settings.
 #include <string>
 
 #include "game/game_state.h"
@@ -37,9 +36,6 @@ struct Game {
   UniformRandom random;
   FramePacer pacer;
   PlayKeys keys;
-  // The calibration's figure of loop turns per delay unit; measured once per visit and
-  // kept for its record: play is paced by the clock (see pacing.h).
-  std::int32_t delayCount = 5000;
   GameSettings settings;
 };
 

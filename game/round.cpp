@@ -208,8 +208,6 @@ void startNewGame(Game& game) {
   s.torpedoRow = kTorpedoLaunchRow;
 }
 
-namespace {}  // namespace
-
 void playGame(Game& game) {
   setUpLevel(game);
   for (;;) {

@@ -56,14 +56,8 @@ class TelnetFraming {
     }
     return Step::kData;
   }
-  // True when the byte belongs to a command (the IAC that starts one included, and both
-  // bytes of IAC IAC).
-  bool commandByte(std::uint8_t byte) { return step(byte) != Step::kData; }
   std::uint8_t verb() const { return verb_; }
   std::uint8_t option() const { return option_; }
-  bool inSubnegotiation() const {
-    return state_ == State::kSubnegotiation || state_ == State::kSubnegotiationIac;
-  }
   bool inData() const { return state_ == State::kData; }
   // Where the next byte is a subnegotiation's body (or the IAC of IAC SE or IAC IAC).
   bool inSubnegotiationBody() const { return state_ == State::kSubnegotiation; }

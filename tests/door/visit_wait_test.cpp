@@ -16,8 +16,8 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
 
-// 36 ticks of 1/18.2065 s.
-constexpr nanoseconds kTwoUnits{36LL * 1'000'000'000LL * 10'000LL / 182'065LL};
+// Two pause units of 18 / 18.2065 s, truncated to whole nanoseconds.
+constexpr nanoseconds kTwoUnits{1'977'315'793};
 
 class PauseTest : public ::testing::Test {
  protected:
@@ -32,7 +32,21 @@ TEST_F(PauseTest, ZeroReturnsAtOnce) {
   EXPECT_EQ(rig.clock.monoNow(), nanoseconds{0});
 }
 
-TEST_F(PauseTest, TwoUnitsAre36Ticks) {
+// The lengths every pause has always had, to the nanosecond (count x 18 / 18.2065 s,
+// truncated): the pause lengths must not drift by a rounding.
+TEST(PauseUnits, LengthsToTheNanosecond) {
+  struct Case {
+    int count;
+    long long nanoseconds;
+  };
+  const Case cases[] = {{1, 988'657'896},        {2, 1'977'315'793},          {3, 2'965'973'690},
+                        {4, 3'954'631'587},      {5, 4'943'289'484},          {30, 29'659'736'907},
+                        {1000, 988'657'896'904}, {50'000, 49'432'894'845'247}};
+  for (const Case& c : cases)
+    EXPECT_EQ(pauseUnits(c.count), nanoseconds{c.nanoseconds}) << c.count << " units";
+}
+
+TEST_F(PauseTest, TwoUnitsRunTheirLength) {
   pause(rig.s(), pauseUnits(2));
   EXPECT_EQ(rig.clock.monoNow(), kTwoUnits);
   EXPECT_NEAR(static_cast<double>(kTwoUnits.count()) / 1e9, 1.977, 0.001);

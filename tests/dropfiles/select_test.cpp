@@ -189,7 +189,7 @@ TEST(SelectDropFile, AnUnknownNameShowsTheListAndEndsWithoutALogLine) {
               "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,");
     EXPECT_EQ(trimBlanks(screen.rowText(row - 1)),
               "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS");
-    EXPECT_GE(rig.clock.waited(), std::chrono::milliseconds(2900));  // 54 ticks
+    EXPECT_GE(rig.clock.waited(), std::chrono::milliseconds(2900));  // 3 pause units
   }
 }
 
@@ -199,7 +199,7 @@ TEST(SysFileCheck, AMissingFileShowsTheErrorWaitsAndLogsCode53) {
   EXPECT_FALSE(rig.start());
   EXPECT_TRUE(rig.loggedOnce(53, 30));
   EXPECT_GE(rig.console.beeps, 1);
-  EXPECT_GE(rig.clock.waited(), std::chrono::milliseconds(3900));  // 72 ticks
+  EXPECT_GE(rig.clock.waited(), std::chrono::milliseconds(3900));  // 4 pause units
 }
 
 TEST(SysFileCheck, ADropFileDeepInTheTreeIsFound) {
@@ -255,7 +255,7 @@ TEST(WriteBack, NoDropFileReadSaysSoAndGoesOn) {
     rig.caller().dropFormat = DropFormat::kUnknown;
     EXPECT_TRUE(rig.writeBack());
     EXPECT_EQ(rig.s().output.local().rowText(20).substr(19, 27), "Error writing System File!!");
-    EXPECT_GE(rig.clock.waited(), std::chrono::milliseconds(3900));  // 72 ticks
+    EXPECT_GE(rig.clock.waited(), std::chrono::milliseconds(3900));  // 4 pause units
     EXPECT_EQ(rig.errorLog(), "");
   }
 }

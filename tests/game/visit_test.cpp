@@ -60,14 +60,14 @@ TEST_F(VisitTest, CalibrationShowsItsMessageAndErasesIt) {
   EXPECT_NE(sent.find(std::string(27, ' ')), std::string::npos);
   EXPECT_EQ(std::count(sent.begin(), sent.end(), '\a'), 2);  // the bell with both
   EXPECT_EQ(rig.callerScreen().rowText(21), std::string(80, ' '));
-  EXPECT_EQ(game.delayCount, 30000);  // one second boundary: 5000 / 1 x 6
+  // The pause runs to 1 ms past the next whole second of the time of day.
+  EXPECT_EQ(rig.clock.monoNow(), std::chrono::milliseconds(1001));
 }
 
-TEST(Calibration, DelayCountFromTheSecondsCrossed) {
-  EXPECT_EQ(delayCountFrom(5000, "10:00:59", "10:01:00"), 30000);  // 59 -> 60
-  EXPECT_EQ(delayCountFrom(5000, "10:00:10", "10:00:12"), 15000);
-  EXPECT_EQ(delayCountFrom(5000, "10:00:10", "10:00:13"), 10000);
-  EXPECT_EQ(delayCountFrom(10000, "10:00:10", "10:00:10"), 0);  // measure again
+TEST_F(VisitTest, CalibrationPausesToJustPastTheNextWholeSecond) {
+  rig.clock.advance(std::chrono::milliseconds(59'250));  // 10:00:59.250
+  calibrate(game);
+  EXPECT_EQ(rig.clock.monoNow(), std::chrono::milliseconds(60'001));  // 10:01:00.001
 }
 
 TEST_F(VisitTest, GameOverRecordsTheScoreAndTheCallerSeesTheBulletin) {
