@@ -3,7 +3,9 @@
 #include "display/clear.h"
 #include "display/display.h"
 #include "display/status_line.h"
-#include "door/input.h"
+#include "door/continue_prompt.h"
+#include "door/line_editor.h"
+#include "door/read_key.h"
 #include "door/redraw_screen.h"
 #include "session/session.h"
 

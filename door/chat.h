@@ -1,7 +1,7 @@
 #pragma once
 // The sysop's chat (F10): both screens cleared, sysop and caller typing into the same
 // line until the sysop presses ESC; the minutes spent chatting are given back.
-#include "door/input.h"
+#include "door/line_editor.h"
 
 namespace quorvan {
 

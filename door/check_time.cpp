@@ -2,7 +2,6 @@
 
 #include "display/clear.h"
 #include "display/display.h"
-#include "display/helpers.h"
 #include "door/carrier.h"
 #include "door/door_end.h"
 #include "door/door_start.h"

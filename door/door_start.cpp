@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "display/big_text.h"
 #include "display/clear.h"
 #include "display/display.h"
-#include "display/helpers.h"
 #include "display/status_line.h"
 #include "door/carrier.h"
 #include "door/check_time.h"

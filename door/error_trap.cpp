@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "display/big_text.h"
 #include "display/colour.h"
-#include "display/helpers.h"
 #include "door/visit_wait.h"
 #include "platform/files.h"
 #include "platform/signals.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "door/input.h"
+#include "door/line_editor.h"
 #include "session/session.h"
 #include "terminal/local_screen.h"
 

@@ -3,7 +3,7 @@
 #include "display/clear.h"
 #include "display/display.h"
 #include "door/check_time.h"
-#include "door/input.h"
+#include "door/continue_prompt.h"
 #include "door/redraw_screen.h"
 #include "session/session.h"
 

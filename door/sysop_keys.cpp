@@ -5,7 +5,8 @@
 #include "display/status_line.h"
 #include "door/chat.h"
 #include "door/door_end.h"
-#include "door/input.h"
+#include "door/line_editor.h"
+#include "door/read_key.h"
 #include "door/shell.h"
 #include "session/session.h"
 

@@ -9,7 +9,6 @@
 #include <cctype>
 #include <string>
 
-#include "display/helpers.h"
 #include "door/carrier.h"
 #include "door/visit_wait.h"
 #include "platform/ascii.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "display/helpers.h"
 #include "door/error_trap.h"
 #include "door/visit_wait.h"
 #include "dropfiles/drop_file_access.h"

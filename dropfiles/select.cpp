@@ -7,8 +7,8 @@
 // on an upper-cased copy, so door.sys and DOOR.SYS both select the DOOR.SYS reader.
 #include "dropfiles/select.h"
 
+#include "display/big_text.h"
 #include "display/colour.h"
-#include "display/helpers.h"
 #include "door/drop_files.h"
 #include "door/error_trap.h"
 #include "door/visit_wait.h"

@@ -4,7 +4,6 @@
 
 #include <cctype>
 
-#include "display/helpers.h"
 #include "door/charset_probe.h"
 #include "door/door_end.h"
 #include "door/door_start.h"

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "display/clear.h"
-#include "door/input.h"
 #include "game/game.h"
 #include "game/high_score_update.h"
 #include "game/league_offer.h"

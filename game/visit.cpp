@@ -2,7 +2,8 @@
 
 #include <cctype>
 
-#include "door/input.h"
+#include "door/continue_prompt.h"
+#include "door/line_editor.h"
 #include "game/calibration.h"
 #include "game/game.h"
 #include "game/high_score_file.h"

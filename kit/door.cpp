@@ -5,8 +5,9 @@
 
 #include "display/display.h"
 #include "display/status_line.h"
+#include "door/continue_prompt.h"
 #include "door/door_end.h"
-#include "door/input.h"
+#include "door/line_editor.h"
 #include "kit/door_impl.h"
 #include "terminal/printable_name.h"
 

@@ -9,7 +9,7 @@
 
 #include "display/display.h"
 #include "door/charset_probe.h"
-#include "door/input.h"
+#include "door/frame_keys.h"
 #include "tests/support/rig.h"
 
 namespace quorvan {

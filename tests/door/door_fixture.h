@@ -11,7 +11,7 @@
 
 #include "display/status_line.h"
 #include "door/chat.h"
-#include "door/input.h"
+#include "door/line_editor.h"
 #include "session/session.h"
 #include "session/session_end.h"
 #include "tests/support/rig.h"

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "display/helpers.h"
 #include "door/visit_wait.h"
 #include "platform/signals.h"
 #include "session/session.h"

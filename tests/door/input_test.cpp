@@ -1,11 +1,13 @@
-#include "door/input.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "door/check_time.h"
+#include "door/continue_prompt.h"
+#include "door/frame_keys.h"
+#include "door/line_editor.h"
+#include "door/read_key.h"
 #include "tests/door/door_fixture.h"
 
 namespace quorvan::testing {

@@ -3,7 +3,8 @@
 // gone.
 #include <gtest/gtest.h>
 
-#include "door/input.h"
+#include "door/frame_keys.h"
+#include "door/line_editor.h"
 #include "platform/signals.h"
 #include "session/session_end.h"
 #include "tests/support/rig.h"

@@ -7,6 +7,7 @@
 #include "door/carrier.h"
 #include "door/chat.h"
 #include "door/check_time.h"
+#include "door/continue_prompt.h"
 #include "platform/headless_console.h"
 #include "testing/fake_environment.h"
 #include "testing/fake_system_log.h"

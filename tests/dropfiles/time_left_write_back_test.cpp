@@ -8,7 +8,7 @@
 #include <string>
 
 #include "display/status_line.h"
-#include "door/input.h"
+#include "door/line_editor.h"
 #include "dropformats/binary_fields.h"
 #include "platform/files.h"
 #include "tests/dropfiles/drop_rig.h"

@@ -1,15 +1,15 @@
-#include "door/input.h"
+#include "door/line_editor.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
-#include "display/clear.h"
 #include "display/display.h"
-#include "display/helpers.h"
+#include "display/local_backspace.h"
 #include "display/status_line.h"
 #include "door/carrier.h"
 #include "door/check_time.h"
+#include "door/read_key.h"
 #include "door/sysop_keys.h"
 #include "door/visit_wait.h"
 #include "session/session.h"
@@ -42,52 +42,6 @@ class ActiveEntryScope {
   Session& session_;
   InputEntry* outer_;
 };
-
-// At most this many bytes are decoded in one read: the longest UTF-8 character. A caller
-// who streams lead bytes that never complete a character gets "no key yet" after them,
-// so the wait loop around the read still sees signals, hang-ups and the frame's end; a
-// longer escape sequence is finished by the next read.
-constexpr int kMostBytesPerKey = 4;
-
-Keyboard::CallerLine callerLine(const Session& session, Sequences sequences) {
-  return Keyboard::CallerLine{
-      .sequences = sequences,
-      .utf8 = session.caller.utf8,
-      .dropStars = session.config.lineKind == LineKind::kInheritedConnection};
-}
-
-// Before the caller's line is read: a read from a line that is gone ends the visit,
-// whatever the carrier watch is set to.
-void checkCallerLine(Session& session) {
-  if (callerGone(session))
-    handleCarrierLoss(session);
-  checkPoint(session);
-}
-
-// One key from the caller, or none when none waits (a NUL counts as none; on a connection
-// handed over with /FD a "*" is dropped).
-Key readRemoteKey(Session& session, Sequences sequences) {
-  checkCallerLine(session);
-  Keyboard& keyboard = session.input.keyboard;
-  SerialLine& line = session.platform.serial;
-  const MonoTime now = session.platform.clock.monoNow();
-  const Keyboard::CallerLine how = callerLine(session, sequences);
-  for (int taken = 0; taken < kMostBytesPerKey && !keyboard.hasKey(); ++taken) {
-    if (taken > 0 && !(keyboard.midKey() && line.waiting()))
-      break;
-    if (!keyboard.takeCallerByte(line, now, how))
-      break;
-  }
-  const Key key = keyboard.next(now);
-  if (key)
-    keyboard.setLastKey(key);
-  return key;
-}
-
-// One key from the sysop's console, or none.
-Key readLocalKey(Session& session) {
-  return sysopKey(session.platform.console.readKey());
-}
 
 // The key as the entry sees it: a terminal's DEL is its backspace key.
 bool isBackspace(Key key) {
@@ -215,59 +169,6 @@ void waitForKeyOrNextSecond(Session& session) {
   waitOnce(session, deadline, {.callerLine = remote, .sysopKeyboard = true});
 }
 
-}  // namespace
-
-void setLastText(Session& session, std::string text) {
-  session.output.setAfterBareEnter(text == "\r");
-  session.input.keyboard.setLastText(std::move(text));
-}
-
-Key readOneKey(Session& session) {
-  setLastText(session, "");
-  Key key;
-  if (!session.caller.localMode) {
-    key = readRemoteKey(session, Sequences::kDecoded);
-  } else {
-    // No line to watch, but a hang-up of the sysop's terminal still ends the visit.
-    checkPoint(session);
-    key = readLocalKey(session);
-  }
-  setLastText(session, key.text());
-  return key;
-}
-
-void takeWaitingKeys(Session& session, int mostBytes) {
-  Keyboard& keyboard = session.input.keyboard;
-  if (session.caller.localMode) {
-    checkPoint(session);
-    for (int taken = 0; taken < mostBytes; ++taken) {
-      const Key key = readLocalKey(session);
-      if (!key)
-        break;
-      keyboard.keep(key);
-    }
-    return;
-  }
-  checkCallerLine(session);
-  const MonoTime now = session.platform.clock.monoNow();
-  const Keyboard::CallerLine how = callerLine(session, Sequences::kDecoded);
-  for (int taken = 0; taken < mostBytes; ++taken) {
-    if (!keyboard.takeCallerByte(session.platform.serial, now, how))
-      break;
-  }
-}
-
-Key nextWaitingKey(Session& session) {
-  Keyboard& keyboard = session.input.keyboard;
-  const Key key = keyboard.next(session.platform.clock.monoNow());
-  if (key)
-    keyboard.setLastKey(key);
-  setLastText(session, key.text());
-  return key;
-}
-
-namespace {
-
 void showPrompt(Session& session, const InputArgs& args) {
   DisplayArgs prompt{.text = args.prompt,
                      .foreground = args.promptForeground,
@@ -369,36 +270,6 @@ LineEntry inputLine(Session& session, const InputArgs& args) {
 
     if (!sawKey)
       waitForKeyOrNextSecond(session);
-  }
-}
-
-void pauseForKey(Session& session) {
-  const bool ansi = session.caller.ansiOn;
-  if (session.output.row() == 23)
-    newLines(session.output, 1);
-  std::int16_t savedRow = session.output.row();
-  std::int16_t savedColumn = session.output.column();
-  if (ansi) {
-    clearToLineEnd(session.output, 23, 1, 0);
-    DisplayArgs prompt{.text = " Press (%}ENTER}) to Continue ",
-                       .foreground = 12,
-                       .row = 23,
-                       .column = 1,
-                       .centre = true,
-                       .markers = true};
-    displayText(session.output, prompt);
-  } else {
-    if (session.output.row() < 23)
-      newLines(session.output, 1);
-    DisplayArgs prompt{.text = std::string(27, ' ') + " Press (ENTER) to Continue ",
-                       .foreground = 15};
-    displayText(session.output, prompt);
-  }
-  session.input.skipFinalNewline = true;
-  inputLine(session, {.maxLength = 80, .echoForeground = 0, .promptForeground = 11, .echo = false});
-  if (ansi) {
-    clearToLineEnd(session.output, 23, 1, 0);
-    session.output.moveTo(savedRow, savedColumn);
   }
 }
 

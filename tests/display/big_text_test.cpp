@@ -1,5 +1,5 @@
-// The banner letters, the local backspace, the file test.
-#include "display/helpers.h"
+// The banner letters and their font.
+#include "display/big_text.h"
 
 #include <gtest/gtest.h>
 
@@ -89,50 +89,6 @@ TEST(Font, PrintableGlyphsAreDrawnAndDistinct) {
   // Capitals stand on the seventh row, leaving the eighth for descenders.
   for (int code = 'A'; code <= 'Z'; ++code)
     EXPECT_EQ(kFont8x8[static_cast<std::size_t>(code)][7], 0);
-}
-
-TEST(LocalBackspace, StepsBackAndBlanks) {
-  struct Case {
-    int row, column, blankRow, blankColumn, cursorRow, cursorColumn;
-  };
-  const Case cases[] = {
-      {5, 1, 4, 80, 5, 1},  // from column 1 to the end of the row above
-      {7, 10, 7, 9, 7, 10},
-      {1, 1, 1, 1, 1, 2},  // the top left corner stays
-  };
-  for (const Case& c : cases) {
-    testing::Rig rig;
-    rig.s().output.local().putCell(c.blankRow, c.blankColumn, 'Z', 0x1E);
-    rig.s().output.local().setCursor(c.row, c.column);
-    CellPlace blanked = eraseLocalCharacter(rig.s().output);
-    EXPECT_EQ(blanked.row, c.blankRow);
-    EXPECT_EQ(blanked.column, c.blankColumn);
-    EXPECT_EQ(rig.s().output.local().cell(c.blankRow, c.blankColumn), (Cell{' ', 0x1E}));
-    EXPECT_EQ(rig.s().output.local().cursorRow(), c.cursorRow);
-    EXPECT_EQ(rig.s().output.local().cursorColumn(), c.cursorColumn);
-  }
-}
-
-TEST(FileExists, OpensForReadingOnly) {
-  testing::TempDir dir;
-  dir.write("DOOR.SYS", "x");
-  EXPECT_TRUE(fileExists(dir.file("DOOR.SYS")));
-  EXPECT_FALSE(fileExists(dir.file("MISSING.SYS")));
-  EXPECT_FALSE(fileExists(""));
-  EXPECT_FALSE(fileExists("/nonexistent-drive/DOOR.SYS"));
-  // The name ends at its first NUL.
-  EXPECT_TRUE(fileExists(dir.file("DOOR.SYS") + std::string(1, '\0') + "junk"));
-  EXPECT_FALSE(fileExists(std::string(1, '\0') + dir.file("DOOR.SYS")));
-}
-
-TEST(FileExists, NameIsCutAt79Characters) {
-  testing::TempDir dir;
-  const std::size_t room = 79 - dir.path().size() - 1;
-  ASSERT_GT(room, 3u);
-  const std::string name = std::string(room, 'a');
-  dir.write(name, "x");
-  EXPECT_TRUE(fileExists(dir.file(name) + "bcd"));
-  EXPECT_FALSE(fileExists(dir.file(name.substr(1))));
 }
 
 }  // namespace
