@@ -352,7 +352,23 @@ class DropFileRoundTrip : public ::testing::TestWithParam<Format> {
   std::string logon_;
 };
 
-TEST_P(DropFileRoundTrip, APlayedVisitHandsTheFilesBack) {
+// A played visit ends through the game's own end, not the hang-up's: once for each writer.
+// The four USERS.SYS versions share their writer (the hang-up visit covers each), and the
+// files never written back are shown left alone by the hang-up visit.
+class PlayedRoundTrip : public DropFileRoundTrip {};
+
+std::vector<Format> formatsWrittenBack() {
+  std::vector<Format> written;
+  for (Format& format : formats()) {
+    const bool sameWriterAsAnother =
+        format.name.starts_with("UsersSys") && format.name != "UsersSys1500";
+    if (format.back != nullptr && !sameWriterAsAnother)
+      written.push_back(std::move(format));
+  }
+  return written;
+}
+
+TEST_P(PlayedRoundTrip, APlayedVisitHandsTheFilesBack) {
   DoorDirectory directory;
   const std::time_t from = std::time(nullptr);
   const auto before = setUp(directory);
@@ -379,6 +395,8 @@ TEST_P(DropFileRoundTrip, AHangUpAtTheFirstPromptHandsTheFilesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DropFileRoundTrip, ::testing::ValuesIn(formats()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Formats, PlayedRoundTrip, ::testing::ValuesIn(formatsWrittenBack()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
