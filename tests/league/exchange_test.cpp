@@ -23,13 +23,6 @@ using testing::Board;
 
 constexpr std::int64_t kNow = 1765000000;
 
-std::vector<std::string> listing(const Board& board) {
-  std::vector<std::string> out;
-  for (const StandingsEntry& entry : readLeagueStandings(board.data_path()))
-    out.push_back(std::to_string(entry.score) + " " + entry.name + " @ " + entry.board);
-  return out;
-}
-
 std::vector<std::string> filesIn(const testing::TempDir& dir) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -64,8 +57,9 @@ TEST(LeagueExchange, AHubAndTwoMembers) {
   hub.inbound.write("0000ffff.pkt", "other mail");
   imported(hub);
   EXPECT_EQ(filesIn(hub.inbound), std::vector<std::string>{"0000ffff.pkt"});
-  EXPECT_EQ(listing(hub), (std::vector<std::string>{"900 BOB @ Member 1", "700 ANN @ Member 2",
-                                                    "500 ANN @ Member 1"}));
+  EXPECT_EQ(
+      listingWithBoards(hub),
+      (std::vector<std::string>{"900 BOB @ Member 1", "700 ANN @ Member 2", "500 ANN @ Member 1"}));
 
   // The hub's export takes its own games in, and sends the standings to every member.
   exported(hub);
@@ -73,7 +67,7 @@ TEST(LeagueExchange, AHubAndTwoMembers) {
   EXPECT_EQ(hub.flow(two.address), "^" + hub.outbound.path() + "/" + hub.packet(2) + "\n");
   const std::vector<std::string> expected{"900 BOB @ Member 1", "700 ANN @ Member 2",
                                           "600 SYSOP @ The Hub", "500 ANN @ Member 1"};
-  EXPECT_EQ(listing(hub), expected);
+  EXPECT_EQ(listingWithBoards(hub), expected);
   // Unchanged standings are not sent again.
   exported(hub);
   EXPECT_EQ(filesIn(hub.outbound).size(), 4u);
@@ -81,7 +75,7 @@ TEST(LeagueExchange, AHubAndTwoMembers) {
   for (Board* member : {&one, &two}) {
     league.deliver(hub, *member);
     imported(*member);
-    EXPECT_EQ(listing(*member), expected);
+    EXPECT_EQ(listingWithBoards(*member), expected);
     EXPECT_TRUE(filesIn(member->inbound).empty());
     EXPECT_EQ(member->data.read("LEAGUE.TXT"),
               leaguePlainBulletin(readLeagueStandings(hub.data_path())));
@@ -110,7 +104,8 @@ TEST(LeagueExchange, OutOfOrderTwiceAndOldStandingsCountOnce) {
   imported(hub);
   hub.inbound.write(one.packet(1), first);
   imported(hub);
-  EXPECT_EQ(listing(hub), (std::vector<std::string>{"200 BOB @ Member 1", "100 ANN @ Member 1"}));
+  EXPECT_EQ(listingWithBoards(hub),
+            (std::vector<std::string>{"200 BOB @ Member 1", "100 ANN @ Member 1"}));
   const std::string standings = hub.data.read(kStandingsFileName);
   hub.inbound.write(one.packet(1), first);
   ExchangeResult replay = imported(hub);
@@ -127,7 +122,7 @@ TEST(LeagueExchange, OutOfOrderTwiceAndOldStandingsCountOnce) {
   exported(hub);
   league.deliver(hub, one);
   imported(one);
-  EXPECT_EQ(listing(one).size(), 3u);
+  EXPECT_EQ(listingWithBoards(one).size(), 3u);
   const std::string held = one.data.read(kStandingsFileName);
   one.inbound.write(hub.packet(1), older);
   EXPECT_EQ(imported(one).notes,
@@ -343,8 +338,9 @@ TEST(LeagueExchange, AForgedPacketHidesNoGameOfTheBoardItNames) {
   EXPECT_EQ(imported(hub).notes,
             std::vector<std::string>{one.packet(1) + ": merged 3 new games of 3 from 2:5020/2"});
   // Every game is shown under the name the hub's roster gives member 1.
-  EXPECT_EQ(listing(hub), (std::vector<std::string>{"100 ANN @ Member 1", "100 BOB @ Member 1",
-                                                    "100 CAT @ Member 1", "1 MALLORY @ Member 1"}));
+  EXPECT_EQ(listingWithBoards(hub),
+            (std::vector<std::string>{"100 ANN @ Member 1", "100 BOB @ Member 1",
+                                      "100 CAT @ Member 1", "1 MALLORY @ Member 1"}));
 }
 
 TEST(LeagueExchange, NamesInTheInboundAreShownEscaped) {

@@ -28,13 +28,6 @@ using testing::FailingFileSystem;
 
 constexpr std::int64_t kNow = 1765000000;
 
-std::vector<std::string> listing(const Board& board) {
-  std::vector<std::string> out;
-  for (const StandingsEntry& entry : readLeagueStandings(board.data_path()))
-    out.push_back(std::to_string(entry.score) + " " + entry.name);
-  return out;
-}
-
 // The number of file calls `step` makes on a league of its own when nothing fails.
 std::size_t callsOf(const std::function<void(testing::League&, FileSystem&)>& prepare,
                     const std::function<void(testing::League&, FileSystem&)>& step) {

@@ -18,6 +18,7 @@
 #include "league/league_exchange.h"
 #include "league/league_files.h"
 #include "league/league_packet.h"
+#include "league/league_standings.h"
 #include "tests/support/rig.h"
 
 namespace quorvan::testing {
@@ -118,6 +119,22 @@ inline ExchangeResult imported(const Board& board, std::int64_t now = 1765000000
   ExchangeResult result = importLeague(settings(board), board.data_path(), now);
   EXPECT_TRUE(result.ok) << result.problem;
   return result;
+}
+
+// The board's standings, one "score NAME" line a place (listingWithBoards: "score NAME @
+// board").
+inline std::vector<std::string> listing(const Board& board) {
+  std::vector<std::string> out;
+  for (const StandingsEntry& entry : readLeagueStandings(board.data_path()))
+    out.push_back(std::to_string(entry.score) + " " + entry.name);
+  return out;
+}
+
+inline std::vector<std::string> listingWithBoards(const Board& board) {
+  std::vector<std::string> out;
+  for (const StandingsEntry& entry : readLeagueStandings(board.data_path()))
+    out.push_back(std::to_string(entry.score) + " " + entry.name + " @ " + entry.board);
+  return out;
 }
 
 }  // namespace quorvan::testing

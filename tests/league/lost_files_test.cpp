@@ -20,13 +20,6 @@ using testing::Board;
 
 constexpr std::int64_t kNow = 1765000000;
 
-std::vector<std::string> listing(const Board& board) {
-  std::vector<std::string> out;
-  for (const StandingsEntry& entry : readLeagueStandings(board.data_path()))
-    out.push_back(std::to_string(entry.score) + " " + entry.name);
-  return out;
-}
-
 // The file removed as the sysop removes it, or damaged and then removed after the tool's
 // advice ("fix or remove it").
 void lose(Board& board, const char* name, bool damagedFirst) {
