@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "league/group_files.h"
 #include "platform/durable_files.h"
 #include "platform/files.h"
 
@@ -69,7 +68,9 @@ FlowAttach attachFile(const std::string& outbound, const FtnAddress& to,
     return result;
   }
   const std::string packetPath = outbound + "/" + fileName;
-  if (WriteResult written = writeNewGroupShared(packetPath, contents, files); !written.ok()) {
+  if (WriteResult written =
+          writeNewGroupFile(packetPath, contents, LinkRule::kTrustedOwners, files);
+      !written.ok()) {
     result.taken = written.error == EEXIST;
     result.error = result.taken ? 0 : written.error;
     return result;
@@ -88,7 +89,7 @@ FlowAttach attachFile(const std::string& outbound, const FtnAddress& to,
   }
   if (result.error == 0) {
     lines += "^" + packetPath + "\n";
-    result.error = writeGroupShared(flowPath, lines, files).error;
+    result.error = writeGroupFile(flowPath, lines, LinkRule::kTrustedOwners, files).error;
   }
   if (result.error != 0)
     removeFile(packetPath, files);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "league/group_files.h"
 #include "league/league_files.h"
 #include "league/league_standings.h"
 #include "platform/files.h"
@@ -36,14 +35,14 @@ std::string writeBulletins(const LeagueConfig& config, const std::string& dataDi
                            FileSystem& files) {
   const std::vector<StandingsEntry> standings = readLeagueStandings(dataDirectory, files);
   if (!config.bulletinAnsi.empty()) {
-    if (WriteResult written =
-            writeGroupShared(config.bulletinAnsi, leagueAnsiBulletin(standings), files);
+    if (WriteResult written = writeGroupFile(config.bulletinAnsi, leagueAnsiBulletin(standings),
+                                             LinkRule::kTrustedOwners, files);
         !written.ok())
       return "cannot write the bulletin " + config.bulletinAnsi + ": " + errnoText(written.error);
   }
   if (!config.bulletinPlain.empty()) {
-    if (WriteResult written =
-            writeGroupShared(config.bulletinPlain, leaguePlainBulletin(standings), files);
+    if (WriteResult written = writeGroupFile(config.bulletinPlain, leaguePlainBulletin(standings),
+                                             LinkRule::kTrustedOwners, files);
         !written.ok())
       return "cannot write the bulletin " + config.bulletinPlain + ": " + errnoText(written.error);
   }

@@ -142,7 +142,8 @@ Loaded<Spool> loadSpool(const std::string& dataDirectory, FileSystem& files) {
 }
 
 int storeSpool(const std::string& dataDirectory, const Spool& spool, FileSystem& files) {
-  return writeGroupShared(leaguePath(dataDirectory, kSpoolFileName), formatSpool(spool), files)
+  return writeGroupFile(leaguePath(dataDirectory, kSpoolFileName), formatSpool(spool),
+                        LinkRule::kTrustedOwners, files)
       .error;
 }
 
@@ -227,8 +228,8 @@ Loaded<StandingsState> loadStandings(const std::string& dataDirectory, FileSyste
 
 int storeStandings(const std::string& dataDirectory, const StandingsState& state,
                    FileSystem& files) {
-  return writeGroupShared(leaguePath(dataDirectory, kStandingsFileName), formatStandings(state),
-                          files)
+  return writeGroupFile(leaguePath(dataDirectory, kStandingsFileName), formatStandings(state),
+                        LinkRule::kTrustedOwners, files)
       .error;
 }
 

@@ -7,7 +7,6 @@
 #include <ctime>
 
 #include "league/exchange_steps.h"
-#include "league/group_files.h"
 #include "league/league_exchange.h"
 #include "league/league_files.h"
 #include "league/league_packet.h"
@@ -204,7 +203,7 @@ class ImportRun {
   void moveAside(const std::string& name, const std::string& why) {
     const std::string from = config_.inbound + "/" + name;
     const std::string bad = leaguePath(data_, kBadPacketsName);
-    int error = makeGroupDirectory(bad, files_);
+    int error = makeDirectory(bad, NewFile::kGroupShared, files_);
     const std::string aside = std::to_string(now_) + "-" + name;
     if (error == 0)
       error = renameFile(from, bad + "/" + aside, files_);
@@ -224,7 +223,7 @@ class ImportRun {
     const std::string shown = shownName(name);
     const std::string line = utcText(now_) + " " + shown + " " + what;
     result_.notes.push_back(shown + ": " + what);
-    appendGroupShared(leaguePath(data_, kLeagueLogName), line + "\n", files_);
+    appendToFile(leaguePath(data_, kLeagueLogName), line + "\n", NewFile::kGroupShared, files_);
   }
 
   const LeagueConfig& config_;

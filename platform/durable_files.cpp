@@ -67,6 +67,10 @@ int makeDirectory(const std::string& path, NewFile newFile, FileSystem& files) {
       if (made.get() < 0 || ::fstat(made.get(), &info) != 0 ||
           files.changeMode(made.get(), (info.st_mode & 07777) | 0770) != 0)
         return errno;
+      // The group of the directory it is made in, as a set-group-id one would give it.
+      struct stat parent {};
+      if (::fstatat(made.get(), "..", &parent, 0) == 0 && parent.st_gid != info.st_gid)
+        (void)::fchown(made.get(), static_cast<uid_t>(-1), parent.st_gid);
     }
     return 0;
   }

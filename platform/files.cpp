@@ -81,12 +81,28 @@ mode_t newFileModeUnderUmask() {
   return kNewFileMode & ~mask;
 }
 
-// Group read and write added to a regular file of ours that lacks them.
-int shareWithGroup(FileSystem& files, int fd) {
+// The group of the directory open on `directory`, where the users who share it find a
+// file: what a set-group-id directory gives its new files, given also where the directory
+// is not set-group-id (root's own group, or a writer's private one, is no one else's). A
+// writer who may not give it (not root, not in that group) keeps its own.
+void takeTheDirectorysGroup(int fd, int directory) {
+  struct stat held {};
+  struct stat folder {};
+  if (::fstat(fd, &held) == 0 && ::fstat(directory, &folder) == 0 && held.st_gid != folder.st_gid)
+    (void)::fchown(fd, static_cast<uid_t>(-1), folder.st_gid);
+}
+
+// A regular file of ours that the group shares: group read and write added where they
+// lack, and, while it still has our own group, the directory's group.
+int shareWithGroup(FileSystem& files, int fd, int directory) {
   struct stat info {};
   if (::fstat(fd, &info) != 0)
     return errno;
-  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 0660) == 0660)
+  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+    return 0;
+  if (info.st_gid == ::getegid())
+    takeTheDirectorysGroup(fd, directory);
+  if ((info.st_mode & 0660) == 0660)
     return 0;
   return files.changeMode(fd, (info.st_mode & 07777) | 0660) == 0 ? 0 : errno;
 }
@@ -118,18 +134,22 @@ WriteResult writeToDevice(FileSystem& files, const PathPlace& place, std::string
 enum class Ownership {
   kNew,          // nothing there: ours, with the umask's mode
   kKeepAll,      // the old file's owner, group and mode
-  kGroupShared,  // ours, the old file's group where we are in it, groupSharedMode()
+  kGroupShared,  // ours, the old file's group where we are in it (a new one the
+                 // directory's), groupSharedMode()
 };
 
-// Gives the temporary file the old file's owner, group and mode as `ownership` asks; false
-// with errno set when it cannot.
-bool takeOwnership(FileSystem& files, int fd, Ownership ownership, const struct stat& old) {
+// Gives the temporary file the owner, group and mode `ownership` asks for, from the file at
+// `place` (and its directory); false with errno set when it cannot.
+bool takeOwnership(FileSystem& files, int fd, Ownership ownership, const PathPlace& place) {
+  const struct stat& old = place.info;
   switch (ownership) {
     case Ownership::kNew:
       return files.changeMode(fd, newFileModeUnderUmask()) == 0;
     case Ownership::kGroupShared:
       // Not in the old file's group: the new file keeps the directory's.
-      if (old.st_nlink != 0 && old.st_gid != ::getegid())
+      if (old.st_nlink == 0)
+        takeTheDirectorysGroup(fd, place.directory.get());
+      else if (old.st_gid != ::getegid())
         (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
       return files.changeMode(fd, groupSharedMode()) == 0;
     case Ownership::kKeepAll:
@@ -149,7 +169,7 @@ WriteResult replaceAtomically(FileSystem& files, const PathPlace& place, std::st
   Temporary temp = makeTemporaryBeside(place, kTemporaryPrefix, files);
   if (temp.fd.get() < 0)
     return lastError();
-  bool ok = takeOwnership(files, temp.fd.get(), ownership, place.info) &&
+  bool ok = takeOwnership(files, temp.fd.get(), ownership, place) &&
             writeAll(temp.fd.get(), contents, files) && files.sync(temp.fd.get()) == 0;
   int error = errno;
   ok = temp.fd.close() && ok;
@@ -381,7 +401,7 @@ WriteResult writeNewGroupFile(const std::string& path, std::string_view contents
   Temporary temp = makeTemporaryBeside(place, kTemporaryPrefix, files);
   if (temp.fd.get() < 0)
     return lastError();
-  bool ok = files.changeMode(temp.fd.get(), groupSharedMode()) == 0 &&
+  bool ok = takeOwnership(files, temp.fd.get(), Ownership::kGroupShared, place) &&
             writeAll(temp.fd.get(), contents, files) && files.sync(temp.fd.get()) == 0;
   int error = errno;
   ok = temp.fd.close() && ok;
@@ -407,7 +427,7 @@ WriteResult appendToFile(const std::string& path, std::string_view bytes, NewFil
   // A regular file of ours that the group shares: one made under a tighter umask is
   // opened up to the group (by its maker, the only one who may).
   if (newFile == NewFile::kGroupShared)
-    (void)shareWithGroup(files, fd.get());
+    (void)shareWithGroup(files, fd.get(), place.directory.get());
   if (!writeAll(fd.get(), bytes, files))
     return lastError();
   return fd.close() ? WriteResult{} : lastError();

@@ -66,7 +66,9 @@ enum class NewFile {
   kUmask,
   // The users of one group share it (the door's and the league tool's files in the data
   // directory and the outbound, which doors and tools of different users of the games group
-  // update): group read and write whatever the umask.
+  // update): group read and write whatever the umask, and a new file the group of the
+  // directory it is made in (where the writer may give it: root, or a member), as a
+  // set-group-id directory would give it.
   kGroupShared,
 };
 
