@@ -1,5 +1,6 @@
 // quorvan: the game, run as a door on the kit.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,18 @@ int main(int argc, char** argv) {
   // The sysop's commands for the shared table come first: they need no caller.
   const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   const quorvan::ProcessEnvironment environment;
-  if (auto outcome =
-          quorvan::runScoreCommand(words, environment.get("QUORVAN_DATA").value_or(""))) {
-    std::fputs(outcome->out.c_str(), stdout);
-    std::fputs(outcome->err.c_str(), stderr);
-    return std::fflush(stdout) == 0 ? outcome->exitCode : 1;
+  // A fault no code expected (memory, say) is said, not left to abort: every change of the
+  // table is made whole or not at all.
+  try {
+    if (auto outcome =
+            quorvan::runScoreCommand(words, environment.get("QUORVAN_DATA").value_or(""))) {
+      std::fputs(outcome->out.c_str(), stdout);
+      std::fputs(outcome->err.c_str(), stderr);
+      return std::fflush(stdout) == 0 ? outcome->exitCode : 1;
+    }
+  } catch (const std::exception& fault) {
+    std::fprintf(stderr, "quorvan: %s\n", fault.what());
+    return 1;
   }
   return quorvan::runDoor(argc, argv, quorvan::runVisit,
                           {.name = "quorvan",
