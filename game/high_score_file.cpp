@@ -145,7 +145,7 @@ std::vector<PendingScore> takePendingScores(const std::string& dir, StoredTable&
 }  // namespace
 
 UpdateResult changeHighScores(const TableChange& change) {
-  const std::string dir = change.directory.empty() ? "." : change.directory;
+  const std::string dir = tableDirectory(change.directory);
   Descriptor lock;
   if (int error = lockExclusive(dir + "/" + kLockFileName, lock, change.lockWait, change.links,
                                 change.files);
@@ -196,7 +196,7 @@ UpdateResult updateHighScores(const HighScoreUpdate& update) {
   if (!result.scoreInTable) {
     // A node that never lets go, a caller gone during the wait, a full disk or a table
     // that cannot be read must not cost the caller the score.
-    const std::string dir = update.directory.empty() ? "." : update.directory;
+    const std::string dir = tableDirectory(update.directory);
     result.pendingError = keepPendingScore(dir, update.name, update.score, update.files);
     result.keptPending = result.pendingError == 0;
   }

@@ -96,6 +96,11 @@ struct UpdateResult {
 
 UpdateResult updateHighScores(const HighScoreUpdate& update);
 
+// The directory the table is in: `directory`, or the working directory when it is "".
+inline std::string tableDirectory(const std::string& directory) {
+  return directory.empty() ? "." : directory;
+}
+
 // The table as the change is given it.
 struct StoredTable {
   bool present = false;  // the file exists (an absent one reads as empty)

@@ -27,7 +27,7 @@ constexpr int kScoreNotKeptLocation = 109;
 
 // The file the failed step was about.
 std::string failedFile(const HighScoreUpdate& update, UpdateStep step) {
-  const std::string dir = update.directory.empty() ? "." : update.directory;
+  const std::string dir = tableDirectory(update.directory);
   switch (step) {
     case UpdateStep::kLock:
       return dir + "/" + kLockFileName;
@@ -64,7 +64,7 @@ void tellCaller(Game& game, std::string_view notice) {
 // Every fault of the update in the error log (and the system log), before the caller is
 // told: a caller who hung up ends the visit at the next output.
 void logUpdateFaults(Session& session, const HighScoreUpdate& update, const UpdateResult& result) {
-  const std::string dir = update.directory.empty() ? "." : update.directory;
+  const std::string dir = tableDirectory(update.directory);
   for (const PendingFault& fault : result.pendingFaults) {
     const bool notTaken = fault.kind == PendingFault::Kind::kNotTaken;
     logFault(session, errorCodeForFileError(fault.error),

@@ -35,7 +35,7 @@ PendingScore readPending(const std::string& directory, std::string file, FileSys
   }
   const std::string& digits = record.records.front().score;
   const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), entry.score);
-  if (digits.size() > kMaxScoreDigits || parsed.ec != std::errc()) {
+  if (parsed.ec != std::errc()) {
     entry.error = EFBIG;
     entry.score = 0;
     return entry;
@@ -59,8 +59,8 @@ std::vector<PendingScore> readPendingScores(const std::string& directory, FileSy
   DirectoryNames listed = listNamesStartingWith(directory, kPendingPrefix, files);
   if (listed.error != 0) {
     // Whatever waits there stays for the next update: said, not taken.
-    pending.push_back({.file = std::string(kPendingPrefix) + "*", .name = {}, .score = 0,
-                       .error = listed.error});
+    pending.push_back(
+        {.file = std::string(kPendingPrefix) + "*", .name = {}, .score = 0, .error = listed.error});
   }
   for (std::string& file : listed.names)
     pending.push_back(readPending(directory, std::move(file), files));
