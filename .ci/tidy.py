@@ -19,8 +19,8 @@ import shutil
 import subprocess
 import sys
 
-SOURCE_FOLDERS = ("app", "display", "door", "dropfiles", "dropformats", "examples", "game",
-                  "include", "kit", "league", "platform", "serial", "session", "terminal")
+SOURCE_FOLDERS = ("app", "display", "dropformats", "examples", "game", "handoff",
+                  "include", "kit", "league", "line", "platform", "session", "terminal", "visit")
 
 
 def tidy_program():

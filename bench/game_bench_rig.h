@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "door/carrier.h"
+#include "visit/carrier.h"
 #include "game/game.h"
 #include "game/round.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/headless_console.h"
-#include "platform/serial_line.h"
+#include "line/caller_line.h"
 #include "platform/system_log.h"
 #include "session/session.h"
 #include "testing/fake_environment.h"
@@ -24,9 +24,9 @@
 
 namespace quorvan::bench {
 
-class PlayingLine final : public SerialLine {
+class PlayingLine final : public CallerLine {
  public:
-  LineOpenResult open(const SerialOpenOptions&) override { return lineOpened(); }
+  LineOpenResult open(const LineOptions&) override { return lineOpened(); }
   void close() override {}
   bool isOpen() const override { return true; }
   void purge() override {}

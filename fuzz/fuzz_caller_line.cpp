@@ -13,11 +13,11 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "serial/receive_buffer.h"
-#include "serial/telnet_decoder.h"
-#include "serial/telnet_line.h"
+#include "line/receive_buffer.h"
+#include "line/telnet_decoder.h"
+#include "line/telnet_line.h"
 #include "terminal/utf8_decoder.h"
-#include "testing/fake_serial_line.h"
+#include "testing/fake_caller_line.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ Script scriptOf(std::string_view bytes) {
 }
 
 // The keys the door gets from `line`, through the UTF-8 decoder.
-void readKeys(SerialLine& line, Utf8Decoder& utf8, std::u32string& keys) {
+void readKeys(CallerLine& line, Utf8Decoder& utf8, std::u32string& keys) {
   while (line.waiting()) {
     if (auto key = utf8.take(line.read()))
       keys += *key;
@@ -54,7 +54,7 @@ void readKeys(SerialLine& line, Utf8Decoder& utf8, std::u32string& keys) {
 
 // Moves what the kernel holds into the buffer (only its room), then from the buffer to the
 // telnet layer's inner line, as the real line's reads do.
-void arrive(std::string& kernel, ReceiveBuffer& buffer, FakeSerialLine& inner) {
+void arrive(std::string& kernel, ReceiveBuffer& buffer, FakeCallerLine& inner) {
   const std::size_t taken = std::min(kernel.size(), buffer.room());
   buffer.take(std::string_view(kernel).substr(0, taken));
   kernel.erase(0, taken);
@@ -87,8 +87,8 @@ std::u32string keysOfWhole(const std::string& stream) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Script script = scriptOf(fuzz::bytesOf(data, size));
-  auto owned = std::make_unique<FakeSerialLine>();
-  FakeSerialLine& inner = *owned;
+  auto owned = std::make_unique<FakeCallerLine>();
+  FakeCallerLine& inner = *owned;
   TelnetLine line(std::move(owned));
   line.open({.comPort = 1, .lineKind = LineKind::kInheritedConnection, .telnet = true});
   ReceiveBuffer buffer(kCapacity);

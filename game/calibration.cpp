@@ -4,7 +4,7 @@
 #include <string>
 
 #include "display/display.h"
-#include "door/visit_wait.h"
+#include "visit/visit_wait.h"
 #include "game/game.h"
 #include "session/session.h"
 

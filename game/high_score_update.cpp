@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cmath>
 
-#include "door/carrier.h"
-#include "door/error_trap.h"
-#include "door/visit_wait.h"
+#include "visit/carrier.h"
+#include "visit/error_trap.h"
+#include "visit/visit_wait.h"
 #include "game/file_fault_code.h"
 #include "game/game.h"
 #include "game/high_score_file.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "door/error_trap.h"
+#include "visit/error_trap.h"
 #include "game/file_fault_code.h"
 #include "game/game.h"
 #include "game/high_score_update.h"

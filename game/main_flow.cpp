@@ -4,12 +4,12 @@
 
 #include <cctype>
 
-#include "door/charset_probe.h"
-#include "door/door_end.h"
-#include "door/door_start.h"
-#include "door/term_detect.h"
-#include "door/visit_wait.h"
-#include "dropfiles/select.h"
+#include "visit/charset_probe.h"
+#include "visit/end.h"
+#include "visit/start.h"
+#include "visit/term_detect.h"
+#include "visit/visit_wait.h"
+#include "handoff/select.h"
 #include "game/game.h"
 #include "game/visit.h"
 #include "platform/text.h"
@@ -56,13 +56,13 @@ void runVisit(Session& session, const std::vector<std::string>& words) {
     start.caller().userName = trimTrailing(asciiUpper(session.caller.userName));
     start.config().bbsName = asciiUpper(session.config.bbsName);
   };
-  startDoor(session, words, dropFileFormats(), {.settings = settings, .lineOpen = lineOpen});
+  startVisit(session, words, dropFileFormats(), {.settings = settings, .lineOpen = lineOpen});
 
   Game game(session);
   game.settings = std::move(gameSettings);
   playVisit(game);
   pause(session, pauseUnits(4));
-  endDoor(session, GoodbyeLines::kSkip);
+  endVisit(session, GoodbyeLines::kSkip);
 }
 
 }  // namespace quorvan

@@ -13,7 +13,7 @@ class Session;
 inline constexpr std::string_view kScreenVersion = "V1.1a";
 
 // Stores the program settings, starts the session with the command words, and plays the
-// visit to its end. Ends by throwing SessionEnd (from endDoor or the error trap).
+// visit to its end. Ends by throwing SessionEnd (from endVisit or the error trap).
 [[noreturn]] void runVisit(Session& session, const std::vector<std::string>& words);
 
 }  // namespace quorvan

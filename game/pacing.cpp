@@ -1,6 +1,6 @@
 #include "game/pacing.h"
 
-#include "door/visit_wait.h"
+#include "visit/visit_wait.h"
 #include "game/game_state.h"
 #include "session/session.h"
 

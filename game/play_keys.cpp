@@ -1,6 +1,6 @@
 #include "game/play_keys.h"
 
-#include "door/frame_keys.h"
+#include "visit/frame_keys.h"
 #include "session/session.h"
 
 namespace quorvan {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "display/clear.h"
-#include "door/continue_prompt.h"
+#include "visit/continue_prompt.h"
 #include "game/game.h"
 #include "session/session.h"
 

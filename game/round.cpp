@@ -193,7 +193,7 @@ namespace {
 void dropKeysTypedForTheRound(Game& game) {
   // Keys held or pasted for the round must not answer the prompts after it.
   game.keys.clear(game.session);
-  game.session.platform.serial.purge();
+  game.session.platform.line.purge();
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "door/continue_prompt.h"
+#include "visit/continue_prompt.h"
 #include "game/game.h"
 #include "game/playfield.h"
 #include "session/session.h"

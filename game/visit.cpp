@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "door/continue_prompt.h"
-#include "door/line_editor.h"
+#include "visit/continue_prompt.h"
+#include "visit/line_editor.h"
 #include "game/calibration.h"
 #include "game/game.h"
 #include "game/high_score_file.h"

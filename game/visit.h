@@ -16,7 +16,7 @@ void showBulletin(Game& game);
 // Shows `bulletin` (ANSI text) from row 1 on a black screen, line by line, then
 // pauseForKey.
 void showBulletinText(Game& game, const std::string& bulletin);
-// The visit from the title screen to the closing lines (endDoor is the caller's).
+// The visit from the title screen to the closing lines (endVisit is the caller's).
 void playVisit(Game& game);
 
 inline constexpr const char* kAnotherGameQuestion = "Accept Another Mission Y/n: ";

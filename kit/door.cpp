@@ -5,9 +5,9 @@
 
 #include "display/display.h"
 #include "display/status_line.h"
-#include "door/continue_prompt.h"
-#include "door/door_end.h"
-#include "door/line_editor.h"
+#include "visit/continue_prompt.h"
+#include "visit/end.h"
+#include "visit/line_editor.h"
 #include "kit/door_impl.h"
 #include "terminal/printable_name.h"
 
@@ -95,7 +95,7 @@ void Door::showStatusLine() {
 }
 
 void Door::finish(Goodbye goodbye) {
-  endDoor(impl_->session(), goodbye == Goodbye::kSay ? GoodbyeLines::kSay : GoodbyeLines::kSkip);
+  endVisit(impl_->session(), goodbye == Goodbye::kSay ? GoodbyeLines::kSay : GoodbyeLines::kSkip);
 }
 
 }  // namespace quorvan::kit

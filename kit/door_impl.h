@@ -1,7 +1,7 @@
 #pragma once
 // What a door object stands on: the session of the visit it runs in. Door's calls are a
 // thin layer over the door's own routines (displayText, inputLine, pauseForKey,
-// drawStatusLine, endDoor), so only the kit's sources follow them when they change.
+// drawStatusLine, endVisit), so only the kit's sources follow them when they change.
 #include "quorvan/door.h"
 #include "session/session.h"
 

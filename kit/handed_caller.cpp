@@ -19,7 +19,7 @@ void ConsoleSlot::beep() {
     console_->beep();
 }
 
-LineOpenResult ConsolePlacingLine::open(const SerialOpenOptions& options) {
+LineOpenResult ConsolePlacingLine::open(const LineOptions& options) {
   // Once: the line is opened again while the caller is idle, on the same descriptor.
   if (!placed_ && options.lineKind == LineKind::kInheritedConnection && options.inheritedFd >= 0) {
     placed_ = true;

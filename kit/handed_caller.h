@@ -11,7 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/environment.h"
-#include "platform/serial_line.h"
+#include "line/caller_line.h"
 
 namespace quorvan {
 
@@ -38,13 +38,13 @@ class ConsoleSlot final : public Console {
 };
 
 // The caller's line; its first open on a handed-over descriptor places the console.
-class ConsolePlacingLine final : public SerialLine {
+class ConsolePlacingLine final : public CallerLine {
  public:
-  ConsolePlacingLine(std::unique_ptr<SerialLine> line, ConsoleSlot& console,
+  ConsolePlacingLine(std::unique_ptr<CallerLine> line, ConsoleSlot& console,
                      const Environment& environment)
       : line_(std::move(line)), console_(console), environment_(environment) {}
 
-  LineOpenResult open(const SerialOpenOptions& options) override;
+  LineOpenResult open(const LineOptions& options) override;
   void close() override { line_->close(); }
   bool isOpen() const override { return line_->isOpen(); }
   void purge() override { line_->purge(); }
@@ -57,7 +57,7 @@ class ConsolePlacingLine final : public SerialLine {
   std::optional<std::size_t> queuedBytes() const override { return line_->queuedBytes(); }
 
  private:
-  std::unique_ptr<SerialLine> line_;
+  std::unique_ptr<CallerLine> line_;
   ConsoleSlot& console_;
   const Environment& environment_;
   bool placed_ = false;

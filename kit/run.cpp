@@ -3,8 +3,8 @@
 // goodbye, so a door never leaves the drop file unwritten.
 #include "quorvan/run.h"
 
-#include "door/door_start.h"
-#include "dropfiles/select.h"
+#include "visit/start.h"
+#include "handoff/select.h"
 #include "kit/door_impl.h"
 #include "kit/run_door.h"
 
@@ -12,7 +12,7 @@ namespace quorvan::kit {
 
 int run(int argc, char** argv, const DoorInfo& info, const Visit& visit) {
   auto visitOnTheKit = [&](Session& session, const std::vector<std::string>& words) {
-    startDoor(session, words, dropFileFormats(),
+    startVisit(session, words, dropFileFormats(),
               {.settings = [&](VisitConfig& config) { config.gameTitle = info.title; }});
     Door::Impl impl(session);
     Door door(impl);

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "door/unexpected_fault.h"
+#include "visit/unexpected_fault.h"
 #include "kit/handed_caller.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
@@ -23,7 +23,7 @@
 #include "platform/signals.h"
 #include "platform/standard_streams.h"
 #include "platform/system_log.h"
-#include "serial/serial_factory.h"
+#include "line/line_factory.h"
 #include "session/session_end.h"
 
 namespace quorvan {
@@ -83,10 +83,10 @@ int runDoor(int argc, char** argv, const DoorVisit& visit, const DoorInfo& info)
     std::fprintf(stderr, "The local game ended: the window stayed smaller than 80x25.\n");
     return 0;
   }
-  ConsolePlacingLine serial(makeSerialLine(environment), console, environment);
+  ConsolePlacingLine line(makeCallerLine(environment), console, environment);
   int exitCode = 0;
   try {
-    Session session(Platform{clock, console, serial, environment, log});
+    Session session(Platform{clock, console, line, environment, log});
     try {
       visit(session, words);
     } catch (const SessionEnd&) {

@@ -10,7 +10,7 @@
 
 #include "dropformats/caller_record.h"
 #include "platform/clock.h"
-#include "platform/serial_line.h"
+#include "line/caller_line.h"
 #include "session/line_pace.h"
 #include "terminal/local_screen.h"
 
@@ -18,7 +18,7 @@ namespace quorvan {
 
 class CallerOutput {
  public:
-  CallerOutput(SerialLine& line, Clock& clock, const CallerRecord& caller)
+  CallerOutput(CallerLine& line, Clock& clock, const CallerRecord& caller)
       : line_(line), clock_(clock), caller_(caller) {}
   CallerOutput(const CallerOutput&) = delete;
   CallerOutput& operator=(const CallerOutput&) = delete;
@@ -128,7 +128,7 @@ class CallerOutput {
   // The bytes a full update of rows top..bottom would take now.
   std::size_t updateCost(int top, int bottom);
 
-  SerialLine& line_;
+  CallerLine& line_;
   Clock& clock_;
   const CallerRecord& caller_;
   LinePace pace_{0, std::chrono::milliseconds(150), kUnnamedSpeedLimit};

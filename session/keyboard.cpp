@@ -45,7 +45,7 @@ Key extendedKeyOf(int scanCode) {
 
 }  // namespace
 
-bool Keyboard::takeCallerByte(SerialLine& line, MonoTime now, const CallerLine& how) {
+bool Keyboard::takeCallerByte(CallerLine& line, MonoTime now, const CallerBytes& how) {
   const std::uint8_t byte = line.read();
   if (byte == 0)
     return false;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/serial_line.h"
+#include "line/caller_line.h"
 #include "terminal/caller_keys.h"
 
 namespace quorvan {
@@ -21,7 +21,7 @@ class Keyboard {
   static constexpr std::size_t kTypeAheadLimit = 4;
 
   // How the caller's bytes are read.
-  struct CallerLine {
+  struct CallerBytes {
     Sequences sequences = Sequences::kDecoded;
     bool utf8 = false;       // the caller's terminal sends UTF-8 (else code page 437)
     bool dropStars = false;  // a connection handed over with /FD: a "*" is no key
@@ -29,7 +29,7 @@ class Keyboard {
 
   // Reads one byte from the caller's line and decodes it; the keys it completes go to the
   // type-ahead. False when no byte (or a NUL) was read.
-  bool takeCallerByte(SerialLine& line, MonoTime now, const CallerLine& how);
+  bool takeCallerByte(CallerLine& line, MonoTime now, const CallerBytes& how);
   // True while the rest of a caller's key is expected.
   bool midKey() const { return decoder_.midKey(); }
   // True after the caller's ESC [ while the rest of its sequence is expected.

@@ -16,7 +16,7 @@
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
-#include "platform/serial_line.h"
+#include "line/caller_line.h"
 #include "platform/system_log.h"
 #include "session/caller_output.h"
 #include "session/keyboard.h"
@@ -80,7 +80,7 @@ class SysopConsoleState {
 };
 
 struct VisitConfig {
-  // Program settings, set by the door before startDoor.
+  // Program settings, set by the door before startVisit.
   std::string gameTitle;
   std::string titleSuffix;
   std::int16_t inactivityLimit = 300;  // seconds without a key before the caller is let go
@@ -151,7 +151,7 @@ class ConfigFileLines {
 struct Platform {
   Clock& clock;
   Console& console;
-  SerialLine& serial;
+  CallerLine& line;
   const Environment& environment;
   SystemLog& log;
   // The files the visit changes (the table, the league's spool); a test may hand in one
@@ -161,7 +161,7 @@ struct Platform {
 
 // The visit: the owners of its state, and the caller record and settings they start from.
 // The record and the settings are filled through the door's start (VisitStart, which
-// startDoor alone makes) and are only read here; what the door changes later lives with
+// startVisit alone makes) and are only read here; what the door changes later lives with
 // an owner (the sysop's display on the output, the sysop's marks on the console, the
 // figures the sysop last saw on the clock), and the write-back puts it back into the
 // record it writes.
@@ -193,7 +193,7 @@ class Session {
   VisitClock visitClock{platform.clock, record_};
 
   // The caller's output: the cursor model, the sysop's screen and the shadow grid, sending.
-  CallerOutput output{platform.serial, platform.clock, record_};
+  CallerOutput output{platform.line, platform.clock, record_};
   // Line input's state and result.
   InputState input;
   // The sysop console's state.
@@ -202,7 +202,7 @@ class Session {
   VisitLife life;
 
   // Installed from above: the drop-file formats (by the program that runs the door,
-  // handed to startDoor).
+  // handed to startVisit).
   DropFiles* dropFiles = nullptr;
 
   // The record is complete: the owners of what changes later take their first values.

@@ -1,7 +1,7 @@
 #pragma once
-// The door's start: the one way to fill the caller record and the settings. startDoor
+// The door's start: the one way to fill the caller record and the settings. startVisit
 // makes it and hands it to the steps of the start (the command line, the drop file's
-// reader, the door's own questions to the terminal); when startDoor returns it is gone.
+// reader, the door's own questions to the terminal); when startVisit returns it is gone.
 // The visit, the sysop keys, the ends and the drop file's write-back get the Session
 // alone, whose record and settings are const: a change to them after the start does not
 // compile.
@@ -13,7 +13,7 @@
 namespace quorvan {
 
 class DropFiles;
-struct DoorStartSteps;
+struct VisitStartSteps;
 
 namespace testing {
 struct StartForTests;
@@ -35,8 +35,8 @@ class VisitStart {
   explicit VisitStart(Session& session) : session_(session) {}
   // Only the door's start makes one, and the tests' rig, which sets records up as a
   // start would.
-  friend void startDoor(Session& session, const std::vector<std::string>& words,
-                        DropFiles& dropFiles, const DoorStartSteps& steps);
+  friend void startVisit(Session& session, const std::vector<std::string>& words,
+                        DropFiles& dropFiles, const VisitStartSteps& steps);
   friend struct testing::StartForTests;
 
   Session& session_;

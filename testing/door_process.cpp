@@ -83,7 +83,7 @@ int remainingMs(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
-pid_t startDoor(const DoorCommand& command, const DoorEnds& ends) {
+pid_t startVisit(const DoorCommand& command, const DoorEnds& ends) {
   // Everything the child needs is made before the fork.
   std::vector<std::string> argv{command.binary};
   argv.insert(argv.end(), command.arguments.begin(), command.arguments.end());
@@ -109,7 +109,7 @@ DoorOnSocketPair startDoorOnSocketPair(const DoorCommand& command,
   }
   started.doorSendBufferBytes = socketOption(door, SO_SNDBUF);
   started.peerReceiveBufferBytes = socketOption(peer, SO_RCVBUF);
-  started.pid = startDoor(command, DoorEnds{.input = door,
+  started.pid = startVisit(command, DoorEnds{.input = door,
                                             .output = door,
                                             .handedFd = options.handedFd,
                                             .controllingTerminal = false});

@@ -38,7 +38,7 @@ struct DoorEnds {
 // Forks and runs the door; its process id, or -1 when it could not fork. The child
 // starts with the signals a door handles at their defaults, so it sets up its own. The
 // starting process keeps its copies of the ends (the caller closes them).
-pid_t startDoor(const DoorCommand& command, const DoorEnds& ends);
+pid_t startVisit(const DoorCommand& command, const DoorEnds& ends);
 
 // A door started on a socket pair.
 struct DoorOnSocketPair {

@@ -50,7 +50,7 @@ TEST_F(BigTextTest, ErrorBannerCoversRows8To15AndColumns20To67) {
   EXPECT_EQ(drawn, expected);
   EXPECT_GT(drawn, 100);
   EXPECT_EQ(rig.s().output.local().cell(8, 20).ch, '#');  // the E's top left corner
-  EXPECT_EQ(rig.serial.sent(), "");
+  EXPECT_EQ(rig.line.sent(), "");
   EXPECT_EQ(rig.s().output.shadow().rowText(8), std::string(80, ' '));
 }
 

@@ -96,10 +96,10 @@ TEST_F(ClearTest, BackgroundIsBroughtIntoRange) {
   for (const Case& c : cases) {
     rig.s().output.moveTo(12, 40);
     int background = c.given;
-    rig.serial.takeSent();
+    rig.line.takeSent();
     background = clearScreen(rig.s(), background);
     EXPECT_EQ(background, c.normalised) << c.given;
-    EXPECT_EQ(rig.serial.takeSent(), E + "[1;37;" + backgrounds[c.normalised] + E + "[2J");
+    EXPECT_EQ(rig.line.takeSent(), E + "[1;37;" + backgrounds[c.normalised] + E + "[2J");
     EXPECT_EQ(rig.s().output.row(), 1);
     EXPECT_EQ(rig.s().output.column(), 1);
   }
@@ -107,10 +107,10 @@ TEST_F(ClearTest, BackgroundIsBroughtIntoRange) {
 
 TEST_F(ClearTest, NegativeBackgroundStaysAndClearsToBlack) {
   int background = -3;
-  rig.serial.takeSent();
+  rig.line.takeSent();
   background = clearScreen(rig.s(), background);
   EXPECT_EQ(background, -3);
-  EXPECT_EQ(rig.serial.takeSent(), E + "[1;37;40m" + E + "[2J");
+  EXPECT_EQ(rig.line.takeSent(), E + "[1;37;40m" + E + "[2J");
 }
 
 TEST_F(ClearTest, ClearToBlueClearsBothScreensAndRedrawsTheStatusLine) {
@@ -128,9 +128,9 @@ TEST_F(ClearTest, PlainCallerGetsAFormFeedAndTheLocalTextAreaIsCleared) {
   rig.caller().ansiOn = false;
   fillLocal('x');
   int background = 2;
-  rig.serial.takeSent();
+  rig.line.takeSent();
   background = clearScreen(rig.s(), background);
-  EXPECT_EQ(rig.serial.takeSent(), "\x0c");
+  EXPECT_EQ(rig.line.takeSent(), "\x0c");
   for (int r = 1; r <= 23; ++r)
     EXPECT_EQ(rig.s().output.local().rowText(r), std::string(80, ' ')) << r;
   EXPECT_EQ(rig.s().output.local().cell(5, 5).attr, 0x2F);
@@ -148,7 +148,7 @@ TEST_F(ClearTest, LocalDisplayOffLeavesTheLocalScreenAlone) {
   // The shadow follows everything the caller is shown.
   EXPECT_EQ(rig.s().output.shadow().rowText(1), std::string(80, ' '));
   // Nothing else about the figures changed on screen; the caller still got the clear.
-  EXPECT_EQ(rig.serial.sent(), E + "[1;37;40m" + E + "[2J");
+  EXPECT_EQ(rig.line.sent(), E + "[1;37;40m" + E + "[2J");
 
   const int row = 23, column = 1;
   clearToLineEnd(rig.s().output, row, column, 0);
@@ -161,15 +161,15 @@ TEST_F(ClearTest, LocalModeClearsOnlyLocally) {
   int background = 0;
   background = clearScreen(rig.s(), background);
   clearToLineEnd(rig.s().output, 5, 5, 0);
-  EXPECT_EQ(rig.serial.sent(), "");
+  EXPECT_EQ(rig.line.sent(), "");
   EXPECT_EQ(rig.s().output.local().rowText(1), std::string(80, ' '));
 }
 
 TEST_F(ClearTest, ClearToEndOfLineBytes) {
-  rig.serial.takeSent();
+  rig.line.takeSent();
   clearToLineEnd(rig.s().output, 23, 1, 0);
   const std::string move = E + "[23;1f" + E + "[0;30;40m" + E + "[0m";
-  EXPECT_EQ(rig.serial.takeSent(), move + E + "[1;37;40m" + E + "[0K" + move);
+  EXPECT_EQ(rig.line.takeSent(), move + E + "[1;37;40m" + E + "[0K" + move);
   EXPECT_EQ(rig.s().output.row(), 23);
   EXPECT_EQ(rig.s().output.column(), 1);
 }
@@ -190,12 +190,12 @@ TEST_F(ClearTest, ClearToEndOfLineClearsFromTheColumn) {
 TEST_F(ClearTest, ClearToEndOfLineOutsideTheTextAreaDoesNothing) {
   fillLocal('x');
   rig.s().output.moveTo(4, 9);
-  rig.serial.takeSent();
+  rig.line.takeSent();
   clearToLineEnd(rig.s().output, 24, 1, 0);
   clearToLineEnd(rig.s().output, 0, 1, 0);
   clearToLineEnd(rig.s().output, 10, 0, 0);
   clearToLineEnd(rig.s().output, 10, 81, 0);
-  EXPECT_EQ(rig.serial.sent(), "");
+  EXPECT_EQ(rig.line.sent(), "");
   EXPECT_EQ(rig.s().output.row(), 4);
   EXPECT_EQ(rig.s().output.column(), 9);
   for (int r = 1; r <= 25; ++r)

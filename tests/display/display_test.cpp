@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "door/carrier.h"
+#include "visit/carrier.h"
 #include "session/session.h"
 #include "session/session_end.h"
 #include "tests/support/rig.h"
@@ -27,9 +27,9 @@ class DisplayTest : public ::testing::Test {
 
   // Shows `text` and returns what the caller received.
   std::string show(DisplayArgs args) {
-    rig.serial.takeSent();
+    rig.line.takeSent();
     displayText(rig.s().output, args);
-    return rig.serial.takeSent();
+    return rig.line.takeSent();
   }
 
   testing::Rig rig;
@@ -154,11 +154,11 @@ TEST_F(DisplayTest, CaseConversionIsShownAndReturned) {
                         {"AB\x8eZ-q", TextCase::kLower, "ab\x8ez-q"},
                         {"aB", TextCase::kAsIs, "aB"}};
   for (const Case& c : cases) {
-    rig.serial.takeSent();
+    rig.line.takeSent();
     EXPECT_EQ(displayText(rig.s().output,
                           {.text = c.text, .row = 1, .column = 1, .textCase = c.textCase}),
               c.shown);
-    EXPECT_NE(rig.serial.takeSent().find(c.shown), std::string::npos) << c.text;
+    EXPECT_NE(rig.line.takeSent().find(c.shown), std::string::npos) << c.text;
   }
 }
 
@@ -178,9 +178,9 @@ TEST_F(DisplayTest, LocalDisplayOffStillFeedsTheShadow) {
 
 TEST_F(DisplayTest, NestedRunReturnsToTheBaseColour) {
   DisplayArgs args{.text = "@a{b{c@", .foreground = 7, .row = 1, .column = 1, .markers = true};
-  rig.serial.takeSent();
+  rig.line.takeSent();
   displayText(rig.s().output, args);
-  const std::string sent = rig.serial.sent();
+  const std::string sent = rig.line.sent();
   EXPECT_EQ(sent, E + "[1;1f" + sgr("0;37;40") + kReset + sgr("1;36;40") + "a" + kReset +
                       sgr("1;33;40") + "b" + kReset + sgr("0;37;40") + "c" + kReset +
                       sgr("0;37;40") + kReset);
@@ -204,9 +204,9 @@ TEST_F(DisplayTest, UnpartneredPrefixedMarkerDiffersBetweenAnsiAndPlain) {
 TEST_F(DisplayTest, NewlineOnRow22SendsTheExtraLineEnd) {
   rig.s().output.moveTo(22, 40);
   rig.s().output.setAfterBareEnter(false);
-  rig.serial.takeSent();
+  rig.line.takeSent();
   newLines(rig.s().output, 2);
-  EXPECT_EQ(rig.serial.takeSent(), "\r\n\r\n\r\n");
+  EXPECT_EQ(rig.line.takeSent(), "\r\n\r\n\r\n");
   EXPECT_EQ(rig.s().output.row(), 23);
   EXPECT_EQ(rig.s().output.column(), 1);
 }
@@ -214,18 +214,18 @@ TEST_F(DisplayTest, NewlineOnRow22SendsTheExtraLineEnd) {
 TEST_F(DisplayTest, NewlineAfterABareEnterSendsNoExtraLineEnd) {
   rig.s().output.moveTo(22, rig.s().output.column());
   rig.s().output.setAfterBareEnter(true);  // the last key read was a bare ENTER
-  rig.serial.takeSent();
+  rig.line.takeSent();
   newLines(rig.s().output, 2);
-  EXPECT_EQ(rig.serial.takeSent(), "\r\n\r\n");
+  EXPECT_EQ(rig.line.takeSent(), "\r\n\r\n");
   EXPECT_EQ(rig.s().output.row(), 23);
 }
 
 TEST_F(DisplayTest, NewlineCountZeroChangesNothing) {
   rig.s().output.moveTo(9, 17);
-  rig.serial.takeSent();
+  rig.line.takeSent();
   newLines(rig.s().output, 0);
   newLines(rig.s().output, -3);
-  EXPECT_EQ(rig.serial.sent(), "");
+  EXPECT_EQ(rig.line.sent(), "");
   EXPECT_EQ(rig.s().output.row(), 9);
   EXPECT_EQ(rig.s().output.column(), 17);
 }
@@ -253,7 +253,7 @@ TEST_F(DisplayTest, ScrollingAtRow23KeepsTheSysopRows) {
 // check point (after a wait, a key read) ends the visit.
 TEST_F(DisplayTest, CarrierLostWhileSendingEndsTheSessionAtTheNextCheckPoint) {
   rig.s().life.armCarrierWatch();
-  rig.serial.dropCarrierAfter(3);
+  rig.line.dropCarrierAfter(3);
   DisplayArgs args{.text = "Score: @100@", .row = 5, .column = 10, .markers = true};
   EXPECT_NO_THROW(displayText(rig.s().output, args));
   EXPECT_EQ(rig.s().output.local().rowText(5).substr(9, 10), "Score: 100");

@@ -42,7 +42,7 @@ TEST_F(StatusLineTest, RemoteCallerGoldenRows) {
             "1 (2400E) JOHN DOE              Quorvan V1.1a                           5 09:55 ");
   EXPECT_EQ(row(25),
             "G (12-01-94)  Sec(0)=100  Times On= 7   Up:Dn=3:12         HOME=Help   60 10:00 ");
-  EXPECT_EQ(rig.serial.sent(), "");  // never for the caller
+  EXPECT_EQ(rig.line.sent(), "");  // never for the caller
 }
 
 TEST_F(StatusLineTest, ColoursAndWhatIsLeftBehind) {
@@ -228,7 +228,7 @@ TEST_F(StatusLineTest, HelpLinesForOtherTypesThenBack) {
   drawHelpLine(rig.s());
   EXPECT_FALSE(rig.s().sysop.helpShown());
   EXPECT_EQ(row(25).substr(59, 9), "HOME=Help");
-  EXPECT_EQ(rig.serial.sent(), "");
+  EXPECT_EQ(rig.line.sent(), "");
 }
 
 TEST_F(StatusLineTest, HelpLinesForPcBoard) {

@@ -339,7 +339,7 @@ void DoorProcess::launch(Link link, int handedFd, const DoorDirectory& directory
       ends.controllingTerminal = link == Link::kControllingPty;
     }
   }
-  pid_ = testing::startDoor(command, ends);
+  pid_ = testing::startVisit(command, ends);
   if (ends.input >= 0)
     ::close(ends.input);
   if (ends.output >= 0 && ends.output != ends.input)

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/dropfiles/pcboard_fixtures.h"
+#include "tests/handoff/pcboard_fixtures.h"
 #include "tests/e2e/door_harness.h"
 
 namespace quorvan::e2e {

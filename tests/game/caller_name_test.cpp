@@ -28,9 +28,9 @@ TEST(CallerName, AnEightBitControlInTheNameReachesNoFileAndNoScreen) {
   game.settings.ansiBulletinPath = "TOPSCORE.ANS";
   game.settings.plainBulletinPath = "TOPSCORE.TXT";
   startNewGame(game);
-  rig.serial.type("Q");
+  rig.line.type("Q");
   playGame(game);
-  rig.serial.type("\r");
+  rig.line.type("\r");
   showBulletin(game);
 
   EXPECT_EQ(rig.dir.read("VESKAR.PLR"), "EVILc2J\r\n0\r\nNOBODY YET\r\n0\r\n");
@@ -40,7 +40,7 @@ TEST(CallerName, AnEightBitControlInTheNameReachesNoFileAndNoScreen) {
     EXPECT_EQ(bytes.find('\x9b'), std::string::npos);
     EXPECT_EQ(bytes.find('\xff'), std::string::npos);
   }
-  const std::string& sent = rig.serial.sent();
+  const std::string& sent = rig.line.sent();
   EXPECT_EQ(sent.find('\x9b'), std::string::npos);
   EXPECT_EQ(sent.find('\xff'), std::string::npos);
   EXPECT_EQ(rig.callerScreen().rowText(5).substr(2, 28), "  [1]      0 EVILc2J        ");

@@ -1,5 +1,5 @@
 #pragma once
-// A remote caller on the rig with the door's clocks started, as startDoor leaves them,
+// A remote caller on the rig with the door's clocks started, as startVisit leaves them,
 // so prompts and pauses wait without the caller's time running out.
 #include "display/status_line.h"
 #include "session/session.h"

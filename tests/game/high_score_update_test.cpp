@@ -81,7 +81,7 @@ TEST(HighScoreUpdate, AFailedUpdateIsLoggedAndTheGameGoesOn) {
     GameOver t;
     c.damage(t);
     startNewGame(t.game);
-    t.rig.serial.type("Q");
+    t.rig.line.type("Q");
     EXPECT_NO_THROW(playGame(t.game)) << c.what;
     EXPECT_EQ(t.errorLog().substr(0, 48), c.logged) << c.what;
     ASSERT_EQ(t.rig.log.messages.size(), 1u) << c.what;
@@ -149,7 +149,7 @@ TEST(HighScoreUpdate, TheCallerHangingUpEndsTheWaitAtOnceAndTheScoreWaits) {
   };
   const Case cases[] = {
       {"carrier lost a second in",
-       [](GameOver& t) { t.rig.clock.after(seconds(1), [&t] { t.rig.serial.dropCarrier(); }); },
+       [](GameOver& t) { t.rig.clock.after(seconds(1), [&t] { t.rig.line.dropCarrier(); }); },
        milliseconds(1100)},
       {"SIGHUP before the wait", [](GameOver&) { setHangupSignalled(true); }, milliseconds(0)},
   };

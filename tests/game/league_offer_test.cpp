@@ -54,10 +54,10 @@ class LeagueOfferTest : public ::testing::Test {
 TEST_F(LeagueOfferTest, WithoutLeagueSettingsNothingIsSpooledOrAsked) {
   writeStandings();  // standings alone do not make a league
   game.state.score = 1234;
-  rig.serial.takeSent();
+  rig.line.takeSent();
   spoolGameForLeague(game);
   offerLeagueStandings(game);
-  EXPECT_EQ(rig.serial.sent(), "");
+  EXPECT_EQ(rig.line.sent(), "");
   EXPECT_FALSE(rig.dir.exists(kSpoolFileName));
   EXPECT_FALSE(rig.dir.exists("JAMBRL.ERR"));
 }
@@ -79,10 +79,10 @@ TEST_F(LeagueOfferTest, SettingsThatAreNotSettingsAreLoggedAndTheGameGoesOn) {
   rig.dir.write(kLeagueConfigName, "league = Test League\naddress = not an address\n");
   writeStandings();
   game.state.score = 1234;
-  rig.serial.takeSent();
+  rig.line.takeSent();
   spoolGameForLeague(game);
   offerLeagueStandings(game);
-  EXPECT_EQ(rig.serial.sent(), "");
+  EXPECT_EQ(rig.line.sent(), "");
   EXPECT_FALSE(rig.dir.exists(kSpoolFileName));
   // The line names the file, the line in it and what is wrong, at the league's location.
   const std::string log = rig.dir.read("JAMBRL.ERR");
@@ -120,10 +120,10 @@ TEST_F(LeagueOfferTest, TheStandingsAreOfferedWhenTheyHoldAnEntry) {
     SCOPED_TRACE(c.what);
     if (c.standings)
       writeStandings();
-    rig.serial.takeSent();
-    rig.serial.type(c.answer);
+    rig.line.takeSent();
+    rig.line.type(c.answer);
     offerLeagueStandings(game);
-    EXPECT_EQ(rig.serial.sent().find(kLeagueQuestion) != std::string::npos, c.standings);
+    EXPECT_EQ(rig.line.sent().find(kLeagueQuestion) != std::string::npos, c.standings);
     LocalScreen& screen = rig.callerScreen();
     bool boardsShown = false;
     for (int row = 1; row <= 24; ++row) {
@@ -140,7 +140,7 @@ TEST_F(LeagueOfferTest, PlayingAGameSpoolsItBesideTheHighScores) {
   rig.dir.write(kLeagueConfigName, kMemberSettings);
   startNewGame(game);
   game.state.score = 500;  // a quit at once scores nothing, and nothing is spooled
-  rig.serial.type("Q");
+  rig.line.type("Q");
   playGame(game);
   EXPECT_TRUE(rig.dir.exists("VESKAR.PLR"));
   const Loaded<Spool> spool = loadSpool(rig.dir.path());

@@ -63,42 +63,42 @@ class PlayKeysTest : public ::testing::Test {
 
 TEST_F(PlayKeysTest, APasteLeavesAtMostAFewFramesOfKeysAndTheLastKeyCounts) {
   // 30 quick moves to the right, then one to the left, all before the next frame.
-  rig.serial.type(std::string(30, '.') + ",");
+  rig.line.type(std::string(30, '.') + ",");
   std::string taken;
   for (int frame = 0; frame < 10; ++frame)
     taken += game.keys.next(rig.s()).text();
   EXPECT_EQ(taken, std::string(Keyboard::kTypeAheadLimit - 1, '.') + ",");
-  EXPECT_FALSE(rig.serial.hasInput());
+  EXPECT_FALSE(rig.line.hasInput());
 }
 
 TEST_F(PlayKeysTest, ALongPasteIsGoneInOneFrame) {
-  rig.serial.type(std::string(5000, 'x'));
+  rig.line.type(std::string(5000, 'x'));
   game.keys.next(rig.s());
   // What the line held is taken at once; the little that is left goes the next frame.
   game.keys.next(rig.s());
-  EXPECT_FALSE(rig.serial.hasInput());
+  EXPECT_FALSE(rig.line.hasInput());
 }
 
 TEST_F(PlayKeysTest, AnArrowSplitAcrossFramesStillMovesTheTurret) {
-  rig.serial.type("\x1b[");
+  rig.line.type("\x1b[");
   playFrame(game);
-  rig.serial.type("D");
+  rig.line.type("D");
   playFrame(game);
   EXPECT_EQ(game.state.turretStep, -4);
-  rig.serial.type("\x1bOC");
+  rig.line.type("\x1bOC");
   playFrame(game);
   EXPECT_EQ(game.state.turretStep, 4);
 }
 
 TEST_F(PlayKeysTest, AnEscPressedAloneDoesNotSwallowTheKeysAfterIt) {
-  rig.serial.type("\x1b");
+  rig.line.type("\x1b");
   for (int frame = 0; frame < 4; ++frame)  // longer than an ESC waits for its sequence
     playFrame(game);
-  rig.serial.type("[D");  // typed, not the rest of an arrow
+  rig.line.type("[D");  // typed, not the rest of an arrow
   playFrame(game);
   playFrame(game);
   EXPECT_EQ(game.state.turretStep, 0);
-  rig.serial.type(",");
+  rig.line.type(",");
   playFrame(game);
   EXPECT_EQ(game.state.turretStep, -4);
 }
@@ -108,10 +108,10 @@ TEST_F(PlayKeysTest, KeysTypedDuringARoundDoNotAnswerThePromptsAfterIt) {
   // out: the second frame ends the game before it reads a key.
   rig.clock.after(std::chrono::milliseconds(1), [&] {
     game.state.timeLeft = 0.5f;
-    rig.serial.type(std::string(PlayKeys::kMostPerFrame + 900, 'n'));
+    rig.line.type(std::string(PlayKeys::kMostPerFrame + 900, 'n'));
   });
   playGame(game);
-  EXPECT_FALSE(rig.serial.hasInput());        // the rest of the paste is gone
+  EXPECT_FALSE(rig.line.hasInput());        // the rest of the paste is gone
   EXPECT_EQ(game.keys.next(rig.s()), Key{});  // and so are the queued keys
   EXPECT_EQ(rig.callerScreen().rowText(7).substr(34, 15), "FINAL SCORE: 0 ");
 }

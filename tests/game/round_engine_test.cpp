@@ -101,7 +101,7 @@ TEST_F(RoundTest, StatusAreaAndTitleBarAsTheCallerSeesThem) {
   EXPECT_EQ(screen.rowText(23).substr(0, 79), std::string(79, '\xDC'));
 
   // The first shot redraws the count.
-  rig.serial.type(" ");
+  rig.line.type(" ");
   playFrame(game);
   EXPECT_EQ(rig.callerScreen().rowText(1).substr(24, 4), " 34 ");
 }
@@ -132,7 +132,7 @@ TEST_F(RoundTest, TimerTurnsRedBelowElevenAndEachFrameTakes75Milliseconds) {
 }
 
 TEST_F(RoundTest, TurretMovesInStepsOfFourAndStopsAtEitherEnd) {
-  rig.serial.type(">");
+  rig.line.type(">");
   for (int frame = 1; frame <= 9; ++frame)
     playFrame(game);
   // The key acts after frame 1; eight steps take the turret from 35 to 67.
@@ -142,15 +142,15 @@ TEST_F(RoundTest, TurretMovesInStepsOfFourAndStopsAtEitherEnd) {
   EXPECT_EQ(game.state.turretColumn, 67);
   EXPECT_EQ(rig.callerScreen().rowText(23).substr(66, 11),
             "\xDC\xDC\xDC\xDC\xDD\xCE\xDE\xDC\xDC\xDC\xDC");
-  rig.serial.type(",");
+  rig.line.type(",");
   for (int frame = 1; frame <= 30; ++frame)
     playFrame(game);
   EXPECT_EQ(game.state.turretColumn, 3);
-  rig.serial.type(".");
+  rig.line.type(".");
   playFrame(game);
   playFrame(game);
   EXPECT_EQ(game.state.turretColumn, 7);
-  rig.serial.type(" ");  // firing stops the turret
+  rig.line.type(" ");  // firing stops the turret
   playFrame(game);
   playFrame(game);
   playFrame(game);
@@ -167,7 +167,7 @@ TEST_F(RoundTest, OnA2400LineTheTurretLeadsAndTheScreenCatchesUp) {
   rig.clock.advance(std::chrono::seconds(10));  // the level's first screen has drained
   // Where the caller sees the turret's gun.
   auto turretSeenAt = [this] { return rig.callerScreen().rowText(23).find('\xCE'); };
-  const std::size_t before = rig.serial.sent().size();
+  const std::size_t before = rig.line.sent().size();
   const MonoTime start = rig.clock.monoNow();
   // The turret comes with the first frames; the first updates take a few seconds more.
   for (int frame = 0; frame < 40; ++frame)
@@ -176,7 +176,7 @@ TEST_F(RoundTest, OnA2400LineTheTurretLeadsAndTheScreenCatchesUp) {
   int longestTurn = 0;
   for (int turn = 0; turn < 16; ++turn) {
     const bool right = turn % 2 == 0;
-    rig.serial.type(right ? ">" : "<");
+    rig.line.type(right ? ">" : "<");
     // Frames until the caller sees the turret move the new way.
     std::size_t seen = turretSeenAt();
     int frames = 0;
@@ -198,7 +198,7 @@ TEST_F(RoundTest, OnA2400LineTheTurretLeadsAndTheScreenCatchesUp) {
   EXPECT_EQ(played % std::chrono::milliseconds(75), MonoTime(0));
   // What went out stayed within 240 bytes a second, and at most 150 ms more on the line.
   const double seconds = std::chrono::duration<double>(played).count();
-  EXPECT_LE(static_cast<double>(rig.serial.sent().size() - before), 240 * seconds + 36 + 64);
+  EXPECT_LE(static_cast<double>(rig.line.sent().size() - before), 240 * seconds + 36 + 64);
   // The key acts after the frame it came in; the caller sees the turn a few frames on:
   // well inside half a second with the 150 ms the line may hold.
   EXPECT_LE(longestTurn, 4);
@@ -209,7 +209,7 @@ TEST_F(RoundTest, OnA2400LineTheTurretLeadsAndTheScreenCatchesUp) {
 
 TEST_F(RoundTest, TorpedoFliesUpColumn40AndReArmsTheTurret) {
   placeVessel(3, kHeadingRight, 10, 2);  // slow, far from column 40
-  rig.serial.type(" ");
+  rig.line.type(" ");
   playFrame(game);
   EXPECT_EQ(game.state.torpedoesLeft, 29);
   EXPECT_EQ(game.state.turretGlyph, emptyTurret());
@@ -233,11 +233,11 @@ TEST_F(RoundTest, TorpedoFliesUpColumn40AndReArmsTheTurret) {
 
 TEST_F(RoundTest, SpaceWhileInFlightLaunchesNothingButStopsTheTurret) {
   placeVessel(3, kHeadingRight, 10, 2);
-  rig.serial.type(" ");
+  rig.line.type(" ");
   playFrame(game);
-  rig.serial.type(">");
+  rig.line.type(">");
   playFrame(game);
-  rig.serial.type(" ");
+  rig.line.type(" ");
   playFrame(game);
   EXPECT_EQ(game.state.torpedoesLeft, 29);
   EXPECT_EQ(game.state.torpedoColumn, 40);
@@ -250,10 +250,10 @@ TEST_F(RoundTest, HitExplodesScoresAndLowersTheQuota) {
   // row 6 in column 40: the cell read back holds the vessel.
   placeVessel(2, kHeadingLeft, 6, 42);
   launchTorpedo(8, 40);
-  rig.serial.takeSent();
+  rig.line.takeSent();
   auto start = rig.clock.monoNow();
   EXPECT_EQ(playFrame(game), FrameResult::kContinue);
-  const std::string sent = rig.serial.sent();
+  const std::string sent = rig.line.sent();
   // Five explosion frames of width 7 at the vessel's column, each one frame long.
   std::size_t at = 0;
   for (char c : {'\xDB', '\xB2', '\xB1', '\xB0'}) {
@@ -279,9 +279,9 @@ TEST_F(RoundTest, HitExplodesScoresAndLowersTheQuota) {
 TEST_F(RoundTest, AFrameWithAHitWritesItsPlacesInOrder) {
   placeVessel(2, kHeadingLeft, 6, 42);
   launchTorpedo(8, 40);
-  rig.serial.takeSent();
+  rig.line.takeSent();
   playFrame(game);
-  const std::string sent = rig.serial.sent();
+  const std::string sent = rig.line.sent();
   std::vector<std::string> places;
   const std::regex position("\x1b\\[(\\d+;\\d+)f");
   for (auto it = std::sregex_iterator(sent.begin(), sent.end(), position);
@@ -308,8 +308,8 @@ TEST_F(RoundTest, TypeOneHitsScoreWhileTheirQuotaStaysZero) {
   EXPECT_EQ(game.state.score, 700.0f);
   EXPECT_EQ(game.state.quota[0], 0);
   // The explosion of a type-1 vessel is five columns wide from the vessel's column.
-  EXPECT_NE(rig.serial.sent().find(std::string(5, '\xDB')), std::string::npos);
-  EXPECT_EQ(rig.serial.sent().find(std::string(6, '\xDB')), std::string::npos);
+  EXPECT_NE(rig.line.sent().find(std::string(5, '\xDB')), std::string::npos);
+  EXPECT_EQ(rig.line.sent().find(std::string(6, '\xDB')), std::string::npos);
 }
 
 TEST_F(RoundTest, TorpedoPassesBehindAVesselThatHasNotReachedIt) {
@@ -403,7 +403,7 @@ TEST_F(RoundTest, LastTorpedoInFlightStillWinsTheLevel) {
 TEST_F(RoundTest, GameIsOverWhenTheLastTorpedoLeavesTheTop) {
   game.state.torpedoesLeft = 1;
   placeVessel(3, kHeadingRight, 10, 2);
-  rig.serial.type(" ");
+  rig.line.type(" ");
   EXPECT_EQ(playFrame(game), FrameResult::kContinue);
   int frames = 1;
   while (playFrame(game) == FrameResult::kContinue)
@@ -414,10 +414,10 @@ TEST_F(RoundTest, GameIsOverWhenTheLastTorpedoLeavesTheTop) {
 
 TEST_F(RoundTest, QuitKeysEndTheGame) {
   for (const char* key : {"Q", "q"}) {
-    rig.serial.type(key);
+    rig.line.type(key);
     EXPECT_EQ(playFrame(game), FrameResult::kGameOver);
   }
-  rig.serial.type("x");
+  rig.line.type("x");
   EXPECT_EQ(playFrame(game), FrameResult::kContinue);
 }
 
@@ -425,7 +425,7 @@ TEST_F(RoundTest, LevelSummaryAddsTimeAndTorpedoBonus) {
   game.state.score = 1000.0f;
   game.state.timeLeft = 42.7f;
   game.state.torpedoesLeft = 12;
-  rig.serial.type("\r");
+  rig.line.type("\r");
   showLevelSummary(game);
   EXPECT_EQ(game.state.score, 1000.0f + 42 + 120);
   LocalScreen& screen = rig.callerScreen();
@@ -448,7 +448,7 @@ TEST_F(RoundTest, HitsAreSeenWhileTheLocalDisplayIsOff) {
 
 TEST_F(RoundTest, CarrierLossDuringPlayEndsTheSession) {
   rig.s().life.armCarrierWatch();
-  rig.serial.dropCarrier();
+  rig.line.dropCarrier();
   EXPECT_THROW(
       {
         for (int i = 0; i < 10; ++i)

@@ -46,7 +46,7 @@ TEST_F(ScreensTest, HelpersResetTheOneShotFieldsAndShowHereKeepsItsPlace) {
 }
 
 TEST_F(ScreensTest, TitleScreenShowsTheBannerAndTheControlKeys) {
-  rig.serial.type("\r\r");
+  rig.line.type("\r\r");
   showTitleScreen(game);
   LocalScreen& screen = rig.callerScreen();
   for (int row = 1; row <= 12; ++row) {
@@ -77,7 +77,7 @@ TEST_F(ScreensTest, TitleScreenShowsTheBannerAndTheControlKeys) {
 }
 
 TEST_F(ScreensTest, InstructionsFillRowsOneToThirteen) {
-  rig.serial.type("\r");
+  rig.line.type("\r");
   showInstructions(game);
   LocalScreen& screen = rig.callerScreen();
   EXPECT_EQ(screen.rowText(1).substr(0, 7), "QUORVAN");

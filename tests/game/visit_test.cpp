@@ -29,11 +29,11 @@ class VisitTest : public ::testing::Test {
 };
 
 TEST_F(VisitTest, YesNoQuestionRepeatsOnAnyOtherAnswer) {
-  rig.serial.type("x \rn");
+  rig.line.type("x \rn");
   EXPECT_EQ(askYesNo(game, kAnotherGameQuestion, kAnotherGameColumn), "N");
-  rig.serial.type("y");
+  rig.line.type("y");
   EXPECT_EQ(askYesNo(game, kAnotherGameQuestion, kAnotherGameColumn), "Y");
-  const std::string& sent = rig.serial.sent();
+  const std::string& sent = rig.line.sent();
   std::size_t asked = 0;
   for (std::size_t at = 0;
        (at = sent.find("Accept Another Mission Y/n: ", at)) != std::string::npos; ++at) {
@@ -45,7 +45,7 @@ TEST_F(VisitTest, YesNoQuestionRepeatsOnAnyOtherAnswer) {
 
 TEST_F(VisitTest, UnansweredQuestionAsksAgainAfterItsTimeOut) {
   // 300 seconds of silence give "-1"; the question is asked again and then answered.
-  rig.clock.after(std::chrono::seconds(310), [this] { rig.serial.type("N"); });
+  rig.clock.after(std::chrono::seconds(310), [this] { rig.line.type("N"); });
   rig.config().inactivityLimit = 1000;  // the framework's own idle limit stays out of this test
   EXPECT_EQ(askYesNo(game, kHighScoreQuestion, kHighScoreColumn), "N");
   EXPECT_GE(rig.clock.monoNow(), std::chrono::seconds(310));
@@ -53,9 +53,9 @@ TEST_F(VisitTest, UnansweredQuestionAsksAgainAfterItsTimeOut) {
 }
 
 TEST_F(VisitTest, CalibrationShowsItsMessageAndErasesIt) {
-  rig.serial.takeSent();
+  rig.line.takeSent();
   calibrate(game);
-  const std::string sent = rig.serial.sent();
+  const std::string sent = rig.line.sent();
   EXPECT_NE(sent.find("Calibrating Screen Speed..."), std::string::npos);
   EXPECT_NE(sent.find(std::string(27, ' ')), std::string::npos);
   EXPECT_EQ(std::count(sent.begin(), sent.end(), '\a'), 2);  // the bell with both
@@ -74,7 +74,7 @@ TEST_F(VisitTest, GameOverRecordsTheScoreAndTheCallerSeesTheBulletin) {
   game.settings.ansiBulletinPath = "TOPSCORE.ANS";  // relative to the working directory
   game.settings.plainBulletinPath = "TOPSCORE.TXT";
   startNewGame(game);
-  rig.serial.type("Q");
+  rig.line.type("Q");
   playGame(game);
   EXPECT_EQ(rig.callerScreen().rowText(7).substr(34, 15), "FINAL SCORE: 0 ");
   EXPECT_EQ(rig.dir.read("VESKAR.PLR"), "JOHN DOE\r\n0\r\nNOBODY YET\r\n0\r\n");
@@ -82,7 +82,7 @@ TEST_F(VisitTest, GameOverRecordsTheScoreAndTheCallerSeesTheBulletin) {
   EXPECT_EQ(rig.dir.read("TOPSCORE.ANS"), ansiBulletin(places));
   EXPECT_EQ(rig.dir.read("TOPSCORE.TXT"), plainBulletin(places));
 
-  rig.serial.type("\r");
+  rig.line.type("\r");
   showBulletin(game);
   LocalScreen& screen = rig.callerScreen();
   EXPECT_EQ(screen.rowText(3).substr(21, 31), "QUORVAN - TOP SCORING MAURADERS");
@@ -109,7 +109,7 @@ TEST_F(VisitTest, WithoutABulletinToShowTheTableIsDrawnFromTheScoreFile) {
     game.settings.ansiBulletinPath = c.configured;
     if (c.written)
       rig.dir.write(c.configured, "\x1b[2J\x1b[1;1HTHE SYSOP'S OWN SCORES\r\n\x1a");
-    rig.serial.type("\r");
+    rig.line.type("\r");
     showBulletin(game);
     LocalScreen& screen = rig.callerScreen();
     if (c.written) {
@@ -125,7 +125,7 @@ TEST_F(VisitTest, WithoutABulletinToShowTheTableIsDrawnFromTheScoreFile) {
 
 TEST_F(VisitTest, ASecondGameStartsAtLevelOneWithNoScoreAndNoTorpedoInFlight) {
   startNewGame(game);
-  rig.serial.type(" ");  // fire, then quit while the torpedo flies
+  rig.line.type(" ");  // fire, then quit while the torpedo flies
   setUpLevel(game);
   playFrame(game);
   playFrame(game);

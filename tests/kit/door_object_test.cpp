@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kit/door_impl.h"
-#include "tests/door/door_fixture.h"
+#include "tests/visit/visit_fixture.h"
 
 namespace quorvan::testing {
 namespace {
@@ -19,7 +19,7 @@ class DoorObjectTest : public DoorTest {
   // A plain terminal: what is sent is the text itself, byte for byte.
   void SetUp() override {
     remote(false);
-    rig.serial.takeSent();
+    rig.line.takeSent();
   }
   kit::Door::Impl impl{s()};
   kit::Door door{impl};
@@ -43,7 +43,7 @@ TEST_F(DoorObjectTest, SaysTextAsItIsAndMarkersOnlyWhereAsked) {
       door.sayWithMarkers(c.text);
     else
       door.say(c.text, Colour::kYellow);
-    EXPECT_EQ(rig.serial.takeSent(), c.sent) << c.name;
+    EXPECT_EQ(rig.line.takeSent(), c.sent) << c.name;
   }
 }
 
@@ -59,12 +59,12 @@ TEST_F(DoorObjectTest, NamesComeSafeToShowWithTheirMarkerCharacters) {
 }
 
 TEST_F(DoorObjectTest, AsksWithThePromptAsWrittenAndTheLengthKept) {
-  rig.serial.type("abcdef\r");
+  rig.line.type("abcdef\r");
   std::optional<std::string> answer = door.ask({.prompt = "^Your^ name? ", .maxLength = 3});
   EXPECT_EQ(answer, "abc");
-  EXPECT_TRUE(rig.serial.sent().starts_with("^Your^ name? abc")) << rig.serial.sent();
+  EXPECT_TRUE(rig.line.sent().starts_with("^Your^ name? abc")) << rig.line.sent();
   // No room at all is room for one character.
-  rig.serial.type("xy\r");
+  rig.line.type("xy\r");
   EXPECT_EQ(door.ask({.prompt = "? ", .maxLength = 0}), "x");
 }
 
@@ -73,21 +73,21 @@ TEST_F(DoorObjectTest, AQuestionNotAnsweredInTimeHasNoAnswer) {
   EXPECT_EQ(door.ask({.prompt = "? ", .timeoutSeconds = 10}), std::nullopt);
   EXPECT_EQ(elapsed() - before, 11.0);  // more than 10 seconds have passed
   // An answer typed in time is an answer, even an empty one.
-  at(milliseconds(static_cast<long>(elapsed() * 1000) + 3000), [&] { rig.serial.type("\r"); });
+  at(milliseconds(static_cast<long>(elapsed() * 1000) + 3000), [&] { rig.line.type("\r"); });
   EXPECT_EQ(door.ask({.prompt = "? ", .timeoutSeconds = 10}), "");
 }
 
 TEST_F(DoorObjectTest, FinishesWithTheGoodbyeUnlessToldToSkipIt) {
   rig.config().gameTitle = "Hello Door";
   EXPECT_TRUE(ends([&] { door.finish(); }));
-  EXPECT_NE(rig.serial.sent().find("Thank you for using Hello Door"), std::string::npos)
-      << rig.serial.sent();
+  EXPECT_NE(rig.line.sent().find("Thank you for using Hello Door"), std::string::npos)
+      << rig.line.sent();
 }
 
 TEST_F(DoorObjectTest, FinishesWithoutTheGoodbyeWhenToldTo) {
   rig.config().gameTitle = "Hello Door";
   EXPECT_TRUE(ends([&] { door.finish(Goodbye::kSkip); }));
-  EXPECT_EQ(rig.serial.sent().find("Thank you"), std::string::npos) << rig.serial.sent();
+  EXPECT_EQ(rig.line.sent().find("Thank you"), std::string::npos) << rig.line.sent();
 }
 
 }  // namespace

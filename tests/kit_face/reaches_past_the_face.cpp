@@ -2,4 +2,4 @@
 // found; the door's internal one is not.
 #include <quorvan/kit.h>
 
-#include "door/door_start.h"
+#include "visit/start.h"

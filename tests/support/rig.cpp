@@ -5,9 +5,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "door/carrier.h"
-#include "door/door_start.h"
-#include "dropfiles/select.h"
+#include "visit/carrier.h"
+#include "visit/start.h"
+#include "handoff/select.h"
 
 namespace quorvan::testing {
 
@@ -42,8 +42,8 @@ bool TempDir::exists(const std::string& name) const {
 }
 
 Rig::Rig(WallTime start) : clock(start) {
-  session = std::make_unique<Session>(Platform{clock, console, serial, environment, log, files});
-  // As startDoor installs them: the carrier watch, and every drop-file format.
+  session = std::make_unique<Session>(Platform{clock, console, line, environment, log, files});
+  // As startVisit installs them: the carrier watch, and every drop-file format.
   session->dropFiles = &dropFileFormats();
   VisitConfig& settings = config();
   settings.workDirectory = dir.path();
@@ -65,7 +65,7 @@ void Rig::remoteCaller(bool ansi, bool colour) {
   c.colourOn = colour;
   config().bbsName = "Test BBS";
   session->recordComplete();
-  serial.open(SerialOpenOptions{.comPort = 1});
+  line.open(LineOptions{.comPort = 1});
 }
 
 void Rig::visitChangedTheRecord() {
@@ -81,7 +81,7 @@ void Rig::localSession() {
 }
 
 LocalScreen& Rig::callerScreen() {
-  const std::string& sent = serial.sent();
+  const std::string& sent = line.sent();
   if (sent.size() < replayed_)
     replayed_ = 0;
   callerScreen_.write(std::string_view(sent).substr(replayed_));

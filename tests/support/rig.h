@@ -14,7 +14,7 @@
 #include "testing/fake_clock.h"
 #include "testing/fake_console.h"
 #include "testing/fake_environment.h"
-#include "testing/fake_serial_line.h"
+#include "testing/fake_caller_line.h"
 #include "testing/fake_system_log.h"
 #include "tests/support/start_for_tests.h"
 
@@ -42,7 +42,7 @@ struct Rig {
 
   FakeClock clock;
   FakeConsole console;
-  FakeSerialLine serial;
+  FakeCallerLine line;
   FakeEnvironment environment;
   FakeSystemLog log;
   // The machine's files, until a test makes a call fail.
@@ -63,7 +63,7 @@ struct Rig {
   void visitChangedTheRecord();
   // A remote caller on an open line with ANSI and colour, as most tests want it.
   void remoteCaller(bool ansi = true, bool colour = true);
-  // A local session as startDoor sets one up for LOCAL.
+  // A local session as startVisit sets one up for LOCAL.
   void localSession();
   // What the caller's terminal shows after everything sent so far.
   LocalScreen& callerScreen();

@@ -1,0 +1,83 @@
+#pragma once
+// What the two real lines have in common: a connection made of an input and an output
+// descriptor (the same one for a tty), read without blocking into a ReceiveBuffer, and
+// written in bounded waits. The carrier is lost when the connection ends (end of file,
+// EPIPE, ECONNRESET, EIO, a hang-up or an error reported by poll) or when the line's own
+// carrier signal says so (a tty with modem lines). A send never blocks forever: when the
+// connection takes nothing for `sendStall` (a stalled peer, or an XOFF that is never
+// released) the line counts as dead.
+#include <chrono>
+#include <cstddef>
+
+#include "line/caller_line.h"
+#include "line/receive_buffer.h"
+
+namespace quorvan {
+
+struct LineLimits {
+  std::chrono::milliseconds sendStall{30000};
+  std::size_t receiveCapacity = 4096;
+};
+
+class StreamLine : public CallerLine {
+ public:
+  explicit StreamLine(LineLimits limits) : limits_(limits), buffer_(limits.receiveCapacity) {}
+  ~StreamLine() override;
+  StreamLine(const StreamLine&) = delete;
+  StreamLine& operator=(const StreamLine&) = delete;
+
+  bool isOpen() const override { return open_; }
+  void purge() override;
+  bool waiting() override;
+  std::uint8_t read() override;
+  bool noCarrier() override;
+  void send(std::string_view bytes) override;
+  bool carrierLossRaised() const override { return raised_; }
+  // An epoll descriptor that is readable when the connection has bytes or hangs up, and
+  // when a hang-up signal arrives.
+  int pollFd() const override { return open_ ? epollFd_ : -1; }
+  std::optional<std::size_t> queuedBytes() const override;
+
+  // Data bytes dropped because the receive buffer was full.
+  std::size_t droppedBytes() const { return buffer_.dropped(); }
+
+ protected:
+  struct Endpoints {
+    int in = -1;
+    int out = -1;
+    bool inIsSocket = false;
+    bool outIsSocket = false;
+    bool telnet = false;  // the connection speaks telnet (see ReceiveBuffer)
+  };
+  // Starts using the descriptors (which stay the subclass's to close); false when the
+  // input cannot be waited on.
+  bool attach(const Endpoints& endpoints);
+  // Stops using them.
+  void detach();
+  // The line's own carrier signal; true when it says the carrier is gone.
+  virtual bool modemCarrierLost() { return false; }
+  // Drops what the kernel holds for us, before the buffer is emptied by purge().
+  virtual void flushKernelInput() {}
+  bool carrierLost() const { return lost_; }
+  void markCarrierLost() {
+    lost_ = true;
+    raised_ = true;
+  }
+
+ private:
+  // Reads what the input has into the buffer; the number of bytes read.
+  std::size_t fill();
+  bool hungUp();
+  void waitForLine(bool wantWrite, std::chrono::steady_clock::time_point deadline);
+
+  LineLimits limits_;
+  ReceiveBuffer buffer_;
+  Endpoints endpoints_;
+  bool outIsLocalSocket_ = false;  // counts buffers, not bytes
+  int epollFd_ = -1;
+  bool open_ = false;
+  bool lost_ = false;
+  bool raised_ = false;
+};
+
+}  // namespace quorvan
