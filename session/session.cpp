@@ -31,7 +31,7 @@ void Session::recordComplete() {
   sysop.takeMarks(record_);
   output.setLocalDisplay(record_.localDisplay);
   output.setLinePace(LinePace(LinePace::bytesPerSecondOf(record_.connectSpeed),
-                              CallerOutput::kLineHorizon, CallerOutput::kUnnamedSpeedLimit));
+                              PacedSender::kLineHorizon, PacedSender::kUnnamedSpeedLimit));
   ownersHaveRecord_ = true;
 }
 

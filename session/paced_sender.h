@@ -1,0 +1,95 @@
+#pragma once
+// Sending to the caller at the pace the line drains. On a line that keeps up every byte goes
+// out as drawn. While the game draws a frame (condensing), the frame's bytes go to the line
+// in one write at its end, and what the line cannot take now is left out: from then on the
+// caller's screen is known only from what this sender sent, and catchUp sends the
+// difference between it and the door's picture (the shadow grid) as far as the line has
+// room, the rows the caller's own keys change first. The caller's output owns one.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "dropformats/caller_record.h"
+#include "line/caller_line.h"
+#include "platform/clock.h"
+#include "session/line_pace.h"
+#include "terminal/local_screen.h"
+
+namespace quorvan {
+
+class PacedSender {
+ public:
+  // `picture`: the door's picture of the caller's screen, which updates bring the caller's
+  // screen to. `caller`: whether the caller's terminal takes UTF-8.
+  PacedSender(CallerLine& line, Clock& clock, const CallerRecord& caller,
+              const LocalScreen& picture)
+      : line_(line), clock_(clock), caller_(caller), picture_(picture) {}
+  PacedSender(const PacedSender&) = delete;
+  PacedSender& operator=(const PacedSender&) = delete;
+
+  // How fast the line drains; until set, no speed is named.
+  void setPace(const LinePace& pace) { pace_ = pace; }
+
+  // Sends bytes in the caller's character set: whole while the line keeps up, else left
+  // out (the next catch-up sends what they changed).
+  void send(std::string_view bytes);
+  // Condensing on or off. `reaches`: whether output reaches a caller now (the frame's room
+  // is asked of the line once, when a frame starts).
+  void condense(bool on, bool reaches);
+  bool condensing() const { return condensing_; }
+  // At a frame's end: the update of rows firstRow..lastRow first, whole, then of the rest,
+  // as far as the line has room.
+  void catchUp(int firstRow, int lastRow);
+  // Output was left out: the caller's screen is kept up to date by updates, until the
+  // line has had room to spare for a while or other output brings it up to date in full.
+  bool behind() const { return behind_; }
+
+  // Bytes the line may hold when no speed is named and the line says what it holds.
+  static constexpr std::size_t kUnnamedSpeedLimit = 2048;
+  // The most a frame's output may keep waiting on the line.
+  static constexpr MonoTime kLineHorizon = std::chrono::milliseconds(150);
+
+ private:
+  // Sends bytes as they cross the line, and notes them for the line's pace.
+  void putWire(std::string_view wire);
+  // The bytes as they cross the line: UTF-8 for a caller who takes it (kept in `utf8`),
+  // else the bytes themselves.
+  std::string_view encoded(std::string_view bytes, std::string& utf8) const;
+  // Sends the update of rows top..bottom that fits `budget` bytes: the bytes it used,
+  // and whether the rows now agree.
+  struct Sent {
+    std::size_t bytes = 0;
+    bool complete = false;
+  };
+  Sent sendUpdate(int top, int bottom, std::size_t budget);
+  std::size_t roomNow() const;
+  // The bytes a full update of rows top..bottom would take now.
+  std::size_t updateCost(int top, int bottom);
+
+  CallerLine& line_;
+  Clock& clock_;
+  const CallerRecord& caller_;
+  const LocalScreen& picture_;
+  LinePace pace_{0, kLineHorizon, kUnnamedSpeedLimit};
+  // The caller's screen while output is left out: as it was when output was first left
+  // out, and as the updates since changed it.
+  LocalScreen sent_;
+  // A copy of sent_ to price an update on.
+  LocalScreen priced_;
+  bool condensing_ = false;
+  // What the line may still take in this frame's drawing, and what it drew so far.
+  std::size_t frameRoom_ = 0;
+  std::string frameBytes_;
+  bool behind_ = false;
+  // Catch-ups in a row that found the line with all its room and left the screen whole.
+  int spareCatchUps_ = 0;
+  static constexpr int kSpareCatchUps = 8;
+  // The caller's cursor and colours are not known: the next update sets both first.
+  bool resync_ = false;
+  // The model has taken the known state; the terminal takes it with the next update.
+  bool knownPending_ = false;
+  // The rows the door's output uses; rows 24 and 25 are the sysop's.
+  static constexpr int kLastRow = 23;
+};
+
+}  // namespace quorvan
