@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "line/caller_line.h"
+#include "line/line_limits.h"
 #include "line/receive_buffer.h"
-#include "line/stream_line.h"
 #include "line/xon_xoff.h"
 
 namespace quorvan {

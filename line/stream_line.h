@@ -12,14 +12,10 @@
 #include <cstddef>
 
 #include "line/caller_line.h"
+#include "line/line_limits.h"
 #include "line/receive_buffer.h"
 
 namespace quorvan {
-
-struct LineLimits {
-  std::chrono::milliseconds sendStall{30000};
-  std::size_t receiveCapacity = 4096;
-};
 
 class StreamLine : public CallerLine {
  public:

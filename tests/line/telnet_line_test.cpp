@@ -348,5 +348,33 @@ TEST(SerialFactory, WrapsTheNamedDescriptorInTelnetWhenAsked) {
   }
 }
 
+// The factory's whole stack on a socket: a NUL among the caller's keys reaches the reader
+// as a byte and the keys after it follow; on telnet CR NUL stays one CR. XON and XOFF
+// among the data are the line's either way.
+TEST(LineFactory, ANulIsAByteAndCrNulStaysTelnets) {
+  FakeEnvironment environment;
+  for (bool telnet : {false, true}) {
+    SocketPair pair;
+    auto line = makeCallerLine(environment);
+    LineOptions options{.comPort = 1,
+                        .lineKind = LineKind::kInheritedConnection,
+                        .inheritedFd = pair.door.get(),
+                        .telnet = telnet};
+    ASSERT_TRUE(line->open(options).opened);
+    writeAll(pair.peer.get(), "\0a\0b\r\0c\x13\x11"s + "d");
+    const std::string expected = telnet ? "\0a\0b\rcd"s : "\0a\0b\r\0cd"s;
+    std::string got;
+    for (int tries = 0; tries < 100 && got.size() < expected.size(); ++tries) {
+      while (line->waiting())
+        got += static_cast<char>(line->read().value_or('?'));
+      pollfd p{line->pollFd(), POLLIN, 0};
+      ::poll(&p, 1, 20);
+    }
+    EXPECT_EQ(hex(got), hex(expected)) << "telnet " << telnet;
+    EXPECT_NE(line->queuedBytes(), CallerLine::kHeld) << "the XON released the XOFF";
+    line->close();
+  }
+}
+
 }  // namespace
 }  // namespace quorvan
