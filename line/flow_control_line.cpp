@@ -53,7 +53,7 @@ std::size_t FlowControlLine::takeArrived() {
 void FlowControlLine::purge() {
   buffer_.clear();
   if (isOpen() && !carrierLossRaised()) {
-    // What has arrived goes, read past the buffer's room; an XON or XOFF among it counts.
+    // What has arrived goes, a buffer's worth a round; an XON or XOFF among it counts.
     for (int round = 0; round < kPurgeRounds && takeArrived() > 0; ++round)
       buffer_.clear();
   }
