@@ -32,7 +32,7 @@ class PlayingLine final : public CallerLine {
   void purge() override {}
   bool waiting() override { return false; }
   // A shot every 8th frame, and the turret swept back and forth.
-  std::uint8_t read() override {
+  std::optional<std::uint8_t> read() override {
     ++reads_;
     if (reads_ % 8 == 0)
       return ' ';
@@ -40,7 +40,7 @@ class PlayingLine final : public CallerLine {
       return '>';
     if (reads_ % 40 == 23)
       return '<';
-    return 0;
+    return std::nullopt;
   }
   bool noCarrier() override { return false; }
   void send(std::string_view bytes) override { sent += bytes.size(); }

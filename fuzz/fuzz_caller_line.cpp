@@ -1,8 +1,9 @@
 // Fuzzes what the caller sends on a telnet connection, on its way to the door's keys: the
-// line's receive buffer (flow control among the data, the telnet framing that tells it
-// from a command), the telnet layer and the UTF-8 decoder, fed the fuzzer's bytes as a
-// script of reads of the sizes it chooses. The kernel is a queue the buffer takes from only
-// while it has room, as the real line does, and the door reads every key between reads.
+// line's receive buffer, the telnet layer, the flow control among the data it gives (XON
+// and XOFF taken off there, never inside a command) and the UTF-8 decoder, fed the
+// fuzzer's bytes as a script of reads of the sizes it chooses. The kernel is a queue the
+// buffer takes from only while it has room, as the real line does, and the door reads
+// every key between reads.
 //
 // Besides crashes, hangs and undefined behaviour, it checks what must hold for any input:
 // nothing is dropped while the buffer takes only its room, and the keys do not depend on
@@ -13,9 +14,11 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "line/flow_control_line.h"
 #include "line/receive_buffer.h"
 #include "line/telnet_decoder.h"
 #include "line/telnet_line.h"
+#include "line/xon_xoff.h"
 #include "terminal/utf8_decoder.h"
 #include "testing/fake_caller_line.h"
 
@@ -47,7 +50,10 @@ Script scriptOf(std::string_view bytes) {
 // The keys the door gets from `line`, through the UTF-8 decoder.
 void readKeys(CallerLine& line, Utf8Decoder& utf8, std::u32string& keys) {
   while (line.waiting()) {
-    if (auto key = utf8.take(line.read()))
+    const std::optional<std::uint8_t> byte = line.read();
+    if (!byte)
+      break;
+    if (auto key = utf8.take(*byte))
       keys += *key;
   }
 }
@@ -56,28 +62,26 @@ void readKeys(CallerLine& line, Utf8Decoder& utf8, std::u32string& keys) {
 // telnet layer's inner line, as the real line's reads do.
 void arrive(std::string& kernel, ReceiveBuffer& buffer, FakeCallerLine& inner) {
   const std::size_t taken = std::min(kernel.size(), buffer.room());
-  buffer.take(std::string_view(kernel).substr(0, taken));
+  buffer.keep(std::string_view(kernel).substr(0, taken));
   kernel.erase(0, taken);
   std::string held;
-  while (!buffer.empty())
-    held += static_cast<char>(buffer.pop());
+  while (const std::optional<std::uint8_t> byte = buffer.pop())
+    held += static_cast<char>(*byte);
   inner.type(held);
 }
 
 std::u32string keysOfWhole(const std::string& stream) {
-  ReceiveBuffer buffer(stream.size() + 1);
-  buffer.setTelnet(true);
-  buffer.take(stream);
-  std::string flowed;
-  while (!buffer.empty())
-    flowed += static_cast<char>(buffer.pop());
   TelnetDecoder decoder;
   std::string data;
-  decoder.decode(flowed, data);
+  decoder.decode(stream, data);
+  XonXoff flow;
   Utf8Decoder utf8;
   std::u32string keys;
   for (char c : data) {
-    if (auto key = utf8.take(static_cast<std::uint8_t>(c)))
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (flow.take(byte))
+      continue;
+    if (auto key = utf8.take(byte))
       keys += *key;
   }
   return keys;
@@ -89,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Script script = scriptOf(fuzz::bytesOf(data, size));
   auto owned = std::make_unique<FakeCallerLine>();
   FakeCallerLine& inner = *owned;
-  TelnetLine line(std::move(owned));
+  FlowControlLine line(std::make_unique<TelnetLine>(std::move(owned)),
+                       LineLimits{.receiveCapacity = kCapacity});
   line.open({.comPort = 1, .lineKind = LineKind::kInheritedConnection, .telnet = true});
   ReceiveBuffer buffer(kCapacity);
-  buffer.setTelnet(true);
   Utf8Decoder utf8;
   std::u32string keys;
   std::string kernel;
@@ -105,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     arrive(kernel, buffer, inner);
     readKeys(line, utf8, keys);
   }
-  if (buffer.dropped() != 0 || keys != keysOfWhole(script.stream))
+  if (buffer.dropped() != 0 || line.droppedBytes() != 0 || keys != keysOfWhole(script.stream))
     std::abort();
   return 0;
 }

@@ -49,7 +49,7 @@ class ConsolePlacingLine final : public CallerLine {
   bool isOpen() const override { return line_->isOpen(); }
   void purge() override { line_->purge(); }
   bool waiting() override { return line_->waiting(); }
-  std::uint8_t read() override { return line_->read(); }
+  std::optional<std::uint8_t> read() override { return line_->read(); }
   bool noCarrier() override { return line_->noCarrier(); }
   void send(std::string_view bytes) override { line_->send(bytes); }
   bool carrierLossRaised() const override { return line_->carrierLossRaised(); }

@@ -1,6 +1,6 @@
 #pragma once
-// The line to the caller: the seven operations the door uses. A real line is a tty
-// device (a serial port) or the inherited connection on standard input and output.
+// The line to the caller: the operations the door uses. A real line is a tty device (a
+// serial port) or the inherited connection on standard input and output.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -36,7 +36,7 @@ struct LineOptions {
   int inheritedFd = -1;
   // The connection speaks telnet: its commands are taken off what the caller sends (CR
   // NUL and CR LF arrive as CR, IAC IAC as 0xFF), and a 0xFF the door sends goes out
-  // doubled. The door negotiates nothing itself (serial/telnet_line.h).
+  // doubled. The door negotiates nothing itself (line/telnet_line.h).
   bool telnet = false;
 };
 
@@ -52,8 +52,9 @@ class CallerLine {
   virtual void purge() = 0;
   // True when a received byte waits; false when the carrier is gone.
   virtual bool waiting() = 0;
-  // The next received byte, or 0 at once when none waits.
-  virtual std::uint8_t read() = 0;
+  // The next received byte, or none at once when none waits. Every byte value is a byte
+  // the caller sent, NUL included.
+  virtual std::optional<std::uint8_t> read() = 0;
   // True when the carrier is lost; false while present or not open.
   virtual bool noCarrier() = 0;
   // Sends the bytes in order; drops the rest when the carrier is gone.

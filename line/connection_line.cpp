@@ -39,7 +39,7 @@ ConnectionLine::~ConnectionLine() {
     close();
 }
 
-LineOpenResult ConnectionLine::open(const LineOptions& options) {
+LineOpenResult ConnectionLine::open(const LineOptions& /*options*/) {
   if (isOpen())
     close();
   int inFlags = fcntl(inFd_, F_GETFL);
@@ -74,7 +74,7 @@ LineOpenResult ConnectionLine::open(const LineOptions& options) {
     savedOut_.flags = outFlags;
     fcntl(outFd_, F_SETFL, outFlags | O_NONBLOCK);
   }
-  if (!attach(Endpoints{inFd_, outFd_, inSocket, outSocket, options.telnet})) {
+  if (!attach(Endpoints{inFd_, outFd_, inSocket, outSocket})) {
     const int error = errno;
     close();
     return lineNotOpened(error);

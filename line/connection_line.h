@@ -4,10 +4,11 @@
 // when standard input can be read and waited on and standard output can be written. A
 // tty is put in raw mode; descriptors that are not sockets are switched to non-blocking
 // (sockets are used with MSG_DONTWAIT instead, so the open file the BBS shares with us is
-// not touched); closing puts both back as found. XON/XOFF from the caller is handled
-// here, not by the kernel, the same way on every kind of connection (on a connection that
-// speaks telnet, only among the data). The carrier is lost when the connection ends: end
-// of file, EPIPE, ECONNRESET, EIO, POLLHUP or POLLERR.
+// not touched); closing puts both back as found. The kernel's XON/XOFF is off: the
+// caller's is taken off above the line, the same way on every kind of connection
+// (line/flow_control_line.h; on a connection that speaks telnet, only among the data).
+// The carrier is lost when the connection ends: end of file, EPIPE, ECONNRESET, EIO,
+// POLLHUP or POLLERR.
 #include <termios.h>
 
 #include "line/stream_line.h"

@@ -1,20 +1,22 @@
 // The real line: which transport serves it is decided each time the door opens it, by
 // the line's kind: the inherited connection for /FD (the descriptor the BBS names, else
 // standard input and output), the tty device of the COM port otherwise. A connection that
-// speaks telnet has the telnet layer on top, which offers the door's options once.
+// speaks telnet has the telnet layer on it, which offers the door's options once; the
+// caller's XON/XOFF is taken off on top, among the data.
 #include "line/line_factory.h"
 
 #include "line/connection_line.h"
-#include "line/telnet_line.h"
+#include "line/flow_control_line.h"
 #include "line/serial_port_line.h"
+#include "line/telnet_line.h"
 
 namespace quorvan {
 
 namespace {
 
-class RealSerialLine final : public CallerLine {
+class RealCallerLine final : public CallerLine {
  public:
-  explicit RealSerialLine(const Environment& environment) : environment_(environment) {}
+  explicit RealCallerLine(const Environment& environment) : environment_(environment) {}
 
   LineOpenResult open(const LineOptions& options) override {
     if (line_)
@@ -30,6 +32,7 @@ class RealSerialLine final : public CallerLine {
     }
     if (options.telnet)
       line_ = std::make_unique<TelnetLine>(std::move(line_), !offered_);
+    line_ = std::make_unique<FlowControlLine>(std::move(line_), LineLimits{});
     const LineOpenResult result = line_->open(options);
     offered_ = offered_ || (options.telnet && options.comPort != 0 && line_->isOpen());
     return result;
@@ -44,7 +47,7 @@ class RealSerialLine final : public CallerLine {
       line_->purge();
   }
   bool waiting() override { return line_ && line_->waiting(); }
-  std::uint8_t read() override { return line_ ? line_->read() : 0; }
+  std::optional<std::uint8_t> read() override { return line_ ? line_->read() : std::nullopt; }
   bool noCarrier() override { return line_ && line_->noCarrier(); }
   void send(std::string_view bytes) override {
     if (line_)
@@ -66,7 +69,7 @@ class RealSerialLine final : public CallerLine {
 }  // namespace
 
 std::unique_ptr<CallerLine> makeCallerLine(const Environment& environment) {
-  return std::make_unique<RealSerialLine>(environment);
+  return std::make_unique<RealCallerLine>(environment);
 }
 
 }  // namespace quorvan

@@ -3,8 +3,8 @@
 // (/FD), or the tty device of COM port n (QUORVAN_COMn, else /dev/ttyS(n-1)).
 #include <memory>
 
-#include "platform/environment.h"
 #include "line/caller_line.h"
+#include "platform/environment.h"
 
 namespace quorvan {
 

@@ -10,9 +10,9 @@
 
 #include <string>
 
+#include "line/stream_line.h"
 #include "platform/com_device.h"
 #include "platform/environment.h"
-#include "line/stream_line.h"
 
 namespace quorvan {
 

@@ -53,7 +53,6 @@ bool StreamLine::attach(const Endpoints& endpoints) {
                       ::getsockopt(endpoints.out, SOL_SOCKET, SO_DOMAIN, &domain, &length) == 0 &&
                       domain == AF_UNIX;
   buffer_.reset();
-  buffer_.setTelnet(endpoints.telnet);
   open_ = true;
   lost_ = false;
   raised_ = false;
@@ -76,10 +75,8 @@ std::size_t StreamLine::fill() {
   char chunk[kReadChunk];
   for (int reads = 0; reads < kMaxReadsPerFill; ++reads) {
     // At most the room left: while the buffer is full the kernel keeps the bytes (and
-    // holds the caller back); while XOFF holds our sending we must read on to find the XON.
-    std::size_t want = std::min(sizeof chunk, buffer_.room());
-    if (buffer_.sendingHeld())
-      want = sizeof chunk;
+    // holds the caller back).
+    const std::size_t want = std::min(sizeof chunk, buffer_.room());
     if (want == 0) {
       if (hungUp())
         markCarrierLost();
@@ -88,7 +85,7 @@ std::size_t StreamLine::fill() {
     ssize_t n = endpoints_.inIsSocket ? ::recv(endpoints_.in, chunk, want, MSG_DONTWAIT)
                                       : ::read(endpoints_.in, chunk, want);
     if (n > 0) {
-      buffer_.take(std::string_view(chunk, static_cast<std::size_t>(n)));
+      buffer_.keep(std::string_view(chunk, static_cast<std::size_t>(n)));
       total += static_cast<std::size_t>(n);
       if (static_cast<std::size_t>(n) < want)
         return total;
@@ -119,7 +116,7 @@ void StreamLine::purge() {
   if (!open_ || lost_)
     return;
   flushKernelInput();
-  // Whatever has arrived so far goes too; XON and XOFF among it still count.
+  // Whatever has arrived so far goes too.
   for (int round = 0; round < kMaxReadsPerFill && fill() > 0; ++round)
     buffer_.clear();
   buffer_.clear();
@@ -139,9 +136,9 @@ bool StreamLine::waiting() {
   return !buffer_.empty();
 }
 
-std::uint8_t StreamLine::read() {
+std::optional<std::uint8_t> StreamLine::read() {
   if (!open_)
-    return 0;
+    return std::nullopt;
   if (buffer_.empty())
     fill();
   return buffer_.pop();
@@ -172,45 +169,40 @@ void StreamLine::send(std::string_view bytes) {
   auto deadline = steady_clock::now() + limits_.sendStall;
   std::size_t sent = 0;
   while (sent < bytes.size()) {
-    fill();  // an XOFF, an XON or the end of the connection may have come in
+    fill();  // the end of the connection may have come in
     if (lost_)
       return;
-    if (!buffer_.sendingHeld()) {
-      std::size_t chunk = std::min(bytes.size() - sent, kWriteChunk);
-      const char* data = bytes.data() + sent;
-      ssize_t n = endpoints_.outIsSocket
-                      ? ::send(endpoints_.out, data, chunk, MSG_DONTWAIT | MSG_NOSIGNAL)
-                      : ::write(endpoints_.out, data, chunk);
-      if (n > 0) {
-        sent += static_cast<std::size_t>(n);
-        deadline = steady_clock::now() + limits_.sendStall;
-        continue;
-      }
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-        markCarrierLost();  // EPIPE, ECONNRESET, EIO: the rest of the text is dropped
-        return;
-      }
+    std::size_t chunk = std::min(bytes.size() - sent, kWriteChunk);
+    const char* data = bytes.data() + sent;
+    ssize_t n = endpoints_.outIsSocket
+                    ? ::send(endpoints_.out, data, chunk, MSG_DONTWAIT | MSG_NOSIGNAL)
+                    : ::write(endpoints_.out, data, chunk);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+      deadline = steady_clock::now() + limits_.sendStall;
+      continue;
     }
-    // Held by XOFF, or the connection takes nothing now: wait, but not forever. A
-    // hang-up signal ends the wait at once; the check point after this send ends the
-    // session.
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+      markCarrierLost();  // EPIPE, ECONNRESET, EIO: the rest of the text is dropped
+      return;
+    }
+    // The connection takes nothing now: wait, but not forever. A hang-up signal ends the
+    // wait at once; the check point after this send ends the session.
     if (hangupSignalled())
       return;
     if (steady_clock::now() >= deadline) {
       markCarrierLost();
       return;
     }
-    waitForLine(!buffer_.sendingHeld(), deadline);
+    waitForLine(deadline);
   }
 }
 
 std::optional<std::size_t> StreamLine::queuedBytes() const {
   if (!open_)
     return std::nullopt;
-  if (buffer_.sendingHeld())
-    return kHeld;
   // A line that would not take a write now holds everything (a pty says nothing else).
   pollfd writable{endpoints_.out, POLLOUT, 0};
   if (::poll(&writable, 1, 0) != 1 || (writable.revents & POLLOUT) == 0)
@@ -230,13 +222,12 @@ std::optional<std::size_t> StreamLine::queuedBytes() const {
   return std::nullopt;
 }
 
-void StreamLine::waitForLine(bool wantWrite, std::chrono::steady_clock::time_point deadline) {
+void StreamLine::waitForLine(std::chrono::steady_clock::time_point deadline) {
   pollfd fds[3];
   nfds_t count = 0;
-  if (wantWrite)
-    fds[count++] = pollfd{endpoints_.out, POLLOUT, 0};
-  // Input matters while it can be read: for the XON, or for the end of the connection.
-  if (!buffer_.full() || buffer_.sendingHeld())
+  fds[count++] = pollfd{endpoints_.out, POLLOUT, 0};
+  // Input matters while it can be read: for the end of the connection.
+  if (!buffer_.full())
     fds[count++] = pollfd{endpoints_.in, POLLIN, 0};
   if (int wake = hangupWakeFd(); wake >= 0)
     fds[count++] = pollfd{wake, POLLIN, 0};

@@ -1,23 +1,21 @@
 #pragma once
 // What the two real lines have in common: a connection made of an input and an output
-// descriptor (the same one for a tty), read without blocking into a ReceiveBuffer, and
-// written in bounded waits. The carrier is lost when the connection ends (end of file,
-// EPIPE, ECONNRESET, EIO, a hang-up or an error reported by poll) or when the line's own
-// carrier signal says so (a tty with modem lines). A send never blocks forever: when the
-// connection takes nothing for `sendStall` (a stalled peer, or an XOFF that is never
-// released) the line counts as dead.
+// descriptor (the same one for a tty), read without blocking into a ReceiveBuffer (at most
+// its room: while it is full the kernel keeps the rest and holds the caller back), and
+// written in bounded waits. The bytes are passed on as they came: the caller's XON/XOFF is
+// taken off above (line/flow_control_line.h), after the telnet layer when there is one.
+// The carrier is lost when the connection ends (end of file, EPIPE, ECONNRESET, EIO, a
+// hang-up or an error reported by poll) or when the line's own carrier signal says so (a
+// tty with modem lines). A send never blocks forever: when the connection takes nothing
+// for `sendStall` (a stalled peer) the line counts as dead.
 #include <chrono>
 #include <cstddef>
 
 #include "line/caller_line.h"
+#include "line/line_limits.h"
 #include "line/receive_buffer.h"
 
 namespace quorvan {
-
-struct LineLimits {
-  std::chrono::milliseconds sendStall{30000};
-  std::size_t receiveCapacity = 4096;
-};
 
 class StreamLine : public CallerLine {
  public:
@@ -29,7 +27,7 @@ class StreamLine : public CallerLine {
   bool isOpen() const override { return open_; }
   void purge() override;
   bool waiting() override;
-  std::uint8_t read() override;
+  std::optional<std::uint8_t> read() override;
   bool noCarrier() override;
   void send(std::string_view bytes) override;
   bool carrierLossRaised() const override { return raised_; }
@@ -38,7 +36,8 @@ class StreamLine : public CallerLine {
   int pollFd() const override { return open_ ? epollFd_ : -1; }
   std::optional<std::size_t> queuedBytes() const override;
 
-  // Data bytes dropped because the receive buffer was full.
+  // Bytes dropped because the receive buffer was full: none, as the line reads only its
+  // room.
   std::size_t droppedBytes() const { return buffer_.dropped(); }
 
  protected:
@@ -47,7 +46,6 @@ class StreamLine : public CallerLine {
     int out = -1;
     bool inIsSocket = false;
     bool outIsSocket = false;
-    bool telnet = false;  // the connection speaks telnet (see ReceiveBuffer)
   };
   // Starts using the descriptors (which stay the subclass's to close); false when the
   // input cannot be waited on.
@@ -68,7 +66,7 @@ class StreamLine : public CallerLine {
   // Reads what the input has into the buffer; the number of bytes read.
   std::size_t fill();
   bool hungUp();
-  void waitForLine(bool wantWrite, std::chrono::steady_clock::time_point deadline);
+  void waitForLine(std::chrono::steady_clock::time_point deadline);
 
   LineLimits limits_;
   ReceiveBuffer buffer_;

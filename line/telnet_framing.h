@@ -1,9 +1,8 @@
 #pragma once
 // Where a telnet stream is, byte by byte: among the data or inside a command (IAC and a
-// command byte, an option negotiation, a subnegotiation up to IAC SE). The one set of
-// rules both the receive buffer (to tell flow control among the data from a 17 or 19
-// inside a command) and the decoder (serial/telnet_decoder.h) follow, so the two can never
-// disagree about where a command ends.
+// command byte, an option negotiation, a subnegotiation up to IAC SE), as the decoder
+// (line/telnet_decoder.h) follows it. Only the telnet layer knows it: the lines below pass
+// bytes on as they came, and the flow control above sees only the data.
 //
 // A subnegotiation ends at the first IAC SE after IAC SB, whatever comes between: the
 // option byte is part of its body, so IAC SB IAC SE is an empty subnegotiation and what

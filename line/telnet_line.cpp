@@ -38,8 +38,13 @@ void TelnetLine::close() {
 
 std::size_t TelnetLine::decodeOneRead(std::size_t limit) {
   raw_.clear();
-  while (raw_.size() < std::min(limit, kDecodeChunk) && inner_->waiting())
-    raw_.push_back(static_cast<char>(inner_->read()));
+  const std::size_t most = std::min(limit, kDecodeChunk);
+  while (raw_.size() < most) {
+    const std::optional<std::uint8_t> byte = inner_->read();
+    if (!byte)
+      break;
+    raw_.push_back(static_cast<char>(*byte));
+  }
   decoder_.decode(raw_, decoded_);
   return raw_.size();
 }
@@ -80,19 +85,17 @@ void TelnetLine::purge() {
 }
 
 bool TelnetLine::waiting() {
-  if (decodedAt_ == decoded_.size()) {
+  if (decodedAt_ == decoded_.size())
     pull(kMaxBytesPerPoll);
-  } else {
-    inner_->waiting();  // the carrier check: raises the event when it is gone
-  }
+  inner_->waiting();  // the carrier check: raises the event when it is gone
   return decodedAt_ < decoded_.size() && !inner_->carrierLossRaised();
 }
 
-std::uint8_t TelnetLine::read() {
+std::optional<std::uint8_t> TelnetLine::read() {
   if (decodedAt_ == decoded_.size())
     pull(kMaxBytesPerPoll);
   if (decodedAt_ == decoded_.size())
-    return 0;
+    return std::nullopt;
   return static_cast<std::uint8_t>(decoded_[decodedAt_++]);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The telnet protocol on the caller's connection, between the line and the door: what the
-// caller sends is decoded by serial/telnet_decoder.h (commands taken off, IAC IAC as one
+// caller sends is decoded by line/telnet_decoder.h (commands taken off, IAC IAC as one
 // 0xFF, CR NUL and CR LF as one CR), a 0xFF the door sends goes out as IAC IAC, and the
 // decoder's answers to the caller's negotiation go out as they are owed. When the line
 // opens, the door offers WILL ECHO and WILL SUPPRESS-GO-AHEAD, which keeps a telnet client
@@ -10,9 +10,9 @@
 // kDecodeChunk, only while no decoded byte waits, so at most one read's data is held here
 // and the rest stays in the inner line's bounded buffer (or the kernel, which holds the
 // caller back). A command split across reads is completed when its remaining bytes
-// arrive. The inner line is opened with the same options, so it knows the connection
-// speaks telnet: XON and XOFF are flow control only among the data, never inside a
-// command (serial/receive_buffer.h, which follows the same framing).
+// arrive. The inner line passes every byte on as it came: the caller's XON and XOFF are
+// taken off above this layer, among the data it gives (line/flow_control_line.h), so a
+// 17 or 19 inside a command is never flow control.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,8 +49,8 @@ class TelnetLine final : public CallerLine {
   void purge() override;
   // True only when a data byte (after the protocol) waits; false when the carrier is gone.
   bool waiting() override;
-  // The next data byte, or 0 at once when none waits.
-  std::uint8_t read() override;
+  // The next data byte, or none at once when none waits.
+  std::optional<std::uint8_t> read() override;
   bool noCarrier() override { return inner_->noCarrier(); }
   // Sends the bytes with each 0xFF doubled.
   void send(std::string_view bytes) override;

@@ -46,11 +46,11 @@ Key extendedKeyOf(int scanCode) {
 }  // namespace
 
 bool Keyboard::takeCallerByte(CallerLine& line, MonoTime now, const CallerBytes& how) {
-  const std::uint8_t byte = line.read();
-  if (byte == 0)
+  const std::optional<std::uint8_t> byte = line.read();
+  if (!byte)
     return false;
   decoder_.setUtf8(how.utf8);
-  for (const Key& key : decoder_.take(byte, now, how.sequences)) {
+  for (const Key& key : decoder_.take(*byte, now, how.sequences)) {
     if (!(how.dropStars && key.is('*')))
       keep(key);
   }

@@ -28,7 +28,7 @@ class Keyboard {
   };
 
   // Reads one byte from the caller's line and decodes it; the keys it completes go to the
-  // type-ahead. False when no byte (or a NUL) was read.
+  // type-ahead. False when no byte was read (a NUL is a byte, of which no key is made).
   bool takeCallerByte(CallerLine& line, MonoTime now, const CallerBytes& how);
   // True while the rest of a caller's key is expected.
   bool midKey() const { return decoder_.midKey(); }

@@ -29,9 +29,9 @@ bool FakeCallerLine::waiting() {
   return open_ && !incoming_.empty();
 }
 
-std::uint8_t FakeCallerLine::read() {
+std::optional<std::uint8_t> FakeCallerLine::read() {
   if (!open_ || incoming_.empty())
-    return 0;
+    return std::nullopt;
   auto byte = static_cast<std::uint8_t>(incoming_.front());
   incoming_.pop_front();
   return byte;

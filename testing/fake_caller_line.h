@@ -16,7 +16,7 @@ class FakeCallerLine final : public CallerLine {
   bool isOpen() const override { return open_; }
   void purge() override { incoming_.clear(); }
   bool waiting() override;
-  std::uint8_t read() override;
+  std::optional<std::uint8_t> read() override;
   bool noCarrier() override { return open_ && !carrier_; }
   void send(std::string_view bytes) override;
   bool carrierLossRaised() const override { return raised_; }

@@ -62,7 +62,7 @@ void detectTerminal(VisitStart& start) {
     pause(session, pauseUnits(kRipWaitSeconds));
     std::string reply;
     while (line.waiting())
-      reply += static_cast<char>(line.read());
+      reply += static_cast<char>(line.read().value_or(0));
     checkPoint(session);
     if (mentionsRip(reply))
       start.caller().ripOn = true;

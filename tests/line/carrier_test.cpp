@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "display/display.h"
-#include "visit/end.h"
-#include "visit/visit_wait.h"
 #include "platform/signals.h"
 #include "session/session_end.h"
 #include "tests/support/rig.h"
+#include "visit/end.h"
+#include "visit/visit_wait.h"
 
 namespace quorvan {
 namespace {

@@ -1,4 +1,6 @@
 // The inherited connection, driven over real socket pairs, ptys and pipes.
+#include "line/connection_line.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,8 +12,8 @@
 #include <future>
 #include <thread>
 
+#include "line/flow_control_line.h"
 #include "platform/signals.h"
-#include "line/connection_line.h"
 #include "tests/line/line_test_support.h"
 #include "tests/line/wait_watch.h"
 
@@ -28,6 +30,11 @@ using testing::writeAll;
 
 const LineOptions kInherited{.comPort = 1, .lineKind = LineKind::kInheritedConnection};
 
+// The connection with the caller's flow control on it, as the factory stacks them.
+FlowControlLine flowControlled(LineLimits limits, int fd) {
+  return FlowControlLine(std::make_unique<ConnectionLine>(limits, fd, fd), limits);
+}
+
 class StdioLine : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,7 +49,7 @@ class StdioLine : public ::testing::Test {
     std::string got;
     for (int tries = 0; tries < 200 && got.size() < count; ++tries) {
       while (got.size() < count && line.waiting())
-        got += static_cast<char>(line.read());
+        got += static_cast<char>(line.read().value_or('?'));
       pollfd p{line.pollFd(), POLLIN, 0};
       if (got.size() < count && ::poll(&p, 1, 10'000) <= 0)
         break;
@@ -92,13 +99,16 @@ TEST_F(StdioLine, CarriesBytesBothWaysOverASocket) {
   ASSERT_TRUE(line.open(kInherited).opened);
   EXPECT_TRUE(line.isOpen());
   EXPECT_FALSE(line.waiting());
-  EXPECT_EQ(line.read(), 0);
+  EXPECT_EQ(line.read(), std::nullopt);
 
   line.send("\x1b[2J\x1b[1;1fHello");
   EXPECT_EQ(readSome(pair.peer.get(), 15), "\x1b[2J\x1b[1;1fHello");
 
-  writeAll(pair.peer.get(), "y\x13\x11\r");
-  EXPECT_EQ(receive(line, 2), "y\r");  // XON and XOFF are the line's, not keys
+  // Every byte value reaches the reader as it came, NUL included; XON and XOFF are taken
+  // off above the connection (line/flow_control_line.h).
+  const std::string typed("y\0k\x13\x11\xff\r", 7);
+  writeAll(pair.peer.get(), typed);
+  EXPECT_EQ(receive(line, typed.size()), typed);
   EXPECT_FALSE(line.noCarrier());
   EXPECT_FALSE(line.carrierLossRaised());
 }
@@ -114,7 +124,7 @@ TEST_F(StdioLine, BytesArrivingBetweenPollsAreKeptInOrder) {
   std::string got;
   for (int tries = 0; tries < 100 && got.size() < typed.size(); ++tries) {
     while (line.waiting())
-      got += static_cast<char>(line.read());
+      got += static_cast<char>(line.read().value_or('?'));
   }
   EXPECT_EQ(got, typed);
   EXPECT_EQ(line.droppedBytes(), 0u);
@@ -190,9 +200,19 @@ TEST_F(StdioLine, AFullConnectionHoldsTheSenderUntilThePeerReads) {
   EXPECT_FALSE(line.carrierLossRaised());
 }
 
+// Over the connection with its flow control: a NUL is a key's byte, XON and XOFF are not.
+TEST_F(StdioLine, WithFlowControlXonAndXoffAreTheLinesAndANulIsAByte) {
+  SocketPair pair;
+  FlowControlLine line = flowControlled({}, pair.door.get());
+  ASSERT_TRUE(line.open(kInherited).opened);
+  writeAll(pair.peer.get(), std::string("y\0\x13\x11k\r", 6));
+  EXPECT_EQ(receive(line, 4), std::string("y\0k\r", 4));
+  EXPECT_EQ(line.droppedBytes(), 0u);
+}
+
 TEST_F(StdioLine, XoffHoldsSendingUntilXon) {
   SocketPair pair;
-  ConnectionLine line({.sendStall = kNoStall}, pair.door.get(), pair.door.get());
+  FlowControlLine line = flowControlled({.sendStall = kNoStall}, pair.door.get());
   ASSERT_TRUE(line.open(kInherited).opened);
   writeAll(pair.peer.get(), "\x13");
   std::string heldBack = "(not looked at)";
@@ -212,7 +232,7 @@ TEST_F(StdioLine, XoffHoldsSendingUntilXon) {
 
 TEST_F(StdioLine, XoffNeverReleasedCountsAsADeadLine) {
   SocketPair pair;
-  ConnectionLine line({.sendStall = 1ms}, pair.door.get(), pair.door.get());
+  FlowControlLine line = flowControlled({.sendStall = 1ms}, pair.door.get());
   ASSERT_TRUE(line.open(kInherited).opened);
   writeAll(pair.peer.get(), "\x13");
   line.send("held");
@@ -361,7 +381,7 @@ TEST_F(StdioLine, SaysHowManySentBytesTheOtherSideHasNotTaken) {
   SocketPair small;
   const int least = 1;  // the kernel raises it to its least
   ASSERT_EQ(setsockopt(small.door.get(), SOL_SOCKET, SO_SNDBUF, &least, sizeof least), 0);
-  ConnectionLine line({}, small.door.get(), small.door.get());
+  FlowControlLine line = flowControlled({}, small.door.get());
   ASSERT_TRUE(line.open(kInherited).opened);
   line.send("one small frame");
   EXPECT_EQ(line.queuedBytes(), 0u);  // still takes more

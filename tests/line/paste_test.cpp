@@ -1,6 +1,7 @@
 // A paste larger than the line's receive buffer, read as the door reads keys while it also
 // checks the carrier and sends between keys: every byte reaches the door and none is
-// dropped, because the line takes from the kernel only what its buffer can hold. On a
+// dropped, because each layer of the line takes from the one below only what its buffer
+// can hold (the connection, from the kernel). On a
 // telnet connection a command among the paste (a window-size report near the buffer's
 // edge) is never cut, so no later key is swallowed.
 #include <gtest/gtest.h>
@@ -9,10 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/environment.h"
-#include "line/line_factory.h"
 #include "line/connection_line.h"
+#include "line/flow_control_line.h"
+#include "line/line_factory.h"
 #include "line/telnet_line.h"
+#include "platform/environment.h"
 #include "testing/fake_environment.h"
 #include "tests/line/line_test_support.h"
 
@@ -46,7 +48,7 @@ std::string readKeys(CallerLine& line, std::size_t count) {
       quiet += ::poll(&p, 1, 20) <= 0 ? 1 : 0;
       continue;
     }
-    got += static_cast<char>(line.read());
+    got += static_cast<char>(line.read().value_or('?'));
     if (got.size() % 7 == 0)
       line.noCarrier();
     if (got.size() % 97 == 0)
@@ -57,13 +59,16 @@ std::string readKeys(CallerLine& line, std::size_t count) {
 
 TEST(Paste, NothingIsDroppedOnARawLine) {
   SocketPair pair;
-  ConnectionLine line(LineLimits{}, pair.door.get(), pair.door.get());
+  auto inner = std::make_unique<ConnectionLine>(LineLimits{}, pair.door.get(), pair.door.get());
+  ConnectionLine* raw = inner.get();
+  FlowControlLine line(std::move(inner), LineLimits{});
   ASSERT_TRUE(line.open({.comPort = 1, .lineKind = LineKind::kInheritedConnection}).opened);
   const std::string keys = pasteKeys();
   writeAll(pair.peer.get(), keys);
   const std::string got = readKeys(line, keys.size());
   EXPECT_EQ(got.size(), keys.size());
   EXPECT_TRUE(got == keys);
+  EXPECT_EQ(raw->droppedBytes(), 0u);
   EXPECT_EQ(line.droppedBytes(), 0u);
 }
 
@@ -76,7 +81,9 @@ TEST(Paste, ACommandNearTheBufferEdgeSwallowsNoKey) {
     LineLimits limits{.receiveCapacity = 4000};
     auto inner = std::make_unique<ConnectionLine>(limits, pair.door.get(), pair.door.get());
     ConnectionLine* raw = inner.get();
-    TelnetLine line(std::move(inner));
+    auto layer = std::make_unique<TelnetLine>(std::move(inner));
+    TelnetLine* telnet = layer.get();
+    FlowControlLine line(std::move(layer), limits);
     ASSERT_TRUE(
         line.open({.comPort = 1, .lineKind = LineKind::kInheritedConnection, .telnet = true})
             .opened);
@@ -89,7 +96,8 @@ TEST(Paste, ACommandNearTheBufferEdgeSwallowsNoKey) {
     EXPECT_EQ(got.size(), keys.size()) << "report at byte " << at;
     EXPECT_TRUE(got == keys) << "report at byte " << at;
     EXPECT_EQ(raw->droppedBytes(), 0u);
-    EXPECT_EQ(line.commandsConsumed(), 1u);
+    EXPECT_EQ(line.droppedBytes(), 0u);
+    EXPECT_EQ(telnet->commandsConsumed(), 1u);
   }
 }
 
@@ -99,9 +107,9 @@ TEST(Paste, TheFactoryOffersOncePerConnection) {
   SocketPair pair;
   auto line = makeCallerLine(environment);
   LineOptions options{.comPort = 1,
-                            .lineKind = LineKind::kInheritedConnection,
-                            .inheritedFd = pair.door.get(),
-                            .telnet = true};
+                      .lineKind = LineKind::kInheritedConnection,
+                      .inheritedFd = pair.door.get(),
+                      .telnet = true};
   ASSERT_TRUE(line->open(options).opened);
   line->close();
   ASSERT_TRUE(line->open(options).opened);

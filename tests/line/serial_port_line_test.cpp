@@ -1,10 +1,11 @@
 // COM ports as tty devices, with a pty standing in for the serial device.
+#include "line/serial_port_line.h"
+
 #include <gtest/gtest.h>
 #include <termios.h>
 
 #include "platform/environment.h"
 #include "platform/signals.h"
-#include "line/serial_port_line.h"
 #include "testing/fake_environment.h"
 #include "tests/line/line_test_support.h"
 
@@ -83,7 +84,7 @@ TEST_F(TtyLine, CarriesBytesAndTheKernelKeepsXonXoffFromTheDoor) {
     pollfd p{line.pollFd(), POLLIN, 0};
     ::poll(&p, 1, 50);
     while (line.waiting())
-      got += static_cast<char>(line.read());
+      got += static_cast<char>(line.read().value_or('?'));
   }
   EXPECT_EQ(got, "abc\r");
   EXPECT_FALSE(line.noCarrier());
@@ -158,7 +159,7 @@ TEST_F(TtyLine, PortZeroOrAMissingDeviceLeavesTheLineClosed) {
     line.send("nothing");
     EXPECT_FALSE(line.waiting());
     EXPECT_FALSE(line.noCarrier());
-    EXPECT_EQ(line.read(), 0);
+    EXPECT_EQ(line.read(), std::nullopt);
     EXPECT_EQ(line.pollFd(), -1);
   }
 }

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
-#include "line/line_factory.h"
 #include "line/connection_line.h"
-#include "testing/fake_environment.h"
+#include "line/flow_control_line.h"
+#include "line/line_factory.h"
+#include "platform/environment.h"
 #include "testing/fake_caller_line.h"
+#include "testing/fake_environment.h"
 #include "tests/line/line_test_support.h"
 
 namespace quorvan {
@@ -24,8 +25,7 @@ using testing::readSome;
 using testing::SocketPair;
 using testing::writeAll;
 
-const LineOptions kTelnet{
-    .comPort = 1, .lineKind = LineKind::kInheritedConnection, .telnet = true};
+const LineOptions kTelnet{.comPort = 1, .lineKind = LineKind::kInheritedConnection, .telnet = true};
 const std::string& kOffer = testing::kTelnetOffer;
 
 // Readable names for the protocol's bytes.
@@ -59,7 +59,7 @@ class TelnetOverFake : public ::testing::Test {
     std::string got;
     for (int poll = 0; poll < 8; ++poll) {
       while (line.waiting())
-        got += static_cast<char>(line.read());
+        got += static_cast<char>(line.read().value_or('?'));
     }
     return got;
   }
@@ -113,7 +113,7 @@ TEST_F(TelnetOverFake, ReadsTheDataOfEachInput) {
     EXPECT_EQ(hex(drain()), hex(c.read)) << c.name;
     EXPECT_FALSE(caller->hasInput()) << c.name;
     EXPECT_FALSE(line.waiting()) << c.name;
-    EXPECT_EQ(line.read(), 0) << c.name;
+    EXPECT_EQ(line.read(), std::nullopt) << c.name;
   }
 }
 
@@ -136,12 +136,12 @@ TEST_F(TelnetOverFake, ACommandSplitAcrossArrivalsAtAnyPoint) {
 TEST_F(TelnetOverFake, APollThatFindsOnlyCommandsReportsNoKey) {
   caller->type("\xff"s);  // the start of a report; the rest comes later
   EXPECT_FALSE(line.waiting());
-  EXPECT_EQ(line.read(), 0);
+  EXPECT_EQ(line.read(), std::nullopt);
   caller->type("\xfa\x1f\x00\x51\x00\x19"s);
   EXPECT_FALSE(line.waiting());
   caller->type("\xff\xf0"s);
   EXPECT_FALSE(line.waiting());
-  EXPECT_EQ(line.read(), 0);
+  EXPECT_EQ(line.read(), std::nullopt);
   caller->type("Q");
   EXPECT_TRUE(line.waiting());
   EXPECT_EQ(line.read(), 'Q');
@@ -203,11 +203,11 @@ TEST_F(TelnetOverFake, TakesFromTheInnerLineOneReadAtATime) {
   // kernel behind it) until the door has read these.
   std::string rest;
   while (caller->hasInput())
-    rest += static_cast<char>(caller->read());
+    rest += static_cast<char>(caller->read().value_or('?'));
   EXPECT_EQ(rest.size(), kNawsQ.size() + keys.size() - TelnetLine::kDecodeChunk);
   std::string got;
   while (line.waiting())
-    got += static_cast<char>(line.read());
+    got += static_cast<char>(line.read().value_or('?'));
   EXPECT_EQ(got.size(), TelnetLine::kDecodeChunk - kNawsQ.size());
 }
 
@@ -275,7 +275,7 @@ TEST(TelnetOverSocket, OnlyCommandsMakeTheDescriptorReadableButNoKeyWaits) {
   pollfd p{line.pollFd(), POLLIN, 0};
   ASSERT_EQ(::poll(&p, 1, 2000), 1);
   EXPECT_FALSE(line.waiting());
-  EXPECT_EQ(line.read(), 0);
+  EXPECT_EQ(line.read(), std::nullopt);
 
   writeAll(pair.peer.get(), "\xff"s);  // a command split across two writes
   EXPECT_FALSE(line.waiting());
@@ -283,7 +283,7 @@ TEST(TelnetOverSocket, OnlyCommandsMakeTheDescriptorReadableButNoKeyWaits) {
   std::string got;
   for (int tries = 0; tries < 100 && got.size() < 2; ++tries) {
     while (line.waiting())
-      got += static_cast<char>(line.read());
+      got += static_cast<char>(line.read().value_or('?'));
     pollfd q{line.pollFd(), POLLIN, 0};
     ::poll(&q, 1, 20);
   }
@@ -295,18 +295,21 @@ TEST(TelnetOverSocket, OnlyCommandsMakeTheDescriptorReadableButNoKeyWaits) {
   EXPECT_TRUE(line.noCarrier());
 }
 
-// A window 19 rows high carries the XOFF byte: it must not hold the door's sending.
+// A window 19 rows high carries the XOFF byte: it must not hold the door's sending. The
+// caller's flow control sits on the telnet layer, as the factory stacks them.
 TEST(TelnetOverSocket, AWindowSizeOfNineteenIsNoXoff) {
   SocketPair pair;
   // A held send would count as a dead line at once: a millisecond's stall limit.
-  TelnetLine line(std::make_unique<ConnectionLine>(
-      LineLimits{.sendStall = std::chrono::milliseconds(1)}, pair.door.get(), pair.door.get()));
+  const LineLimits limits{.sendStall = std::chrono::milliseconds(1)};
+  FlowControlLine line(std::make_unique<TelnetLine>(std::make_unique<ConnectionLine>(
+                           limits, pair.door.get(), pair.door.get())),
+                       limits);
   ASSERT_TRUE(line.open(kTelnet).opened);
   writeAll(pair.peer.get(), naws("\x00\x13\x00\x13"s) + naws("\x00\x11\x00\x11"s) + "k");
   std::string got;
   for (int tries = 0; tries < 100 && got.empty(); ++tries) {
     while (line.waiting())
-      got += static_cast<char>(line.read());
+      got += static_cast<char>(line.read().value_or('?'));
     pollfd q{line.pollFd(), POLLIN, 0};
     ::poll(&q, 1, 20);
   }
@@ -325,9 +328,9 @@ TEST(SerialFactory, WrapsTheNamedDescriptorInTelnetWhenAsked) {
     SocketPair pair;
     auto line = makeCallerLine(environment);
     LineOptions options{.comPort = 1,
-                              .lineKind = LineKind::kInheritedConnection,
-                              .inheritedFd = pair.door.get(),
-                              .telnet = telnet};
+                        .lineKind = LineKind::kInheritedConnection,
+                        .inheritedFd = pair.door.get(),
+                        .telnet = telnet};
     ASSERT_TRUE(line->open(options).opened);
     line->send("\xff"s);
     EXPECT_EQ(hex(readSome(pair.peer.get(), telnet ? 8 : 1, std::chrono::milliseconds(500))),
@@ -336,11 +339,39 @@ TEST(SerialFactory, WrapsTheNamedDescriptorInTelnetWhenAsked) {
     std::string got;
     for (int tries = 0; tries < 100 && got.size() < (telnet ? 1u : 10u); ++tries) {
       while (line->waiting())
-        got += static_cast<char>(line->read());
+        got += static_cast<char>(line->read().value_or('?'));
       pollfd p{line->pollFd(), POLLIN, 0};
       ::poll(&p, 1, 20);
     }
     EXPECT_EQ(hex(got), hex(telnet ? "k"s : kNawsQ + "k")) << "telnet " << telnet;
+    line->close();
+  }
+}
+
+// The factory's whole stack on a socket: a NUL among the caller's keys reaches the reader
+// as a byte and the keys after it follow; on telnet CR NUL stays one CR. XON and XOFF
+// among the data are the line's either way.
+TEST(LineFactory, ANulIsAByteAndCrNulStaysTelnets) {
+  FakeEnvironment environment;
+  for (bool telnet : {false, true}) {
+    SocketPair pair;
+    auto line = makeCallerLine(environment);
+    LineOptions options{.comPort = 1,
+                        .lineKind = LineKind::kInheritedConnection,
+                        .inheritedFd = pair.door.get(),
+                        .telnet = telnet};
+    ASSERT_TRUE(line->open(options).opened);
+    writeAll(pair.peer.get(), "\0a\0b\r\0c\x13\x11"s + "d");
+    const std::string expected = telnet ? "\0a\0b\rcd"s : "\0a\0b\r\0cd"s;
+    std::string got;
+    for (int tries = 0; tries < 100 && got.size() < expected.size(); ++tries) {
+      while (line->waiting())
+        got += static_cast<char>(line->read().value_or('?'));
+      pollfd p{line->pollFd(), POLLIN, 0};
+      ::poll(&p, 1, 20);
+    }
+    EXPECT_EQ(hex(got), hex(expected)) << "telnet " << telnet;
+    EXPECT_NE(line->queuedBytes(), CallerLine::kHeld) << "the XON released the XOFF";
     line->close();
   }
 }

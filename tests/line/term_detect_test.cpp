@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "visit/carrier.h"
 #include "session/session_end.h"
 #include "tests/support/rig.h"
+#include "visit/carrier.h"
 
 namespace quorvan {
 namespace {

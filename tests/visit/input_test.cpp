@@ -339,6 +339,32 @@ TEST(CallersEnter, CrLoneLfAndCrLfAreEachOneEnter) {
   }
 }
 
+// A NUL the caller sends is a byte of the line, of which no key is made: it is taken (it
+// does not end an intake as "nothing waits" does), and the keys after it arrive.
+TEST_F(InputTest, ANulIsAByteOfNoKeyAndTheKeysAfterItArrive) {
+  Keyboard& keyboard = s().input.keyboard;
+  const MonoTime now = rig.clock.monoNow();
+  rig.line.type(std::string("\0a", 2));
+  EXPECT_TRUE(keyboard.takeCallerByte(rig.line, now, {}));
+  EXPECT_FALSE(keyboard.hasKey());
+  EXPECT_TRUE(keyboard.takeCallerByte(rig.line, now, {}));
+  EXPECT_EQ(keyboard.next(now), Key::character('a'));
+  EXPECT_FALSE(keyboard.takeCallerByte(rig.line, now, {}));  // nothing waits
+
+  // The game's per-frame intake takes past NULs in one pass.
+  rig.line.type(std::string("x\0\0y", 4));
+  takeWaitingKeys(s(), 8);
+  EXPECT_FALSE(rig.line.hasInput());
+  EXPECT_EQ(nextWaitingKey(s()), Key::character('x'));
+  EXPECT_EQ(nextWaitingKey(s()), Key::character('y'));
+  // And a prompt.
+  InputArgs line = question();
+  line.maxLength = 0;
+  line.autoEnter = false;
+  rig.line.type(std::string("o\0k\r", 4));
+  EXPECT_EQ(input(line), "ok");
+}
+
 // Prompts and the continue prompt take a raw client's LF as ENTER, and its CR LF as one.
 TEST_F(InputTest, LineEndsOfARawClientAnswerPrompts) {
   InputArgs line = question();
