@@ -16,6 +16,12 @@
 namespace quorvan::testing {
 namespace {
 
+constexpr Key kUp = Key::named(Key::Kind::kUp);
+constexpr Key kDown = Key::named(Key::Kind::kDown);
+constexpr Key kLeft = Key::named(Key::Kind::kLeft);
+constexpr Key kRight = Key::named(Key::Kind::kRight);
+constexpr Key kHome = Key::named(Key::Kind::kHome);
+
 class SysopKeysTest : public DoorTest {
  protected:
   // Presses the keys one a second from 0.5 s on, then ends the entry with the caller's
@@ -32,22 +38,17 @@ class SysopKeysTest : public DoorTest {
     args.timeout = 0;
     return input(args);
   }
-  static constexpr Key up = Key::named(Key::Kind::kUp);
-  static constexpr Key down = Key::named(Key::Kind::kDown);
-  static constexpr Key left = Key::named(Key::Kind::kLeft);
-  static constexpr Key right = Key::named(Key::Kind::kRight);
-  static constexpr Key home = Key::named(Key::Kind::kHome);
 };
 
 TEST_F(SysopKeysTest, ArrowsChangeMinutesAndSecurity) {
   rig.caller().securityLevel = 50;
   rig.s().recordComplete();
   std::int16_t left = rig.s().visitClock.figuresNow().minutesLeft;
-  pressThenEnter({up, up, up, right, right, left});
+  pressThenEnter({kUp, kUp, kUp, kRight, kRight, kLeft});
   EXPECT_EQ(s().visitClock.sysopMinutes(), -15);
   EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, left + 15);
   EXPECT_EQ(rig.s().sysop.securityLevel(), 51);
-  pressThenEnter({down});
+  pressThenEnter({kDown});
   EXPECT_EQ(s().visitClock.sysopMinutes(), -10);
   EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, left + 10);
 }
@@ -55,7 +56,7 @@ TEST_F(SysopKeysTest, ArrowsChangeMinutesAndSecurity) {
 TEST_F(SysopKeysTest, DownArrowToNothingLeftEndsAtTheNextCheck) {
   rig.caller().minutesAllowed = 10;
   drawStatusLine(s());
-  std::vector<Key> downs(2, down);
+  std::vector<Key> downs(2, kDown);
   auto expired = whenSent("Sorry, but your time has expired!", 10);
   EXPECT_TRUE(ends([&] { pressThenEnter(downs, 5); }));
   EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, 0);
@@ -66,7 +67,7 @@ TEST_F(SysopKeysTest, DownArrowToNothingLeftEndsAtTheNextCheck) {
 TEST_F(SysopKeysTest, SysopKeysResetTheIdleTime) {
   // A sysop key every 200 seconds keeps a silent caller in for longer than 300.
   for (int i = 1; i <= 3; ++i) {
-    at(milliseconds(200'000 * i), [this] { rig.console.press(Key::named(Key::Kind::kHome)); });
+    at(milliseconds(200'000 * i), [this] { rig.console.press(kHome); });
   }
   at(milliseconds(650'000), [this] { rig.line.type("\r"); });
   InputArgs args = question();
@@ -124,7 +125,7 @@ TEST_F(SysopKeysTest, ToggleKeysFlipTheirMarksAndShowTheHelpLines) {
 TEST_F(SysopKeysTest, TheSysopsChangesGoBackInTheWriteBackNotIntoTheRecord) {
   rig.caller().securityLevel = 20;
   s().recordComplete();
-  pressThenEnter({Key::function(3), right, Key::function(9)});
+  pressThenEnter({Key::function(3), kRight, Key::function(9)});
   const CallerRecord back = s().recordToWriteBack();
   EXPECT_TRUE(back.printerOn);
   EXPECT_EQ(back.securityLevel, 21);
@@ -142,9 +143,9 @@ TEST_F(SysopKeysTest, TheSysopsChangesGoBackInTheWriteBackNotIntoTheRecord) {
 }
 
 TEST_F(SysopKeysTest, HomeSwitchesBetweenHelpAndStatusLines) {
-  pressThenEnter({home});
+  pressThenEnter({kHome});
   EXPECT_TRUE(s().sysop.helpShown());
-  pressThenEnter({home});
+  pressThenEnter({kHome});
   EXPECT_FALSE(s().sysop.helpShown());
 }
 
