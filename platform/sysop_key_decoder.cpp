@@ -13,7 +13,6 @@ namespace quorvan {
 namespace {
 
 constexpr int kEsc = 27;
-constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kBackspace = 8;
 
 using Kind = Key::Kind;
