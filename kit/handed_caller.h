@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "line/caller_line.h"
 #include "platform/console.h"
 #include "platform/environment.h"
-#include "line/caller_line.h"
 
 namespace quorvan {
 
@@ -26,7 +26,7 @@ class ConsoleSlot final : public Console {
 
   bool hasTerminal() const override { return console_ && console_->hasTerminal(); }
   void present(LocalScreen& screen) override;
-  std::string readKey() override { return console_ ? console_->readKey() : ""; }
+  Key readKey() override { return console_ ? console_->readKey() : Key{}; }
   bool keyPending() override { return console_ && console_->keyPending(); }
   int pollFd() const override { return console_ ? console_->pollFd() : -1; }
   void beep() override;

@@ -9,7 +9,7 @@ class HeadlessConsole final : public Console {
  public:
   bool hasTerminal() const override { return false; }
   void present(LocalScreen& screen) override { screen.clearDirty(); }
-  std::string readKey() override { return ""; }
+  Key readKey() override { return Key{}; }
   bool keyPending() override { return false; }
   int pollFd() const override { return -1; }
   void beep() override {}

@@ -510,7 +510,7 @@ void NcursesConsole::gatherInput() {
   }
 }
 
-std::string NcursesConsole::readKey() {
+Key NcursesConsole::readKey() {
   if (!decoder_.hasKey())
     gatherInput();
   return decoder_.nextKey();

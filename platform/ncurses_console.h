@@ -1,6 +1,6 @@
 #pragma once
 // The sysop's console on a real terminal, through ncurses: the 80x25 local screen drawn
-// with its colours and code page 437 glyphs, the sysop's keys read as PC keys, the local
+// with its colours and code page 437 glyphs, the sysop's keys, the local
 // bell and the sysop's shell (console_shell.h). It runs either on the process's own terminal
 // (standard input and output) or on a terminal device named by path.
 //
@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "platform/console.h"
-#include "platform/key_decoder.h"
+#include "platform/sysop_key_decoder.h"
 
 struct screen;  // ncurses's SCREEN
 
@@ -61,7 +61,7 @@ class NcursesConsole final : public Console {
 
   bool hasTerminal() const override { return screen_ != nullptr && !lost_; }
   void present(LocalScreen& screen) override;
-  std::string readKey() override;
+  Key readKey() override;
   bool keyPending() override;
   int pollFd() const override { return hasTerminal() ? inputFd_ : -1; }
   void beep() override;
@@ -100,7 +100,7 @@ class NcursesConsole final : public Console {
   };
   std::array<Glyph, 256> glyphs_{};
 
-  KeyDecoder decoder_;
+  SysopKeyDecoder decoder_;
   bool forceRedraw_ = true;
   bool lost_ = false;
   int cursorShown_ = -1;  // last curs_set value, -1 before the first

@@ -8,8 +8,8 @@
 #include <deque>
 #include <string>
 
-#include "platform/clock.h"
 #include "line/caller_line.h"
+#include "platform/clock.h"
 #include "terminal/caller_keys.h"
 
 namespace quorvan {
@@ -57,9 +57,5 @@ class Keyboard {
   Key lastKey_;
   std::string lastText_;
 };
-
-// A key of the sysop's console as a Key: the console gives one byte, or byte 0 and the
-// PC scan code of an extended key. "" and keys the door does not know are no key.
-Key sysopKey(const std::string& pcKey);
 
 }  // namespace quorvan

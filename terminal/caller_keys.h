@@ -1,6 +1,7 @@
 #pragma once
 // The keys the door knows, from either keyboard, as one value type; and the one decoder of
-// the caller's bytes into them.
+// the caller's bytes into them, which also reads the escape sequences of the sysop's
+// terminal (platform/sysop_key_decoder), so both keyboards know the same sequences.
 //
 // The decoder takes the caller's bytes one at a time, in whatever pieces they arrive:
 // - a UTF-8 caller's characters come out as their code page 437 byte (those the code page

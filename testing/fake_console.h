@@ -1,8 +1,9 @@
 #pragma once
 // The sysop's console in tests: scripted keys, a switch for having a terminal, and
 // counters for what the door asked of it.
+#include <cstdint>
 #include <deque>
-#include <string>
+#include <string_view>
 
 #include "platform/console.h"
 
@@ -15,10 +16,10 @@ class FakeConsole final : public Console {
     ++presents;
     screen.clearDirty();
   }
-  std::string readKey() override {
+  Key readKey() override {
     if (keys.empty())
-      return "";
-    std::string key = keys.front();
+      return Key{};
+    const Key key = keys.front();
     keys.pop_front();
     return key;
   }
@@ -32,11 +33,15 @@ class FakeConsole final : public Console {
     return true;
   }
 
-  void press(const std::string& key) { keys.push_back(key); }
-  void pressExtended(int scanCode) { keys.push_back(extendedKey(scanCode)); }
+  void press(Key key) { keys.push_back(key); }
+  // Each character of `text` as a key of its own.
+  void type(std::string_view text) {
+    for (char c : text)
+      press(Key::character(static_cast<std::uint8_t>(c)));
+  }
 
   bool terminal = true;
-  std::deque<std::string> keys;
+  std::deque<Key> keys;
   int presents = 0;
   int beeps = 0;
   int shells = 0;

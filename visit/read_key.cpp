@@ -1,8 +1,8 @@
 #include "visit/read_key.h"
 
+#include "session/session.h"
 #include "visit/carrier.h"
 #include "visit/sysop_keys.h"
-#include "session/session.h"
 
 namespace quorvan {
 
@@ -53,7 +53,7 @@ Key readRemoteKey(Session& session, Sequences sequences) {
 }
 
 Key readLocalKey(Session& session) {
-  return sysopKey(session.platform.console.readKey());
+  return session.platform.console.readKey();
 }
 
 }  // namespace quorvan

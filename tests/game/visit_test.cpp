@@ -143,14 +143,10 @@ TEST_F(VisitTest, ASecondGameStartsAtLevelOneWithNoScoreAndNoTorpedoInFlight) {
 TEST(LocalVisit, RunsFromTitleToClosingLines) {
   testing::Rig rig;
   rig.environment.values["QUORVAN_SUPPORT_PHONE"] = "(555) 010-2400";
-  for (const char* key : {"\r", "\r", "\r", "Q"})
-    rig.console.press(key);
+  rig.console.type("\r\r\rQ");
   // Keys typed during a round never answer the prompts after it: the answers come once
   // the round (ended by Q in its first frame) is long over.
-  rig.clock.after(std::chrono::seconds(120), [&] {
-    for (const char* key : {"x", "n", "y", "\r"})
-      rig.console.press(key);
-  });
+  rig.clock.after(std::chrono::seconds(120), [&] { rig.console.type("xny\r"); });
   EXPECT_THROW(runVisit(rig.s(), {"LOCAL"}), SessionEnd);
   EXPECT_EQ(rig.s().caller.userName, "SYSOP");
   EXPECT_EQ(rig.s().config.gameTitle, "Quorvan V1.1a");
@@ -182,17 +178,13 @@ TEST(LocalVisit, RunsFromTitleToClosingLines) {
 TEST(LocalVisit, YesAtTheHighScoreOfferShowsTheScoreFile) {
   testing::Rig rig;
   rig.dir.write("VESKAR.PLR", "ACE PILOT\r\n12345\r\nNOBODY YET\r\n0\r\n");
-  for (const char* key : {"\r", "\r", "\r", "Q"})
-    rig.console.press(key);
-  rig.clock.after(std::chrono::seconds(120), [&] {
-    for (const char* key : {"n", "y"})
-      rig.console.press(key);
-  });
+  rig.console.type("\r\r\rQ");
+  rig.clock.after(std::chrono::seconds(120), [&] { rig.console.type("ny"); });
   std::vector<std::string> shown;
   rig.clock.after(std::chrono::seconds(200), [&] {
     for (int row = 1; row <= 8; ++row)
       shown.push_back(rig.s().output.local().rowText(row));
-    rig.console.press("\r");
+    rig.console.press(Key::enter());
   });
   EXPECT_THROW(runVisit(rig.s(), {"LOCAL"}), SessionEnd);
   ASSERT_EQ(shown.size(), 8u);

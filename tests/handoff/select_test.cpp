@@ -218,7 +218,7 @@ TEST(SysFileCheck, ADropFileDeepInTheTreeIsFound) {
 
 TEST(SysFileCheck, ALocalKeyCutsTheWaitShort) {
   DropRig rig;
-  rig.console.press("x");
+  rig.console.type("x");
   try {
     requireReadableDropFile(rig.s(), rig.dir.file("nothing"), 45);
   } catch (const SessionEnd&) {

@@ -142,13 +142,13 @@ bool inputComes(Console& console) {
 
 // Reads keys until one comes: each wait ends when the terminal sends more (at most ten
 // seconds).
-std::string nextKey(Console& console) {
+Key nextKey(Console& console) {
   for (int rounds = 0; rounds < 100; ++rounds) {
-    std::string key = console.readKey();
-    if (!key.empty() || !inputComes(console))
+    const Key key = console.readKey();
+    if (key || !inputComes(console))
       return key;
   }
-  return "";
+  return Key{};
 }
 
 class NcursesConsoleTest : public ::testing::Test {
@@ -289,41 +289,42 @@ TEST_F(NcursesConsoleTest, NoByteIsDrawnAsAQuestionMark) {
   }
 }
 
-TEST_F(NcursesConsoleTest, ReadsTheSysopKeysAsPcKeys) {
+TEST_F(NcursesConsoleTest, ReadsTheSysopKeys) {
   auto console = open();
   ASSERT_TRUE(console->hasTerminal());
   LocalScreen screen;
   console->present(screen);  // keypad mode on, as xterm's key descriptions expect
 
+  using Kind = Key::Kind;
   struct Case {
     std::string typed;
-    std::string key;
+    Key key;
   };
   const Case cases[] = {
-      {"a", "a"},
-      {"\r", "\r"},
-      {"\x7f", "\b"},
-      {"\x1bOP", extendedKey(scan::kF1)},
-      {"\x1b[21~", extendedKey(scan::kF10)},
-      {"\x1bOA", extendedKey(scan::kUp)},
-      {"\x1bOH", extendedKey(scan::kHome)},
-      {"\x1bx", extendedKey(0x2D)},  // Alt-X
-      {"\x1bn", extendedKey(0x31)},  // Alt-N
-      {"\x1b", "\x1b"},              // ESC alone, after the short wait
-      {"\u00e9", "\x82"},            // a UTF-8 letter becomes its code page 437 byte
+      {"a", Key::character('a')},
+      {"\r", Key::enter()},
+      {"\x7f", Key::character(8)},
+      {"\x1bOP", Key::function(1)},
+      {"\x1b[21~", Key::function(10)},
+      {"\x1bOA", Key::named(Kind::kUp)},
+      {"\x1bOH", Key::named(Kind::kHome)},
+      {"\x1bx", Key::alt('x')},
+      {"\x1bn", Key::alt('n')},
+      {"\x1b", Key::escape()},           // ESC alone, after the short wait
+      {"\u00e9", Key::character(0x82)},  // a UTF-8 letter becomes its code page 437 byte
   };
   for (const auto& c : cases) {
     terminal.type(c.typed);
     EXPECT_EQ(nextKey(*console), c.key) << ::testing::PrintToString(c.typed);
   }
-  EXPECT_EQ(console->readKey(), "");
+  EXPECT_EQ(console->readKey(), Key{});
 
   // keyPending sees keys curses has already taken in, and readKey then gives them.
   terminal.type("xy");
   ASSERT_TRUE(inputComes(*console));
   EXPECT_TRUE(console->keyPending());
-  EXPECT_EQ(console->readKey(), "x");
-  EXPECT_EQ(nextKey(*console), "y");
+  EXPECT_EQ(console->readKey(), Key::character('x'));
+  EXPECT_EQ(nextKey(*console), Key::character('y'));
   EXPECT_FALSE(console->keyPending());
 }
 
@@ -374,7 +375,7 @@ TEST_F(NcursesConsoleTest, ATerminalThatGoesAwayLeavesAHeadlessConsole) {
   terminal.hangUp();
   for (int rounds = 0; rounds < 10 && console->hasTerminal(); ++rounds) {
     ASSERT_TRUE(inputComes(*console));  // the hang-up
-    EXPECT_EQ(console->readKey(), "");
+    EXPECT_EQ(console->readKey(), Key{});
   }
   EXPECT_FALSE(console->hasTerminal());
   EXPECT_EQ(console->pollFd(), -1);

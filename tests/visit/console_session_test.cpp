@@ -3,10 +3,10 @@
 // the door writes back at the end.
 #include <gtest/gtest.h>
 
-#include "visit/start.h"
 #include "handoff/select.h"
 #include "platform/files.h"
 #include "tests/visit/visit_fixture.h"
+#include "visit/start.h"
 
 namespace quorvan::testing {
 namespace {
@@ -55,17 +55,18 @@ class ConsoleSessionTest : public DoorTest {
 TEST_F(ConsoleSessionTest, SysopKeysAreWrittenBackIntoTheDropFile) {
   ASSERT_EQ(rig.caller().dropFormat, DropFormat::kDoorSys);
   ASSERT_FALSE(rig.caller().localMode);
-  const int keys[] = {scan::kUp, scan::kUp, scan::kUp, scan::kF3, scan::kRight};
+  const Key up = Key::named(Key::Kind::kUp);
+  const Key keys[] = {up, up, up, Key::function(3), Key::named(Key::Kind::kRight)};
   for (int i = 0; i < 5; ++i) {
-    int scanCode = keys[i];
-    at(milliseconds(500 + 1000 * i), [this, scanCode] { rig.console.pressExtended(scanCode); });
+    const Key key = keys[i];
+    at(milliseconds(500 + 1000 * i), [this, key] { rig.console.press(key); });
   }
   at(milliseconds(70'500), [this] {
     // A minute in the door, fifteen minutes given.
     EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, 60 + 15 - 1);
     EXPECT_NE(s().output.local().rowText(25).find(" 74"), std::string::npos)
         << s().output.local().rowText(25);
-    rig.console.pressExtended(scan::kF8);
+    rig.console.press(Key::function(8));
   });
   EXPECT_TRUE(ends([&] { prompt(); }));
   EXPECT_NE(rig.line.sent().find("Thank you for using"), std::string::npos);
@@ -88,8 +89,8 @@ TEST_F(ConsoleSessionTest, IdleCallerIsPutOutAfterFiveMinutes) {
 }
 
 TEST_F(ConsoleSessionTest, LocalDisplaySwitchIsWrittenBack) {
-  at(milliseconds(500), [this] { rig.console.pressExtended(scan::kF9); });
-  at(milliseconds(1500), [this] { rig.console.pressExtended(scan::kF8); });
+  at(milliseconds(500), [this] { rig.console.press(Key::function(9)); });
+  at(milliseconds(1500), [this] { rig.console.press(Key::function(8)); });
   EXPECT_TRUE(ends([&] { prompt(); }));
   EXPECT_EQ(writtenBack()[5], "N");
 }

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "visit/visit_wait.h"
 #include "platform/signals.h"
 #include "session/session.h"
 #include "session/session_end.h"
 #include "tests/support/rig.h"
+#include "visit/visit_wait.h"
 
 namespace quorvan {
 namespace {
@@ -60,7 +60,7 @@ class ErrorTrapTest : public ::testing::Test {
 };
 
 TEST_F(ErrorTrapTest, LogsShowsAndEnds) {
-  rig.console.press("x");  // the sysop's key cuts the pause short
+  rig.console.type("x");  // the sysop's key cuts the pause short
   rig.line.takeSent();
   ASSERT_TRUE(trap(53, 30));
   EXPECT_EQ(log(), "Jambrel: ERROR #  53  in Line 30  ON 12-13-1994 AT 10:11:12\r\n");
@@ -86,7 +86,7 @@ TEST_F(ErrorTrapTest, ClearsTheTextAreaButNotTheSysopRows) {
     for (int c = 1; c <= 80; ++c)
       rig.s().output.local().putCell(r, c, 'x', 0x07);
   }
-  rig.console.press("x");
+  rig.console.type("x");
   trap(53, 30);
   EXPECT_EQ(rig.s().output.local().rowText(1), std::string(80, ' '));
   EXPECT_EQ(rig.s().output.local().rowText(23), std::string(80, ' '));
@@ -111,7 +111,7 @@ TEST_F(ErrorTrapTest, HangUpCutsThePauseShortAndStillLogs) {
 TEST_F(ErrorTrapTest, UndefinedCodesShowTheirOwnText) {
   for (int code : {8, 12, 99}) {
     rig.s().life = VisitLife{};  // a new visit
-    rig.console.press("x");
+    rig.console.type("x");
     ASSERT_TRUE(trap(code, 4));
     EXPECT_EQ(rig.s().output.local().rowText(20).substr(19, 15), "Undefined error") << code;
   }
@@ -123,7 +123,7 @@ TEST_F(ErrorTrapTest, UndefinedCodesShowTheirOwnText) {
 
 TEST_F(ErrorTrapTest, NegativeLocationAndAppendingToAnOldLog) {
   rig.dir.write("JAMBRL.ERR", "an older line\r\n");
-  rig.console.press("x");
+  rig.console.type("x");
   trap(62, -7);
   EXPECT_EQ(log(),
             "an older line\r\n"
@@ -140,7 +140,7 @@ TEST_F(ErrorTrapTest, FaultInsideTheTrapEndsAtOnce) {
 TEST_F(ErrorTrapTest, LogsInTheSharedDataDirectory) {
   testing::TempDir shared;
   rig.config().dataDirectory = shared.path();
-  rig.console.press("x");
+  rig.console.type("x");
   ASSERT_TRUE(trap(53, 30));
   EXPECT_EQ(shared.read("JAMBRL.ERR"),
             "Jambrel: ERROR #  53  in Line 30  ON 12-13-1994 AT 10:11:12\r\n");
@@ -148,7 +148,7 @@ TEST_F(ErrorTrapTest, LogsInTheSharedDataDirectory) {
 }
 
 TEST_F(ErrorTrapTest, NamesTheFileInTheLogAndTheSystemLog) {
-  rig.console.press("x");
+  rig.console.type("x");
   try {
     endInErrorTrap(rig.s(), 68, 1012, "/dev/ttyS2");
   } catch (const SessionEnd&) {
@@ -162,7 +162,7 @@ TEST_F(ErrorTrapTest, NamesTheFileInTheLogAndTheSystemLog) {
 
 TEST_F(ErrorTrapTest, UnwritableLogStillEnds) {
   rig.config().workDirectory = rig.dir.file("no-such-directory");
-  rig.console.press("x");
+  rig.console.type("x");
   EXPECT_TRUE(trap(61, 3));
   EXPECT_FALSE(rig.line.isOpen());
 }

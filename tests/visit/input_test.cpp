@@ -3,46 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/visit/visit_fixture.h"
 #include "visit/check_time.h"
 #include "visit/continue_prompt.h"
 #include "visit/frame_keys.h"
 #include "visit/line_editor.h"
 #include "visit/read_key.h"
-#include "tests/visit/visit_fixture.h"
 
 namespace quorvan::testing {
 namespace {
 
 using InputTest = DoorTest;
-
-TEST(SysopKey, PlainAndExtendedKeys) {
-  using Kind = Key::Kind;
-  struct Case {
-    std::string pcKey;
-    Key key;
-  };
-  const Case cases[] = {
-      {"A", Key::character('A')},
-      {"\r", Key::enter()},
-      {"\x1b", Key::escape()},
-      {"\x82", Key::character(0x82)},
-      {extendedKey(scan::kUp), Key::named(Kind::kUp)},
-      {extendedKey(scan::kPageDown), Key::named(Kind::kPageDown)},
-      {extendedKey(scan::kDelete), Key::named(Kind::kDelete)},
-      {extendedKey(0x0F), Key::named(Kind::kBackTab)},
-      {extendedKey(scan::kF1), Key::function(1)},
-      {extendedKey(scan::kF5), Key::function(5)},
-      {extendedKey(scan::kF10), Key::function(10)},
-      {extendedKey(0x86), Key::function(12)},
-      {extendedKey(scan::kAltLetters['x' - 'a']), Key::alt('x')},
-      {extendedKey(scan::kAltLetters['n' - 'a']), Key::alt('N')},
-      {extendedKey(0x01), Key{}},  // a scan code the door has no key for
-      {std::string(1, '\0'), Key{}},
-      {"", Key{}},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(sysopKey(c.pcKey), c.key) << "PC key of " << c.pcKey.size() << " bytes";
-}
 
 // What the caller types (all at once, one byte taken per pass) and what the entry ends as.
 struct TypedCase {
@@ -119,17 +90,17 @@ TEST_F(InputTest, SkipFinalNewlineEndsWithoutLineEnd) {
 }
 
 TEST_F(InputTest, LocalKeyWinsAPassWithKeysFromBothSides) {
-  rig.console.press("L");
+  rig.console.type("L");
   rig.line.type("R");
   InputArgs args = question();
   args.maxLength = 0;
-  at(milliseconds(1500), [&] { rig.console.press("\r"); });
+  at(milliseconds(1500), [&] { rig.console.press(Key::enter()); });
   EXPECT_EQ(input(args), "L");
 }
 
 TEST_F(InputTest, LocalEnterEndsTheEntryToo) {
   rig.line.type("ok");
-  at(milliseconds(1500), [&] { rig.console.press("\r"); });
+  at(milliseconds(1500), [&] { rig.console.press(Key::enter()); });
   InputArgs args = question();
   args.maxLength = 0;
   EXPECT_EQ(input(args), "ok");
@@ -416,7 +387,7 @@ TEST_F(InputTest, CarrierLossEndsTheWait) {
 }
 
 TEST_F(InputTest, GetKeyReadsOnlyTheCallerInARemoteSession) {
-  rig.console.press("L");
+  rig.console.type("L");
   EXPECT_EQ(readOneKey(s()), Key{});
   rig.line.type("R");
   EXPECT_EQ(readOneKey(s()), Key::character('R'));
@@ -448,7 +419,7 @@ TEST_F(InputTest, ReadOneKeyDecodesSequencesAcrossArrivals) {
 TEST_F(InputTest, GetKeyReadsOnlyTheLocalKeyboardInALocalSession) {
   local();
   rig.line.type("R");
-  rig.console.press("L");
+  rig.console.type("L");
   EXPECT_EQ(readOneKey(s()), Key::character('L'));
   EXPECT_EQ(readOneKey(s()), Key{});
 }
@@ -457,7 +428,7 @@ TEST_F(InputTest, LocalSessionNeverAsksTheLine) {
   local();
   rig.line.type("R");
   rig.line.dropCarrier();
-  at(milliseconds(500), [&] { rig.console.press("\r"); });
+  at(milliseconds(500), [&] { rig.console.press(Key::enter()); });
   InputArgs args = question();
   args.maxLength = 0;
   EXPECT_EQ(input(args), "");
@@ -496,7 +467,7 @@ TEST_F(InputTest, PauseAnsiShowsThePromptOnRow23AndWipesIt) {
     EXPECT_NE(row.find(" Press (ENTER) to Continue "), std::string::npos) << row;
     EXPECT_EQ(row.find('%'), std::string::npos);
     EXPECT_NE(s().output.local().rowText(23).find("Press (ENTER)"), std::string::npos);
-    rig.console.press("\r");  // the sysop's Enter continues as well
+    rig.console.press(Key::enter());  // the sysop's Enter continues as well
   });
   pauseForKey(s());
   const std::string& sent = rig.line.sent();

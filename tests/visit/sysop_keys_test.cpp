@@ -4,23 +4,29 @@
 
 #include <type_traits>
 
-#include "visit/carrier.h"
-#include "visit/chat.h"
-#include "visit/check_time.h"
-#include "visit/continue_prompt.h"
 #include "platform/headless_console.h"
 #include "testing/fake_environment.h"
 #include "testing/fake_system_log.h"
 #include "tests/visit/visit_fixture.h"
+#include "visit/carrier.h"
+#include "visit/chat.h"
+#include "visit/check_time.h"
+#include "visit/continue_prompt.h"
 
 namespace quorvan::testing {
 namespace {
+
+constexpr Key kUp = Key::named(Key::Kind::kUp);
+constexpr Key kDown = Key::named(Key::Kind::kDown);
+constexpr Key kLeft = Key::named(Key::Kind::kLeft);
+constexpr Key kRight = Key::named(Key::Kind::kRight);
+constexpr Key kHome = Key::named(Key::Kind::kHome);
 
 class SysopKeysTest : public DoorTest {
  protected:
   // Presses the keys one a second from 0.5 s on, then ends the entry with the caller's
   // Enter; returns the entry.
-  std::string pressThenEnter(const std::vector<std::string>& keys, int enterAfter = 0) {
+  std::string pressThenEnter(const std::vector<Key>& keys, int enterAfter = 0) {
     int i = 0;
     for (const auto& key : keys) {
       at(milliseconds(500 + 1000 * i++), [this, key] { rig.console.press(key); });
@@ -32,20 +38,17 @@ class SysopKeysTest : public DoorTest {
     args.timeout = 0;
     return input(args);
   }
-  static std::string key(int scanCode) { return extendedKey(scanCode); }
-  static std::string alt(char letter) { return extendedKey(scan::kAltLetters[letter - 'a']); }
 };
 
 TEST_F(SysopKeysTest, ArrowsChangeMinutesAndSecurity) {
   rig.caller().securityLevel = 50;
   rig.s().recordComplete();
   std::int16_t left = rig.s().visitClock.figuresNow().minutesLeft;
-  pressThenEnter({key(scan::kUp), key(scan::kUp), key(scan::kUp), key(scan::kRight),
-                  key(scan::kRight), key(scan::kLeft)});
+  pressThenEnter({kUp, kUp, kUp, kRight, kRight, kLeft});
   EXPECT_EQ(s().visitClock.sysopMinutes(), -15);
   EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, left + 15);
   EXPECT_EQ(rig.s().sysop.securityLevel(), 51);
-  pressThenEnter({key(scan::kDown)});
+  pressThenEnter({kDown});
   EXPECT_EQ(s().visitClock.sysopMinutes(), -10);
   EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, left + 10);
 }
@@ -53,7 +56,7 @@ TEST_F(SysopKeysTest, ArrowsChangeMinutesAndSecurity) {
 TEST_F(SysopKeysTest, DownArrowToNothingLeftEndsAtTheNextCheck) {
   rig.caller().minutesAllowed = 10;
   drawStatusLine(s());
-  std::vector<std::string> downs(2, key(scan::kDown));
+  std::vector<Key> downs(2, kDown);
   auto expired = whenSent("Sorry, but your time has expired!", 10);
   EXPECT_TRUE(ends([&] { pressThenEnter(downs, 5); }));
   EXPECT_EQ(rig.s().visitClock.figuresNow().minutesLeft, 0);
@@ -64,7 +67,7 @@ TEST_F(SysopKeysTest, DownArrowToNothingLeftEndsAtTheNextCheck) {
 TEST_F(SysopKeysTest, SysopKeysResetTheIdleTime) {
   // A sysop key every 200 seconds keeps a silent caller in for longer than 300.
   for (int i = 1; i <= 3; ++i) {
-    at(milliseconds(200'000 * i), [this] { rig.console.press(extendedKey(scan::kHome)); });
+    at(milliseconds(200'000 * i), [this] { rig.console.press(kHome); });
   }
   at(milliseconds(650'000), [this] { rig.line.type("\r"); });
   InputArgs args = question();
@@ -76,16 +79,16 @@ TEST_F(SysopKeysTest, SysopKeysResetTheIdleTime) {
 TEST_F(SysopKeysTest, SysopNextMarksOnlyForPcBoardDropFiles) {
   struct Case {
     DropFormat format;
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     std::string mark;
   };
   const Case cases[] = {
-      {DropFormat::kDoorSys, {alt('x')}, " "},
-      {DropFormat::kUnknown, {alt('n')}, " "},
-      {DropFormat::kPcbSys, {alt('x')}, "X"},
-      {DropFormat::kPcbSys, {alt('x'), alt('n')}, "N"},
-      {DropFormat::kUsersSys, {alt('x'), alt('n'), alt('n')}, " "},
-      {DropFormat::kPcbSys, {alt('x'), alt('x')}, " "},
+      {DropFormat::kDoorSys, {Key::alt('x')}, " "},
+      {DropFormat::kUnknown, {Key::alt('n')}, " "},
+      {DropFormat::kPcbSys, {Key::alt('x')}, "X"},
+      {DropFormat::kPcbSys, {Key::alt('x'), Key::alt('n')}, "N"},
+      {DropFormat::kUsersSys, {Key::alt('x'), Key::alt('n'), Key::alt('n')}, " "},
+      {DropFormat::kPcbSys, {Key::alt('x'), Key::alt('x')}, " "},
   };
   for (const auto& c : cases) {
     rig.caller().dropFormat = c.format;
@@ -105,12 +108,12 @@ TEST_F(SysopKeysTest, ToggleKeysFlipTheirMarksAndShowTheHelpLines) {
   c.pageBell = true;
   c.callerAlarm = false;
   s().recordComplete();
-  pressThenEnter({key(scan::kF3), key(scan::kF4), key(scan::kF7)});
+  pressThenEnter({Key::function(3), Key::function(4), Key::function(7)});
   EXPECT_TRUE(s().sysop.printerOn());
   EXPECT_FALSE(s().sysop.pageBell());
   EXPECT_TRUE(s().sysop.callerAlarm());
   EXPECT_TRUE(s().sysop.helpShown());
-  pressThenEnter({key(scan::kF3)});
+  pressThenEnter({Key::function(3)});
   EXPECT_FALSE(s().sysop.printerOn());
   EXPECT_TRUE(s().sysop.helpShown());
   EXPECT_EQ(s().output.local().cell(25, 12).ch, 'N');
@@ -122,7 +125,7 @@ TEST_F(SysopKeysTest, ToggleKeysFlipTheirMarksAndShowTheHelpLines) {
 TEST_F(SysopKeysTest, TheSysopsChangesGoBackInTheWriteBackNotIntoTheRecord) {
   rig.caller().securityLevel = 20;
   s().recordComplete();
-  pressThenEnter({key(scan::kF3), key(scan::kRight), key(scan::kF9)});
+  pressThenEnter({Key::function(3), kRight, Key::function(9)});
   const CallerRecord back = s().recordToWriteBack();
   EXPECT_TRUE(back.printerOn);
   EXPECT_EQ(back.securityLevel, 21);
@@ -140,26 +143,26 @@ TEST_F(SysopKeysTest, TheSysopsChangesGoBackInTheWriteBackNotIntoTheRecord) {
 }
 
 TEST_F(SysopKeysTest, HomeSwitchesBetweenHelpAndStatusLines) {
-  pressThenEnter({key(scan::kHome)});
+  pressThenEnter({kHome});
   EXPECT_TRUE(s().sysop.helpShown());
-  pressThenEnter({key(scan::kHome)});
+  pressThenEnter({kHome});
   EXPECT_FALSE(s().sysop.helpShown());
 }
 
 TEST_F(SysopKeysTest, EscapeOutsideAChatIsNoKey) {
-  EXPECT_EQ(pressThenEnter({"\x1b", "a"}), "a");
+  EXPECT_EQ(pressThenEnter({Key::escape(), Key::character('a')}), "a");
 }
 
 TEST_F(SysopKeysTest, F8SendsTheCallerBackWithTheGoodbyeLines) {
   auto goodbye = whenSent("Thank you for using", 10);
-  EXPECT_TRUE(ends([&] { pressThenEnter({key(scan::kF8)}, 10); }));
+  EXPECT_TRUE(ends([&] { pressThenEnter({Key::function(8)}, 10); }));
   EXPECT_GE(*goodbye, 0.5);
   EXPECT_LE(*goodbye, 0.75);
 }
 
 TEST_F(SysopKeysTest, F9SwitchesTheLocalDisplayOffAndOn) {
   s().output.moveTo(4, s().output.column());
-  at(milliseconds(500), [this] { rig.console.press(key(scan::kF9)); });
+  at(milliseconds(500), [this] { rig.console.press(Key::function(9)); });
   at(milliseconds(1500), [this] {
     EXPECT_FALSE(rig.s().output.localDisplayOn());
     rig.line.type("hid");
@@ -168,7 +171,7 @@ TEST_F(SysopKeysTest, F9SwitchesTheLocalDisplayOffAndOn) {
     EXPECT_EQ(s().output.local().rowText(4), std::string(80, ' '));
     EXPECT_EQ(s().output.local().rowText(24), std::string(80, ' '));
     EXPECT_EQ(rig.callerScreen().rowText(4).substr(0, 3), "hid");
-    rig.console.press(key(scan::kF9));
+    rig.console.press(Key::function(9));
   });
   at(milliseconds(6500), [this] { rig.line.type("\r"); });
   InputArgs args = question();
@@ -193,7 +196,7 @@ class ChatTest : public SysopKeysTest {
   std::string chatDuring(const std::function<void()>& script) {
     s().output.moveTo(10, 1);
     rig.line.type("abc");
-    at(milliseconds(3500), [this] { rig.console.press(extendedKey(scan::kF10)); });
+    at(milliseconds(3500), [this] { rig.console.press(Key::function(10)); });
     script();
     InputArgs args = chatLine();
     return input(args);
@@ -201,12 +204,8 @@ class ChatTest : public SysopKeysTest {
   // Both sides type a line, the sysop ends the chat, either side continues.
   void usualChat(int escAtSecond = 20) {
     at(milliseconds(5500), [this] { rig.line.type("hello sysop\r"); });
-    at(milliseconds(8500), [this] {
-      for (char c : std::string("hi there"))
-        rig.console.press(std::string(1, c));
-      rig.console.press("\r");
-    });
-    at(milliseconds(escAtSecond * 1000 + 500), [this] { rig.console.press("\x1b"); });
+    at(milliseconds(8500), [this] { rig.console.type("hi there\r"); });
+    at(milliseconds(escAtSecond * 1000 + 500), [this] { rig.console.press(Key::escape()); });
     at(milliseconds(escAtSecond * 1000 + 2500), [this] { rig.line.type("\r"); });  // pauseForKey
     at(milliseconds(escAtSecond * 1000 + 4500), [this] { rig.line.type("d\r"); });
   }
@@ -245,7 +244,7 @@ TEST_F(ChatTest, ChatMinutesAreGivenBack) {
 }
 
 TEST_F(ChatTest, SecondF10DuringAChatDoesNothing) {
-  at(milliseconds(6500), [this] { rig.console.press(extendedKey(scan::kF10)); });
+  at(milliseconds(6500), [this] { rig.console.press(Key::function(10)); });
   usualChat();
   EXPECT_EQ(chatDuring([] {}), "abcd");
   std::string sent = rig.line.sent();
@@ -268,7 +267,7 @@ TEST_F(ChatTest, ChatWithTheLocalDisplayOffIsShownAndSwitchedOffAfter) {
 }
 
 TEST_F(ChatTest, F8DuringAChatEndsTheSession) {
-  at(milliseconds(6500), [this] { rig.console.press(extendedKey(scan::kF8)); });
+  at(milliseconds(6500), [this] { rig.console.press(Key::function(8)); });
   EXPECT_TRUE(ends([&] { chatDuring([] {}); }));
   EXPECT_NE(rig.line.sent().find("Thank you for using"), std::string::npos);
 }
@@ -289,7 +288,7 @@ TEST_F(ChatTest, ChatLongerThanTheTimeLeftEndsTheSession) {
 // ends without a line end when the caller finally presses Enter.
 TEST_F(ChatTest, ChatAtAContinuePromptKeepsThePromptsOwnEnding) {
   s().output.moveTo(10, 7);
-  at(milliseconds(1500), [this] { rig.console.press(extendedKey(scan::kF10)); });
+  at(milliseconds(1500), [this] { rig.console.press(Key::function(10)); });
   at(milliseconds(3500), [this] { rig.line.type("hello\r"); });
   at(milliseconds(4500), [this] {
     EXPECT_EQ(s().output.row(), 4);  // the chat line ended with a line end
@@ -298,7 +297,7 @@ TEST_F(ChatTest, ChatAtAContinuePromptKeepsThePromptsOwnEnding) {
   at(milliseconds(5500), [this] { rig.line.type("there\r"); });
   at(milliseconds(6500), [this] {
     EXPECT_EQ(rig.callerScreen().rowText(4).substr(0, 6), "there ");
-    rig.console.press("\x1b");
+    rig.console.press(Key::escape());
   });
   at(milliseconds(8500), [this] { rig.line.type("\r"); });  // the chat's own prompt
   at(milliseconds(10'500), [this] {
@@ -347,14 +346,14 @@ class ShellTest : public SysopKeysTest {};
 TEST_F(ShellTest, ShellOnTheSysopsTerminalAndBack) {
   s().output.moveTo(6, s().output.column());
   rig.line.type("ab");
-  at(milliseconds(2500), [this] { rig.console.press(extendedKey(scan::kF5)); });
+  at(milliseconds(2500), [this] { rig.console.press(Key::function(5)); });
   at(milliseconds(3500), [this] {
     const std::string sent = rig.line.sent();
     auto exited = sent.find("Sysop has exited to DOS ...");
     ASSERT_NE(exited, std::string::npos);
     EXPECT_NE(sent.find("I'm back. Thanks for waiting!", exited), std::string::npos);
     EXPECT_EQ(rig.console.shells, 1);
-    rig.console.press("\r");  // the continue prompt
+    rig.console.press(Key::enter());  // the continue prompt
   });
   at(milliseconds(5500), [this] { rig.line.type("c\r"); });
   InputArgs args = question();
@@ -367,7 +366,7 @@ TEST_F(ShellTest, ShellOnTheSysopsTerminalAndBack) {
 TEST_F(ShellTest, WithoutATerminalF5DoesNothing) {
   rig.console.terminal = false;
   rig.line.takeSent();
-  EXPECT_EQ(pressThenEnter({key(scan::kF5)}), "");
+  EXPECT_EQ(pressThenEnter({Key::function(5)}), "");
   EXPECT_EQ(rig.console.shells, 0);
   const std::string& sent = rig.line.sent();
   EXPECT_EQ(sent.find("DOS"), std::string::npos);

@@ -47,7 +47,7 @@ TEST(UnexpectedFault, EndsInTheErrorTrapWithItsText) {
   for (const Case& c : cases) {
     testing::Rig rig(WallTime{1994, 12, 13, 10, 11, 12});
     rig.remoteCaller();
-    rig.console.press("x");  // the sysop's key cuts the trap's pause short
+    rig.console.type("x");  // the sysop's key cuts the trap's pause short
     rig.line.takeSent();
     int exitCode = -1;
     try {
@@ -68,7 +68,7 @@ TEST(UnexpectedFault, EndsInTheErrorTrapWithItsText) {
 TEST(UnexpectedFault, MemoryRunningOutIsOutOfMemory) {
   testing::Rig rig(WallTime{1994, 12, 13, 10, 11, 12});
   rig.remoteCaller();
-  rig.console.press("x");
+  rig.console.type("x");
   EXPECT_THROW(endOnUnexpectedFault(rig.s(), thrown(std::bad_alloc())), SessionEnd);
   const std::string log = rig.dir.read("JAMBRL.ERR");
   EXPECT_TRUE(

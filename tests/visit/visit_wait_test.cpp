@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "visit/carrier.h"
 #include "platform/signals.h"
 #include "session/session.h"
 #include "session/session_end.h"
 #include "tests/support/rig.h"
+#include "visit/carrier.h"
 
 namespace quorvan {
 namespace {
@@ -55,7 +55,7 @@ TEST_F(PauseTest, TwoUnitsRunTheirLength) {
 }
 
 TEST_F(PauseTest, KeysDoNotEndAPlainDelay) {
-  rig.clock.after(milliseconds(300), [this] { rig.console.press("x"); });
+  rig.clock.after(milliseconds(300), [this] { rig.console.type("x"); });
   pause(rig.s(), pauseUnits(2));
   EXPECT_EQ(rig.clock.monoNow(), kTwoUnits);
   EXPECT_EQ(rig.console.keys.size(), 1u);
@@ -72,7 +72,7 @@ TEST_F(PauseTest, HangUpDuringADelayEndsTheSession) {
 }
 
 TEST_F(PauseTest, LocalKeyEndsTheWaitAndIsConsumed) {
-  rig.clock.after(milliseconds(500), [this] { rig.console.press("q"); });
+  rig.clock.after(milliseconds(500), [this] { rig.console.type("q"); });
   pauseOrSysopKey(rig.s(), pauseUnits(2));
   EXPECT_EQ(rig.clock.monoNow(), milliseconds(500));
   EXPECT_TRUE(rig.console.keys.empty());
@@ -84,7 +84,7 @@ TEST_F(PauseTest, WithoutAKeyTheWaitRunsItsLength) {
 }
 
 TEST_F(PauseTest, PendingKeyEndsTheWaitAtOnce) {
-  rig.console.press("q");
+  rig.console.type("q");
   pauseOrSysopKey(rig.s(), pauseUnits(2));
   EXPECT_EQ(rig.clock.monoNow(), nanoseconds{0});
   EXPECT_TRUE(rig.console.keys.empty());

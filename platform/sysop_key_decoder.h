@@ -1,20 +1,23 @@
 #pragma once
 // Turns what the sysop's terminal sends, as curses hands it over (characters and curses
-// key codes), into the keys of the PC keyboard the door knows: a plain byte, or byte 0
-// followed by the scan code of an extended key (platform/console.h). Pure: no terminal
-// is needed, so tests drive it directly.
+// key codes), into the door's keys. Pure: no terminal is needed, so tests drive it directly.
 //
-// - Enter (CR, LF, the keypad's Enter) is 13; Backspace (BS, DEL, the Backspace key) is 8.
-// - Arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F12 and Shift-Tab are extended keys.
+// - Enter (CR, LF, the keypad's Enter) is ENTER (13); Backspace (BS, DEL, the Backspace
+//   key) is 8.
+// - Curses's codes for arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F12 and Shift-Tab are
+//   those keys.
 // - ESC followed at once by a letter is Alt + that letter (most terminal emulators send
-//   Alt that way); ESC with nothing after it is ESC (27).
+//   Alt that way); ESC with nothing after it is ESC.
 // - ESC "[" and ESC "O" sequences that curses did not recognise itself (its terminal
-//   description did not list them) are decoded for the usual VT and xterm keys; unknown
-//   ones are dropped whole rather than typed as text.
+//   description did not list them) go through the caller's key decoder, so both keyboards
+//   know the same sequences; those that are no key of a keyboard are dropped whole rather
+//   than typed as text.
 // - Characters beyond ASCII become their code page 437 byte; those the code page lacks,
 //   and NUL, are dropped.
+#include <cstddef>
 #include <deque>
-#include <string>
+
+#include "terminal/caller_keys.h"
 
 namespace quorvan {
 
@@ -30,14 +33,7 @@ struct TerminalInput {
   static TerminalInput keyCode(int code) { return TerminalInput{Kind::kKeyCode, code}; }
 };
 
-// The PC key of a curses key code; "" for keys the door has no use for.
-std::string pcKeyForCursesKey(int keyCode);
-// The PC key of a character typed alone; "" when there is none.
-std::string pcKeyForCharacter(char32_t c);
-// The PC key of Alt + character: the Alt-letter keys; "" for other characters.
-std::string pcKeyForAltCharacter(char32_t c);
-
-class KeyDecoder {
+class SysopKeyDecoder {
  public:
   // Takes one input; complete keys are queued.
   void feed(TerminalInput input);
@@ -46,23 +42,28 @@ class KeyDecoder {
   void endOfInput();
 
   bool hasKey() const { return !keys_.empty(); }
-  // The oldest queued key, or "".
-  std::string nextKey();
+  // The oldest queued key, or none.
+  Key nextKey();
   // True while the decoder waits to see what follows an ESC.
   bool midSequence() const { return state_ != State::kIdle; }
 
  private:
   enum class State { kIdle, kEscape, kSequence };
   void feedIdle(TerminalInput input);
-  void finishSequence();
-  void push(std::string key) {
-    if (!key.empty())
-      keys_.push_back(std::move(key));
+  void feedSequence(TerminalInput input);
+  void giveUpSequence();
+  void push(Key key) {
+    if (key)
+      keys_.push_back(key);
   }
 
   State state_ = State::kIdle;
-  std::string sequence_;  // bytes after ESC of an escape sequence in progress
-  std::deque<std::string> keys_;
+  // The sequence after ESC, as the caller's decoder reads it; and how many of its bytes
+  // (after ESC) it has taken.
+  CallerKeyDecoder sequence_;
+  std::size_t sequenceLength_ = 0;
+  char sequenceStart_ = 0;  // '[' or 'O'
+  std::deque<Key> keys_;
 };
 
 }  // namespace quorvan
