@@ -1,5 +1,5 @@
 // The format is chosen on an upper-cased copy of the drop file's name, so door.sys and
-// DOOR.SYS both select the DOOR.SYS reader; the file is opened by the name as written.
+// DOOR.SYS both select the DOOR.SYS read step; the file is opened by the name as written.
 #include "handoff/choose_format.h"
 
 #include "dropformats/bbs_names.h"

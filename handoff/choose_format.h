@@ -16,7 +16,7 @@ HandoffResult readHandoff(HandoffReading& reading, const std::string& name);
 // is read by its name's format, and the BBS's and sysop's names come from it (bbsNamesOf).
 // No configuration file is open, so the game finds no further lines in it.
 HandoffResult readDropFileAlone(HandoffReading& reading, const std::string& path);
-// Picks the reader by the end of dropFilePath and runs it; an unknown name is a
+// Picks the read step by the end of dropFilePath and runs it; an unknown name is a
 // kUnknownFormat fault.
 HandoffResult readDropFileByName(HandoffReading& reading);
 

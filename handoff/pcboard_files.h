@@ -1,7 +1,7 @@
 #pragma once
 // PCBoard's files on disk: PCBOARD.SYS with PCBOARD.DAT and the users file (DropFormat::kPcbSys),
-// and USERS.SYS with the PCBOARD.SYS beside it (DropFormat::kUsersSys). The readers check and read
-// each file in turn and hand its bytes to the record parsers; the write-backs make every
+// and USERS.SYS with the PCBOARD.SYS beside it (DropFormat::kUsersSys). The read steps check and
+// read each file in turn and hand its bytes to the record parsers; the write-backs make every
 // record and read every file they rewrite before the first write, so a fault found on the
 // way leaves all the files as they were.
 #include "handoff/handoff_fault.h"

@@ -17,7 +17,7 @@ namespace quorvan {
 
 namespace {
 
-// What tells one text format's file steps from another's: the DropFormat its read sets, the
+// What tells one text format's handoff from another's: the DropFormat its read sets, the
 // locations its check, read and write-back report, the lines it reads, its parser and its
 // writer. `take` hands the parser the bytes and the record (and whatever else the format
 // starts from), and keeps what the format's write-back needs besides its lines; `bytes` is

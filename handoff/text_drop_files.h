@@ -1,7 +1,8 @@
 #pragma once
-// The text formats' file steps: each reader checks the drop file named by dropFilePath,
-// reads it within its bound, hands the bytes to the format's parser and keeps what the
-// write-back needs; each writer replaces the file with the format writer's bytes.
+// The handoff of the text formats: each read step checks the drop file named by
+// dropFilePath, reads it within its bound, hands the bytes to the format's parser and keeps
+// what the write-back needs; each write-back replaces the file with the format's writer's
+// bytes.
 #include "handoff/handoff_fault.h"
 #include "handoff/handoff_state.h"
 
