@@ -1,7 +1,7 @@
 #pragma once
 // The visit's settings (the door's own, the command line's and the configuration file's)
-// and the configuration file's lines the door reads on: what the drop files' handoff fills
-// at the start, apart from the rest of the session.
+// and the configuration file's lines the door reads on: filled at the start, and apart
+// from the rest of the session so that what reads the drop files needs none of it.
 #include <cstdint>
 #include <optional>
 #include <string>
