@@ -1,9 +1,10 @@
 #pragma once
-// The error codes the error trap reports (door/error_trap.h names them and ends in them),
-// and a fault a drop-file parser or writer found, as a value: the error code and the
+// The error codes the error trap reports (visit/error_trap.h names them and ends in them),
+// and a fault a format's parser or writer found, as a value: the error code and the
 // location the error trap reports (dropformats/locations.h). The functions that take bytes
-// apart and put them back together return these; the file access turns them into the
-// error trap. The codes live here, below the door, so the parsers need nothing of it.
+// apart and put them back together return these; the handoff passes them on with the file
+// they were found in, and the visit ends in the error trap. The codes live here, below the
+// visit, so the parsers need nothing of it.
 #include <utility>
 #include <variant>
 

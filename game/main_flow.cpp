@@ -4,16 +4,15 @@
 
 #include <cctype>
 
+#include "game/game.h"
+#include "game/visit.h"
+#include "platform/text.h"
+#include "session/session.h"
 #include "visit/charset_probe.h"
 #include "visit/end.h"
 #include "visit/start.h"
 #include "visit/term_detect.h"
 #include "visit/visit_wait.h"
-#include "handoff/select.h"
-#include "game/game.h"
-#include "game/visit.h"
-#include "platform/text.h"
-#include "session/session.h"
 
 namespace quorvan {
 
@@ -56,7 +55,7 @@ void runVisit(Session& session, const std::vector<std::string>& words) {
     start.caller().userName = trimTrailing(asciiUpper(session.caller.userName));
     start.config().bbsName = asciiUpper(session.config.bbsName);
   };
-  startVisit(session, words, dropFileFormats(), {.settings = settings, .lineOpen = lineOpen});
+  startVisit(session, words, {.settings = settings, .lineOpen = lineOpen});
 
   Game game(session);
   game.settings = std::move(gameSettings);

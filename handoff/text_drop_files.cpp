@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "handoff/drop_file_access.h"
-#include "handoff/select.h"
 #include "dropformats/callinfo.h"
 #include "dropformats/door32_sys.h"
 #include "dropformats/door_sys.h"
@@ -13,58 +11,60 @@
 #include "dropformats/sfdoors.h"
 #include "dropformats/tribbs.h"
 #include "dropformats/userinfo.h"
-#include "session/session.h"
-#include "session/visit_start.h"
+#include "handoff/file_access.h"
 
 namespace quorvan {
 
 namespace {
 
-// A value taken from the drop file, or the end in the error trap naming the file.
-template <typename Value>
-Value droppedOrEnd(VisitStart& start, Parsed<Value> parsed) {
-  Session& session = start.session();
-  return valueOrEnd(session, std::move(parsed), session.config.dropFilePath);
-}
-
-WallTime now(VisitStart& start) {
-  return start.session().platform.clock.wallNow();
-}
-
-// What tells one text format's file steps from another's: the DropFormat its read sets, the
+// What tells one text format's handoff from another's: the DropFormat its read sets, the
 // locations its check, read and write-back report, the lines it reads, its parser and its
-// writer. `take` hands the parser the bytes and the session's record (and whatever else
-// the format starts from), ends in the error trap on its fault, and keeps in the session
-// what the format's write-back needs besides its lines; `bytes` is the file written back
-// (none for a format the BBS does not read back).
+// writer. `take` hands the parser the bytes and the record (and whatever else the format
+// starts from), and keeps what the format's write-back needs besides its lines; `bytes` is
+// the file written back (none for a format the BBS does not read back).
 struct TextFormat {
   DropFormat dropFormat;
   int checkLocation;
   int readLocation;
   int writeLocation;
   std::size_t lines;
-  TextDrop (*take)(VisitStart& start, std::string_view bytes);
-  std::string (*bytes)(const Session& session, const CallerRecord& back);
+  Parsed<TextDrop> (*take)(HandoffReading& reading, std::string_view bytes);
+  std::string (*bytes)(const HandoffWriting& writing);
 };
 
 // The format is set first: the error trap's report names the format that was looked for.
-// The check shows the error screen when the file is missing; the read stays within the
-// format's lines.
-void readTextFormat(VisitStart& start, const TextFormat& format) {
-  Session& session = start.session();
-  start.caller().dropFormat = format.dropFormat;
-  const std::string path = session.config.dropFilePath;
-  requireReadableDropFile(session, path, format.checkLocation);
-  std::string bytes = valueOrEnd(
-      session, readTextBytes(path, format.lines, format.readLocation, kWrittenBackLinks), path);
-  TextDrop drop = format.take(start, bytes);
-  start.caller() = std::move(drop.caller);
-  keepForWriteBack(session, std::move(drop.lines));
+// The check is the error screen's fault when the file is missing; the read stays within
+// the format's lines. A parser's fault names the drop file.
+HandoffResult readTextFormat(HandoffReading& reading, const TextFormat& format) {
+  reading.caller.dropFormat = format.dropFormat;
+  const std::string path = reading.config.dropFilePath;
+  if (HandoffResult check = requireReadableDropFile(path, format.checkLocation); !check.ok())
+    return check;
+  Parsed<std::string> bytes =
+      readTextBytes(path, format.lines, format.readLocation, kWrittenBackLinks);
+  if (!bytes.ok())
+    return trappedAt(bytes.fault(), path);
+  Parsed<TextDrop> drop = format.take(reading, bytes.value());
+  if (!drop.ok())
+    return trappedAt(drop.fault(), path);
+  TextDrop taken = std::move(drop).value();
+  reading.caller = std::move(taken.caller);
+  keepForWriteBack(reading.drop, path, std::move(taken.lines));
+  return {};
 }
 
-void writeTextFormat(Session& session, const TextFormat& format) {
-  replaceDropFile(session, session.drop.path, format.bytes(session, session.recordToWriteBack()),
-                  format.writeLocation);
+HandoffResult writeTextFormat(const HandoffWriting& writing, const TextFormat& format) {
+  return replaceDropFile(writing.drop.path, format.bytes(writing), format.writeLocation);
+}
+
+// A parser's value with the part a format keeps aside taken out, or its fault.
+template <typename Drop, typename Keep>
+Parsed<TextDrop> keeping(Parsed<Drop> parsed, Keep keep) {
+  if (!parsed.ok())
+    return parsed.fault();
+  Drop drop = std::move(parsed).value();
+  keep(drop);
+  return std::move(drop.text);
 }
 
 constexpr TextFormat kDoorSys{
@@ -73,12 +73,9 @@ constexpr TextFormat kDoorSys{
     .readLocation = location::kDoorSysRead,
     .writeLocation = location::kDoorSysWrite,
     .lines = kDoorSysLines,
-    .take =
-        [](VisitStart& s, std::string_view bytes) {
-          return droppedOrEnd(s, parseDoorSys(bytes, s.caller(), now(s)));
-        },
-    .bytes = [](const Session& s,
-                const CallerRecord& back) { return doorSysBytes(back, s.drop.lines); },
+    .take = [](HandoffReading& r,
+               std::string_view bytes) { return parseDoorSys(bytes, r.caller, r.now); },
+    .bytes = [](const HandoffWriting& w) { return doorSysBytes(w.record, w.drop.lines); },
 };
 
 constexpr TextFormat kCallInfo{
@@ -87,12 +84,9 @@ constexpr TextFormat kCallInfo{
     .readLocation = location::kCallInfoRead,
     .writeLocation = location::kCallInfoWrite,
     .lines = kCallInfoLines,
-    .take =
-        [](VisitStart& s, std::string_view bytes) {
-          return droppedOrEnd(s, parseCallInfo(bytes, s.caller()));
-        },
-    .bytes = [](const Session& s,
-                const CallerRecord& back) { return callInfoBytes(back, s.drop.lines); },
+    .take = [](HandoffReading& r,
+               std::string_view bytes) { return parseCallInfo(bytes, r.caller); },
+    .bytes = [](const HandoffWriting& w) { return callInfoBytes(w.record, w.drop.lines); },
 };
 
 constexpr TextFormat kDorInfo{
@@ -102,11 +96,10 @@ constexpr TextFormat kDorInfo{
     .writeLocation = location::kDorInfoWrite,
     .lines = kDorInfoLines,
     .take =
-        [](VisitStart& s, std::string_view bytes) {
-          return droppedOrEnd(s, parseDorInfo(bytes, s.caller(), s.config().dropFilePath, now(s)));
+        [](HandoffReading& r, std::string_view bytes) {
+          return parseDorInfo(bytes, r.caller, r.config.dropFilePath, r.now);
         },
-    .bytes = [](const Session& s,
-                const CallerRecord& back) { return dorInfoBytes(back, s.drop.lines); },
+    .bytes = [](const HandoffWriting& w) { return dorInfoBytes(w.record, w.drop.lines); },
 };
 
 // SFDOORS.DAT's line 16 goes back as it came.
@@ -117,14 +110,13 @@ constexpr TextFormat kSfDoors{
     .writeLocation = location::kSfDoorsWrite,
     .lines = kSfDoorsLines,
     .take =
-        [](VisitStart& s, std::string_view bytes) {
-          SfDoorsDrop drop = droppedOrEnd(s, parseSfDoors(bytes, s.caller(), now(s)));
-          s.session().drop.sfdoorsLine16 = drop.line16;
-          return std::move(drop.text);
+        [](HandoffReading& r, std::string_view bytes) {
+          return keeping(parseSfDoors(bytes, r.caller, r.now),
+                         [&r](const SfDoorsDrop& drop) { r.drop.sfdoorsLine16 = drop.line16; });
         },
     .bytes =
-        [](const Session& s, const CallerRecord& back) {
-          return sfDoorsBytes(back, s.drop.lines, s.drop.sfdoorsLine16);
+        [](const HandoffWriting& w) {
+          return sfDoorsBytes(w.record, w.drop.lines, w.drop.sfdoorsLine16);
         },
 };
 
@@ -134,12 +126,9 @@ constexpr TextFormat kUserInfo{
     .readLocation = location::kUserInfoRead,
     .writeLocation = location::kUserInfoWrite,
     .lines = kUserInfoLines,
-    .take =
-        [](VisitStart& s, std::string_view bytes) {
-          return droppedOrEnd(s, parseUserInfo(bytes, s.caller()));
-        },
-    .bytes = [](const Session& s,
-                const CallerRecord& back) { return userInfoBytes(back, s.drop.lines); },
+    .take = [](HandoffReading& r,
+               std::string_view bytes) { return parseUserInfo(bytes, r.caller); },
+    .bytes = [](const HandoffWriting& w) { return userInfoBytes(w.record, w.drop.lines); },
 };
 
 constexpr TextFormat kGtUser{
@@ -148,10 +137,8 @@ constexpr TextFormat kGtUser{
     .readLocation = location::kGtUserRead,
     .writeLocation = 0,
     .lines = 1,
-    .take =
-        [](VisitStart& s, std::string_view bytes) {
-          return droppedOrEnd(s, parseGtUser(bytes, s.caller(), now(s)));
-        },
+    .take = [](HandoffReading& r,
+               std::string_view bytes) { return parseGtUser(bytes, r.caller, r.now); },
     .bytes = nullptr,
 };
 
@@ -165,23 +152,24 @@ constexpr TextFormat kTriBbs{
     .writeLocation = location::kTriBbsWrite,
     .lines = kTriBbsLines,
     .take =
-        [](VisitStart& s, std::string_view bytes) {
-          auto& config = s.config();
+        [](HandoffReading& r, std::string_view bytes) {
+          VisitConfig& config = r.config;
           SysopNames configured{config.sysopName, config.sysopFirstName, config.sysopLastName};
-          TriBbsDrop drop = droppedOrEnd(s, parseTriBbs(bytes, s.caller(), configured, now(s)));
-          config.sysopName = drop.sysop.name;
-          config.sysopFirstName = drop.sysop.firstName;
-          config.sysopLastName = drop.sysop.lastName;
-          return std::move(drop.text);
+          return keeping(parseTriBbs(bytes, r.caller, configured, r.now),
+                         [&config](const TriBbsDrop& drop) {
+                           config.sysopName = drop.sysop.name;
+                           config.sysopFirstName = drop.sysop.firstName;
+                           config.sysopLastName = drop.sysop.lastName;
+                         });
         },
     .bytes =
-        [](const Session& s, const CallerRecord& back) {
-          const bool configured = !s.config.configPath.empty();
-          const std::vector<std::string>& lines = s.drop.lines;
-          const std::string sysop = configured           ? s.config.sysopName
+        [](const HandoffWriting& w) {
+          const bool configured = !w.config.configPath.empty();
+          const std::vector<std::string>& lines = w.drop.lines;
+          const std::string sysop = configured           ? w.config.sysopName
                                     : lines.size() >= 18 ? lines[17]
                                                          : std::string();
-          return triBbsBytes(back, s.drop.lines, sysop);
+          return triBbsBytes(w.record, w.drop.lines, sysop);
         },
 };
 
@@ -191,56 +179,54 @@ constexpr TextFormat kDoor32Sys{
     .readLocation = location::kDoor32SysRead,
     .writeLocation = 0,
     .lines = kDoor32SysLines,
-    .take =
-        [](VisitStart& s, std::string_view bytes) {
-          return droppedOrEnd(s, parseDoor32Sys(bytes, s.caller(), now(s)));
-        },
+    .take = [](HandoffReading& r,
+               std::string_view bytes) { return parseDoor32Sys(bytes, r.caller, r.now); },
     .bytes = nullptr,
 };
 
 }  // namespace
 
-void readDoorSys(VisitStart& start) {
-  readTextFormat(start, kDoorSys);
+HandoffResult readDoorSys(HandoffReading& reading) {
+  return readTextFormat(reading, kDoorSys);
 }
-void writeDoorSys(Session& session) {
-  writeTextFormat(session, kDoorSys);
+HandoffResult writeDoorSys(const HandoffWriting& writing) {
+  return writeTextFormat(writing, kDoorSys);
 }
-void readCallInfo(VisitStart& start) {
-  readTextFormat(start, kCallInfo);
+HandoffResult readCallInfo(HandoffReading& reading) {
+  return readTextFormat(reading, kCallInfo);
 }
-void writeCallInfo(Session& session) {
-  writeTextFormat(session, kCallInfo);
+HandoffResult writeCallInfo(const HandoffWriting& writing) {
+  return writeTextFormat(writing, kCallInfo);
 }
-void readDorInfo(VisitStart& start) {
-  readTextFormat(start, kDorInfo);
+HandoffResult readDorInfo(HandoffReading& reading) {
+  return readTextFormat(reading, kDorInfo);
 }
-void writeDorInfo(Session& session) {
-  writeTextFormat(session, kDorInfo);
+HandoffResult writeDorInfo(const HandoffWriting& writing) {
+  return writeTextFormat(writing, kDorInfo);
 }
-void readSfDoors(VisitStart& start) {
-  readTextFormat(start, kSfDoors);
+HandoffResult readSfDoors(HandoffReading& reading) {
+  return readTextFormat(reading, kSfDoors);
 }
-void writeSfDoors(Session& session) {
-  writeTextFormat(session, kSfDoors);
+HandoffResult writeSfDoors(const HandoffWriting& writing) {
+  return writeTextFormat(writing, kSfDoors);
 }
-void readUserInfo(VisitStart& start) {
-  readTextFormat(start, kUserInfo);
+HandoffResult readUserInfo(HandoffReading& reading) {
+  return readTextFormat(reading, kUserInfo);
 }
-void writeUserInfo(Session& session) {
-  writeTextFormat(session, kUserInfo);
+HandoffResult writeUserInfo(const HandoffWriting& writing) {
+  return writeTextFormat(writing, kUserInfo);
 }
-void readGtUser(VisitStart& start) {
-  readTextFormat(start, kGtUser);
+HandoffResult readGtUser(HandoffReading& reading) {
+  return readTextFormat(reading, kGtUser);
 }
-void readTriBbs(VisitStart& start) {
-  readTextFormat(start, kTriBbs);
+HandoffResult readTriBbs(HandoffReading& reading) {
+  return readTextFormat(reading, kTriBbs);
 }
-void writeTriBbs(Session& session) {
-  writeTextFormat(session, kTriBbs);
+HandoffResult writeTriBbs(const HandoffWriting& writing) {
+  return writeTextFormat(writing, kTriBbs);
 }
-void readDoor32Sys(VisitStart& start) {
-  readTextFormat(start, kDoor32Sys);
+HandoffResult readDoor32Sys(HandoffReading& reading) {
+  return readTextFormat(reading, kDoor32Sys);
 }
 
 }  // namespace quorvan

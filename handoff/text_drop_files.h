@@ -1,28 +1,29 @@
 #pragma once
-// The text formats' file steps: each reader checks the drop file named by DropFilePath,
-// reads it within its bound, hands the bytes to the format's parser and keeps what the
-// write-back needs; each writer replaces the file with the writer's bytes.
+// The handoff of the text formats: each read step checks the drop file named by
+// dropFilePath, reads it within its bound, hands the bytes to the format's parser and keeps
+// what the write-back needs; each write-back replaces the file with the format's writer's
+// bytes.
+#include "handoff/handoff_fault.h"
+#include "handoff/handoff_state.h"
+
 namespace quorvan {
 
-class Session;
-class VisitStart;
-
-void readDoorSys(VisitStart& start);
-void writeDoorSys(Session& session);
-void readCallInfo(VisitStart& start);
-void writeCallInfo(Session& session);
-void readDorInfo(VisitStart& start);
-void writeDorInfo(Session& session);
-void readSfDoors(VisitStart& start);
-void writeSfDoors(Session& session);
+HandoffResult readDoorSys(HandoffReading& reading);
+HandoffResult writeDoorSys(const HandoffWriting& writing);
+HandoffResult readCallInfo(HandoffReading& reading);
+HandoffResult writeCallInfo(const HandoffWriting& writing);
+HandoffResult readDorInfo(HandoffReading& reading);
+HandoffResult writeDorInfo(const HandoffWriting& writing);
+HandoffResult readSfDoors(HandoffReading& reading);
+HandoffResult writeSfDoors(const HandoffWriting& writing);
 // USERINFO.DAT over the DOOR.SYS read before it.
-void readUserInfo(VisitStart& start);
-void writeUserInfo(Session& session);
+HandoffResult readUserInfo(HandoffReading& reading);
+HandoffResult writeUserInfo(const HandoffWriting& writing);
 // GTUSER.BBS after the port and node the configuration gave; nothing is written back.
-void readGtUser(VisitStart& start);
-void readTriBbs(VisitStart& start);
-void writeTriBbs(Session& session);
+HandoffResult readGtUser(HandoffReading& reading);
+HandoffResult readTriBbs(HandoffReading& reading);
+HandoffResult writeTriBbs(const HandoffWriting& writing);
 // DOOR32.SYS has no write-back: the BBS does not read it.
-void readDoor32Sys(VisitStart& start);
+HandoffResult readDoor32Sys(HandoffReading& reading);
 
 }  // namespace quorvan

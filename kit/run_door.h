@@ -11,8 +11,8 @@
 
 namespace quorvan {
 
-// The door's own part: it starts the session (startVisit with the command-line words and
-// the drop-file formats it reads), talks to the caller, and ends it (endVisit).
+// The door's own part: it starts the session (startVisit with the command-line words,
+// which reads the drop file they name), talks to the caller, and ends it (endVisit).
 using DoorVisit = std::function<void(Session& session, const std::vector<std::string>& words)>;
 
 // What the door says of itself when started with --help, -h or --version alone.

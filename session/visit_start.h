@@ -12,7 +12,6 @@
 
 namespace quorvan {
 
-class DropFiles;
 struct VisitStartSteps;
 
 namespace testing {
@@ -36,7 +35,7 @@ class VisitStart {
   // Only the door's start makes one, and the tests' rig, which sets records up as a
   // start would.
   friend void startVisit(Session& session, const std::vector<std::string>& words,
-                        DropFiles& dropFiles, const VisitStartSteps& steps);
+                         const VisitStartSteps& steps);
   friend struct testing::StartForTests;
 
   Session& session_;

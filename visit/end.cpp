@@ -3,10 +3,11 @@
 #include <cctype>
 
 #include "display/display.h"
-#include "visit/drop_files.h"
+#include "handoff/write_back.h"
 #include "platform/text.h"
 #include "session/session.h"
 #include "session/session_end.h"
+#include "visit/show_handoff_fault.h"
 
 namespace quorvan {
 
@@ -37,6 +38,14 @@ int goodbyePadding(const std::string& text) {
   return half;
 }
 
+HandoffWriting handoffWritingOf(Session& session) {
+  return HandoffWriting{.record = session.recordToWriteBack(),
+                        .config = session.config,
+                        .drop = session.drop,
+                        .sysopMinutes = session.visitClock.sysopMinutes(),
+                        .now = session.platform.clock.wallNow()};
+}
+
 namespace {
 
 void sayGoodbye(Session& session) {
@@ -55,8 +64,9 @@ void sayGoodbye(Session& session) {
 void writeBackOnce(Session& session) {
   if (!session.life.takeWriteBack())
     return;
-  if (session.dropFiles != nullptr)
-    session.dropFiles->writeBack(session);
+  HandoffWriting writing = handoffWritingOf(session);
+  if (HandoffResult written = writeBackDropFile(writing); !written.ok())
+    showHandoffFault(session, written.fault());
 }
 
 // The caller stays connected: the BBS takes the line back (also one a local session

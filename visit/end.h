@@ -3,6 +3,8 @@
 // line closed without hanging the caller up, and the end of the program (exit code 0).
 #include <string>
 
+#include "handoff/handoff_state.h"
+
 namespace quorvan {
 
 class Session;
@@ -15,5 +17,8 @@ enum class GoodbyeLines { kSay, kSkip };
 // The padding of a plain-terminal goodbye line: (80 - length of `text` cut to 78) / 2,
 // rounded to the nearest whole number, halves to even.
 int goodbyePadding(const std::string& text);
+// The record to write back, with what the visit changed, and what was kept of the files
+// read, as the handoff writes them back.
+HandoffWriting handoffWritingOf(Session& session);
 
 }  // namespace quorvan

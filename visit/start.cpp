@@ -9,16 +9,17 @@
 #include "display/clear.h"
 #include "display/display.h"
 #include "display/status_line.h"
-#include "visit/carrier.h"
-#include "visit/check_time.h"
-#include "visit/end.h"
-#include "visit/drop_files.h"
-#include "visit/error_trap.h"
-#include "visit/visit_wait.h"
+#include "handoff/choose_format.h"
 #include "platform/com_device.h"
 #include "platform/text.h"
 #include "session/session.h"
 #include "session/session_end.h"
+#include "visit/carrier.h"
+#include "visit/check_time.h"
+#include "visit/end.h"
+#include "visit/error_trap.h"
+#include "visit/show_handoff_fault.h"
+#include "visit/visit_wait.h"
 
 namespace quorvan {
 
@@ -131,12 +132,12 @@ std::string serialDevicePath(const Session& session) {
 LineOptions lineOptions(const Session& session) {
   const CallerRecord& c = session.caller;
   return LineOptions{.comPort = c.comPort,
-                           .irqNumber = session.config.irqNumber,
-                           .lineKind = inheritsConnection(session) ? LineKind::kInheritedConnection
-                                                                   : LineKind::kSerialPort,
-                           .flowControl = 3,
-                           .inheritedFd = c.connectionHandle,
-                           .telnet = session.config.telnet.value_or(c.connectionTelnet)};
+                     .irqNumber = session.config.irqNumber,
+                     .lineKind = inheritsConnection(session) ? LineKind::kInheritedConnection
+                                                             : LineKind::kSerialPort,
+                     .flowControl = 3,
+                     .inheritedFd = c.connectionHandle,
+                     .telnet = session.config.telnet.value_or(c.connectionTelnet)};
 }
 
 }  // namespace
@@ -203,14 +204,23 @@ void showStatusLine(Session& session) {
 
 }  // namespace
 
-void startVisit(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles,
-               const VisitStartSteps& steps) {
+HandoffReading handoffReadingOf(VisitStart& start) {
+  Session& session = start.session();
+  return HandoffReading{.config = start.config(),
+                        .caller = start.caller(),
+                        .drop = session.drop,
+                        .configFile = session.configFile,
+                        .environment = session.platform.environment,
+                        .now = session.platform.clock.wallNow()};
+}
+
+void startVisit(Session& session, const std::vector<std::string>& words,
+                const VisitStartSteps& steps) {
   VisitStart start(session);
   if (steps.settings)
     steps.settings(start.config());
   // First of all: the error trap may log a fault from here on.
   start.config().dataDirectory = session.platform.environment.get("QUORVAN_DATA").value_or("");
-  session.dropFiles = &dropFiles;
   startClocks(session);
 
   std::string configName = parseCommandLine(start.config(), session.platform.environment, words);
@@ -219,7 +229,9 @@ void startVisit(Session& session, const std::vector<std::string>& words, DropFil
   } else {
     if (configName.empty())
       noConfigurationFile(session);
-    dropFiles.read(start, configName);
+    HandoffReading reading = handoffReadingOf(start);
+    if (HandoffResult read = readHandoff(reading, configName); !read.ok())
+      showHandoffFault(session, read.fault());
   }
   completeCallerRecord(start);
   showStatusLine(session);

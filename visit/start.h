@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "handoff/handoff_state.h"
 #include "session/session.h"
 #include "session/visit_start.h"
 
 namespace quorvan {
-
-class DropFiles;
 
 // Parses the command words into commandTail, startedLocal, irqNumber and lineKind; the
 // switches count only as separate words (a path such as /usr/local/... is no switch).
@@ -26,11 +25,13 @@ struct VisitStartSteps {
   std::function<void(VisitStart&)> lineOpen{};
 };
 
-// `dropFiles` reads the configuration and drop files; it is kept in the session for the
-// write-back at the end. The start (VisitStart) ends with this call: from here on the
-// caller record and the settings are only read.
-void startVisit(Session& session, const std::vector<std::string>& words, DropFiles& dropFiles,
-               const VisitStartSteps& steps);
+// Reads the configuration and drop files the command line names (a fault is shown and
+// ends the program). The start (VisitStart) ends with this call: from here on the caller
+// record and the settings are only read.
+void startVisit(Session& session, const std::vector<std::string>& words,
+                const VisitStartSteps& steps);
+// The start's record and settings as the handoff fills them.
+HandoffReading handoffReadingOf(VisitStart& start);
 // firstName from userName when empty; localMode exactly when connectSpeed is "LOCAL".
 void completeCallerRecord(VisitStart& start);
 // The local set-up: the caller record of a session started with LOCAL at `now`.

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 
-#include "visit/drop_files.h"
 #include "dropformats/bbs_names.h"
 #include "dropformats/configuration.h"
 #include "platform/files.h"
@@ -26,7 +25,8 @@ using testing::triBbs;
 bool startWith(DropRig& rig, const std::string& word) {
   try {
     auto start = rig.visitStart();
-    dropFileFormats().read(start, word);
+    HandoffReading reading = handoffReadingOf(start);
+    testing::showFault(rig.s(), readHandoff(reading, word));
     completeCallerRecord(start);
     return true;
   } catch (const SessionEnd& end) {

@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "visit/start.h"
-#include "visit/error_trap.h"
-#include "handoff/select.h"
+#include "handoff/choose_format.h"
+#include "handoff/configuration_file.h"
+#include "handoff/write_back.h"
 #include "session/session_end.h"
 #include "tests/support/rig.h"
+#include "visit/end.h"
+#include "visit/error_trap.h"
+#include "visit/show_handoff_fault.h"
+#include "visit/start.h"
 
 namespace quorvan::testing {
 
@@ -21,6 +25,13 @@ inline std::string crlf(const std::vector<std::string>& lines) {
   for (const auto& line : lines)
     out += line + "\r\n";
   return out;
+}
+
+// A handoff step's fault shown as the visit shows it: the end of the program (SessionEnd)
+// for every fault but a write-back with nothing to write.
+inline void showFault(Session& session, const HandoffResult& result) {
+  if (!result.ok())
+    showHandoffFault(session, result.fault());
 }
 
 struct DropRig : Rig {
@@ -38,8 +49,9 @@ struct DropRig : Rig {
   bool start() {
     try {
       auto begun = visitStart();
-      readConfigurationFile(begun, dir.file("door.cfg"));
-      readDropFileByName(begun);
+      HandoffReading reading = handoffReadingOf(begun);
+      showFault(s(), readConfigurationFile(reading, dir.file("door.cfg")));
+      showFault(s(), readDropFileByName(reading));
       completeCallerRecord(begun);
       return true;
     } catch (const SessionEnd& end) {
@@ -48,10 +60,11 @@ struct DropRig : Rig {
     }
   }
 
-  // writeBackDropFile; false when the program ended in it.
+  // writeBackDropFile as endVisit runs it; false when the program ended in it.
   bool writeBack() {
     try {
-      writeBackDropFile(s());
+      HandoffWriting writing = handoffWritingOf(s());
+      showFault(s(), writeBackDropFile(writing));
       return true;
     } catch (const SessionEnd& end) {
       EXPECT_EQ(end.exitCode, 0);

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "handoff/pcboard_files.h"
 #include "dropformats/locations.h"
 #include "dropformats/pcb_dat.h"
 #include "dropformats/pcboard_sys.h"
 #include "dropformats/users_file.h"
 #include "dropformats/users_sys.h"
+#include "handoff/pcboard_files.h"
 #include "tests/handoff/drop_rig.h"
 #include "tests/handoff/pcboard_fixtures.h"
 
@@ -329,11 +329,13 @@ TEST(UsersSys, TheLongRecordAlone) {
   const std::string pcbSys = rig.dir.read("pcboard.sys");
   rig.caller().alias = "";
   auto start = rig.visitStart();
-  readUsersSys15(start);
+  HandoffReading reading = handoffReadingOf(start);
+  ASSERT_TRUE(readUsersSys15(reading).ok());
   EXPECT_EQ(rig.caller().alias, "Johnny");
   EXPECT_EQ(rig.s().drop.usersSysRecord.size(), 285u);
   rig.caller().alias = "Jack";
-  ASSERT_NO_THROW(writeUsersSys15(rig.s()));
+  HandoffWriting writing = handoffWritingOf(rig.s());
+  ASSERT_TRUE(writeUsersSys15(writing).ok());
   EXPECT_EQ(rig.dir.read("USERS.SYS").substr(259, 26), "Jack" + std::string(22, ' '));
   EXPECT_EQ(rig.dir.read("users"), users);
   EXPECT_EQ(rig.dir.read("pcboard.sys"), pcbSys);
@@ -341,7 +343,7 @@ TEST(UsersSys, TheLongRecordAlone) {
   // A short file is the same fault as for the whole read.
   rig.dir.write("USERS.SYS", usersSysRecord(1500, true).substr(0, 280));
   try {
-    readUsersSys15(start);
+    testing::showFault(rig.s(), readUsersSys15(reading));
     ADD_FAILURE() << "a short record read";
   } catch (const SessionEnd&) {
   }

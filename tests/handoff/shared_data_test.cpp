@@ -3,7 +3,6 @@
 // in the shared error log.
 #include <gtest/gtest.h>
 
-#include "visit/drop_files.h"
 #include "tests/handoff/drop_rig.h"
 
 namespace quorvan {
@@ -15,7 +14,7 @@ using testing::TempDir;
 // startVisit with `words`; false when the program ended on the way.
 bool startDoorWith(DropRig& rig, const std::vector<std::string>& words) {
   try {
-    startVisit(rig.s(), words, dropFileFormats(), {});
+    startVisit(rig.s(), words, {});
     return true;
   } catch (const SessionEnd& end) {
     EXPECT_EQ(end.exitCode, 0);

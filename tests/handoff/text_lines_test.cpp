@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "handoff/drop_file_access.h"
 #include "dropformats/line_reader.h"
+#include "handoff/file_access.h"
+#include "handoff/handoff_fault.h"
 #include "tests/handoff/drop_rig.h"
 
 namespace quorvan {
@@ -43,7 +44,7 @@ TEST(LeadingNumber, OutsideItsFieldIsAFault) {
   }
   // The error trap takes the fault as it is.
   testing::DropRig rig;
-  EXPECT_THROW(endInFault(rig.s(), {6, 3119}), SessionEnd);
+  EXPECT_THROW(testing::showFault(rig.s(), trappedAt({6, 3119})), SessionEnd);
   EXPECT_TRUE(rig.loggedOnce(6, 3119));
 }
 

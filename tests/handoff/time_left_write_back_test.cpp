@@ -8,12 +8,12 @@
 #include <string>
 
 #include "display/status_line.h"
-#include "visit/line_editor.h"
 #include "dropformats/binary_fields.h"
 #include "platform/files.h"
 #include "tests/handoff/drop_rig.h"
 #include "tests/handoff/pcboard_fixtures.h"
 #include "tests/handoff/text_fixtures.h"
+#include "visit/line_editor.h"
 
 namespace quorvan {
 namespace {

@@ -7,7 +7,6 @@
 
 #include "visit/carrier.h"
 #include "visit/start.h"
-#include "handoff/select.h"
 
 namespace quorvan::testing {
 
@@ -43,8 +42,6 @@ bool TempDir::exists(const std::string& name) const {
 
 Rig::Rig(WallTime start) : clock(start) {
   session = std::make_unique<Session>(Platform{clock, console, line, environment, log, files});
-  // As startVisit installs them: the carrier watch, and every drop-file format.
-  session->dropFiles = &dropFileFormats();
   VisitConfig& settings = config();
   settings.workDirectory = dir.path();
   settings.gameTitle = "Quorvan V1.1a";

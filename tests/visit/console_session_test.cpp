@@ -3,7 +3,6 @@
 // the door writes back at the end.
 #include <gtest/gtest.h>
 
-#include "handoff/select.h"
 #include "platform/files.h"
 #include "tests/visit/visit_fixture.h"
 #include "visit/start.h"
@@ -39,7 +38,7 @@ class ConsoleSessionTest : public DoorTest {
     door[43] = "09:30";  // logon time
     rig.dir.write("DOOR.SYS", crlfLines(door));
     rig.dir.write("door.cfg", crlfLines({rig.dir.file("DOOR.SYS"), "Test BBS", "Sam", "Sysop"}));
-    startVisit(s(), {rig.dir.file("door.cfg")}, dropFileFormats(), {});
+    startVisit(s(), {rig.dir.file("door.cfg")}, {});
     rig.line.takeSent();
   }
 

@@ -1,17 +1,11 @@
-#include "handoff/drop_file_access.h"
+#include "handoff/file_access.h"
 
 #include <algorithm>
 
-#include "visit/error_trap.h"
 #include "dropformats/text_lines.h"
 #include "platform/files.h"
-#include "session/session.h"
 
 namespace quorvan {
-
-void endInFault(Session& session, const DropFault& fault, const std::string& path) {
-  endInErrorTrap(session, fault.code, fault.location, path);
-}
 
 int openFaultCode(int error) {
   return error == kUntrustedLinkError ? error_code::kPermissionDenied : error_code::kFileNotFound;
@@ -41,15 +35,27 @@ Parsed<std::string> readTextBytes(const std::string& path, std::size_t count, in
   return std::move(read.contents);
 }
 
-void replaceDropFile(Session& session, const std::string& path, const std::string& contents,
-                     int location) {
-  if (!writeWholeFile(path, contents, kWrittenBackLinks).ok())
-    endInFault(session, {error_code::kPathFileAccessError, location}, path);
+HandoffResult requireReadableDropFile(const std::string& path, int location) {
+  const int error = openForReadingError(path, kWrittenBackLinks);
+  if (error == 0)
+    return {};
+  return HandoffFault{.kind = HandoffFaultKind::kUnreadableDropFile,
+                      .fault = {openFaultCode(error), location},
+                      .path = path,
+                      .shown = "Error reading System File!!",
+                      .logged = {}};
 }
 
-void keepForWriteBack(Session& session, std::vector<std::string> lines) {
-  session.drop.path = session.config.dropFilePath;
-  session.drop.lines = std::move(lines);
+HandoffResult replaceDropFile(const std::string& path, const std::string& contents, int location) {
+  if (!writeWholeFile(path, contents, kWrittenBackLinks).ok())
+    return trappedAt({error_code::kPathFileAccessError, location}, path);
+  return {};
+}
+
+void keepForWriteBack(DropFilePassThrough& drop, const std::string& path,
+                      std::vector<std::string> lines) {
+  drop.path = path;
+  drop.lines = std::move(lines);
 }
 
 }  // namespace quorvan

@@ -1,4 +1,4 @@
-#include "handoff/select.h"
+#include "handoff/choose_format.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include "dropformats/configuration.h"
 #include "dropformats/locations.h"
 #include "dropformats/text_lines.h"
+#include "handoff/configuration_file.h"
+#include "handoff/file_access.h"
 #include "tests/handoff/drop_rig.h"
 
 namespace quorvan {
@@ -52,7 +54,8 @@ TEST(ConfigurationFile, TokensAreSubstitutedAndThePathKeepsItsCase) {
     rig.environment.values = c.environment;
     rig.dir.write("door.cfg", crlf({c.line, "BBS", "A", "B"}));
     auto start = rig.visitStart();
-    readConfigurationFile(start, rig.dir.file("door.cfg"));
+    HandoffReading reading = handoffReadingOf(start);
+    ASSERT_TRUE(readConfigurationFile(reading, rig.dir.file("door.cfg")).ok());
     EXPECT_EQ(rig.s().config.dropFilePath, c.path) << c.line;
   }
 }
@@ -113,14 +116,18 @@ TEST(ConfigurationFile, ParsedWithoutAFile) {
 TEST(ConfigurationFile, ADirectoryIsUnreadable) {
   DropRig rig;
   auto start = rig.visitStart();
-  EXPECT_THROW(readConfigurationFile(start, rig.dir.path()), SessionEnd);
+  HandoffReading reading = handoffReadingOf(start);
+  EXPECT_THROW(testing::showFault(rig.s(), readConfigurationFile(reading, rig.dir.path())),
+               SessionEnd);
   EXPECT_TRUE(rig.loggedOnce(57, location::kConfigUnreadable));
 }
 
 TEST(ConfigurationFile, AnEndlessFileIsReadOnlyAsFarAsItsLinesCanGo) {
   DropRig rig;
   auto start = rig.visitStart();
-  EXPECT_THROW(readConfigurationFile(start, "/dev/zero"), SessionEnd);
+  HandoffReading reading = handoffReadingOf(start);
+  EXPECT_THROW(testing::showFault(rig.s(), readConfigurationFile(reading, "/dev/zero")),
+               SessionEnd);
   EXPECT_TRUE(rig.loggedOnce(14, location::kConfigUnreadable));
 }
 
@@ -220,7 +227,7 @@ TEST(SysFileCheck, ALocalKeyCutsTheWaitShort) {
   DropRig rig;
   rig.console.type("x");
   try {
-    requireReadableDropFile(rig.s(), rig.dir.file("nothing"), 45);
+    testing::showFault(rig.s(), requireReadableDropFile(rig.dir.file("nothing"), 45));
   } catch (const SessionEnd&) {
   }
   EXPECT_TRUE(rig.loggedOnce(53, 45));
