@@ -19,6 +19,7 @@
 #include "platform/file_system.h"
 #include "platform/system_log.h"
 #include "session/caller_output.h"
+#include "session/input_entry.h"
 #include "session/keyboard.h"
 #include "session/visit_clock.h"
 #include "session/visit_config.h"
@@ -27,7 +28,6 @@
 
 namespace quorvan {
 
-struct InputEntry;
 class Session;
 class VisitStart;
 
@@ -36,7 +36,7 @@ struct InputState {
   Keyboard keyboard;
   // The next entry ends without a line end (the continue prompt).
   bool skipFinalNewline = false;
-  InputEntry* activeEntry = nullptr;  // the entry of the innermost running inputLine
+  InputEntry* activeEntry = nullptr;  // the entry of the innermost running prompt, if any
 };
 
 // The sysop console's state: what rows 24-25 of the sysop's screen show (the status line or

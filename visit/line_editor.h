@@ -3,8 +3,8 @@
 // loop), echoing, erasing and wrapping what is typed. The keys come through read_key.h.
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "session/input_entry.h"
 #include "terminal/caller_keys.h"
 
 namespace quorvan {
@@ -25,15 +25,6 @@ struct InputArgs {
   int promptRow = 0;
   int promptColumn = 0;
   bool echo = true;  // the typed keys are shown
-};
-
-// The entry being typed in one inputLine call. A shell or chat started from the sysop
-// keys saves it and puts it back when it returns.
-struct InputEntry {
-  std::string text;
-  std::vector<std::string> wrappedLines;  // at most 20
-  int wrappedLength = 0;
-  int entryColumn = 1;
 };
 
 // What inputLine read: the caller's (or the sysop's) text, or a prompt that timed out.

@@ -9,18 +9,19 @@
 #include <cctype>
 #include <string>
 
-#include "visit/carrier.h"
-#include "visit/visit_wait.h"
 #include "platform/ascii.h"
 #include "session/session.h"
 #include "session/visit_start.h"
+#include "visit/carrier.h"
+#include "visit/visit_wait.h"
 
 namespace quorvan {
 
 namespace {
 
-constexpr int kRipWaitSeconds = 1;
-constexpr int kAnsiWaitSeconds = 2;
+// In pause units (visit/visit_wait.h), as every pause of the door is counted.
+constexpr int kRipWaitUnits = 1;
+constexpr int kAnsiWaitUnits = 2;
 constexpr int kAnsiAttempts = 2;
 
 bool mentionsRip(const std::string& reply) {
@@ -59,7 +60,7 @@ void detectTerminal(VisitStart& start) {
   if (session.config.ripProbe) {
     line.purge();
     session.output.send("\x1b[!");
-    pause(session, pauseUnits(kRipWaitSeconds));
+    pause(session, pauseUnits(kRipWaitUnits));
     std::string reply;
     while (line.waiting())
       reply += static_cast<char>(line.read().value_or(0));
@@ -72,7 +73,7 @@ void detectTerminal(VisitStart& start) {
     line.purge();
     session.input.keyboard.forget();
     session.output.send("\x1b[6n");
-    pause(session, pauseUnits(kAnsiWaitSeconds));
+    pause(session, pauseUnits(kAnsiWaitUnits));
     if (answeredAsAnsi(session)) {
       start.caller().ansiOn = true;
       checkPoint(session);
