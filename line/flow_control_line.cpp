@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/signals.h"
+#include "line/poll_until.h"
 
 namespace quorvan {
 
@@ -126,12 +126,7 @@ void FlowControlLine::waitForXon(std::chrono::steady_clock::time_point deadline)
   nfds_t count = 0;
   if (int fd = inner_->pollFd(); fd >= 0)
     fds[count++] = pollfd{fd, POLLIN, 0};
-  if (int wake = hangupWakeFd(); wake >= 0)
-    fds[count++] = pollfd{wake, POLLIN, 0};
-  auto left =
-      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  int timeout = static_cast<int>(std::clamp<long long>(left.count(), 0, 60'000));
-  ::poll(fds, count, timeout);
+  pollUntil(fds, count, deadline);
 }
 
 }  // namespace quorvan

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "line/poll_until.h"
 #include "platform/signals.h"
 
 namespace quorvan {
@@ -229,12 +230,7 @@ void StreamLine::waitForLine(std::chrono::steady_clock::time_point deadline) {
   // Input matters while it can be read: for the end of the connection.
   if (!buffer_.full())
     fds[count++] = pollfd{endpoints_.in, POLLIN, 0};
-  if (int wake = hangupWakeFd(); wake >= 0)
-    fds[count++] = pollfd{wake, POLLIN, 0};
-  auto left =
-      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  int timeout = static_cast<int>(std::clamp<long long>(left.count(), 0, 60'000));
-  ::poll(fds, count, timeout);
+  pollUntil(fds, count, deadline);
 }
 
 }  // namespace quorvan

@@ -320,9 +320,21 @@ TEST(TelnetOverSocket, AWindowSizeOfNineteenIsNoXoff) {
   EXPECT_FALSE(line.noCarrier());
 }
 
+// What the line gives, up to `want` bytes, waiting for them about two seconds at most.
+std::string readFromLine(CallerLine& line, std::size_t want) {
+  std::string got;
+  for (int tries = 0; tries < 100 && got.size() < want; ++tries) {
+    while (line.waiting())
+      got += static_cast<char>(line.read().value_or('?'));
+    pollfd p{line.pollFd(), POLLIN, 0};
+    ::poll(&p, 1, 20);
+  }
+  return got;
+}
+
 // The factory: the telnet layer only when the connection speaks telnet, on the descriptor
 // the BBS names.
-TEST(SerialFactory, WrapsTheNamedDescriptorInTelnetWhenAsked) {
+TEST(LineFactory, WrapsTheNamedDescriptorInTelnetWhenAsked) {
   FakeEnvironment environment;
   for (bool telnet : {false, true}) {
     SocketPair pair;
@@ -336,13 +348,7 @@ TEST(SerialFactory, WrapsTheNamedDescriptorInTelnetWhenAsked) {
     EXPECT_EQ(hex(readSome(pair.peer.get(), telnet ? 8 : 1, std::chrono::milliseconds(500))),
               hex(telnet ? kOffer + "\xff\xff"s : "\xff"s));
     writeAll(pair.peer.get(), kNawsQ + "k");
-    std::string got;
-    for (int tries = 0; tries < 100 && got.size() < (telnet ? 1u : 10u); ++tries) {
-      while (line->waiting())
-        got += static_cast<char>(line->read().value_or('?'));
-      pollfd p{line->pollFd(), POLLIN, 0};
-      ::poll(&p, 1, 20);
-    }
+    const std::string got = readFromLine(*line, telnet ? 1 : 10);
     EXPECT_EQ(hex(got), hex(telnet ? "k"s : kNawsQ + "k")) << "telnet " << telnet;
     line->close();
   }
@@ -363,13 +369,7 @@ TEST(LineFactory, ANulIsAByteAndCrNulStaysTelnets) {
     ASSERT_TRUE(line->open(options).opened);
     writeAll(pair.peer.get(), "\0a\0b\r\0c\x13\x11"s + "d");
     const std::string expected = telnet ? "\0a\0b\rcd"s : "\0a\0b\r\0cd"s;
-    std::string got;
-    for (int tries = 0; tries < 100 && got.size() < expected.size(); ++tries) {
-      while (line->waiting())
-        got += static_cast<char>(line->read().value_or('?'));
-      pollfd p{line->pollFd(), POLLIN, 0};
-      ::poll(&p, 1, 20);
-    }
+    const std::string got = readFromLine(*line, expected.size());
     EXPECT_EQ(hex(got), hex(expected)) << "telnet " << telnet;
     EXPECT_NE(line->queuedBytes(), CallerLine::kHeld) << "the XON released the XOFF";
     line->close();
