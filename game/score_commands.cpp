@@ -11,6 +11,7 @@
 #include "game/high_score_file.h"
 #include "game/high_score_update.h"
 #include "game/high_scores.h"
+#include "platform/data_directory.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "session/session.h"
@@ -78,17 +79,30 @@ struct TableText {
   std::string problem;
 };
 
+// The directory the table is looked for in, and whether it is the working directory because
+// QUORVAN_DATA was not set.
+struct TableWhere {
+  std::string directory;
+  bool inWorkingDirectory = false;
+  std::string command;  // as the sysop typed it, to be typed again
+};
+
 // Root's tools follow a link of another user only to that user's own files: the group that
 // may write the data directory must not send root's change into a file of root's.
 LinkRule linksFollowed() {
   return ::geteuid() == 0 ? LinkRule::kOwnersOfTheirFiles : LinkRule::kTrustedOwners;
 }
 
-TableText readTableFile(const std::string& path) {
+TableText readTableFile(const TableWhere& where) {
+  const std::string path = where.directory + "/" + kHighScoreFileName;
   FileRead read = readFile(path, kMaxTableSize, {}, linksFollowed());
   if (read.status == ReadStatus::kTooLarge)
     return {.contents = "", .problem = path + ": larger than a high-score table can be"};
   if (!read.ok()) {
+    if (read.error == ENOENT && where.inWorkingDirectory)
+      return {.contents = "",
+              .problem = "no high-score table at " + path +
+                         "\nquorvan: " + dataDirectoryHint(where.command)};
     if (read.error == ENOENT)
       return {.contents = "", .problem = "no high-score table at " + path};
     return {.contents = "", .problem = path + ": " + std::strerror(read.error)};
@@ -98,9 +112,9 @@ TableText readTableFile(const std::string& path) {
   return {.contents = std::move(read.contents), .problem = ""};
 }
 
-CommandOutcome showScores(const std::string& directory) {
-  const std::string path = directory + "/" + kHighScoreFileName;
-  TableText table = readTableFile(path);
+CommandOutcome showScores(const TableWhere& where) {
+  const std::string path = where.directory + "/" + kHighScoreFileName;
+  TableText table = readTableFile(where);
   if (!table.problem.empty())
     return refused(kTableProblem, table.problem);
   std::string listing = scoreListing(table.contents);
@@ -171,11 +185,12 @@ std::optional<std::string> withoutPlaceUnderLock(const StoredTable& table, const
   return withoutPlace(table.contents, placeNamed(placeWord, kPlaces));
 }
 
-CommandOutcome removeScore(const std::string& directory, const std::string& placeWord,
+CommandOutcome removeScore(const TableWhere& where, const std::string& placeWord,
                            const std::string& configPath) {
+  const std::string& directory = where.directory;
   const std::string path = directory + "/" + kHighScoreFileName;
   // Checked before the lock, so that a refused command makes no file (not even the lock).
-  TableText before = readTableFile(path);
+  TableText before = readTableFile(where);
   if (!before.problem.empty())
     return refused(kTableProblem, before.problem);
   if (const std::size_t held = placesOf(before.contents).size(); placeNamed(placeWord, held) == 0) {
@@ -257,11 +272,18 @@ std::optional<CommandOutcome> runScoreCommand(const std::vector<std::string>& wo
                                               const std::string& dataDirectory) {
   if (words.empty() || (words[0] != "--scores" && words[0] != "--remove-score"))
     return std::nullopt;
-  const std::string directory = dataDirectory.empty() ? "." : dataDirectory;
+  // Without QUORVAN_DATA the working directory is the board's: most often that is the sysop's
+  // shell, not the door's, and a missing table says where else to look.
+  std::string command = "quorvan";
+  for (const std::string& word : words)
+    command += " " + word;
+  const TableWhere where{.directory = dataDirectory.empty() ? "." : dataDirectory,
+                         .inWorkingDirectory = dataDirectory.empty(),
+                         .command = command};
   if (words[0] == "--scores" && words.size() == 1)
-    return showScores(directory);
+    return showScores(where);
   if (words[0] == "--remove-score" && (words.size() == 2 || words.size() == 3))
-    return removeScore(directory, words[1], words.size() == 3 ? words[2] : "");
+    return removeScore(where, words[1], words.size() == 3 ? words[2] : "");
   return refused(kUsageProblem, std::string("wrong words for ") + words[0] + "\n" + kScoresUsage);
 }
 

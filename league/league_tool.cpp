@@ -1,11 +1,13 @@
 #include "league/league_tool.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "league/league_config.h"
 #include "league/league_exchange.h"
 #include "league/league_files.h"
 #include "league/league_standings.h"
+#include "platform/data_directory.h"
 
 namespace quorvan {
 
@@ -62,14 +64,28 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
     return usage;
   }
   const LeagueConfigRead read = readLeagueConfig(dataDirectory);
-  if (read.state != LeagueConfigRead::State::kOk)
-    return failure(kLeagueFailed, leagueConfigFault(read, dataDirectory));
+  if (read.state != LeagueConfigRead::State::kOk) {
+    LeagueToolOutcome outcome = failure(kLeagueFailed, leagueConfigFault(read, dataDirectory));
+    // Without QUORVAN_DATA the working directory was the board's: most often that is the
+    // sysop's shell, not the board's directory.
+    if (read.state == LeagueConfigRead::State::kAbsent && dataDirectory.empty())
+      outcome.err += "quorvan-league: " + dataDirectoryHint("quorvan-league " + words[0]) + "\n";
+    return outcome;
+  }
   const std::string& command = words[0];
   if (command == "standings") {
+    const std::string path = leaguePath(dataDirectory, kStandingsFileName);
     Loaded<StandingsState> loaded = loadStandings(dataDirectory);
     if (loaded.damaged)
-      return failure(kLeagueFailed, leaguePath(dataDirectory, kStandingsFileName) + " is damaged");
-    return {0, standingsListing(dataDirectory), ""};
+      return failure(kLeagueFailed, path + " is damaged");
+    if (loaded.error != 0)
+      return failure(kLeagueFailed, path + ": " + std::strerror(loaded.error));
+    std::string listing = standingsListing(dataDirectory);
+    if (listing.empty())
+      return {0, "",
+              "quorvan-league: no standings yet: " + path +
+                  " holds the league's games once the first has been exchanged\n"};
+    return {0, std::move(listing), ""};
   }
   ExchangeResult result = command == "export" ? exportLeague(read.config, dataDirectory)
                                               : importLeague(read.config, dataDirectory, now);

@@ -13,7 +13,7 @@ namespace quorvan {
 struct LeagueToolOutcome {
   int exitCode = 0;
   std::string out;  // for standard output
-  std::string err;  // for standard error: one line when the run failed
+  std::string err;  // for standard error: what failed, and where to look when it helps
 };
 
 // Exit codes: 1 for a run that failed (settings, files, outbound), 2 for words the tool

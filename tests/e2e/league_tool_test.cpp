@@ -56,6 +56,37 @@ TEST(LeagueTool, HelpVersionAndWordsItDoesNotTake) {
   EXPECT_TRUE(std::filesystem::is_empty(here.path()));
 }
 
+// Run from the sysop's shell without QUORVAN_DATA, missing settings say where they were
+// looked for and how to point the tool at the package's data directory; settings without
+// standings yet are no fault: the tool says there are none and exits 0.
+TEST(LeagueTool, WithoutTheDataDirectoryItSaysWhereItLookedAndStandingsNotYetMadeAreSaidSo) {
+  testing::TempDir here, data, outbound;
+  for (const char* command : {"export", "import", "standings"}) {
+    Finished bare = league(here, {command});
+    EXPECT_EQ(exitCode(bare), 1) << command;
+    EXPECT_EQ(bare.err.rfind("quorvan-league: no ./league.cfg: this board is in no league\n"
+                             "quorvan-league: QUORVAN_DATA is not set, so only the working "
+                             "directory (" +
+                                 std::filesystem::canonical(here.path()).string() + ")",
+                             0),
+              0u)
+        << bare.err;
+    EXPECT_NE(bare.err.find("QUORVAN_DATA=/var/games/quorvan quorvan-league " +
+                            std::string(command) + "\n"),
+              std::string::npos)
+        << bare.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(here.path()));
+
+  data.write("league.cfg", settings("2:5020/2", "One", outbound.path(), "/in"));
+  Finished none = league(here, {"standings"}, data.path());
+  EXPECT_EQ(exitCode(none), 0) << none.err;
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "quorvan-league: no standings yet: " + data.path() +
+                          "/LEAGUE.STD holds the league's games once the first has been "
+                          "exchanged\n");
+}
+
 TEST(LeagueTool, MissingOrMalformedSettingsStopEverything) {
   testing::TempDir here, data, outbound;
   for (const char* command : {"export", "import", "standings"}) {

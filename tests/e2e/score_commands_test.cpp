@@ -62,6 +62,33 @@ TEST(ScoreCommandsProgram, RemoveScoreWithAndWithoutAConfiguration) {
   EXPECT_EQ(here.read("BULL.TXT").find("CHEATER"), std::string::npos);
 }
 
+// Run from the sysop's shell without QUORVAN_DATA, a missing table says where it was looked
+// for and how to point the command at the package's data directory; given QUORVAN_DATA, the
+// message names that directory alone.
+TEST(ScoreCommandsProgram, AMissingTableSaysWhereItWasLookedForAndWhereToLook) {
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--scores"}, std::vector<std::string>{"--remove-score", "1"}}) {
+    testing::TempDir here;
+    Finished bare = runProgram(here.path(), words);
+    EXPECT_EQ(exitCode(bare), 1) << words[0];
+    EXPECT_EQ(bare.out, "");
+    EXPECT_EQ(bare.err.rfind("quorvan: no high-score table at ./VESKAR.PLR\nquorvan: ", 0), 0u)
+        << bare.err;
+    EXPECT_NE(bare.err.find("QUORVAN_DATA is not set, so only the working directory (" +
+                            std::filesystem::canonical(here.path()).string() + ") was looked in"),
+              std::string::npos)
+        << bare.err;
+    const std::string rerun = "QUORVAN_DATA=/var/games/quorvan quorvan " + words[0];
+    EXPECT_NE(bare.err.find(rerun), std::string::npos) << bare.err;
+    EXPECT_TRUE(std::filesystem::is_empty(here.path()));
+
+    testing::TempDir data;
+    Finished pointed = runProgram(here.path(), words, {{"QUORVAN_DATA", data.path()}});
+    EXPECT_EQ(exitCode(pointed), 1);
+    EXPECT_EQ(pointed.err, "quorvan: no high-score table at " + data.path() + "/VESKAR.PLR\n");
+  }
+}
+
 TEST(ScoreCommandsProgram, RefusalsExitNonZeroAndChangeNothing) {
   struct Case {
     const char* what;
