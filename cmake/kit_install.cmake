@@ -26,6 +26,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/dist/QuorvanKitConfig.cmake
 # The pkg-config file names the prefix from its own directory: as many steps up as the
 # library directory is deep.
 file(RELATIVE_PATH QUORVAN_KIT_PC_TO_PREFIX /prefix/${QUORVAN_KIT_PKGCONFIGDIR} /prefix)
+string(REGEX REPLACE "/$" "" QUORVAN_KIT_PC_TO_PREFIX "${QUORVAN_KIT_PC_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/dist/quorvan-kit.pc.in
                ${PROJECT_BINARY_DIR}/kit/quorvan-kit.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kit/quorvan-kit.pc DESTINATION ${QUORVAN_KIT_PKGCONFIGDIR}
