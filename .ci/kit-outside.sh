@@ -17,9 +17,12 @@ step() { echo "--- $1: $(($(date +%s%N) / 1000000 - started)) ms"; }
 started=$(($(date +%s%N) / 1000000))
 DESTDIR=$staging cmake --install "$build" --prefix /usr >/dev/null
 step "installed into a staging tree"
+# The library's directory is /usr/lib or Debian's multiarch one below it.
+library=$(find "$staging/usr/lib" -name libquorvan-kit.a)
+pkg_config_path=$(dirname "$library")/pkgconfig
 headers=("$staging"/usr/include/quorvan/*.h)
 echo "the installed face: ${#headers[@]} headers, $(cat "${headers[@]}" | wc -l) lines;" \
-  "libquorvan-kit.a $(du -k "$staging/usr/lib/libquorvan-kit.a" | cut -f1) KiB"
+  "libquorvan-kit.a $(du -k "$library" | cut -f1) KiB"
 
 # Built with CMake, found through the staging tree's prefix. No compiler cache: this is the
 # cold build an author's first build is.
@@ -34,10 +37,10 @@ step "built with CMake (configure and build, cold)"
 # tree from where it lies.
 cp -r examples/hello_door "$work/with-pkg-config"
 started=$(($(date +%s%N) / 1000000))
-PKG_CONFIG_PATH=$staging/usr/lib/pkgconfig make -s -C "$work/with-pkg-config" >/dev/null
+PKG_CONFIG_PATH=$pkg_config_path make -s -C "$work/with-pkg-config" >/dev/null
 step "built with pkg-config (cold)"
-pkg_config_flags=$(PKG_CONFIG_PATH=$staging/usr/lib/pkgconfig pkg-config --cflags --libs quorvan-kit)
-[[ $pkg_config_flags == *"$staging/usr/lib/pkgconfig/../../include"* ]]
+pkg_config_flags=$(PKG_CONFIG_PATH=$pkg_config_path pkg-config --cflags --libs quorvan-kit)
+[[ $pkg_config_flags == *"$pkg_config_path/"*"/include"* ]]
 [[ $pkg_config_flags != *"$tree"* ]]
 
 # Run as a BBS runs it: a DOOR.SYS named by door.cfg, the caller's connection on standard

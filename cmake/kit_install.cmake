@@ -4,14 +4,31 @@
 # Both descriptions find the files relative to themselves, so the tree works from any
 # prefix and from a staging directory (DESTDIR) as well.
 
+# On a machine with a multiarch library directory the kit goes there under any prefix (the
+# package's /usr as well as make install's): a static library is the machine's own, and
+# pkg-config and CMake search there first.
+set(QUORVAN_KIT_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+if(CMAKE_LIBRARY_ARCHITECTURE AND CMAKE_INSTALL_LIBDIR STREQUAL "lib")
+  set(QUORVAN_KIT_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE})
+endif()
 set(QUORVAN_KIT_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/libquorvan-kit-dev)
-set(QUORVAN_KIT_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/QuorvanKit)
-set(QUORVAN_KIT_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+set(QUORVAN_KIT_CMAKEDIR ${QUORVAN_KIT_LIBDIR}/cmake/QuorvanKit)
+set(QUORVAN_KIT_PKGCONFIGDIR ${QUORVAN_KIT_LIBDIR}/pkgconfig)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/quorvan
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT kit_dev FILES_MATCHING PATTERN "*.h")
 install(TARGETS quorvan_kit_library EXPORT QuorvanKitTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT kit_dev)
+        ARCHIVE DESTINATION ${QUORVAN_KIT_LIBDIR} COMPONENT kit_dev)
+# The package strips the library's debugging information and the compiler's notes, as it
+# strips the programs.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug --remove-section=.comment
+                            --remove-section=.note --enable-deterministic-archives
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUORVAN_KIT_LIBDIR}/libquorvan-kit.a\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+" COMPONENT kit_dev)
 install(EXPORT QuorvanKitTargets NAMESPACE QuorvanKit:: DESTINATION ${QUORVAN_KIT_CMAKEDIR}
         COMPONENT kit_dev)
 
