@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The kit as a door author has it: installed from the build into a staging tree under /usr,
 # the example door copied out of the tree and built against it with CMake and with
-# pkg-config, and one of the two run as a BBS runs a door.
+# pkg-config, and one of the two run as a BBS runs a door; and the tree taken into a door's
+# own project with add_subdirectory().
 #
 #   .ci/kit-outside.sh [build directory]      (default build; the build is already made)
 set -euo pipefail
@@ -9,7 +10,11 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 tree=$PWD
 
-work=$(mktemp -d)
+# The work lies at the same place in every build, so that the compiler cache knows the
+# subproject's files from the last run (the example door is built without it).
+work=$(realpath "$build")/kit-outside
+rm -rf "$work"
+mkdir "$work"
 trap 'rm -rf "$work"' EXIT
 staging=$work/staging
 step() { echo "--- $1: $(($(date +%s%N) / 1000000 - started)) ms"; }
@@ -41,7 +46,7 @@ PKG_CONFIG_PATH=$pkg_config_path make -s -C "$work/with-pkg-config" >/dev/null
 step "built with pkg-config (cold)"
 pkg_config_flags=$(PKG_CONFIG_PATH=$pkg_config_path pkg-config --cflags --libs quorvan-kit)
 [[ $pkg_config_flags == *"$pkg_config_path/"*"/include"* ]]
-[[ $pkg_config_flags != *"$tree"* ]]
+[[ $pkg_config_flags != *"$tree/include"* ]]
 
 # Run as a BBS runs it: a DOOR.SYS named by door.cfg, the caller's connection on standard
 # input and output (/FD, a socket pair), one answer typed. It exits 0 having written the
@@ -60,3 +65,13 @@ grep -q "So it is blue." "$node/said"
 [[ -n $(find "$node/DOOR.SYS" -newermt 2001-01-01) ]]
 "$work/with-pkg-config/hello_door" --version | grep -q "^hello_door 1.0$"
 echo "the example door built outside the tree both ways, ran and wrote DOOR.SYS back"
+
+# The tree as a subproject: only the door and the kit's layers under it are built.
+cp -r tests/subproject "$work/subproject"
+started=$(($(date +%s%N) / 1000000))
+cmake -S "$work/subproject" -B "$work/subproject/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DQUORVAN_TREE="$tree" >/dev/null
+cmake --build "$work/subproject/build" --target door >/dev/null
+step "built a door on the tree as a subproject"
+"$work/subproject/build/door" --version | grep -q "^hello_door 1.0$"
+[[ ! -e $work/subproject/build/quorvan/quorvan ]]
