@@ -45,15 +45,18 @@ test: test-packages configure
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) $(CTEST_FLAGS)
 
-# The programs, their manual pages, the sysop guide and the samples under PREFIX (DESTDIR is
-# honoured, as cmake --install does).
+# The programs, their manual pages, the sysop guide and the samples under PREFIX, and the
+# kit for door authors: its headers, libquorvan-kit.a, its pkg-config file and CMake package
+# (DESTDIR is honoured, as cmake --install does).
+INSTALLED_TARGETS := quorvan quorvan-league quorvan_kit_library
 install: play-packages configure
-	cmake --build $(BUILD) -j $(JOBS) --target quorvan quorvan-league
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The same as a Debian package: $(BUILD)/quorvan_<version>_<arch>.deb
+# The same as Debian packages: $(BUILD)/quorvan_<version>_<arch>.deb, and the kit's
+# $(BUILD)/libquorvan-kit-dev_<version>_<arch>.deb
 deb: play-packages configure
-	cmake --build $(BUILD) -j $(JOBS) --target quorvan quorvan-league
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS)
 	cd $(BUILD) && cpack -G DEB
 
 clean:

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The kit as a door author has it: installed from the build into a staging tree under /usr,
+# the example door copied out of the tree and built against it with CMake and with
+# pkg-config, and one of the two run as a BBS runs a door; and the tree taken into a door's
+# own project with add_subdirectory().
+#
+#   .ci/kit-outside.sh [build directory]      (default build; the build is already made)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+tree=$PWD
+
+# The work lies at the same place in every build, so that the compiler cache knows the
+# subproject's files from the last run (the example door is built without it).
+work=$(realpath "$build")/kit-outside
+rm -rf "$work"
+mkdir "$work"
+trap 'rm -rf "$work"' EXIT
+staging=$work/staging
+step() { echo "--- $1: $(($(date +%s%N) / 1000000 - started)) ms"; }
+
+started=$(($(date +%s%N) / 1000000))
+DESTDIR=$staging cmake --install "$build" --prefix /usr >/dev/null
+step "installed into a staging tree"
+# The library's directory is /usr/lib or Debian's multiarch one below it.
+library=$(find "$staging/usr/lib" -name libquorvan-kit.a)
+pkg_config_path=$(dirname "$library")/pkgconfig
+headers=("$staging"/usr/include/quorvan/*.h)
+echo "the installed face: ${#headers[@]} headers, $(cat "${headers[@]}" | wc -l) lines;" \
+  "libquorvan-kit.a $(du -k "$library" | cut -f1) KiB"
+
+# Built with CMake, found through the staging tree's prefix. No compiler cache: this is the
+# cold build an author's first build is.
+cp -r examples/hello_door "$work/with-cmake"
+started=$(($(date +%s%N) / 1000000))
+cmake -S "$work/with-cmake" -B "$work/with-cmake/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$staging/usr" >/dev/null
+cmake --build "$work/with-cmake/build" >/dev/null
+step "built with CMake (configure and build, cold)"
+
+# Built with pkg-config alone, its file found in the staging tree and naming the staging
+# tree from where it lies.
+cp -r examples/hello_door "$work/with-pkg-config"
+started=$(($(date +%s%N) / 1000000))
+PKG_CONFIG_PATH=$pkg_config_path make -s -C "$work/with-pkg-config" >/dev/null
+step "built with pkg-config (cold)"
+pkg_config_flags=$(PKG_CONFIG_PATH=$pkg_config_path pkg-config --cflags --libs quorvan-kit)
+[[ $pkg_config_flags == *"$pkg_config_path/"*"/include"* ]]
+[[ $pkg_config_flags != *"$tree/include"* ]]
+
+# Run as a BBS runs it: a DOOR.SYS named by door.cfg, the caller's connection on standard
+# input and output (/FD, a socket pair), one answer typed. It exits 0 having written the
+# drop file back.
+node=$work/node1
+mkdir "$node"
+cp dist/DOOR.SYS.sample "$node/DOOR.SYS"
+touch -d '2000-01-01' "$node/DOOR.SYS"
+printf '%s\n' "$node/DOOR.SYS" "Staging BBS" Sam Sysop >"$node/door.cfg"
+started=$(($(date +%s%N) / 1000000))
+(cd "$node" && QUORVAN_DATA=$node "$tree/.ci/run-door-as-bbs.py" "favourite colour? " $'blue\r' \
+  "$work/with-cmake/build/hello_door" door.cfg /FD >said)
+step "ran under a DOOR.SYS"
+grep -q "Hello, JOHN, and welcome to Staging BBS." "$node/said"
+grep -q "So it is blue." "$node/said"
+[[ -n $(find "$node/DOOR.SYS" -newermt 2001-01-01) ]]
+"$work/with-pkg-config/hello_door" --version | grep -q "^hello_door 1.0$"
+echo "the example door built outside the tree both ways, ran and wrote DOOR.SYS back"
+
+# The tree as a subproject: only the door and the kit's layers under it are built.
+cp -r tests/subproject "$work/subproject"
+started=$(($(date +%s%N) / 1000000))
+cmake -S "$work/subproject" -B "$work/subproject/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DQUORVAN_TREE="$tree" >/dev/null
+cmake --build "$work/subproject/build" --target door >/dev/null
+step "built a door on the tree as a subproject"
+"$work/subproject/build/door" --version | grep -q "^hello_door 1.0$"
+[[ ! -e $work/subproject/build/quorvan/quorvan ]]
