@@ -77,6 +77,8 @@ class LineEditor {
   // Writes `count` characters of the entry from the cursor on; the cursor moves past them.
   void showFromCursor(std::size_t count) {
     const std::string part = text_.substr(cursor_, count);
+    if (part.empty())
+      return;
     displayText(output_, {.text = ask_.masked ? std::string(part.size(), '*') : part,
                           .foreground = ask_.echoForeground});
     cursor_ += part.size();

@@ -53,10 +53,10 @@ void show(Session& session, std::string_view text, Colour colour, bool lineEnd,
 }
 
 // The page length the drop file gives, when it is a terminal's height at all.
+constexpr int kMostRows = 200;
 int terminalRows(const CallerRecord& caller) {
   constexpr int kLeast = 10;
-  constexpr int kMost = 200;
-  return caller.pageLength >= kLeast && caller.pageLength <= kMost ? caller.pageLength : 24;
+  return caller.pageLength >= kLeast && caller.pageLength <= kMostRows ? caller.pageLength : 24;
 }
 
 // Starts the next text on a line of its own.
@@ -137,7 +137,8 @@ void Door::placeCursor(int row, int column) {
   Session& session = impl_->session();
   if (!session.caller.ansiOn)
     return;
-  row = std::clamp(row, 1, terminalRows(session.caller));
+  // The terminal keeps the cursor on its screen; the drop file may not know its height.
+  row = std::clamp(row, 1, kMostRows);
   column = std::clamp(column, 1, 80);
   session.output.send("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
   // The sysop's screen and the model have rows 1-23 for the door's text.

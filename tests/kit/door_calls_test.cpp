@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <regex>
 #include <string>
 
 #include "kit/door_impl.h"
@@ -15,6 +16,12 @@ namespace {
 using kit::Colour;
 using kit::Keypress;
 using Name = kit::Keypress::Name;
+
+// What was sent, without the colours.
+std::string withoutColours(const std::string& sent) {
+  static const std::regex colours("\x1b\\[[0-9;]*m");
+  return std::regex_replace(sent, colours, "");
+}
 
 class DoorCallsTest : public DoorTest {
  protected:
@@ -39,8 +46,9 @@ TEST_F(DoorCallsTest, LinesScrollOnAnyHeightWithOneLineEndEach) {
     std::string sent = rig.line.takeSent();
     // No cursor placing pins a line to a row; without the colours it is the text itself.
     EXPECT_EQ(sent.find('f'), std::string::npos) << ansi;
-    if (!ansi)
+    if (!ansi) {
       EXPECT_EQ(sent, expected);
+    }
   }
 }
 
@@ -60,11 +68,12 @@ TEST_F(DoorCallsTest, PromptsEndTheirLine) {
     rig.line.type("\r");
     door.pause();
     door.say("after");
-    EXPECT_TRUE(rig.line.sent().ends_with("Continue \r\nafter\r\n")) << rig.line.sent();
+    EXPECT_TRUE(withoutColours(rig.line.sent()).ends_with("Continue \r\nafter\r\n"))
+        << rig.line.sent();
     rig.line.takeSent();
     EXPECT_EQ(door.ask({.prompt = "? ", .timeoutSeconds = 2}), std::nullopt);
     door.say("after");
-    EXPECT_TRUE(rig.line.sent().ends_with("? \r\nafter\r\n")) << rig.line.sent();
+    EXPECT_TRUE(withoutColours(rig.line.sent()).ends_with("? \r\nafter\r\n")) << rig.line.sent();
   }
 }
 
@@ -74,15 +83,14 @@ TEST_F(DoorCallsTest, TheCallersEditingKeysActOnTheLine) {
     const char* answer;
   };
   const Case cases[] = {
-      {"abd\x1b[Dc\r", "abcd"},                      // Left, then typed in the middle
-      {"bcd\x1b[HA\x1b[F!\r", "Abcd!"},              // Home, End
-      {"abcd\x1b[D\x1b[D\x1b[3~\r", "abd"},          // Delete at the cursor
-      {"abcd\x1b[D\x1b[D\x7f\r", "acd"},             // backspace before it
+      {"abd\x1b[Dc\r", "abcd"},                        // Left, then typed in the middle
+      {"bcd\x1b[HA\x1b[F!\r", "Abcd!"},                // Home, End
+      {"abcd\x1b[D\x1b[D\x1b[3~\r", "abd"},            // Delete at the cursor
+      {"abcd\x1b[D\x1b[D\x7f\r", "acd"},               // backspace before it
       {"ab\x1b[D\x1b[D\x1b[D\x1b[C\x1b[CX\r", "abX"},  // no further than the line's ends
-      {"x\x1b[A\x1b[B\x1bOP\r", "x"},                // other keys are no text
+      {"x\x1b[A\x1b[B\x1bOP\r", "x"},                  // other keys are no text
   };
   for (const Case& c : cases) {
-    kitCaller(false);
     rig.line.type(c.typed);
     EXPECT_EQ(door.ask({.prompt = "? "}), c.answer) << c.typed;
     // The caller's screen shows the line as it was answered.
@@ -96,7 +104,7 @@ TEST_F(DoorCallsTest, AMaskedAnswerShowsStars) {
   rig.line.type("secret\r");
   EXPECT_EQ(door.ask({.prompt = "Password: ", .masked = true}), "secret");
   EXPECT_EQ(rig.line.sent().find("secret"), std::string::npos) << rig.line.sent();
-  EXPECT_NE(rig.line.sent().find("******"), std::string::npos) << rig.line.sent();
+  EXPECT_NE(withoutColours(rig.line.sent()).find("******"), std::string::npos) << rig.line.sent();
 }
 
 TEST_F(DoorCallsTest, KeysComeOneACallAsTheirNames) {
@@ -137,8 +145,8 @@ TEST_F(DoorCallsTest, NoKeyInTimeIsNoKey) {
 
 TEST_F(DoorCallsTest, AMenuReturnsTheChosenItemsKey) {
   rig.line.type("x\x1b[Ab");
-  const char chosen = door.menu({.title = "Main",
-                                 .items = {{.key = 'A', .text = "Attack"}, {'B', "Bank"}}});
+  const char chosen =
+      door.menu({.title = "Main", .items = {{.key = 'A', .text = "Attack"}, {'B', "Bank"}}});
   EXPECT_EQ(chosen, 'B');
   const std::string sent = rig.line.sent();
   EXPECT_NE(sent.find("Main"), std::string::npos);
@@ -173,6 +181,7 @@ TEST_F(DoorCallsTest, AnsiArtGoesAsItIsToAnAnsiTerminalAndWithoutItsSequencesToA
 }
 
 TEST_F(DoorCallsTest, TheScreenCallsPlaceAndColourOnAnAnsiTerminalOnly) {
+  // Below row 24: the door's text is not kept to the sysop's rows on a taller terminal.
   door.placeCursor(30, 5);
   door.write("x", Colour::kYellow, Colour::kBlue);
   const std::string ansi = rig.line.takeSent();
