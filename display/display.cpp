@@ -162,21 +162,35 @@ std::pair<int, int> placeOf(const CallerOutput& output, const DisplayArgs& args,
   return {row, column};
 }
 
-// Flowing text placed at the cursor goes where the terminal's cursor is: placing it would
-// pin it to the model's rows 1-23 on a taller terminal.
-bool placesCursor(const CallerOutput& output, const DisplayArgs& args) {
-  return !output.flowingText() || args.row != 0 || args.column != 0 || args.centre;
+// How the cursor is placed for a text. Flowing text stays on the terminal's own row, which
+// on a taller terminal is not the model's: placing it there would pin it to rows 1-23.
+enum class Placing { kNone, kColumn, kRowAndColumn };
+Placing placingOf(const CallerOutput& output, const DisplayArgs& args) {
+  if (!output.flowingText() || args.row != 0)
+    return Placing::kRowAndColumn;
+  return args.column != 0 || args.centre ? Placing::kColumn : Placing::kNone;
 }
 
-// An ANSI terminal gets the cursor placed (unless the text flows) and the coloured form
+std::string cursorPlacing(Placing placing, int row, int column) {
+  switch (placing) {
+    case Placing::kRowAndColumn:
+      return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f";
+    case Placing::kColumn:
+      return column > 1 ? "\r\x1b[" + std::to_string(column - 1) + "C" : "\r";
+    case Placing::kNone:
+      break;
+  }
+  return "";
+}
+
+// An ANSI terminal gets the cursor placed (as the text flows or not) and the coloured form
 // (the plain one without colour), then the colours reset; any other terminal the plain
 // form alone.
-std::string outputFor(const CallerRecord& caller, bool place, int row, int column,
+std::string outputFor(const CallerRecord& caller, Placing placing, int row, int column,
                       const MarkedText& forms) {
   if (!caller.ansiOn)
     return forms.plain;
-  std::string output =
-      place ? "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f" : "";
+  std::string output = cursorPlacing(placing, row, column);
   output += caller.colourOn ? forms.coloured : forms.plain;
   output += kReset;
   return output;
@@ -227,7 +241,7 @@ std::string displayText(CallerOutput& output, const DisplayArgs& args) {
   MarkedText forms = translateMarkers(caller, text, options);
   const auto [row, column] = placeOf(output, args, forms.plain.size());
   output.moveTo(row, column);
-  std::string bytes = outputFor(caller, placesCursor(output, args), row, column, forms);
+  std::string bytes = outputFor(caller, placingOf(output, args), row, column, forms);
 
   // The caller first (the bell goes to the caller only): while a frame's drawing is
   // condensed, what the shadow grid shows before these bytes is what the caller has.

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cctype>
 
-#include "display/clear.h"
 #include "display/display.h"
 #include "display/status_line.h"
 #include "kit/ask_line.h"
 #include "kit/door_impl.h"
 #include "kit/key_wait.h"
 #include "kit/keypress_of.h"
+#include "kit/kit_start.h"
 #include "kit/show_file.h"
 #include "platform/files.h"
 #include "terminal/printable_name.h"
@@ -126,11 +126,7 @@ void Door::write(std::string_view text, Colour colour, Colour background) {
 }
 
 void Door::clearScreen() {
-  Session& session = impl_->session();
-  quorvan::clearScreen(session, 0);
-  // Not every terminal puts the cursor home when it clears.
-  if (session.caller.ansiOn && session.output.reachesCaller())
-    session.output.send("\x1b[H");
+  clearTheScreen(impl_->session());
 }
 
 void Door::placeCursor(int row, int column) {

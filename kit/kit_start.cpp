@@ -1,5 +1,6 @@
 #include "kit/kit_start.h"
 
+#include "display/clear.h"
 #include "session/visit_start.h"
 #include "visit/charset_probe.h"
 #include "visit/start.h"
@@ -20,6 +21,13 @@ void takeGraphics(VisitStart& start) {
 
 }  // namespace
 
+void clearTheScreen(Session& session) {
+  clearScreen(session, 0);
+  // Not every terminal puts the cursor home when it clears.
+  if (session.caller.ansiOn && session.output.reachesCaller())
+    session.output.send("\x1b[H");
+}
+
 void startKitVisit(Session& session, const std::vector<std::string>& words,
                    const std::string& title) {
   auto settings = [&](VisitConfig& config) {
@@ -31,6 +39,7 @@ void startKitVisit(Session& session, const std::vector<std::string>& words,
     takeGraphics(start);
     chooseCharacterSet(start);
     start.session().output.setFlowingText(true);
+    clearTheScreen(start.session());
   };
   startVisit(session, words, {.settings = settings, .lineOpen = lineOpen});
 }

@@ -52,6 +52,19 @@ TEST_F(DoorCallsTest, LinesScrollOnAnyHeightWithOneLineEndEach) {
   }
 }
 
+TEST_F(DoorCallsTest, TheGoodbyeFollowsTheTextOnAnyHeight) {
+  rig.config().gameTitle = "Kit Door";
+  for (int line = 1; line <= 40; ++line)
+    door.say("line " + std::to_string(line));
+  rig.line.takeSent();
+  EXPECT_TRUE(ends([&] { door.finish(); }));
+  const std::string sent = rig.line.sent();
+  // Centred on the terminal's own row: no row is named.
+  EXPECT_FALSE(std::regex_search(sent, std::regex("\x1b\\[[0-9]+;[0-9]+[fH]"))) << sent;
+  EXPECT_NE(withoutColours(sent).find("\r\x1b[25CThank you for using Kit Door"), std::string::npos)
+      << sent;
+}
+
 TEST_F(DoorCallsTest, ALongLineWrapsAndTheNextStartsBelowIt) {
   door.clearScreen();
   door.say(std::string(100, 'a'));
