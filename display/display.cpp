@@ -162,15 +162,51 @@ std::pair<int, int> placeOf(const CallerOutput& output, const DisplayArgs& args,
   return {row, column};
 }
 
-// An ANSI terminal gets the cursor placed and the coloured form (the plain one without
-// colour), then the colours reset; any other terminal the plain form alone.
-std::string outputFor(const CallerRecord& caller, int row, int column, const MarkedText& forms) {
+// How the cursor is placed for a text. Flowing text stays on the terminal's own row, which
+// on a taller terminal is not the model's: placing it there would pin it to rows 1-23.
+enum class Placing { kNone, kColumn, kRowAndColumn };
+Placing placingOf(const CallerOutput& output, const DisplayArgs& args) {
+  if (!output.flowingText() || args.row != 0)
+    return Placing::kRowAndColumn;
+  return args.column != 0 || args.centre ? Placing::kColumn : Placing::kNone;
+}
+
+std::string cursorPlacing(Placing placing, int row, int column) {
+  switch (placing) {
+    case Placing::kRowAndColumn:
+      return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f";
+    case Placing::kColumn:
+      return column > 1 ? "\r\x1b[" + std::to_string(column - 1) + "C" : "\r";
+    case Placing::kNone:
+      break;
+  }
+  return "";
+}
+
+// An ANSI terminal gets the cursor placed (as the text flows or not) and the coloured form
+// (the plain one without colour), then the colours reset; any other terminal the plain
+// form alone.
+std::string outputFor(const CallerRecord& caller, Placing placing, int row, int column,
+                      const MarkedText& forms) {
   if (!caller.ansiOn)
     return forms.plain;
-  std::string output = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f";
+  std::string output = cursorPlacing(placing, row, column);
   output += caller.colourOn ? forms.coloured : forms.plain;
   output += kReset;
   return output;
+}
+
+// The column moves past the text, never beyond 80. Flowing text wraps at column 80 as the
+// terminal wraps it, the rows it takes counted within the model's rows 1-23.
+void moveAfter(CallerOutput& output, int row, int column, std::size_t length) {
+  const std::size_t end = static_cast<std::size_t>(column) - 1 + length;
+  if (!output.flowingText() || end <= 80) {
+    output.moveTo(row, static_cast<int>(std::min<std::size_t>(80, end + 1)));
+    return;
+  }
+  const auto lastRow = static_cast<std::size_t>(row) + (end - 1) / 80;
+  const auto lastColumn = std::min<std::size_t>(80, (end - 1) % 80 + 2);
+  output.moveTo(static_cast<int>(std::min<std::size_t>(23, lastRow)), static_cast<int>(lastColumn));
 }
 
 }  // namespace
@@ -205,7 +241,7 @@ std::string displayText(CallerOutput& output, const DisplayArgs& args) {
   MarkedText forms = translateMarkers(caller, text, options);
   const auto [row, column] = placeOf(output, args, forms.plain.size());
   output.moveTo(row, column);
-  std::string bytes = outputFor(caller, row, column, forms);
+  std::string bytes = outputFor(caller, placingOf(output, args), row, column, forms);
 
   // The caller first (the bell goes to the caller only): while a frame's drawing is
   // condensed, what the shadow grid shows before these bytes is what the caller has.
@@ -214,9 +250,7 @@ std::string displayText(CallerOutput& output, const DisplayArgs& args) {
   output.placeLocalCursor(row, column);
   output.writeLocal(bytes);
 
-  // The column moves past the text, never beyond 80.
-  output.moveTo(row, static_cast<int>(std::min<std::size_t>(
-                         80, static_cast<std::size_t>(column) + forms.plain.size())));
+  moveAfter(output, row, column, forms.plain.size());
   if (args.lineEnd)
     newLines(output, 1);
   // Local output that does not come through here is white on black.
@@ -232,8 +266,9 @@ void newLines(CallerOutput& output, int count) {
     output.send("\r\n");
     output.writeLocal("\r\n");
     if (output.row() + 1 > 23) {
-      // The caller's screen scrolls one more line here, except right after a bare ENTER.
-      if (!output.afterBareEnter())
+      // The caller's screen scrolls one more line here, except right after a bare ENTER
+      // or when the text flows (the terminal's own line end is all it takes).
+      if (!output.afterBareEnter() && !output.flowingText())
         output.send("\r\n");
       output.moveTo(23, output.column());
     } else {

@@ -1,7 +1,12 @@
 #pragma once
 // What a door object stands on: the session of the visit it runs in. Door's calls are a
 // thin layer over the door's own routines (displayText, inputLine, pauseForKey,
-// drawStatusLine, endVisit), so only the kit's sources follow them when they change.
+// drawStatusLine, endVisit) and the kit's own (kit/*.h), so only the kit's sources follow them when
+// they change.
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "quorvan/door.h"
 #include "session/session.h"
 
@@ -11,9 +16,19 @@ class Door::Impl {
  public:
   explicit Impl(Session& session) : session_(session) {}
   Session& session() { return session_; }
+  // The configuration file's lines after the kit's own, read once.
+  const std::vector<std::string>& configurationLines() {
+    if (!configurationLines_) {
+      configurationLines_.emplace();
+      while (auto line = session_.configFile.take())
+        configurationLines_->push_back(std::move(*line));
+    }
+    return *configurationLines_;
+  }
 
  private:
   Session& session_;
+  std::optional<std::vector<std::string>> configurationLines_;
 };
 
 }  // namespace quorvan::kit

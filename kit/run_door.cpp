@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "visit/unexpected_fault.h"
 #include "kit/handed_caller.h"
+#include "line/line_factory.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/console_factory.h"
@@ -23,8 +23,8 @@
 #include "platform/signals.h"
 #include "platform/standard_streams.h"
 #include "platform/system_log.h"
-#include "line/line_factory.h"
 #include "session/session_end.h"
+#include "visit/unexpected_fault.h"
 
 namespace quorvan {
 

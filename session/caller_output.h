@@ -38,6 +38,13 @@ class CallerOutput {
   bool takeShowAsTyped();
   bool showsNextAsTyped() const { return showAsTyped_; }
 
+  // Text placed at the cursor flows as the terminal's own lines do: no cursor placing, a
+  // line longer than 80 columns wraps on the terminal, and a line end is one line down on
+  // any height (no extra line at row 23). A door that draws whole screens of 24 rows (the
+  // game) leaves it off; the kit's start turns it on for doors that write line by line.
+  void setFlowingText(bool on) { flowingText_ = on; }
+  bool flowingText() const { return flowingText_; }
+
   // The last thing read from the keyboard was a bare ENTER: the caller's screen then
   // scrolls one line less at the bottom row.
   void setAfterBareEnter(bool after) { afterBareEnter_ = after; }
@@ -122,6 +129,7 @@ class CallerOutput {
   bool showAsTyped_ = false;
   bool afterBareEnter_ = false;
   bool muted_ = false;
+  bool flowingText_ = false;
 };
 
 }  // namespace quorvan

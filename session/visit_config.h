@@ -17,6 +17,9 @@ struct VisitConfig {
   std::string titleSuffix;
   std::int16_t inactivityLimit = 300;  // seconds without a key before the caller is let go
   bool ripProbe = false;               // ask the caller's terminal whether it speaks RIPscrip
+  // A "*" from a connection handed over with /FD is no key (the game's rule); a door that
+  // takes every key as typed turns it off.
+  bool dropStarsOnHandedConnection = true;
 
   // The command line: the words after the program name as given, and the command tail
   // (the words joined by blanks, upper-cased).

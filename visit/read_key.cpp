@@ -25,7 +25,8 @@ Keyboard::CallerBytes callerLine(const Session& session, Sequences sequences) {
   return Keyboard::CallerBytes{
       .sequences = sequences,
       .utf8 = session.caller.utf8,
-      .dropStars = session.config.lineKind == LineKind::kInheritedConnection};
+      .dropStars = session.config.dropStarsOnHandedConnection &&
+                   session.config.lineKind == LineKind::kInheritedConnection};
 }
 
 void checkCallerLine(Session& session) {

@@ -20,7 +20,7 @@ Keyboard::CallerBytes callerLine(const Session& session, Sequences sequences);
 // whatever the carrier watch is set to.
 void checkCallerLine(Session& session);
 // One key from the caller, or none when none waits (a NUL counts as none; on a connection
-// handed over with /FD a "*" is dropped).
+// handed over with /FD a "*" is dropped unless the door's settings keep it).
 Key readRemoteKey(Session& session, Sequences sequences);
 // One key from the sysop's console, or none.
 Key readLocalKey(Session& session);

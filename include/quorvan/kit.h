@@ -10,4 +10,5 @@
 //   }
 #include "quorvan/colour.h"
 #include "quorvan/door.h"
+#include "quorvan/keypress.h"
 #include "quorvan/run.h"
