@@ -60,8 +60,11 @@ started=$(($(date +%s%N) / 1000000))
 (cd "$node" && QUORVAN_DATA=$node "$tree/.ci/run-door-as-bbs.py" "favourite colour? " $'blue\r' \
   "$work/with-cmake/build/hello_door" door.cfg /FD >said)
 step "ran under a DOOR.SYS"
-grep -q "Hello, JOHN, and welcome to Staging BBS." "$node/said"
-grep -q "So it is blue." "$node/said"
+# DOOR.SYS says the caller takes colour: the text is read without its colour sequences.
+sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$node/said" >"$node/text"
+grep -q "Hello, JOHN, and welcome to Staging BBS." "$node/text"
+grep -q "So it is blue." "$node/text"
+grep -q $'\x1b\[1;31;40mJOHN' "$node/said"
 [[ -n $(find "$node/DOOR.SYS" -newermt 2001-01-01) ]]
 "$work/with-pkg-config/hello_door" --version | grep -q "^hello_door 1.0$"
 echo "the example door built outside the tree both ways, ran and wrote DOOR.SYS back"
