@@ -64,6 +64,13 @@ std::string checkValue(const std::string& key, const std::string& value) {
     return value.size() > kMaxMembersLength ? "is too long" : "";
   if (key == "board")
     return value.size() > kMaxMembersLength ? "is too long" : "";
+  if (key == "bad_days") {
+    const std::optional<std::uint64_t> days = parseDigits(value, 4);
+    return days && *days >= 1 && *days <= LeagueConfig::kMostBadDays
+               ? ""
+               : "must be a whole number of days from 1 to " +
+                     std::to_string(LeagueConfig::kMostBadDays);
+  }
   if (key == "address" || key == "hub")
     return parseFtnAddress(value) ? "" : "\"" + value + "\" is not an address zone:net/node";
   if (value.size() > kMaxPathLength)
@@ -148,9 +155,9 @@ LeagueConfigRead readLeagueConfig(const std::string& dataDirectory) {
       return malformed({number, key, "holds a control byte"});
     if (equals == std::string::npos)
       return malformed({number, "", "is not a line key = value"});
-    static const char* const kKeys[] = {"league",        "address",       "bbs",     "hub",
-                                        "outbound",      "inbound",       "members", "board",
-                                        "bulletin_ansi", "bulletin_plain"};
+    static const char* const kKeys[] = {"league",        "address",        "bbs",     "hub",
+                                        "outbound",      "inbound",        "members", "board",
+                                        "bulletin_ansi", "bulletin_plain", "bad_days"};
     if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
       return malformed({number, key, "is not a setting of league.cfg"});
     // The roster names each member on a line of its own.
@@ -187,6 +194,8 @@ LeagueConfigRead readLeagueConfig(const std::string& dataDirectory) {
     config.bulletinAnsi = values["bulletin_ansi"].first;
   if (values.count("bulletin_plain") != 0)
     config.bulletinPlain = values["bulletin_plain"].first;
+  if (values.count("bad_days") != 0)
+    config.badDays = static_cast<int>(*parseDigits(values["bad_days"].first, 4));
 
   if (!config.isHub()) {
     if (values.count("members") != 0)

@@ -29,6 +29,10 @@ struct LeagueConfig {
   // The hub: the names the roster gives members ("board = 2:5020/2 Member One").
   std::vector<std::pair<FtnAddress, std::string>> boardNames;
   std::string bulletinAnsi, bulletinPlain;  // "" = not written
+  // How long a refused packet is kept in LEAGUE.BAD before an import removes it.
+  int badDays = kDefaultBadDays;
+  static constexpr int kDefaultBadDays = 30;
+  static constexpr int kMostBadDays = 3650;
   bool isHub() const { return address == hub; }
   // The name the games of the board at `board` are shown under: this board's own name,
   // the roster's name for a member, else the member's address. Never a name a member

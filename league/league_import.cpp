@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <optional>
 
 #include "league/exchange_steps.h"
 #include "league/league_exchange.h"
@@ -90,6 +91,7 @@ class ImportRun {
     }
     if (result_.notes.empty())
       result_.notes.push_back("no packets in " + config_.inbound);
+    removeOldSetAside();
     if (std::string problem = writeBulletins(config_, data_, files_); !problem.empty())
       return failedWith(result_, problem);
     return result_;
@@ -216,6 +218,35 @@ class ImportRun {
       return;
     }
     log(name, why + "; could not be moved aside: " + errnoText(error));
+  }
+
+  // Packets set aside more than the settings' days ago leave LEAGUE.BAD. Only names this
+  // import gives (the time it set the packet aside, "-", a packet's name) are taken; the
+  // time is the name's, as the sysop sees it, and a name of the future is left alone.
+  void removeOldSetAside() {
+    const std::string bad = leaguePath(data_, kBadPacketsName);
+    if (fileKind(bad) != FileKind::kDirectory)
+      return;
+    const std::int64_t kept = static_cast<std::int64_t>(config_.badDays) * 24 * 60 * 60;
+    for (const std::string& aside : namesStartingWith(bad, "", files_)) {
+      const std::size_t dash = aside.find('-');
+      if (dash == std::string::npos || !isPacketFileName(aside.substr(dash + 1)))
+        continue;
+      const std::optional<std::uint64_t> at = parseDigits(aside.substr(0, dash), 19);
+      if (!at || *at > static_cast<std::uint64_t>(now_) ||
+          now_ - static_cast<std::int64_t>(*at) <= kept)
+        continue;
+      const std::string path = bad + "/" + aside;
+      // A directory or a device stays; a link goes itself, never what it names.
+      if (fileKind(path) != FileKind::kRegular)
+        continue;
+      if (int error = removeFile(path, files_); error != 0) {
+        log(std::string(kBadPacketsName) + "/" + aside, "not removed: " + errnoText(error));
+        continue;
+      }
+      log(std::string(kBadPacketsName) + "/" + aside,
+          "removed: set aside more than " + std::to_string(config_.badDays) + " days ago");
+    }
   }
 
   // `name` is the file's in the inbound, whoever chose it: shown escaped.

@@ -376,5 +376,50 @@ TEST(LeagueExchange, NamesInTheInboundAreShownEscaped) {
   }
 }
 
+// Refused packets stay in LEAGUE.BAD for the settings' days (30 unless bad_days says), and
+// the import after that removes them and says so in LEAGUE.LOG. Only the names the import
+// gives are taken: the sysop's own files, a directory, and a name of the future stay.
+TEST(LeagueExchange, RefusedPacketsLeaveLeagueBadAfterTheirDays) {
+  constexpr std::int64_t kDay = 24 * 60 * 60;
+  for (const int days : {0, 7}) {  // 0: the setting left out
+    testing::League league(1);
+    Board& hub = league.hub();
+    if (days != 0)
+      hub.data.write("league.cfg", hub.data.read("league.cfg") + "bad_days = 7\n");
+    const std::int64_t kept = (days != 0 ? days : 30) * kDay;
+    const std::string packet = "quorvan-league-2-5020-2-1.qlp";
+    const std::string old = std::to_string(kNow - kept - 1) + "-" + packet;
+    const std::string young = std::to_string(kNow - kept) + "-" + packet;
+    const std::string future = std::to_string(kNow + kDay) + "-" + packet;
+    std::filesystem::create_directory(hub.data.file("LEAGUE.BAD"));
+    hub.data.write("LEAGUE.BAD/" + old, "refused");
+    hub.data.write("LEAGUE.BAD/" + young, "refused");
+    hub.data.write("LEAGUE.BAD/" + future, "refused");
+    hub.data.write("LEAGUE.BAD/notes.txt", "the sysop's");
+    std::filesystem::create_directory(hub.data.file("LEAGUE.BAD/1-" + packet));
+    imported(hub);
+    EXPECT_FALSE(hub.data.exists("LEAGUE.BAD/" + old)) << days;
+    for (const std::string& stays : {young, future, std::string("notes.txt"), "1-" + packet})
+      EXPECT_TRUE(hub.data.exists("LEAGUE.BAD/" + stays)) << stays;
+    const std::string log = hub.data.read(kLeagueLogName);
+    EXPECT_NE(log.find("LEAGUE.BAD/" + old + " removed: set aside more than " +
+                       std::to_string(kept / kDay) + " days ago"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  }
+}
+
+TEST(LeagueExchange, BadDaysMustBeAWholeNumberOfDays) {
+  for (const char* value : {"0", "3651", "ten", "-3", "99999"}) {
+    testing::League league(1);
+    Board& hub = league.hub();
+    hub.data.write("league.cfg", hub.data.read("league.cfg") + "bad_days = " + value + "\n");
+    const LeagueConfigRead read = readLeagueConfig(hub.data.path());
+    EXPECT_EQ(read.state, LeagueConfigRead::State::kMalformed) << value;
+    EXPECT_EQ(read.key, "bad_days") << value;
+  }
+}
+
 }  // namespace
 }  // namespace quorvan
