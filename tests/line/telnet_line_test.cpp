@@ -332,6 +332,14 @@ std::string readFromLine(CallerLine& line, std::size_t want) {
   return got;
 }
 
+// A connection the BBS hands over on descriptor `fd`, speaking telnet or not.
+LineOptions handedOver(int fd, bool telnet) {
+  return {.comPort = 1,
+          .lineKind = LineKind::kInheritedConnection,
+          .inheritedFd = fd,
+          .telnet = telnet};
+}
+
 // The factory: the telnet layer only when the connection speaks telnet, on the descriptor
 // the BBS names.
 TEST(LineFactory, WrapsTheNamedDescriptorInTelnetWhenAsked) {
@@ -339,11 +347,7 @@ TEST(LineFactory, WrapsTheNamedDescriptorInTelnetWhenAsked) {
   for (bool telnet : {false, true}) {
     SocketPair pair;
     auto line = makeCallerLine(environment);
-    LineOptions options{.comPort = 1,
-                        .lineKind = LineKind::kInheritedConnection,
-                        .inheritedFd = pair.door.get(),
-                        .telnet = telnet};
-    ASSERT_TRUE(line->open(options).opened);
+    ASSERT_TRUE(line->open(handedOver(pair.door.get(), telnet)).opened);
     line->send("\xff"s);
     EXPECT_EQ(hex(readSome(pair.peer.get(), telnet ? 8 : 1, std::chrono::milliseconds(500))),
               hex(telnet ? kOffer + "\xff\xff"s : "\xff"s));
@@ -362,11 +366,7 @@ TEST(LineFactory, ANulIsAByteAndCrNulStaysTelnets) {
   for (bool telnet : {false, true}) {
     SocketPair pair;
     auto line = makeCallerLine(environment);
-    LineOptions options{.comPort = 1,
-                        .lineKind = LineKind::kInheritedConnection,
-                        .inheritedFd = pair.door.get(),
-                        .telnet = telnet};
-    ASSERT_TRUE(line->open(options).opened);
+    ASSERT_TRUE(line->open(handedOver(pair.door.get(), telnet)).opened);
     writeAll(pair.peer.get(), "\0a\0b\r\0c\x13\x11"s + "d");
     const std::string expected = telnet ? "\0a\0b\rcd"s : "\0a\0b\r\0cd"s;
     const std::string got = readFromLine(*line, expected.size());
