@@ -237,6 +237,7 @@ void Door::showStatusLine() {
 }
 
 void Door::finish(Goodbye goodbye) {
+  impl_->markFinished();
   endVisit(impl_->session(), goodbye == Goodbye::kSay ? GoodbyeLines::kSay : GoodbyeLines::kSkip);
 }
 

@@ -14,8 +14,14 @@ namespace quorvan::kit {
 
 class Door::Impl {
  public:
-  explicit Impl(Session& session) : session_(session) {}
+  // `finished`, when given, is set once the door ends the visit itself (finish()).
+  explicit Impl(Session& session, bool* finished = nullptr)
+      : session_(session), finished_(finished) {}
   Session& session() { return session_; }
+  void markFinished() {
+    if (finished_ != nullptr)
+      *finished_ = true;
+  }
   // The configuration file's lines after the kit's own, read once.
   const std::vector<std::string>& configurationLines() {
     if (!configurationLines_) {
@@ -28,6 +34,7 @@ class Door::Impl {
 
  private:
   Session& session_;
+  bool* finished_;
   std::optional<std::vector<std::string>> configurationLines_;
 };
 

@@ -51,6 +51,21 @@ std::optional<std::string> infoAsked(const std::vector<std::string>& words, cons
 
 }  // namespace
 
+int runDoorVisit(Session& session, const std::vector<std::string>& words, const DoorVisit& visit) {
+  try {
+    try {
+      visit(session, words);
+    } catch (const SessionEnd&) {
+      throw;
+    } catch (...) {
+      endOnUnexpectedFault(session, std::current_exception());
+    }
+  } catch (const SessionEnd& end) {
+    return end.exitCode;
+  }
+  return 0;
+}
+
 int runDoor(int argc, char** argv, const DoorVisit& visit, const DoorInfo& info) {
   std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
   if (auto text = infoAsked(words, info)) {
@@ -87,15 +102,7 @@ int runDoor(int argc, char** argv, const DoorVisit& visit, const DoorInfo& info)
   int exitCode = 0;
   try {
     Session session(Platform{clock, console, line, environment, log});
-    try {
-      visit(session, words);
-    } catch (const SessionEnd&) {
-      throw;
-    } catch (...) {
-      endOnUnexpectedFault(session, std::current_exception());
-    }
-  } catch (const SessionEnd& end) {
-    exitCode = end.exitCode;
+    exitCode = runDoorVisit(session, words, visit);
   } catch (const std::exception& fault) {
     log.report(std::string("The door ended on a fault outside its visit: ") + fault.what());
   } catch (...) {

@@ -22,6 +22,10 @@ struct DoorInfo {
   std::string usage;    // the usage text, its lines ended with "\n"
 };
 
+// The visit run in `session`, its every end (the session end, the error trap for any other
+// exception) turned into the exit code. The machine under the session is the caller's.
+int runDoorVisit(Session& session, const std::vector<std::string>& words, const DoorVisit& visit);
+
 // --help (or -h) or --version as the only word prints the door's usage or version to standard
 // output and returns 0 at once: no session, no file, no terminal, no log.
 int runDoor(int argc, char** argv, const DoorVisit& visit, const DoorInfo& info = {});

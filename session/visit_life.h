@@ -36,6 +36,7 @@ class VisitLife {
     inErrorTrap_ = true;
     return first;
   }
+  bool errorTrapped() const { return inErrorTrap_; }
 
  private:
   bool carrierWatchArmed_ = false;

@@ -11,31 +11,15 @@
 #include "platform/system_log.h"
 #include "session/session.h"
 #include "testing/failing_file_system.h"
+#include "testing/fake_caller_line.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_console.h"
 #include "testing/fake_environment.h"
-#include "testing/fake_caller_line.h"
 #include "testing/fake_system_log.h"
+#include "testing/temp_dir.h"
 #include "tests/support/start_for_tests.h"
 
 namespace quorvan::testing {
-
-// A fresh temporary directory, removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  void write(const std::string& name, const std::string& contents) const;
-  std::string read(const std::string& name) const;
-  bool exists(const std::string& name) const;
-
- private:
-  std::string path_;
-};
 
 struct Rig {
   explicit Rig(WallTime start = WallTime{1994, 12, 13, 10, 0, 0});
