@@ -48,7 +48,7 @@ test: test-packages configure
 # The programs, their manual pages, the sysop guide and the samples under PREFIX, and the
 # kit for door authors: its headers, libquorvan-kit.a, its pkg-config file and CMake package
 # (DESTDIR is honoured, as cmake --install does).
-INSTALLED_TARGETS := quorvan quorvan-league quorvan_kit_library
+INSTALLED_TARGETS := quorvan quorvan-league quorvan_kit_library quorvan_test_kit_library
 install: play-packages configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED_TARGETS)
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -1,6 +1,7 @@
 # Installing the kit for door authors (the kit_dev component, the libquorvan-kit-dev
-# package): the face's headers, libquorvan-kit.a, a pkg-config file (quorvan-kit) and a
-# CMake package (QuorvanKit, target QuorvanKit::kit), with the guide and the example door.
+# package): the face's headers, libquorvan-kit.a and the test kit's libquorvan-kit-testing.a,
+# pkg-config files (quorvan-kit, quorvan-kit-testing) and a CMake package (QuorvanKit,
+# targets QuorvanKit::kit and QuorvanKit::testing), with the guide and the example doors.
 # Both descriptions find the files relative to themselves, so the tree works from any
 # prefix and from a staging directory (DESTDIR) as well.
 
@@ -17,7 +18,7 @@ set(QUORVAN_KIT_PKGCONFIGDIR ${QUORVAN_KIT_LIBDIR}/pkgconfig)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/quorvan
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT kit_dev FILES_MATCHING PATTERN "*.h")
-install(TARGETS quorvan_kit_library EXPORT QuorvanKitTargets
+install(TARGETS quorvan_kit_library quorvan_test_kit_library EXPORT QuorvanKitTargets
         ARCHIVE DESTINATION ${QUORVAN_KIT_LIBDIR} COMPONENT kit_dev)
 # The package strips the library's debugging information and the compiler's notes, as it
 # strips the programs.
@@ -26,6 +27,7 @@ install(CODE "
     execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug --remove-section=.comment
                             --remove-section=.note --enable-deterministic-archives
                     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUORVAN_KIT_LIBDIR}/libquorvan-kit.a\"
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUORVAN_KIT_LIBDIR}/libquorvan-kit-testing.a\"
                     COMMAND_ERROR_IS_FATAL ANY)
   endif()
 " COMPONENT kit_dev)
@@ -44,17 +46,19 @@ install(FILES ${PROJECT_SOURCE_DIR}/dist/QuorvanKitConfig.cmake
 # library directory is deep.
 file(RELATIVE_PATH QUORVAN_KIT_PC_TO_PREFIX /prefix/${QUORVAN_KIT_PKGCONFIGDIR} /prefix)
 string(REGEX REPLACE "/$" "" QUORVAN_KIT_PC_TO_PREFIX "${QUORVAN_KIT_PC_TO_PREFIX}")
-configure_file(${PROJECT_SOURCE_DIR}/dist/quorvan-kit.pc.in
-               ${PROJECT_BINARY_DIR}/kit/quorvan-kit.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/kit/quorvan-kit.pc DESTINATION ${QUORVAN_KIT_PKGCONFIGDIR}
-        COMPONENT kit_dev)
+foreach(module quorvan-kit quorvan-kit-testing)
+  configure_file(${PROJECT_SOURCE_DIR}/dist/${module}.pc.in ${PROJECT_BINARY_DIR}/kit/${module}.pc
+                 @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/kit/${module}.pc DESTINATION ${QUORVAN_KIT_PKGCONFIGDIR}
+          COMPONENT kit_dev)
+endforeach()
 
 # The guide, the example door as a project of its own, and the licence and changelog as
 # Debian reads them in a package's documentation directory.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/kit-guide.md ${PROJECT_SOURCE_DIR}/dist/copyright
         DESTINATION ${QUORVAN_KIT_DOCDIR} COMPONENT kit_dev)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/hello_door
-        DESTINATION ${QUORVAN_KIT_DOCDIR}/examples COMPONENT kit_dev)
+install(DIRECTORY ${QUORVAN_EXAMPLE_DOORS} DESTINATION ${QUORVAN_KIT_DOCDIR}/examples
+        COMPONENT kit_dev)
 install(CODE "
   execute_process(COMMAND gzip -9nc \"${PROJECT_SOURCE_DIR}/dist/changelog\"
                   OUTPUT_FILE \"${PROJECT_BINARY_DIR}/kit/changelog.gz\" COMMAND_ERROR_IS_FATAL ANY)

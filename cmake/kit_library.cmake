@@ -20,19 +20,31 @@ function(quorvan_layers_below target result)
   set(${result} ${found} PARENT_SCOPE)
 endfunction()
 
+# One archive of the objects of `layers`, built position-independent: a door may be linked
+# as a position-independent executable by any compiler.
+function(quorvan_archive target output export layers)
+  set(objects)
+  foreach(layer IN LISTS layers)
+    set_target_properties(${layer} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    list(APPEND objects $<TARGET_OBJECTS:${layer}>)
+  endforeach()
+  add_library(${target} STATIC ${objects})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output} EXPORT_NAME ${export}
+                                             LINKER_LANGUAGE CXX)
+endfunction()
+
 set(QUORVAN_KIT_LAYERS quorvan_kit)
 quorvan_layers_below(quorvan_kit QUORVAN_KIT_LAYERS)
+quorvan_archive(quorvan_kit_library quorvan-kit kit "${QUORVAN_KIT_LAYERS}")
 
-set(kit_objects)
-foreach(layer IN LISTS QUORVAN_KIT_LAYERS)
-  # A door may be linked as a position-independent executable by any compiler.
-  set_target_properties(${layer} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  list(APPEND kit_objects $<TARGET_OBJECTS:${layer}>)
-endforeach()
+# The test kit, libquorvan-kit-testing.a: its own layer and the fakes it runs a visit on,
+# over the kit's library.
+set(QUORVAN_TEST_KIT_LAYERS quorvan_test_kit)
+quorvan_layers_below(quorvan_test_kit QUORVAN_TEST_KIT_LAYERS)
+list(REMOVE_ITEM QUORVAN_TEST_KIT_LAYERS ${QUORVAN_KIT_LAYERS})
+quorvan_archive(quorvan_test_kit_library quorvan-kit-testing testing "${QUORVAN_TEST_KIT_LAYERS}")
+target_link_libraries(quorvan_test_kit_library INTERFACE quorvan_kit_library)
 
-add_library(quorvan_kit_library STATIC ${kit_objects})
-set_target_properties(quorvan_kit_library PROPERTIES OUTPUT_NAME quorvan-kit EXPORT_NAME kit
-                                                     LINKER_LANGUAGE CXX)
 target_include_directories(quorvan_kit_library INTERFACE
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 target_compile_features(quorvan_kit_library INTERFACE cxx_std_20)

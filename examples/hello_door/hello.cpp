@@ -1,15 +1,19 @@
 // A door built on the kit alone, without the game: it greets the caller by name from the
 // drop file, asks one question, shows the status line, says goodbye and hands the caller
 // back with the drop file written back.
-//
-//   hello_door door.cfg /FD      (door.cfg names the drop file, as for the game)
-#include <quorvan/kit.h>
+#include "hello.h"
 
 using namespace quorvan::kit;
 
-namespace {
+const DoorInfo kHelloDoor{.title = "Hello Door",
+                          .program = "hello_door",
+                          .version = "1.0",
+                          .usage =
+                              "Usage: hello_door CONFIG [/FD]\n"
+                              "  CONFIG  names the drop file, as for the game\n"
+                              "  /FD     the caller's connection is standard input and output\n"};
 
-void visit(Door& door) {
+void hello(Door& door) {
   door.say({{"Hello, "},
             {door.callerFirstName(), Colour::kLightRed},
             {", and welcome to "},
@@ -28,17 +32,4 @@ void visit(Door& door) {
 
   door.showStatusLine();
   door.finish(Goodbye::kSay);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  return run(argc, argv,
-             {.title = "Hello Door",
-              .program = "hello_door",
-              .version = "1.0",
-              .usage = "Usage: hello_door CONFIG [/FD]\n"
-                       "  CONFIG  names the drop file, as for the game\n"
-                       "  /FD     the caller's connection is standard input and output\n"},
-             visit);
 }
