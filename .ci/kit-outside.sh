@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The kit as a door author has it: installed from the build into a staging tree under /usr,
-# the example door copied out of the tree and built against it with CMake and with
-# pkg-config, and one of the two run as a BBS runs a door; and the tree taken into a door's
-# own project with add_subdirectory().
+# the example doors copied out of the tree, built against it with CMake and with pkg-config
+# and tested on its test kit, and the hello door run as a BBS runs a door; and the tree taken
+# into a door's own project with add_subdirectory().
 #
 #   .ci/kit-outside.sh [build directory]      (default build; the build is already made)
 set -euo pipefail
@@ -27,25 +27,33 @@ library=$(find "$staging/usr/lib" -name libquorvan-kit.a)
 pkg_config_path=$(dirname "$library")/pkgconfig
 headers=("$staging"/usr/include/quorvan/*.h)
 echo "the installed face: ${#headers[@]} headers, $(cat "${headers[@]}" | wc -l) lines;" \
-  "libquorvan-kit.a $(du -k "$library" | cut -f1) KiB"
+  "libquorvan-kit.a $(du -k "$library" | cut -f1) KiB," \
+  "libquorvan-kit-testing.a $(du -k "$(dirname "$library")/libquorvan-kit-testing.a" | cut -f1) KiB"
 
-# Built with CMake, found through the staging tree's prefix. No compiler cache: this is the
-# cold build an author's first build is.
-cp -r examples/hello_door "$work/with-cmake"
-started=$(($(date +%s%N) / 1000000))
-cmake -S "$work/with-cmake" -B "$work/with-cmake/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_PREFIX_PATH="$staging/usr" >/dev/null
-cmake --build "$work/with-cmake/build" >/dev/null
-step "built with CMake (configure and build, cold)"
-
-# Built with pkg-config alone, its file found in the staging tree and naming the staging
-# tree from where it lies.
-cp -r examples/hello_door "$work/with-pkg-config"
-started=$(($(date +%s%N) / 1000000))
-PKG_CONFIG_PATH=$pkg_config_path make -s -C "$work/with-pkg-config" >/dev/null
-step "built with pkg-config (cold)"
-pkg_config_flags=$(PKG_CONFIG_PATH=$pkg_config_path pkg-config --cflags --libs quorvan-kit)
+# Every example door, copied out of the tree: built with CMake, found through the staging
+# tree's prefix, and its tests run on the installed test kit; then built with pkg-config
+# alone, its file found in the staging tree and naming the staging tree from where it lies,
+# and its tests run again. No compiler cache: these are the cold builds an author's first
+# builds are.
+for example in examples/*/; do
+  name=$(basename "$example")
+  cp -r "$example" "$work/$name-cmake"
+  started=$(($(date +%s%N) / 1000000))
+  cmake -S "$work/$name-cmake" -B "$work/$name-cmake/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$staging/usr" >/dev/null
+  cmake --build "$work/$name-cmake/build" >/dev/null
+  step "$name built with CMake and its tests (configure and build, cold)"
+  ctest --test-dir "$work/$name-cmake/build" --output-on-failure >/dev/null
+  cp -r "$example" "$work/$name-pkg-config"
+  started=$(($(date +%s%N) / 1000000))
+  PKG_CONFIG_PATH=$pkg_config_path make -s -C "$work/$name-pkg-config" >/dev/null
+  step "$name built with pkg-config (cold)"
+  PKG_CONFIG_PATH=$pkg_config_path make -s -C "$work/$name-pkg-config" check >/dev/null
+  echo "$name: its tests passed on the installed test kit, built both ways"
+done
+pkg_config_flags=$(PKG_CONFIG_PATH=$pkg_config_path pkg-config --cflags --libs quorvan-kit-testing)
 [[ $pkg_config_flags == *"$pkg_config_path/"*"/include"* ]]
+[[ $pkg_config_flags == *"-lquorvan-kit-testing"*"-lquorvan-kit"* ]]
 [[ $pkg_config_flags != *"$tree/include"* ]]
 
 # Run as a BBS runs it: a DOOR.SYS named by door.cfg, the caller's connection on standard
@@ -58,7 +66,7 @@ touch -d '2000-01-01' "$node/DOOR.SYS"
 printf '%s\n' "$node/DOOR.SYS" "Staging BBS" Sam Sysop >"$node/door.cfg"
 started=$(($(date +%s%N) / 1000000))
 (cd "$node" && QUORVAN_DATA=$node "$tree/.ci/run-door-as-bbs.py" "favourite colour? " $'blue\r' \
-  "$work/with-cmake/build/hello_door" door.cfg /FD >said)
+  "$work/hello_door-cmake/build/hello_door" door.cfg /FD >said)
 step "ran under a DOOR.SYS"
 # DOOR.SYS says the caller takes colour: the text is read without its colour sequences.
 sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$node/said" >"$node/text"
@@ -66,7 +74,7 @@ grep -q "Hello, JOHN, and welcome to Staging BBS." "$node/text"
 grep -q "So it is blue." "$node/text"
 grep -q $'\x1b\[1;31;40mJOHN' "$node/said"
 [[ -n $(find "$node/DOOR.SYS" -newermt 2001-01-01) ]]
-"$work/with-pkg-config/hello_door" --version | grep -q "^hello_door 1.0$"
+"$work/hello_door-pkg-config/hello_door" --version | grep -q "^hello_door 1.0$"
 echo "the example door built outside the tree both ways, ran and wrote DOOR.SYS back"
 
 # The tree as a subproject: only the door and the kit's layers under it are built.

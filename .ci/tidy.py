@@ -20,7 +20,8 @@ import subprocess
 import sys
 
 SOURCE_FOLDERS = ("app", "display", "dropformats", "examples", "game", "handoff",
-                  "include", "kit", "league", "line", "platform", "session", "terminal", "visit")
+                  "include", "kit", "league", "line", "platform", "session", "terminal", "test_kit",
+                  "visit")
 
 
 def tidy_program():

@@ -12,7 +12,7 @@
 namespace quorvan {
 namespace {
 
-const std::string E = "\x1b";
+const std::string kEsc = "\x1b";
 
 TEST(SetColour, AllPairsJoinTheTwoTables) {
   // PC colour numbers against the ANSI colour digits (blue and red trade places).
@@ -25,16 +25,16 @@ TEST(SetColour, AllPairsJoinTheTwoTables) {
   for (int f = 0; f < 16; ++f) {
     for (int b = 0; b < 8; ++b) {
       ColourHalves halves = colourHalves(rig.caller(), f, b);
-      EXPECT_EQ(halves.foreground, E + "[" + foregrounds[f]) << f << "," << b;
+      EXPECT_EQ(halves.foreground, kEsc + "[" + foregrounds[f]) << f << "," << b;
       EXPECT_EQ(halves.background, backgrounds[b]) << f << "," << b;
       EXPECT_EQ(colourSequence(rig.caller(), f, b), halves.foreground + halves.background);
     }
   }
-  EXPECT_EQ(colourSequence(rig.caller(), 14, 1), E + "[1;33;44m");
+  EXPECT_EQ(colourSequence(rig.caller(), 14, 1), kEsc + "[1;33;44m");
   // Out-of-range numbers fall back to white and black.
-  EXPECT_EQ(colourSequence(rig.caller(), 16, 8), E + "[1;37;40m");
-  EXPECT_EQ(colourSequence(rig.caller(), -1, -1), E + "[1;37;40m");
-  EXPECT_EQ(colourSequence(rig.caller(), 28, 4), E + "[1;37;41m");
+  EXPECT_EQ(colourSequence(rig.caller(), 16, 8), kEsc + "[1;37;40m");
+  EXPECT_EQ(colourSequence(rig.caller(), -1, -1), kEsc + "[1;37;40m");
+  EXPECT_EQ(colourSequence(rig.caller(), 28, 4), kEsc + "[1;37;41m");
 }
 
 TEST(SetColour, NoColourCallerAlwaysGetsWhiteOnBlack) {
@@ -42,7 +42,7 @@ TEST(SetColour, NoColourCallerAlwaysGetsWhiteOnBlack) {
   rig.remoteCaller(true, false);
   for (int f = 0; f < 16; ++f) {
     for (int b = 0; b < 8; ++b)
-      EXPECT_EQ(colourSequence(rig.caller(), f, b), E + "[1;37;40m");
+      EXPECT_EQ(colourSequence(rig.caller(), f, b), kEsc + "[1;37;40m");
   }
 }
 
@@ -99,7 +99,7 @@ TEST_F(ClearTest, BackgroundIsBroughtIntoRange) {
     rig.line.takeSent();
     background = clearScreen(rig.s(), background);
     EXPECT_EQ(background, c.normalised) << c.given;
-    EXPECT_EQ(rig.line.takeSent(), E + "[1;37;" + backgrounds[c.normalised] + E + "[2J");
+    EXPECT_EQ(rig.line.takeSent(), kEsc + "[1;37;" + backgrounds[c.normalised] + kEsc + "[2J");
     EXPECT_EQ(rig.s().output.row(), 1);
     EXPECT_EQ(rig.s().output.column(), 1);
   }
@@ -110,7 +110,7 @@ TEST_F(ClearTest, NegativeBackgroundStaysAndClearsToBlack) {
   rig.line.takeSent();
   background = clearScreen(rig.s(), background);
   EXPECT_EQ(background, -3);
-  EXPECT_EQ(rig.line.takeSent(), E + "[1;37;40m" + E + "[2J");
+  EXPECT_EQ(rig.line.takeSent(), kEsc + "[1;37;40m" + kEsc + "[2J");
 }
 
 TEST_F(ClearTest, ClearToBlueClearsBothScreensAndRedrawsTheStatusLine) {
@@ -148,7 +148,7 @@ TEST_F(ClearTest, LocalDisplayOffLeavesTheLocalScreenAlone) {
   // The shadow follows everything the caller is shown.
   EXPECT_EQ(rig.s().output.shadow().rowText(1), std::string(80, ' '));
   // Nothing else about the figures changed on screen; the caller still got the clear.
-  EXPECT_EQ(rig.line.sent(), E + "[1;37;40m" + E + "[2J");
+  EXPECT_EQ(rig.line.sent(), kEsc + "[1;37;40m" + kEsc + "[2J");
 
   const int row = 23, column = 1;
   clearToLineEnd(rig.s().output, row, column, 0);
@@ -168,8 +168,8 @@ TEST_F(ClearTest, LocalModeClearsOnlyLocally) {
 TEST_F(ClearTest, ClearToEndOfLineBytes) {
   rig.line.takeSent();
   clearToLineEnd(rig.s().output, 23, 1, 0);
-  const std::string move = E + "[23;1f" + E + "[0;30;40m" + E + "[0m";
-  EXPECT_EQ(rig.line.takeSent(), move + E + "[1;37;40m" + E + "[0K" + move);
+  const std::string move = kEsc + "[23;1f" + kEsc + "[0;30;40m" + kEsc + "[0m";
+  EXPECT_EQ(rig.line.takeSent(), move + kEsc + "[1;37;40m" + kEsc + "[0K" + move);
   EXPECT_EQ(rig.s().output.row(), 23);
   EXPECT_EQ(rig.s().output.column(), 1);
 }

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "visit/carrier.h"
 #include "session/session.h"
 #include "session/session_end.h"
 #include "tests/support/rig.h"
+#include "visit/carrier.h"
 
 namespace quorvan {
 namespace {

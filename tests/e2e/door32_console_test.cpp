@@ -15,8 +15,6 @@
 namespace quorvan::e2e {
 namespace {
 
-constexpr int kHandedFd = 5;
-
 std::string door32Sys(int commType) {
   return std::to_string(commType) + "\r\n" + std::to_string(kHandedFd) +
          "\r\n38400\r\nMystic BBS 1.12\r\n7\r\nJOHN DOE\r\nJD\r\n100\r\n60\r\n1\r\n2\r\n";

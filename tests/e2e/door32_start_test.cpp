@@ -10,8 +10,6 @@
 namespace quorvan::e2e {
 namespace {
 
-constexpr int kHandedFd = 5;
-
 TEST(Door32Start, TheCallerOnTheNamedDescriptorPlaysAndNothingIsWrittenBack) {
   DoorDirectory directory;
   // Comm type 1: the line as it is, whatever a telnet layer would make of type 2.

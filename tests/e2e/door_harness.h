@@ -119,6 +119,8 @@ class Terminal {
 struct HandedDescriptor {
   int fd;
 };
+// The descriptor the tests' DOOR32.SYS files name.
+constexpr int kHandedFd = 5;
 
 // The door process with its end of the connection.
 class DoorProcess {

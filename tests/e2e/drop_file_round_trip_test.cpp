@@ -15,14 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/handoff/pcboard_fixtures.h"
 #include "tests/e2e/door_harness.h"
+#include "tests/handoff/pcboard_fixtures.h"
 
 namespace quorvan::e2e {
 namespace {
 
 constexpr int kAllowed = 60;
-constexpr int kHandedFd = 5;
 const std::string kName = "J\x84RGEN SMITH";
 const std::string kFirstName = "J\x84RGEN";
 

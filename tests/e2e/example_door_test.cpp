@@ -84,7 +84,6 @@ TEST(ExampleDoor, ShowsMarkerCharactersOfTheCallersNameAndAnswerAsTheyAre) {
 // On a terminal that takes ANSI (a DOOR32.SYS that says so) the name keeps its colour from
 // its first character to its last, and the text after it is grey again.
 TEST(ExampleDoor, ColoursTheWholeNameOnAnAnsiTerminal) {
-  constexpr int kHandedFd = 5;
   DoorDirectory directory;
   directory.write("door32.sys", "1\r\n" + std::to_string(kHandedFd) +
                                     "\r\n38400\r\nMystic BBS 1.12\r\n7\r\nJ^O|E DOE\r\nJD\r\n"

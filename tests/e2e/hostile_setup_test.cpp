@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Steady = std::chrono::steady_clock;
 
-constexpr auto kExitLimit = 15s;
+constexpr auto kHostileExitLimit = 15s;
 
 bool exitedNormally(int status) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -65,7 +65,7 @@ TEST(HostileSetup, ClosedStandardStreamsAreNoCaller) {
   DoorDirectory directory;
   DoorProcess door(Link::kClosed, directory);
   ASSERT_TRUE(door.started());
-  int status = door.waitExit(kExitLimit);
+  int status = door.waitExit(kHostileExitLimit);
   EXPECT_TRUE(exitedNormally(status)) << describeStatus(status);
   EXPECT_FALSE(directory.exists("VESKAR.PLR")) << "nobody played";
   EXPECT_EQ(directory.writeBacks(), 1);
@@ -93,7 +93,7 @@ TEST(HostileSetup, AHighScoreLockNeverLetGoDelaysTheGameOverAFewSeconds) {
   at = terminal.waitForText("Would You Like To See The High Scores", at);
   ASSERT_NE(at, std::string::npos);
   terminal.type("N");
-  int status = door.waitExit(kExitLimit);
+  int status = door.waitExit(kHostileExitLimit);
   EXPECT_TRUE(exitedNormally(status)) << describeStatus(status);
   EXPECT_EQ(directory.writeBacks(), 1);
   EXPECT_FALSE(directory.exists("VESKAR.PLR"));
@@ -116,8 +116,8 @@ TEST(HostileSetup, AHangUpSignalEndsTheWaitForTheLockAtOnceAndTheScoreWaits) {
     pollfd opened{lockOpened.get(), POLLIN, 0};
     ASSERT_EQ(::poll(&opened, 1, 30'000), 1) << "the door never tried the lock";
     door.signal(number);
-    terminal.waitForEnd(kExitLimit);
-    int status = door.waitExit(kExitLimit);
+    terminal.waitForEnd(kHostileExitLimit);
+    int status = door.waitExit(kHostileExitLimit);
     EXPECT_TRUE(exitedNormally(status)) << strsignal(number) << ": " << describeStatus(status);
     EXPECT_EQ(directory.writeBacks(), 1) << strsignal(number);
     // The signal ended the wait, not its time-out, which would have told the caller that
@@ -154,7 +154,7 @@ TEST(HostileSetup, BulletinsOnDevicesAndFifosAreNeverReplaced) {
   at = terminal.waitForText("Would You Like To See The High Scores", at);
   ASSERT_NE(at, std::string::npos);
   terminal.type("N");
-  int status = door.waitExit(kExitLimit);
+  int status = door.waitExit(kHostileExitLimit);
   EXPECT_TRUE(exitedNormally(status)) << describeStatus(status);
   EXPECT_EQ(directory.writeBacks(), 1);
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
@@ -188,7 +188,7 @@ TEST(HostileSetup, AnEndOfFileByteInsideTheNameChangesNothingElse) {
   ASSERT_NE(play, std::string::npos) << terminal.received();
   EXPECT_EQ(terminal.received().find("expired"), std::string::npos);
   door.hangUp();
-  int status = door.waitExit(kExitLimit);
+  int status = door.waitExit(kHostileExitLimit);
   EXPECT_TRUE(exitedNormally(status)) << describeStatus(status);
   EXPECT_EQ(directory.writeBacks() - before, 1);
   EXPECT_EQ(directory.doorSysLine(10),
@@ -226,8 +226,8 @@ TEST(HostileSetup, EndsWithoutAScreenOrLogReachStandardError) {
     DoorProcess door(Link::kSocketPair, directory);
     ASSERT_TRUE(door.started()) << c.what;
     Terminal terminal(door.peerFd());
-    terminal.waitForEnd(kExitLimit);
-    int status = door.waitExit(kExitLimit);
+    terminal.waitForEnd(kHostileExitLimit);
+    int status = door.waitExit(kHostileExitLimit);
     EXPECT_TRUE(exitedNormally(status)) << c.what << ": " << describeStatus(status);
     EXPECT_NE(directory.read("stderr.txt").find(c.said), std::string::npos)
         << c.what << ": " << directory.read("stderr.txt");

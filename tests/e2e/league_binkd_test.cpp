@@ -34,10 +34,6 @@ constexpr const char* kToEast = "00010002.flo";
 constexpr const char* kToWest = "00010003.flo";
 constexpr std::int64_t kFinished = 1797292800;  // when the first games ended
 
-int exitCode(const Finished& run) {
-  return WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1;
-}
-
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
   std::istringstream in(text);

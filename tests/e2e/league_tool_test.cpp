@@ -18,10 +18,6 @@
 namespace quorvan::e2e {
 namespace {
 
-int exitCode(const Finished& run) {
-  return WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1;
-}
-
 Finished league(const testing::TempDir& here, const std::vector<std::string>& words,
                 const std::string& data = "") {
   std::map<std::string, std::string> environment;

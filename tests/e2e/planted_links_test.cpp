@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using testing::kBbsUser;
 using testing::kMallory;
 
-constexpr auto kExitLimit = 30s;
+constexpr auto kPlantedExitLimit = 30s;
 
 #define REQUIRE_ROOT()  \
   if (::geteuid() != 0) \
@@ -170,7 +170,7 @@ TEST(PlantedLinks, ADropFileLinkedToAPasswordFileIsNeitherReadNorReplaced) {
     plantLink(shadow, directory.file("DOOR.SYS"), linkOwner);
     DoorProcess door(Link::kSocketPair, directory);
     ASSERT_TRUE(door.started());
-    const int status = door.waitExit(kExitLimit);
+    const int status = door.waitExit(kPlantedExitLimit);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
     EXPECT_EQ(etc.read("shadow"), password) << linkOwner;
     EXPECT_EQ(statOf(shadow).st_gid, 42u) << linkOwner;

@@ -12,7 +12,7 @@
 namespace quorvan::e2e {
 namespace {
 
-constexpr auto kExitLimit = 15s;
+constexpr auto kRemoteExitLimit = 15s;
 
 class RemoteSession : public ::testing::TestWithParam<Link> {};
 
@@ -36,7 +36,7 @@ TEST_P(RemoteSession, DetectsAnsiPlaysAndEndsThroughTheClosingScreen) {
   EXPECT_NE(terminal.waitForText("TEST BBS", at), std::string::npos)
       << terminal.received().substr(at - 200);
 
-  int status = door.waitExit(kExitLimit);
+  int status = door.waitExit(kRemoteExitLimit);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
   EXPECT_EQ(directory.writeBacks(), 1);
   EXPECT_EQ(directory.doorSysLine(10), "JOHN DOE");
@@ -53,7 +53,7 @@ TEST_P(RemoteSession, CallerHangingUpMidRoundEndsTheSessionAtOnce) {
   ASSERT_TRUE(intoTheRound(terminal, play));
 
   door.hangUp();
-  int status = door.waitExit(kExitLimit);
+  int status = door.waitExit(kRemoteExitLimit);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
   EXPECT_EQ(directory.writeBacks(), 1);  // written back, and only once
   EXPECT_EQ(directory.doorSysLine(10), "JOHN DOE");
@@ -91,7 +91,7 @@ TEST(RemoteSessionSignals, TerminateSignalMidRoundEndsWithTheWriteBack) {
     ASSERT_NE(play, std::string::npos);
     ASSERT_TRUE(intoTheRound(terminal, play));
     door.signal(number);
-    int status = door.waitExit(kExitLimit);
+    int status = door.waitExit(kRemoteExitLimit);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << strsignal(number) << ": " << describeStatus(status);
     EXPECT_EQ(directory.writeBacks(), 1) << strsignal(number);
@@ -117,7 +117,7 @@ TEST(RemoteSessionSignals, SigpipeIsIgnoredAndAReaderGoingAwayIsCarrierLoss) {
   EXPECT_TRUE(std::stoull(ignored, nullptr, 16) & (1ull << (SIGPIPE - 1))) << ignored;
 
   door.stopReading();  // standard input stays open: only the output tells
-  int exit = door.waitExit(kExitLimit);
+  int exit = door.waitExit(kRemoteExitLimit);
   EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << describeStatus(exit);
   EXPECT_EQ(directory.writeBacks(), 1);
 }
@@ -150,7 +150,7 @@ TEST(RemoteSessionDetection, SilentTerminalCostsTheFullTimeAndGetsPlainText) {
   EXPECT_EQ(terminal.received().find('\x1b', afterQueries), std::string::npos)
       << "no escape sequences for a plain terminal";
   door.hangUp();
-  int status = door.waitExit(kExitLimit);
+  int status = door.waitExit(kRemoteExitLimit);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
 }
 
@@ -158,7 +158,7 @@ TEST(RemoteSessionStart, UnusableInheritedConnectionEndsThroughTheFossilFailure)
   DoorDirectory directory;
   DoorProcess door(Link::kNull, directory);
   ASSERT_TRUE(door.started());
-  int status = door.waitExit(kExitLimit);
+  int status = door.waitExit(kRemoteExitLimit);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
   EXPECT_EQ(directory.writeBacks(), 1);
 }

@@ -17,10 +17,6 @@ namespace {
 
 constexpr const char* kSorted = "CHEATER\r\n99999\r\nGUEST\r\n4300\r\nNOBODY YET\r\n0\r\n";
 
-int exitCode(const Finished& run) {
-  return WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1;
-}
-
 TEST(ScoreCommandsProgram, ScoresPrintTheDataDirectorysTable) {
   testing::TempDir data;
   testing::TempDir here;

@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr auto kExitLimit = 15s;
+constexpr auto kTelnetExitLimit = 15s;
 
 // Window-size reports (NAWS) as a client sends them, written as they are (the terminal's
 // own typing would escape the FF bytes): 81 x 25 (0x51 = 'Q', the key that ends a round)
@@ -66,7 +66,7 @@ TEST(TelnetSession, WindowSizeReportsAreNeverKeys) {
   at = terminal.waitForText("Returning You To: ", at);
   ASSERT_NE(at, std::string::npos);
 
-  int status = door.waitExit(kExitLimit);
+  int status = door.waitExit(kTelnetExitLimit);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
   EXPECT_EQ(directory.writeBacks(), 1);
 }

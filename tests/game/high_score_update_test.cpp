@@ -30,13 +30,13 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-constexpr const char* kTable = "OLD ONE\r\n900\r\nNOBODY YET\r\n0\r\n";
+constexpr const char* kOldTable = "OLD ONE\r\n900\r\nNOBODY YET\r\n0\r\n";
 
 // A remote game just over, with a table on disk.
 struct GameOver {
   GameOver() {
     testing::startRemoteVisit(rig);
-    rig.dir.write("VESKAR.PLR", kTable);
+    rig.dir.write("VESKAR.PLR", kOldTable);
     game.state.score = 500.0f;
   }
   ~GameOver() { setHangupSignalled(false); }
@@ -101,7 +101,7 @@ TEST(HighScoreUpdate, ALockNeverLetGoIsGivenUpAfterAFewSeconds) {
   const MonoTime waited = t.rig.clock.monoNow() - start;
   EXPECT_GE(waited, seconds(5));
   EXPECT_LT(waited, milliseconds(5100));
-  EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kTable);
+  EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kOldTable);
   EXPECT_FALSE(t.rig.dir.exists("VESKAR.BAK"));
   EXPECT_EQ(t.errorLog().substr(0, 34), "Jambrel: ERROR #  24  in Line 101 ");
 }
@@ -112,7 +112,7 @@ TEST(HighScoreUpdate, AScoreTheLockKeptOutIsTakenInByTheNextUpdate) {
   GameOver t;
   t.holdTheLock();
   recordHighScore(t.game);
-  EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kTable);
+  EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kOldTable);
   EXPECT_EQ(t.errorLog().substr(0, 34), "Jambrel: ERROR #  24  in Line 101 ");
   EXPECT_EQ(namesStartingWith(t.rig.dir.path(), kPendingPrefix).size(), 1u);
   EXPECT_NE(t.rig.callerScreen().rowText(kScoreKeptRow).find(kScoreKeptNotice), std::string::npos);
@@ -164,7 +164,7 @@ TEST(HighScoreUpdate, TheCallerHangingUpEndsTheWaitAtOnceAndTheScoreWaits) {
       // The notice met the hang-up: the session ends as any hang-up ends it.
     }
     EXPECT_LE(t.rig.clock.monoNow() - start, c.endsBy) << c.what;
-    EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kTable) << c.what;
+    EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kOldTable) << c.what;
     EXPECT_EQ(t.errorLog().substr(0, 34), "Jambrel: ERROR #  24  in Line 101 ") << c.what;
     const auto pending = namesStartingWith(t.rig.dir.path(), kPendingPrefix);
     ASSERT_EQ(pending.size(), 1u) << c.what;
@@ -192,7 +192,7 @@ TEST(HighScoreUpdate, AScoreThatCannotBeKeptIsToldAndLogged) {
     GameOver t;
     t.rig.files.failEvery(testing::FailingFileSystem::Call::kWrite, error);
     recordHighScore(t.game);
-    EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kTable) << error;
+    EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kOldTable) << error;
     EXPECT_TRUE(namesStartingWith(t.rig.dir.path(), kPendingPrefix).empty()) << error;
     EXPECT_NE(t.rig.callerScreen().rowText(kScoreKeptRow).find(kScoreNotSavedNotice),
               std::string::npos)
@@ -210,13 +210,13 @@ TEST(HighScoreUpdate, TheTableOfASharedDataDirectoryIsUpdatedThere) {
   GameOver t;
   testing::TempDir shared;
   t.rig.config().dataDirectory = shared.path();
-  shared.write("VESKAR.PLR", kTable);
+  shared.write("VESKAR.PLR", kOldTable);
   t.game.settings.plainBulletinPath = "TOP.TXT";
   recordHighScore(t.game);
   EXPECT_EQ(shared.read("VESKAR.PLR"), "OLD ONE\r\n900\r\nJOHN DOE\r\n500\r\nNOBODY YET\r\n0\r\n");
   EXPECT_TRUE(shared.exists("VESKAR.LCK"));
   EXPECT_FALSE(t.rig.dir.exists("VESKAR.LCK"));
-  EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kTable);  // the working directory's is not used
+  EXPECT_EQ(t.rig.dir.read("VESKAR.PLR"), kOldTable);  // the working directory's is not used
   EXPECT_TRUE(t.rig.dir.exists("TOP.TXT"));
   EXPECT_FALSE(shared.exists("TOP.TXT"));
 
@@ -236,7 +236,7 @@ TEST(HighScoreUpdate, TwoNodesSharingTheDataDirectoryKeepOneTableAndOneBulletin)
   testing::TempDir bulletins;
   GameOver first;
   GameOver second;
-  shared.write("VESKAR.PLR", kTable);
+  shared.write("VESKAR.PLR", kOldTable);
   second.rig.dir.write("VESKAR.PLR", "NODE TWO OLD\r\n5000\r\nNOBODY YET\r\n0\r\n");
   struct Node {
     GameOver& node;
@@ -267,7 +267,7 @@ TEST(HighScoreUpdate, ALinkAsTheSharedTableIsWrittenThrough) {
   testing::TempDir shared;
   testing::TempDir elsewhere;
   t.rig.config().dataDirectory = shared.path();
-  elsewhere.write("scores", kTable);
+  elsewhere.write("scores", kOldTable);
   std::filesystem::create_symlink(elsewhere.file("scores"), shared.file("VESKAR.PLR"));
   recordHighScore(t.game);
   EXPECT_TRUE(std::filesystem::is_symlink(shared.file("VESKAR.PLR")));

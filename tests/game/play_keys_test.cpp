@@ -111,7 +111,7 @@ TEST_F(PlayKeysTest, KeysTypedDuringARoundDoNotAnswerThePromptsAfterIt) {
     rig.line.type(std::string(PlayKeys::kMostPerFrame + 900, 'n'));
   });
   playGame(game);
-  EXPECT_FALSE(rig.line.hasInput());        // the rest of the paste is gone
+  EXPECT_FALSE(rig.line.hasInput());          // the rest of the paste is gone
   EXPECT_EQ(game.keys.next(rig.s()), Key{});  // and so are the queued keys
   EXPECT_EQ(rig.callerScreen().rowText(7).substr(34, 15), "FINAL SCORE: 0 ");
 }

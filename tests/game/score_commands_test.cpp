@@ -22,7 +22,7 @@
 namespace quorvan {
 namespace {
 
-constexpr const char* kTable =
+constexpr const char* kThreeScores =
     "ALPHA\r\n900\r\nBRAVO\r\n500\r\nCHARLIE\r\n100\r\nNOBODY YET\r\n0\r\n";
 constexpr const char* kPending = "VESKAR.PND-abcdef";
 
@@ -45,7 +45,7 @@ CommandOutcome run(const std::vector<std::string>& words, const testing::TempDir
 
 TEST(ScoreCommands, ListOnePlacePerLineWithoutTheEndRecord) {
   testing::TempDir data;
-  data.write("VESKAR.PLR", kTable);
+  data.write("VESKAR.PLR", kThreeScores);
   CommandOutcome listed = run({"--scores"}, data);
   EXPECT_EQ(listed.exitCode, 0);
   EXPECT_EQ(listed.out,
@@ -104,7 +104,7 @@ TEST(ScoreCommands, MissingOrDamagedTablesAreRefusedAndLeftAsTheyAre) {
 TEST(ScoreCommands, APlaceTheTableDoesNotHoldIsRefused) {
   for (const char* place : {"0", "4", "-1", "x", "", "1.5", "+1", "99999999999", " 2"}) {
     testing::TempDir data;
-    data.write("VESKAR.PLR", kTable);
+    data.write("VESKAR.PLR", kThreeScores);
     const auto before = filesIn(data.path());
     CommandOutcome outcome = run({"--remove-score", place}, data);
     EXPECT_EQ(outcome.exitCode, kUsageProblem) << "'" << place << "'";
@@ -115,7 +115,7 @@ TEST(ScoreCommands, APlaceTheTableDoesNotHoldIsRefused) {
 
 TEST(ScoreCommands, WordsTheCommandsDoNotTake) {
   testing::TempDir data;
-  data.write("VESKAR.PLR", kTable);
+  data.write("VESKAR.PLR", kThreeScores);
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{"--scores", "x"}, std::vector<std::string>{"--remove-score"},
         std::vector<std::string>{"--remove-score", "1", "a", "b"}}) {
@@ -123,7 +123,7 @@ TEST(ScoreCommands, WordsTheCommandsDoNotTake) {
     EXPECT_EQ(outcome.exitCode, kUsageProblem) << words.size();
     EXPECT_NE(outcome.err.find("usage: quorvan --scores"), std::string::npos);
   }
-  EXPECT_EQ(data.read("VESKAR.PLR"), kTable);
+  EXPECT_EQ(data.read("VESKAR.PLR"), kThreeScores);
   // Anything else is the door's: a configuration file, LOCAL, --help.
   for (const char* word : {"door.cfg", "LOCAL", "--help", "-h"})
     EXPECT_FALSE(runScoreCommand({word}, data.path()).has_value()) << word;
@@ -143,7 +143,7 @@ TEST(ScoreCommands, RemovalKeepsTheRestAndLeavesWaitingScores) {
   };
   for (const Case& c : cases) {
     testing::TempDir data;
-    data.write("VESKAR.PLR", kTable);
+    data.write("VESKAR.PLR", kThreeScores);
     data.write(kPending, "DELTA\r\n700\r\n");
     CommandOutcome outcome = run({"--remove-score", c.place}, data);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
@@ -173,7 +173,7 @@ TEST(ScoreCommands, RemovalRebuildsTheBulletinsTheConfigurationNames) {
   bbs.write("plain.cfg", start + bulletins);
   bbs.write("gtuser.cfg", "/bbs/GTUSER.BBS\r\nTest BBS\r\nSam\r\nSysop\r\n1\r\n2\r\n" + bulletins);
   for (const char* config : {"plain.cfg", "gtuser.cfg"}) {
-    data.write("VESKAR.PLR", kTable);
+    data.write("VESKAR.PLR", kThreeScores);
     ASSERT_EQ(run({"--remove-score", "1", bbs.file(config)}, data).exitCode, 0) << config;
     const std::string table = data.read("VESKAR.PLR");
     EXPECT_EQ(bbs.read("B.ANS"), ansiBulletin(bulletinPlaces(table))) << config;
@@ -184,12 +184,12 @@ TEST(ScoreCommands, RemovalRebuildsTheBulletinsTheConfigurationNames) {
 
   // Four lines name no bulletins: only the table changes.
   bbs.write("short.cfg", start);
-  data.write("VESKAR.PLR", kTable);
+  data.write("VESKAR.PLR", kThreeScores);
   ASSERT_EQ(run({"--remove-score", "1", bbs.file("short.cfg")}, data).exitCode, 0);
   EXPECT_FALSE(bbs.exists("B.ANS"));
 
   // A configuration that cannot be read stops the removal before anything changes.
-  data.write("VESKAR.PLR", kTable);
+  data.write("VESKAR.PLR", kThreeScores);
   const auto before = filesIn(data.path());
   CommandOutcome missing = run({"--remove-score", "1", bbs.file("none.cfg")}, data);
   EXPECT_EQ(missing.exitCode, kUsageProblem);
@@ -208,7 +208,7 @@ TEST(ScoreCommands, RootFollowsAnotherUsersLinkOnlyToThatUsersFiles) {
   testing::TempDir elsewhere;
   ASSERT_EQ(::chown(data.path().c_str(), testing::kBbsUser, testing::kBbsUser), 0);
   ASSERT_EQ(::chmod(data.path().c_str(), 02775), 0);
-  elsewhere.write("rootfile", kTable);  // root's, with a table's bytes
+  elsewhere.write("rootfile", kThreeScores);  // root's, with a table's bytes
   const auto plantLink = [&data](const std::string& name, const std::string& target) {
     ASSERT_EQ(::symlink(target.c_str(), data.file(name).c_str()), 0);
     ASSERT_EQ(::lchown(data.file(name).c_str(), testing::kBbsUser, testing::kBbsUser), 0);
@@ -216,11 +216,11 @@ TEST(ScoreCommands, RootFollowsAnotherUsersLinkOnlyToThatUsersFiles) {
   plantLink("VESKAR.PLR", elsewhere.file("rootfile"));
   CommandOutcome removed = run({"--remove-score", "1"}, data);
   EXPECT_NE(removed.exitCode, 0) << removed.err;
-  EXPECT_EQ(elsewhere.read("rootfile"), kTable);
+  EXPECT_EQ(elsewhere.read("rootfile"), kThreeScores);
   EXPECT_NE(run({"--scores"}, data).exitCode, 0) << "nor read on another user's word";
 
   // The directory owner's link to the owner's own table is followed.
-  elsewhere.write("theirs", kTable);
+  elsewhere.write("theirs", kThreeScores);
   ASSERT_EQ(::chown(elsewhere.file("theirs").c_str(), testing::kBbsUser, testing::kBbsUser), 0);
   std::filesystem::remove(data.file("VESKAR.PLR"));
   plantLink("VESKAR.PLR", elsewhere.file("theirs"));

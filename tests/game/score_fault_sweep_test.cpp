@@ -30,14 +30,14 @@ namespace {
 
 using testing::FailingFileSystem;
 
-constexpr const char* kTable = "OLD ONE\r\n900\r\nOLD TWO\r\n400\r\nNOBODY YET\r\n0\r\n";
+constexpr const char* kTwoOldScores = "OLD ONE\r\n900\r\nOLD TWO\r\n400\r\nNOBODY YET\r\n0\r\n";
 constexpr const char* kWaiting = "VESKAR.PND-WAITED";
 constexpr const char* kOldBulletin = "old bulletin";
 
 // A data directory with a table, a score that waited for the lock, and the two bulletins.
 struct Board {
   Board() {
-    dir.write("VESKAR.PLR", kTable);
+    dir.write("VESKAR.PLR", kTwoOldScores);
     dir.write(kWaiting, "EARLIER\r\n300\r\n");
     dir.write("TOP.ANS", kOldBulletin);
     dir.write("TOP.TXT", kOldBulletin);
@@ -111,10 +111,11 @@ Outcome checkBoard(const Board& board, const UpdateResult& result, bool removalF
   // A waiting score that could not be read stays waiting, said so, and the game's goes in.
   const bool waitingNotRead = reported(PendingFault::Kind::kNotTaken);
   const std::string newTable =
-      waitingNotRead ? rebuildTable(kTable, "JOHN DOE", 500)
-                     : rebuildTable(rebuildTable(kTable, "EARLIER", 300), "JOHN DOE", 500);
+      waitingNotRead ? rebuildTable(kTwoOldScores, "JOHN DOE", 500)
+                     : rebuildTable(rebuildTable(kTwoOldScores, "EARLIER", 300), "JOHN DOE", 500);
   const std::string table = board.dir.read("VESKAR.PLR");
-  EXPECT_TRUE(table == kTable || table == newTable) << context << ": a torn table:\n" << table;
+  EXPECT_TRUE(table == kTwoOldScores || table == newTable) << context << ": a torn table:\n"
+                                                           << table;
   const bool inTable = table == newTable;
   EXPECT_EQ(result.scoreInTable, inTable) << context;
 
@@ -249,7 +250,7 @@ TEST(WaitingScores, OnesThatCannotBeTakenStayAndAreReported) {
   for (const Case& c : cases) {
     testing::TempDir dir;
     ::chmod(dir.path().c_str(), 0777);  // the door's user may write it
-    dir.write("VESKAR.PLR", kTable);
+    dir.write("VESKAR.PLR", kTwoOldScores);
     dir.write("VESKAR.PND-GOODIE", "EARLIER\r\n300\r\n");
     c.plant(dir, "VESKAR.PND-THEIRS");
     const bool isDirectory = std::filesystem::is_directory(dir.file("VESKAR.PND-THEIRS"));
@@ -269,7 +270,7 @@ TEST(WaitingScores, OnesThatCannotBeTakenStayAndAreReported) {
     });
     EXPECT_TRUE(updated) << c.what;
     EXPECT_EQ(dir.read("VESKAR.PLR"),
-              rebuildTable(rebuildTable(kTable, "EARLIER", 300), "JOHN DOE", 500))
+              rebuildTable(rebuildTable(kTwoOldScores, "EARLIER", 300), "JOHN DOE", 500))
         << c.what;
     EXPECT_FALSE(dir.exists("VESKAR.PND-GOODIE")) << c.what;
     ASSERT_TRUE(dir.exists("VESKAR.PND-THEIRS")) << c.what;

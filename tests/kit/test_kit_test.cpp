@@ -225,7 +225,10 @@ TEST(TestKit, AnExceptionEndsInTheErrorTrap) {
   EXPECT_EQ(end.how, How::kTrapped);
   EXPECT_EQ(end.exitCode, 0);
   ASSERT_FALSE(end.errorLog.empty());
-  EXPECT_TRUE(has(end.errorLog.back() + end.errorLog.front(), "the dragon's file is gone"));
+  EXPECT_TRUE(has(end.errorLog.back(), "the dragon's file is gone"));
+  EXPECT_TRUE(has(visit.shown(), "about to fail\n"
+                                 "\nSorry: this door has met a fault and must end here."))
+      << visit.shown();
 }
 
 // The door's files and settings: the configuration's own lines, a file written in the

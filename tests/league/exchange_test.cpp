@@ -21,7 +21,7 @@ namespace {
 
 using testing::Board;
 
-constexpr std::int64_t kNow = 1765000000;
+using testing::kNow;
 
 std::vector<std::string> filesIn(const testing::TempDir& dir) {
   std::vector<std::string> names;

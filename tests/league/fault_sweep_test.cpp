@@ -26,7 +26,7 @@ namespace {
 using testing::Board;
 using testing::FailingFileSystem;
 
-constexpr std::int64_t kNow = 1765000000;
+using testing::kNow;
 
 // The number of file calls `step` makes on a league of its own when nothing fails.
 std::size_t callsOf(const std::function<void(testing::League&, FileSystem&)>& prepare,

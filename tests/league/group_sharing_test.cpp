@@ -23,7 +23,7 @@ namespace {
 
 using testing::Board;
 
-constexpr std::int64_t kNow = 1765000000;
+using testing::kNow;
 // The games group, and its users besides the door's (testing::kBbsUser).
 constexpr gid_t kGames = 65520;
 constexpr uid_t kToolUser = 65531;

@@ -23,6 +23,9 @@
 
 namespace quorvan::testing {
 
+// The moment the league tests take as now (seconds since the epoch).
+constexpr std::int64_t kNow = 1765000000;
+
 struct Board {
   FtnAddress address;
   std::string name;
@@ -115,7 +118,7 @@ inline ExchangeResult exported(const Board& board) {
   return result;
 }
 
-inline ExchangeResult imported(const Board& board, std::int64_t now = 1765000000) {
+inline ExchangeResult imported(const Board& board, std::int64_t now = kNow) {
   ExchangeResult result = importLeague(settings(board), board.data_path(), now);
   EXPECT_TRUE(result.ok) << result.problem;
   return result;

@@ -18,7 +18,7 @@ namespace {
 
 using testing::Board;
 
-constexpr std::int64_t kNow = 1765000000;
+using testing::kNow;
 
 // The file removed as the sysop removes it, or damaged and then removed after the tool's
 // advice ("fix or remove it").

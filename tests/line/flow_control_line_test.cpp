@@ -18,10 +18,10 @@ using namespace std::string_literals;
 using testing::hex;
 
 const LineOptions kRaw{.comPort = 1, .lineKind = LineKind::kInheritedConnection};
-const LineOptions kTelnet{.comPort = 1, .lineKind = LineKind::kInheritedConnection, .telnet = true};
+using testing::kTelnetOptions;
 
-const std::string kSb = "\xff\xfa"s;
-const std::string kSe = "\xff\xf0"s;
+using testing::kSb;
+using testing::kSe;
 
 // The flow control over a scripted caller, as the factory stacks it.
 struct Stack {
@@ -35,7 +35,7 @@ struct Stack {
       inner = std::move(layer);
     }
     line = std::make_unique<FlowControlLine>(std::move(inner), limits);
-    line->open(telnet ? kTelnet : kRaw);
+    line->open(telnet ? kTelnetOptions : kRaw);
     caller->takeSent();  // the telnet offer
     caller->queued = 0;  // the line below holds nothing unsent
   }
@@ -225,7 +225,7 @@ TEST(FlowControlLine, SendsOnlyWhileNotHeldAndANeverReleasedXoffEndsTheLine) {
   EXPECT_EQ(stack.caller->takeSent(), "") << "a dead line stays dead";
   // Opened again, the line starts afresh.
   stack.line->close();
-  ASSERT_TRUE(stack.line->open(kTelnet).opened);
+  ASSERT_TRUE(stack.line->open(kTelnetOptions).opened);
   EXPECT_FALSE(stack.line->carrierLossRaised());
   EXPECT_FALSE(stack.held());
 }

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <string>
 
+#include "line/caller_line.h"
+
 namespace quorvan::testing {
 
 class Fd {
@@ -93,6 +95,12 @@ inline std::string readSome(int fd, std::size_t count,
 }
 
 // What the door sends on a telnet line when it opens: WILL ECHO, WILL SUPPRESS-GO-AHEAD.
+// A telnet connection handed over.
+inline const LineOptions kTelnetOptions{
+    .comPort = 1, .lineKind = LineKind::kInheritedConnection, .telnet = true};
+// Subnegotiation's start and end.
+inline const std::string kSb("\xff\xfa", 2);
+inline const std::string kSe("\xff\xf0", 2);
 inline const std::string kTelnetOffer("\xff\xfb\x01\xff\xfb\x03", 6);
 
 // Bytes as hexadecimal pairs, so that a failed comparison shows the protocol's bytes.

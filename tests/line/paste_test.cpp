@@ -26,7 +26,7 @@ using testing::readSome;
 using testing::SocketPair;
 using testing::writeAll;
 
-const std::string& kOffer = testing::kTelnetOffer;
+using testing::kTelnetOffer;
 
 // 8000 keys of a paste (letters and digits, and an ENTER every 100) and a final ENTER, as
 // the caller typed them.
@@ -114,8 +114,8 @@ TEST(Paste, TheFactoryOffersOncePerConnection) {
   line->close();
   ASSERT_TRUE(line->open(options).opened);
   line->send("k");
-  EXPECT_EQ(readSome(pair.peer.get(), kOffer.size() + 1, std::chrono::milliseconds(500)),
-            kOffer + "k");
+  EXPECT_EQ(readSome(pair.peer.get(), kTelnetOffer.size() + 1, std::chrono::milliseconds(500)),
+            kTelnetOffer + "k");
 }
 
 }  // namespace

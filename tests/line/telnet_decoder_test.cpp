@@ -15,8 +15,8 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kSb = "\xff\xfa"s;
-const std::string kSe = "\xff\xf0"s;
+using testing::kSb;
+using testing::kSe;
 const std::string kEnter = "\r\0"s;
 
 using testing::hex;
@@ -28,7 +28,7 @@ std::string decodeWhole(const std::string& raw) {
   return data;
 }
 
-struct Case {
+struct DecoderCase {
   const char* name;
   std::string raw;
   std::string data;
@@ -40,8 +40,8 @@ std::string longSubnegotiation() {
   return kSb + "\x18\x00"s + std::string(16382, 'x') + "\xff\xff"s + "QQQ" + kSe;
 }
 
-const std::vector<Case>& cases() {
-  static const std::vector<Case> table = {
+const std::vector<DecoderCase>& decoderCases() {
+  static const std::vector<DecoderCase> table = {
       {"IAC SB IAC SE is an empty subnegotiation", kSb + kSe + "k" + kEnter, "k\r"},
       {"IAC SB IAC IAC SE stays inside", kSb + "\xff\xff\xf0"s + "k" + kSe + "j" + kEnter, "j\r"},
       {"escaped IAC at byte 16385 of a subnegotiation", longSubnegotiation() + kEnter, "\r"},
@@ -62,12 +62,12 @@ const std::vector<Case>& cases() {
 }
 
 TEST(TelnetDecoder, MalformedAndBoundarySequencesLeaveTheEnterAfterThem) {
-  for (const auto& c : cases())
+  for (const auto& c : decoderCases())
     EXPECT_EQ(hex(decodeWhole(c.raw)), hex(c.data)) << c.name;
 }
 
 TEST(TelnetDecoder, ASequenceCutAtEveryPointDecodesTheSame) {
-  for (const auto& c : cases()) {
+  for (const auto& c : decoderCases()) {
     // The long subnegotiation is cut around its body's boundary only.
     const bool longOne = c.raw.size() > 1000;
     for (std::size_t cut = 0; cut <= c.raw.size(); ++cut) {

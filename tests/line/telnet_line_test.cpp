@@ -25,13 +25,13 @@ using testing::readSome;
 using testing::SocketPair;
 using testing::writeAll;
 
-const LineOptions kTelnet{.comPort = 1, .lineKind = LineKind::kInheritedConnection, .telnet = true};
-const std::string& kOffer = testing::kTelnetOffer;
+using testing::kTelnetOffer;
+using testing::kTelnetOptions;
 
 // Readable names for the protocol's bytes.
 const std::string kIac = "\xff";
-const std::string kSb = "\xff\xfa";
-const std::string kSe = "\xff\xf0";
+using testing::kSb;
+using testing::kSe;
 std::string naws(const std::string& size) {
   return kSb + "\x1f"s + size + kSe;
 }
@@ -44,7 +44,7 @@ class TelnetOverFake : public ::testing::Test {
  protected:
   TelnetOverFake() : line(makeInner()) {}
   void SetUp() override {
-    ASSERT_TRUE(line.open(kTelnet).opened);
+    ASSERT_TRUE(line.open(kTelnetOptions).opened);
     offered = caller->takeSent();
   }
 
@@ -69,14 +69,14 @@ class TelnetOverFake : public ::testing::Test {
   std::string offered;
 };
 
-struct Case {
+struct LineCase {
   const char* name;
   std::string typed;
   std::string read;
 };
 
-const std::vector<Case>& cases() {
-  static const std::vector<Case> table = {
+const std::vector<LineCase>& lineCases() {
+  static const std::vector<LineCase> table = {
       {"plain text untouched", "Hello, y/n?\x1b[A\t\x7f\x01~"s, "Hello, y/n?\x1b[A\t\x7f\x01~"s},
       {"high bytes untouched", "\x80\xb0\xdb\xfe"s, "\x80\xb0\xdb\xfe"s},
       {"NUL alone untouched", "a\0b"s, "a\0b"s},
@@ -108,7 +108,7 @@ const std::vector<Case>& cases() {
 }
 
 TEST_F(TelnetOverFake, ReadsTheDataOfEachInput) {
-  for (const auto& c : cases()) {
+  for (const auto& c : lineCases()) {
     caller->type(c.typed);
     EXPECT_EQ(hex(drain()), hex(c.read)) << c.name;
     EXPECT_FALSE(caller->hasInput()) << c.name;
@@ -120,7 +120,7 @@ TEST_F(TelnetOverFake, ReadsTheDataOfEachInput) {
 TEST_F(TelnetOverFake, ACommandSplitAcrossArrivalsAtAnyPoint) {
   // Every case's input cut in two at every point: the first part arrives, the door polls
   // and reads, then the rest arrives.
-  for (const auto& c : cases()) {
+  for (const auto& c : lineCases()) {
     if (c.typed.size() > 64)
       continue;
     for (std::size_t cut = 0; cut <= c.typed.size(); ++cut) {
@@ -149,7 +149,7 @@ TEST_F(TelnetOverFake, APollThatFindsOnlyCommandsReportsNoKey) {
 }
 
 TEST_F(TelnetOverFake, OffersCharacterModeAndRefusesWhatItDoesNotSupport) {
-  EXPECT_EQ(hex(offered), hex(kOffer)) << "the door's own offer at open";
+  EXPECT_EQ(hex(offered), hex(kTelnetOffer)) << "the door's own offer at open";
   caller->type("\xff\xfd\x01\xff\xfb\x1f"s);  // DO ECHO (the answer), WILL NAWS
   drain();
   EXPECT_EQ(hex(caller->takeSent()), hex("\xff\xfe\x1f"s));  // DONT NAWS only
@@ -166,13 +166,13 @@ TEST(TelnetOverFakeLocal, ALocalSessionsConnectionCarriesNoOffer) {
   auto inner = std::make_unique<FakeCallerLine>();
   FakeCallerLine* caller = inner.get();
   TelnetLine line(std::move(inner));
-  LineOptions local = kTelnet;
+  LineOptions local = kTelnetOptions;
   local.comPort = 0;  // the drop file says local; the connection is watched for a hang-up
   line.open(local);
   EXPECT_EQ(caller->sent(), "");
   TelnetLine again(std::make_unique<FakeCallerLine>(), false);  // reopened: offered before
   auto* fake = static_cast<FakeCallerLine*>(&again.inner());
-  again.open(kTelnet);
+  again.open(kTelnetOptions);
   EXPECT_EQ(fake->sent(), "");
 }
 
@@ -248,9 +248,9 @@ TEST_F(TelnetOverFake, ReopeningStartsTheProtocolAfresh) {
   line.close();
   EXPECT_FALSE(line.isOpen());
   caller->purge();
-  ASSERT_TRUE(line.open(kTelnet).opened);
+  ASSERT_TRUE(line.open(kTelnetOptions).opened);
   EXPECT_TRUE(line.isOpen());
-  EXPECT_EQ(hex(caller->takeSent()), hex(kOffer));
+  EXPECT_EQ(hex(caller->takeSent()), hex(kTelnetOffer));
   caller->type("yes");
   EXPECT_EQ(drain(), "yes");
   EXPECT_EQ(caller->opens, 2);
@@ -265,11 +265,11 @@ TEST(TelnetOverSocket, OnlyCommandsMakeTheDescriptorReadableButNoKeyWaits) {
   auto inner = std::make_unique<ConnectionLine>(LineLimits{}, pair.door.get(), pair.door.get());
   int innerFd = -1;
   TelnetLine line(std::move(inner));
-  ASSERT_TRUE(line.open(kTelnet).opened);
+  ASSERT_TRUE(line.open(kTelnetOptions).opened);
   innerFd = line.inner().pollFd();
   EXPECT_EQ(line.pollFd(), innerFd);
   EXPECT_GE(innerFd, 0);
-  EXPECT_EQ(hex(readSome(pair.peer.get(), kOffer.size())), hex(kOffer));
+  EXPECT_EQ(hex(readSome(pair.peer.get(), kTelnetOffer.size())), hex(kTelnetOffer));
 
   writeAll(pair.peer.get(), kNawsQ);
   pollfd p{line.pollFd(), POLLIN, 0};
@@ -304,7 +304,7 @@ TEST(TelnetOverSocket, AWindowSizeOfNineteenIsNoXoff) {
   FlowControlLine line(std::make_unique<TelnetLine>(std::make_unique<ConnectionLine>(
                            limits, pair.door.get(), pair.door.get())),
                        limits);
-  ASSERT_TRUE(line.open(kTelnet).opened);
+  ASSERT_TRUE(line.open(kTelnetOptions).opened);
   writeAll(pair.peer.get(), naws("\x00\x13\x00\x13"s) + naws("\x00\x11\x00\x11"s) + "k");
   std::string got;
   for (int tries = 0; tries < 100 && got.empty(); ++tries) {
@@ -315,7 +315,7 @@ TEST(TelnetOverSocket, AWindowSizeOfNineteenIsNoXoff) {
   }
   EXPECT_EQ(got, "k");
   line.send("frame");
-  EXPECT_EQ(readSome(pair.peer.get(), kOffer.size() + 5), kOffer + "frame");
+  EXPECT_EQ(readSome(pair.peer.get(), kTelnetOffer.size() + 5), kTelnetOffer + "frame");
   EXPECT_FALSE(line.carrierLossRaised());
   EXPECT_FALSE(line.noCarrier());
 }
@@ -350,7 +350,7 @@ TEST(LineFactory, WrapsTheNamedDescriptorInTelnetWhenAsked) {
     ASSERT_TRUE(line->open(handedOver(pair.door.get(), telnet)).opened);
     line->send("\xff"s);
     EXPECT_EQ(hex(readSome(pair.peer.get(), telnet ? 8 : 1, std::chrono::milliseconds(500))),
-              hex(telnet ? kOffer + "\xff\xff"s : "\xff"s));
+              hex(telnet ? kTelnetOffer + "\xff\xff"s : "\xff"s));
     writeAll(pair.peer.get(), kNawsQ + "k");
     const std::string got = readFromLine(*line, telnet ? 1 : 10);
     EXPECT_EQ(hex(got), hex(telnet ? "k"s : kNawsQ + "k")) << "telnet " << telnet;

@@ -25,7 +25,7 @@ Key c(char character) {
   return Key::character(static_cast<std::uint8_t>(character));
 }
 
-struct Case {
+struct KeyCase {
   const char* what;
   std::string bytes;
   std::vector<Key> keys;
@@ -33,7 +33,7 @@ struct Case {
   bool utf8 = false;
 };
 
-const Case kCases[] = {
+const KeyCase kKeyCases[] = {
     {"plain keys", "ab 1", {c('a'), c('b'), c(' '), c('1')}},
     {"arrows, both forms", "\x1b[A\x1bOD\x1b[C", {kUp, kLeft, kRight}},
     {"an arrow with a modifier", "\x1b[1;5D", {kLeft}},
@@ -71,7 +71,7 @@ const Case kCases[] = {
 
 // Feeds the pieces one after another, each a little after the last (well within the
 // ESC's wait), then lets the wait run out.
-std::vector<Key> decode(const Case& test, const std::vector<std::string>& pieces) {
+std::vector<Key> decode(const KeyCase& test, const std::vector<std::string>& pieces) {
   FakeClock clock;
   CallerKeyDecoder decoder;
   decoder.setUtf8(test.utf8);
@@ -93,7 +93,7 @@ std::vector<Key> decode(const Case& test, const std::vector<std::string>& pieces
 }
 
 TEST(CallerKeys, EveryInputGivesItsKeysHoweverItIsSplit) {
-  for (const Case& test : kCases) {
+  for (const KeyCase& test : kKeyCases) {
     EXPECT_EQ(decode(test, {test.bytes}), test.keys) << test.what;
     for (std::size_t at = 1; at < test.bytes.size(); ++at) {
       EXPECT_EQ(decode(test, {test.bytes.substr(0, at), test.bytes.substr(at)}), test.keys)

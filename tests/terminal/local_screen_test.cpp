@@ -56,7 +56,7 @@ struct ScreenCase {
 
 const std::string k80a(80, 'a');
 
-const std::vector<ScreenCase> kCases = {
+const std::vector<ScreenCase> kScreenCases = {
     {"plain text", nullptr, "Hello", {{1, "Hello"}, {2, ""}}, 1, 6, {{1, 1, 0x07}}},
     {"position with f", nullptr, "\x1b[5;10fAB", {{5, "         AB"}}, 5, 12, {}},
     {"position with H", nullptr, "\x1b[3;2HZ", {{3, " Z"}}, 3, 3, {}},
@@ -225,7 +225,7 @@ void expectSameScreen(const LocalScreen& a, const LocalScreen& b, const std::str
 }
 
 TEST(LocalScreenAnsi, GoldenRowsCursorAndAttributes) {
-  for (const auto& test : kCases) {
+  for (const auto& test : kScreenCases) {
     SCOPED_TRACE(test.name);
     LocalScreen screen;
     if (test.setup)
@@ -242,7 +242,7 @@ TEST(LocalScreenAnsi, GoldenRowsCursorAndAttributes) {
 }
 
 TEST(LocalScreenAnsi, EverySplitGivesTheSameScreen) {
-  for (const auto& test : kCases) {
+  for (const auto& test : kScreenCases) {
     SCOPED_TRACE(test.name);
     LocalScreen whole;
     if (test.setup)
