@@ -41,8 +41,8 @@ std::vector<std::string> linesOfFile(const std::string& path) {
 
 class TestVisit::Impl {
  public:
-  explicit Impl(const TestCaller& caller)
-      : caller(caller),
+  explicit Impl(TestCaller testCaller)
+      : caller(std::move(testCaller)),
         line(clock, {.ansi = caller.ansi, .utf8 = caller.utf8, .rows = caller.rows}) {
     console.terminal = false;
     std::filesystem::create_directory(dataDirectory);
@@ -61,7 +61,7 @@ class TestVisit::Impl {
   bool ran = false;
 };
 
-TestVisit::TestVisit(TestCaller caller) : impl_(std::make_unique<Impl>(caller)) {}
+TestVisit::TestVisit(TestCaller caller) : impl_(std::make_unique<Impl>(std::move(caller))) {}
 
 TestVisit::~TestVisit() = default;
 

@@ -9,17 +9,11 @@
 #include <vector>
 
 #include "kit/door_impl.h"
+#include "testing/crlf_lines.h"
 #include "tests/visit/visit_fixture.h"
 
 namespace quorvan::testing {
 namespace {
-
-std::string crlfLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& line : lines)
-    out += line + "\r\n";
-  return out;
-}
 
 // DOOR.SYS for a caller on COM1 with line 20's graphics mode.
 std::string doorSys(const std::string& graphics) {

@@ -4,18 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "testing/crlf_lines.h"
 #include "tests/visit/visit_fixture.h"
 #include "visit/start.h"
 
 namespace quorvan::testing {
 namespace {
-
-std::string crlfLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& line : lines)
-    out += line + "\r\n";
-  return out;
-}
 
 class ConsoleSessionTest : public DoorTest {
  protected:
