@@ -288,17 +288,21 @@ TEST_F(GuessDoor, ADamagedScoreFileLineIsSkipped) {
 
 // Another node holds the lock: the door waits up to ten seconds on its clock, then the
 // caller is told and the sysop's log says why. A score that cannot be written is the same.
+enum class TableFile { kNone, kDirectory, kLink };
+
 TEST_F(GuessDoor, AScoreThatCannotBeSavedIsToldAndLogged) {
   const struct {
     const char* name;
     LockWait::Clock::duration lockHeld;  // zero: not held
-    bool tableIsADirectory;
+    TableFile table;
     bool saved;
     const char* logged;
   } cases[] = {
-      {"let go after three seconds", 3s, false, true, ""},
-      {"held on", 1h, false, false, "GUESS.LCK stayed locked for 10 seconds"},
-      {"a table that is not a file", 0s, true, false, "GUESS.SCR is not a plain file"},
+      {"let go after three seconds", 3s, TableFile::kNone, true, ""},
+      {"held on", 1h, TableFile::kNone, false, "GUESS.LCK stayed locked for 10 seconds"},
+      {"a table that is a directory", 0s, TableFile::kDirectory, false,
+       "GUESS.SCR is not a plain file"},
+      {"a table that is a link", 0s, TableFile::kLink, false, "cannot open"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -317,8 +321,13 @@ TEST_F(GuessDoor, AScoreThatCannotBeSavedIsToldAndLogged) {
         held = -1;
       }
     };
-    if (test.tableIsADirectory)
+    const std::string linkedTable = visit.dataDirectory() + "/linked.txt";
+    if (test.table == TableFile::kDirectory) {
       std::filesystem::create_directory(visit.dataDirectory() + "/GUESS.SCR");
+    } else if (test.table == TableFile::kLink) {
+      writeWhole(linkedTable, "55\tCarol King\n");
+      std::filesystem::create_symlink(linkedTable, visit.dataDirectory() + "/GUESS.SCR");
+    }
     findFortyTwoAtTheThirdGuess(visit);
     visit.typeWhenShown("Your choice? ", "q");
     TestVisitEnd end = visit.run(kGuessDoor, guessVisit(thinkingOf(42)));
@@ -341,6 +350,10 @@ TEST_F(GuessDoor, AScoreThatCannotBeSavedIsToldAndLogged) {
           << end.errorLog[0];
       EXPECT_TRUE(has(end.errorLog[0], test.logged)) << end.errorLog[0];
       EXPECT_LE(clock.waited, 10s);
+      if (test.table == TableFile::kLink) {  // left as it was
+        EXPECT_TRUE(std::filesystem::is_symlink(visit.dataDirectory() + "/GUESS.SCR"));
+        EXPECT_EQ(readWhole(linkedTable), "55\tCarol King\n");
+      }
     }
     if (test.lockHeld > 1min) {
       EXPECT_EQ(clock.waited, 10s);

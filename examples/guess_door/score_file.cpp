@@ -133,8 +133,9 @@ std::string replaceTable(const std::string& directory, const std::string& text) 
 
 ScoreRead readScores(const std::string& directory) {
   const std::string path = directory + "/" + kScoreFileName;
-  // Not blocking: a FIFO put in its place must not hold the door.
-  FileHandle file(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  // Not blocking: a FIFO put in its place must not hold the door. Never through a link:
+  // the table is replaced whole, and a link in its place would be lost.
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0 && errno == ENOENT)
     return {.table = ScoreTable{}, .problem = ""};
   if (file.get() < 0)

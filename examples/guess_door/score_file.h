@@ -29,7 +29,8 @@ struct ScoreRead {
   std::optional<ScoreTable> table{};  // nothing when the file cannot be read
   std::string problem{};              // why not
 };
-// The table in `directory`; an empty one when there is no file yet.
+// The table in `directory`; an empty one when there is no file yet. Anything but a plain
+// file in its place (a link, a FIFO, a directory) cannot be read.
 ScoreRead readScores(const std::string& directory);
 
 struct ScoreSave {
