@@ -57,8 +57,10 @@ endforeach()
 # Debian reads them in a package's documentation directory.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/kit-guide.md ${PROJECT_SOURCE_DIR}/dist/copyright
         DESTINATION ${QUORVAN_KIT_DOCDIR} COMPONENT kit_dev)
+# Their sources only: not what a build in their folders left there.
 install(DIRECTORY ${QUORVAN_EXAMPLE_DOORS} DESTINATION ${QUORVAN_KIT_DOCDIR}/examples
-        COMPONENT kit_dev)
+        COMPONENT kit_dev FILES_MATCHING PATTERN "*.cpp" PATTERN "*.h" PATTERN "*.txt"
+        PATTERN "Makefile" PATTERN "build" EXCLUDE)
 install(CODE "
   execute_process(COMMAND gzip -9nc \"${PROJECT_SOURCE_DIR}/dist/changelog\"
                   OUTPUT_FILE \"${PROJECT_BINARY_DIR}/kit/changelog.gz\" COMMAND_ERROR_IS_FATAL ANY)
