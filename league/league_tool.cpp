@@ -103,8 +103,9 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
                   " holds the league's games once the first has been exchanged\n"};
     return {0, std::move(listing), ""};
   }
-  ExchangeResult result = command == "export" ? exportLeague(read.config, dataDirectory, now)
-                                              : importLeague(read.config, dataDirectory, now);
+  ExchangeResult result = command == "export"
+                              ? exportLeague(read.config, dataDirectory, now, machineFiles())
+                              : importLeague(read.config, dataDirectory, now);
   if (!result.ok) {
     LeagueToolOutcome outcome = failure(kLeagueFailed, result.problem);
     outcome.out = lines(result.notes);
