@@ -34,7 +34,7 @@ std::string firstLine(const LeagueConfig& config, const GamesQuery& query) {
 }
 
 std::string columns(bool hub) {
-  return hub ? "finished          merged                score  board           caller\n"
+  return hub ? "finished          merged                score  board           caller  (packet)\n"
              : "finished          sent                  score  caller  (packet)\n";
 }
 
@@ -46,9 +46,11 @@ std::string row(const RecordedGame& game, bool hub) {
     std::string board = game.address.text();
     if (board.size() < 14)
       board.resize(14, ' ');
-    return line + "  " + board + "  " + game.caller + "\n";
+    line += "  " + board;
   }
-  return line + "  " + game.caller + "  (" + game.packet + ")\n";
+  // The hub's own games came in no packet.
+  return line + "  " + game.caller + "  (" + (game.packet.empty() ? "this board" : game.packet) +
+         ")\n";
 }
 
 bool wanted(const RecordedGame& game, const GamesQuery& query) {
