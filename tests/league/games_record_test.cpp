@@ -142,6 +142,28 @@ TEST(LeagueGames, NoGamesYetIsSaidPlainly) {
   EXPECT_FALSE(one.data.exists(kSentGamesFileName));
 }
 
+// The exchange is done first: a record that cannot be written fails the run after the
+// games went out, and they are not sent again.
+TEST(LeagueGames, ARecordThatCannotBeWrittenFailsTheRunOnlyAfterTheExchange) {
+  testing::League league(1);
+  Board& one = league.member(1);
+  ASSERT_EQ(recordLeagueGame(one.data_path(), "ANN", 500, kNow), 0);
+  std::filesystem::create_directory(one.data.file(kSentGamesFileName));
+  const ExchangeResult sent =
+      exportLeague(testing::settings(one), one.data_path(), kNow, machineFiles());
+  EXPECT_FALSE(sent.ok);
+  EXPECT_EQ(sent.problem.rfind("the exchange went through, but its games are not recorded in " +
+                                   one.data.file(kSentGamesFileName),
+                               0),
+            0u)
+      << sent.problem;
+  EXPECT_TRUE(one.outbound.exists(one.packet(1)));
+  EXPECT_TRUE(loadSpool(one.data_path()).state.games.empty());
+  const LeagueToolOutcome listed = gamesOf(one);
+  EXPECT_EQ(listed.exitCode, kLeagueFailed);
+  EXPECT_EQ(listed.err.rfind("quorvan-league: " + one.data.file(kSentGamesFileName), 0), 0u);
+}
+
 TEST(LeagueGames, WordsTheCommandDoesNotTakeAreRefusedWithItsUsage) {
   testing::TempDir here;  // no settings: the words are refused before they are looked for
   const std::vector<std::string> refused[] = {
