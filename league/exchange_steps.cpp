@@ -49,6 +49,14 @@ std::string writeBulletins(const LeagueConfig& config, const std::string& dataDi
   return "";
 }
 
+std::string recordPassedGames(const std::string& dataDirectory, GamesRecordKind kind,
+                              const std::vector<RecordedGame>& games, FileSystem& files) {
+  if (int error = addToGamesRecord(dataDirectory, kind, games, files); error != 0)
+    return "the exchange went through, but its games are not recorded in " +
+           leaguePath(dataDirectory, gamesRecordFileName(kind)) + ": " + errnoText(error);
+  return "";
+}
+
 Descriptor lockForRun(const std::string& dataDirectory, std::string& problem, FileSystem& files) {
   int error = 0;
   Descriptor lock = lockLeague(dataDirectory, kLockLimit, error, files);

@@ -3,6 +3,7 @@
 // failures, and the league bulletins.
 #include <string>
 
+#include "league/games_record.h"
 #include "league/league_config.h"
 #include "league/league_exchange.h"
 #include "platform/descriptor.h"
@@ -19,6 +20,9 @@ std::string loadProblem(const std::string& dataDirectory, const char* name, int 
 // Writes the bulletins league.cfg names from the standings held; "" or the problem.
 std::string writeBulletins(const LeagueConfig& config, const std::string& dataDirectory,
                            FileSystem& files);
+// `games` join the games record of `kind`; "" or the problem.
+std::string recordPassedGames(const std::string& dataDirectory, GamesRecordKind kind,
+                              const std::vector<RecordedGame>& games, FileSystem& files);
 // The league's lock for one run, waiting for the door's record of a game to let go; an
 // invalid descriptor with `problem` set when it could not be had.
 Descriptor lockForRun(const std::string& dataDirectory, std::string& problem, FileSystem& files);

@@ -25,8 +25,11 @@ struct ExchangeResult {
   std::string problem;             // when not ok: what failed, one line
 };
 
-// `now`: seconds since 1970 UTC, for the log and the names of packets moved aside.
-// Every file is changed and read through `files`.
+// `now`: seconds since 1970 UTC, for the log, the names of packets moved aside and the
+// games record (league/games_record.h). Every file is changed and read through `files`.
+ExchangeResult exportLeague(const LeagueConfig& config, const std::string& dataDirectory,
+                            std::int64_t now, FileSystem& files);
+// The same, now the system clock's.
 ExchangeResult exportLeague(const LeagueConfig& config, const std::string& dataDirectory,
                             FileSystem& files = machineFiles());
 ExchangeResult importLeague(const LeagueConfig& config, const std::string& dataDirectory,

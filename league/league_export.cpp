@@ -5,9 +5,11 @@
 
 #include "league/bso_flow.h"
 #include "league/exchange_steps.h"
+#include "league/games_record.h"
 #include "league/league_exchange.h"
 #include "league/league_files.h"
 #include "league/league_packet.h"
+#include "platform/clock.h"
 
 namespace quorvan {
 
@@ -38,8 +40,10 @@ LeagueGame ownGame(const LeagueConfig& config, Generation generation, const Spoo
                     .name = game.name};
 }
 
-// A member: the spool's games to the hub, in packets of at most kMaxPacketRecords.
+// A member: the spool's games to the hub, in packets of at most kMaxPacketRecords; those
+// sent join `passed`.
 ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataDirectory,
+                            std::int64_t now, std::vector<RecordedGame>& passed,
                             FileSystem& files) {
   ExchangeResult result;
   for (int taken = 0;;) {
@@ -74,6 +78,8 @@ ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataD
       continue;
     if (!attach.ok())
       return failedWith(result, attachProblem(attach, config, config.hub, fileName));
+    for (const LeagueGame& game : packet.games)
+      passed.push_back(recordedGame(game, now, fileName));
     kept.games.erase(kept.games.begin(), kept.games.begin() + static_cast<long>(count));
     if (int error = storeSpool(dataDirectory, kept, files); error != 0)
       return failedWith(result, "sent " + fileName + " but cannot mark its games sent in " +
@@ -87,10 +93,10 @@ ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataD
   return result;
 }
 
-// The hub: its own games join the standings, which then go to every member that does not
-// have them yet.
+// The hub: its own games join the standings (and `passed`), which then go to every member
+// that does not have them yet.
 ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDirectory,
-                         FileSystem& files) {
+                         std::int64_t now, std::vector<RecordedGame>& passed, FileSystem& files) {
   ExchangeResult result;
   Loaded<Spool> spool = loadSpool(dataDirectory, files);
   if (!spool.ok())
@@ -106,12 +112,15 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
     std::vector<LeagueGame> games;
     for (const SpooledGame& game : kept.games)
       games.push_back(ownGame(config, kept.generation, game));
-    mergeGames(state, games);
+    std::vector<LeagueGame> fresh;
+    mergeGames(state, games, &fresh);
     // The standings first: were the spool's games kept after a failure, they would be
     // seen the next time and count once.
     if (int error = storeStandings(dataDirectory, state, files); error != 0)
       return failedWith(result,
                         leaguePath(dataDirectory, kStandingsFileName) + ": " + errnoText(error));
+    for (const LeagueGame& game : fresh)
+      passed.push_back(recordedGame(game, now, ""));
     result.notes.push_back("merged " + std::to_string(games.size()) + " games of this board");
     kept.games.clear();
   }
@@ -169,18 +178,30 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
 }  // namespace
 
 ExchangeResult exportLeague(const LeagueConfig& config, const std::string& dataDirectory,
-                            FileSystem& files) {
+                            std::int64_t now, FileSystem& files) {
   std::string problem;
   Descriptor lock = lockForRun(dataDirectory, problem, files);
   if (lock.get() < 0)
     return failedWith({}, problem);
-  ExchangeResult result = config.isHub() ? exportHub(config, dataDirectory, files)
-                                         : exportMember(config, dataDirectory, files);
+  std::vector<RecordedGame> passed;
+  ExchangeResult result = config.isHub() ? exportHub(config, dataDirectory, now, passed, files)
+                                         : exportMember(config, dataDirectory, now, passed, files);
+  // What was sent or merged is recorded even when a later step failed.
+  const std::string unrecorded = recordPassedGames(
+      dataDirectory, config.isHub() ? GamesRecordKind::kMerged : GamesRecordKind::kSent, passed,
+      files);
   if (result.ok && config.isHub()) {
     if (problem = writeBulletins(config, dataDirectory, files); !problem.empty())
       return failedWith(std::move(result), problem);
   }
+  if (result.ok && !unrecorded.empty())
+    return failedWith(std::move(result), unrecorded);
   return result;
+}
+
+ExchangeResult exportLeague(const LeagueConfig& config, const std::string& dataDirectory,
+                            FileSystem& files) {
+  return exportLeague(config, dataDirectory, SystemClock().unixNow(), files);
 }
 
 }  // namespace quorvan

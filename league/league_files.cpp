@@ -233,7 +233,8 @@ int storeStandings(const std::string& dataDirectory, const StandingsState& state
       .error;
 }
 
-std::size_t mergeGames(StandingsState& state, const std::vector<LeagueGame>& games) {
+std::size_t mergeGames(StandingsState& state, const std::vector<LeagueGame>& games,
+                       std::vector<LeagueGame>* fresh) {
   std::unordered_map<std::string, std::size_t> places;
   // The game the last place holds once the standings are full: a game that is not better
   // cannot enter.
@@ -252,7 +253,7 @@ std::size_t mergeGames(StandingsState& state, const std::vector<LeagueGame>& gam
       threshold = state.entries.back();
   };
   compact();
-  std::size_t fresh = 0;
+  std::size_t freshCount = 0;
   SeenGames* ranges = nullptr;
   std::string rangesAddress;
   for (const LeagueGame& game : games) {
@@ -264,7 +265,9 @@ std::size_t mergeGames(StandingsState& state, const std::vector<LeagueGame>& gam
     if (ranges->contains(game.generation, game.serial))
       continue;
     ranges->add(game.generation, game.serial);
-    ++fresh;
+    ++freshCount;
+    if (fresh != nullptr)
+      fresh->push_back(game);
     if (threshold && !better(game, *threshold))
       continue;
     auto [place, added] = places.emplace(entryKey(game), state.entries.size());
@@ -281,7 +284,7 @@ std::size_t mergeGames(StandingsState& state, const std::vector<LeagueGame>& gam
   compact();
   if (changed)
     ++state.version;
-  return fresh;
+  return freshCount;
 }
 
 Descriptor lockLeague(const std::string& dataDirectory, std::chrono::milliseconds limit, int& error,

@@ -96,8 +96,10 @@ int storeStandings(const std::string& dataDirectory, const StandingsState& state
 
 // The games not seen before join the hub's standings: each is marked seen, and the best
 // game of each caller of each board is kept, the best kMaxStandings in all. The number of
-// games not seen before; the version goes up when the entries changed.
-std::size_t mergeGames(StandingsState& state, const std::vector<LeagueGame>& games);
+// games not seen before (added to `fresh` when given); the version goes up when the
+// entries changed.
+std::size_t mergeGames(StandingsState& state, const std::vector<LeagueGame>& games,
+                       std::vector<LeagueGame>* fresh = nullptr);
 
 // Takes the league's lock, waiting for it up to `limit`; the descriptor that holds it, or
 // an invalid one with `error` set (ETIMEDOUT when it never came free).

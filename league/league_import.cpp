@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "league/exchange_steps.h"
+#include "league/games_record.h"
 #include "league/league_exchange.h"
 #include "league/league_files.h"
 #include "league/league_packet.h"
@@ -86,14 +87,20 @@ class ImportRun {
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-      if (!take(name))
+      if (!take(name)) {
+        recordPassedGames(data_, GamesRecordKind::kMerged, merged_, files_);
         return result_;
+      }
     }
     if (result_.notes.empty())
       result_.notes.push_back("no packets in " + config_.inbound);
     removeOldSetAside();
+    const std::string unrecorded =
+        recordPassedGames(data_, GamesRecordKind::kMerged, merged_, files_);
     if (std::string problem = writeBulletins(config_, data_, files_); !problem.empty())
       return failedWith(result_, problem);
+    if (!unrecorded.empty())
+      return failedWith(result_, unrecorded);
     return result_;
   }
 
@@ -139,12 +146,13 @@ class ImportRun {
   bool apply(const std::string& name, const LeaguePacket& packet) {
     StandingsState next = state_;
     std::string done;
+    std::vector<LeagueGame> freshGames;
     if (config_.isHub()) {
       // Every game is shown under the name the roster gives its board.
       std::vector<LeagueGame> games = packet.games;
       for (LeagueGame& game : games)
         game.board = config_.boardName(game.address);
-      const std::size_t fresh = mergeGames(next, games);
+      const std::size_t fresh = mergeGames(next, games, &freshGames);
       if (fresh == 0) {
         seen(name, "seen before: all " + std::to_string(packet.games.size()) +
                        " games are merged already");
@@ -175,6 +183,8 @@ class ImportRun {
       return false;
     }
     state_ = std::move(next);
+    for (const LeagueGame& game : freshGames)
+      merged_.push_back(recordedGame(game, now_, name));
     removeFile(config_.inbound + "/" + name, files_);
     log(name, done);
     return true;
@@ -263,6 +273,8 @@ class ImportRun {
   FileSystem& files_;
   StandingsState state_;
   ExchangeResult result_;
+  // The games merged in this run, for the games record.
+  std::vector<RecordedGame> merged_;
 };
 }  // namespace
 

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <span>
 
+#include "league/games_listing.h"
 #include "league/league_config.h"
 #include "league/league_exchange.h"
 #include "league/league_files.h"
@@ -15,6 +18,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: quorvan-league export | import | standings\n"
+    "       quorvan-league games [--board ADDRESS] [--since YYYY-MM-DD]\n"
     "\n"
     "  export     a member: packs the games finished here into a packet for the hub;\n"
     "             the hub: takes its own games into the standings and sends them to\n"
@@ -22,6 +26,9 @@ constexpr const char* kUsage =
     "  import     takes the league's packets from the mailer's secure inbound, and\n"
     "             writes the league bulletins league.cfg names\n"
     "  standings  prints the standings: place, score, caller and board, one line each\n"
+    "  games      the hub: the games it merged; a member: the games it sent; oldest\n"
+    "             first. --board: those played on ADDRESS (zone:net/node); --since:\n"
+    "             those finished from that day on (UTC)\n"
     "  -h, --help this text; --version: the program's version\n"
     "\n"
     "The settings are league.cfg in QUORVAN_DATA, else in the working directory.\n";
@@ -57,9 +64,16 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
     return {0, kUsage, ""};
   if (words.size() == 1 && words[0] == "--version")
     return {0, "quorvan-league " + version + "\n", ""};
-  if (words.size() != 1 ||
-      (words[0] != "export" && words[0] != "import" && words[0] != "standings")) {
-    LeagueToolOutcome usage = failure(kLeagueUsage, "expected one of export, import, standings");
+  std::optional<GamesQuery> games;
+  if (!words.empty() && words[0] == "games") {
+    std::string problem;
+    games = parseGamesQuery(std::span(words).subspan(1), problem);
+    if (!games)
+      return {kLeagueUsage, "", "quorvan-league: " + problem + "\n" + kGamesUsage};
+  } else if (words.size() != 1 ||
+             (words[0] != "export" && words[0] != "import" && words[0] != "standings")) {
+    LeagueToolOutcome usage =
+        failure(kLeagueUsage, "expected one of export, import, standings, games");
     usage.err += kUsage;
     return usage;
   }
@@ -73,6 +87,8 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
     return outcome;
   }
   const std::string& command = words[0];
+  if (games)
+    return listGames(read.config, dataDirectory, *games);
   if (command == "standings") {
     const std::string path = leaguePath(dataDirectory, kStandingsFileName);
     Loaded<StandingsState> loaded = loadStandings(dataDirectory);
@@ -87,8 +103,9 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
                   " holds the league's games once the first has been exchanged\n"};
     return {0, std::move(listing), ""};
   }
-  ExchangeResult result = command == "export" ? exportLeague(read.config, dataDirectory)
-                                              : importLeague(read.config, dataDirectory, now);
+  ExchangeResult result = command == "export"
+                              ? exportLeague(read.config, dataDirectory, now, machineFiles())
+                              : importLeague(read.config, dataDirectory, now);
   if (!result.ok) {
     LeagueToolOutcome outcome = failure(kLeagueFailed, result.problem);
     outcome.out = lines(result.notes);

@@ -46,8 +46,9 @@ TEST(LeagueTool, HelpVersionAndWordsItDoesNotTake) {
        {std::vector<std::string>{}, {"send"}, {"export", "now"}}) {
     Finished wrong = league(here, words);
     EXPECT_EQ(exitCode(wrong), 2);
-    EXPECT_EQ(wrong.err.rfind("quorvan-league: expected one of export, import, standings\n", 0),
-              0u);
+    EXPECT_EQ(
+        wrong.err.rfind("quorvan-league: expected one of export, import, standings, games\n", 0),
+        0u);
   }
   EXPECT_TRUE(std::filesystem::is_empty(here.path()));
 }
