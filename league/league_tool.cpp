@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "league/league_check.h"
 #include "league/league_config.h"
 #include "league/league_exchange.h"
 #include "league/league_files.h"
 #include "league/league_standings.h"
+#include "league/run_stamp.h"
 #include "platform/data_directory.h"
 
 namespace quorvan {
@@ -14,7 +16,7 @@ namespace quorvan {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: quorvan-league export | import | standings\n"
+    "Usage: quorvan-league export | import | standings | check\n"
     "\n"
     "  export     a member: packs the games finished here into a packet for the hub;\n"
     "             the hub: takes its own games into the standings and sends them to\n"
@@ -22,6 +24,9 @@ constexpr const char* kUsage =
     "  import     takes the league's packets from the mailer's secure inbound, and\n"
     "             writes the league bulletins league.cfg names\n"
     "  standings  prints the standings: place, score, caller and board, one line each\n"
+    "  check [--timer-user NAME] [--binkd-user NAME]\n"
+    "             whether this board is set up for the league (users games and ftn\n"
+    "             unless named): \"all well\", or each fault and its fix\n"
     "  -h, --help this text; --version: the program's version\n"
     "\n"
     "The settings are league.cfg in QUORVAN_DATA, else in the working directory.\n";
@@ -57,9 +62,12 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
     return {0, kUsage, ""};
   if (words.size() == 1 && words[0] == "--version")
     return {0, "quorvan-league " + version + "\n", ""};
+  if (!words.empty() && words[0] == "check")
+    return runLeagueCheck({words.begin() + 1, words.end()}, dataDirectory, now);
   if (words.size() != 1 ||
       (words[0] != "export" && words[0] != "import" && words[0] != "standings")) {
-    LeagueToolOutcome usage = failure(kLeagueUsage, "expected one of export, import, standings");
+    LeagueToolOutcome usage =
+        failure(kLeagueUsage, "expected one of export, import, standings, check");
     usage.err += kUsage;
     return usage;
   }
@@ -89,12 +97,16 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
   }
   ExchangeResult result = command == "export" ? exportLeague(read.config, dataDirectory)
                                               : importLeague(read.config, dataDirectory, now);
-  if (!result.ok) {
-    LeagueToolOutcome outcome = failure(kLeagueFailed, result.problem);
-    outcome.out = lines(result.notes);
-    return outcome;
-  }
-  return {0, lines(result.notes), ""};
+  LeagueToolOutcome outcome{0, lines(result.notes), ""};
+  if (!result.ok)
+    outcome = {kLeagueFailed, lines(result.notes), "quorvan-league: " + result.problem + "\n"};
+  // For `check`: when the exchange last ran and how it ended.
+  const WriteResult stamped =
+      stampLeagueRun(dataDirectory, {now, command, result.ok ? "" : result.problem});
+  if (!stamped.ok())
+    outcome.err += "quorvan-league: " + leaguePath(dataDirectory, kRunStampName) + ": " +
+                   std::strerror(stamped.error) + "\n";
+  return outcome;
 }
 
 }  // namespace quorvan

@@ -21,8 +21,8 @@ std::string formatRunStamp(const RunStamp& stamp) {
   if (stamp.ok())
     return line + " ok\r\n";
   // The problem may name a file from the inbound: shown escaped, one line, bounded.
-  return line + " " + std::string(kFailed) +
-         shownName(stamp.problem).substr(0, kMaxProblemLength) + "\r\n";
+  return line + " " + std::string(kFailed) + shownName(stamp.problem).substr(0, kMaxProblemLength) +
+         "\r\n";
 }
 
 bool parseRunStamp(std::string_view text, RunStamp& stamp) {

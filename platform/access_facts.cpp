@@ -54,7 +54,7 @@ const AccessFacts& machineAccessFacts() {
   return facts;
 }
 
-bool mayAccess(const PathStatus& status, const Account& account, unsigned access) {
+bool mayAccess(const PathStatus& status, const Account& account, Access access) {
   if (account.user == 0)
     return true;
   unsigned bits = status.mode & 07;
@@ -63,7 +63,9 @@ bool mayAccess(const PathStatus& status, const Account& account, unsigned access
   else if (std::find(account.groups.begin(), account.groups.end(), status.group) !=
            account.groups.end())
     bits = (status.mode >> 3) & 07;
-  return (bits & access) == access;
+  const unsigned wanted =
+      (access.read ? 4U : 0U) | (access.write ? 2U : 0U) | (access.search ? 1U : 0U);
+  return (bits & wanted) == wanted;
 }
 
 }  // namespace quorvan

@@ -26,11 +26,10 @@ struct Account {
   std::vector<gid_t> groups;  // every group the user is in, its own among them
 };
 
-// What may be done to a file or directory, as access(2) counts it.
-enum class Access : unsigned { kRead = 4, kWrite = 2, kSearch = 1 };
-inline constexpr unsigned operator|(Access left, Access right) {
-  return static_cast<unsigned>(left) | static_cast<unsigned>(right);
-}
+// What is to be done to a file or directory, as access(2) counts it.
+struct Access {
+  bool read = false, write = false, search = false;
+};
 
 class AccessFacts {
  public:
@@ -50,8 +49,8 @@ class AccessFacts {
 // The machine's own.
 const AccessFacts& machineAccessFacts();
 
-// Whether `account` may do every one of `access` (Access bits or'ed) to what `status`
-// describes, by the owner, group and other bits (root may do anything).
-bool mayAccess(const PathStatus& status, const Account& account, unsigned access);
+// Whether `account` may do all of `access` to what `status` describes, by the owner, group
+// and other bits (root may do anything).
+bool mayAccess(const PathStatus& status, const Account& account, Access access);
 
 }  // namespace quorvan
