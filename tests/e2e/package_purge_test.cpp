@@ -82,7 +82,8 @@ struct PlantCase {
 void writeDoorFiles(const fs::path& data) {
   for (const char* name :
        {"VESKAR.PLR", "VESKAR.LCK", "VESKAR.BAK", "JAMBRL.ERR", "VESKAR.PND-1", ".quorvan-tmp-1",
-        "LEAGUE.SPL", "LEAGUE.STD", "LEAGUE.LCK", "LEAGUE.LOG"}) {
+        "LEAGUE.SPL", "LEAGUE.STD", "LEAGUE.LCK", "LEAGUE.LOG", "LEAGUE.RUN", "JAMBRL.ERR.1",
+        "LEAGUE.LOG.2.gz"}) {
     if (!fs::exists(fs::symlink_status(data / name)))
       writeFile(data / name, "the door's\n");
   }
@@ -153,8 +154,9 @@ TEST(PackagePurge, CompletesWhateverStandsUnderTheDoorsFileNames) {
        [](const fs::path& data, auto&) {
          writeFile(data / "league.cfg", "hub\n");
          writeFile(data / "VESKAR.PLR.copy", "");
+         writeFile(data / "JAMBRL.ERR.old", "");
        },
-       {"league.cfg", "VESKAR.PLR.copy"}},
+       {"league.cfg", "VESKAR.PLR.copy", "JAMBRL.ERR.old"}},
   };
   for (const PlantCase& c : kCases) {
     SCOPED_TRACE(c.what);
