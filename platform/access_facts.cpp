@@ -50,8 +50,8 @@ std::string AccessFacts::groupName(gid_t group) const {
 }
 
 const AccessFacts& machineAccessFacts() {
-  static const AccessFacts facts;
-  return facts;
+  static const AccessFacts kFacts;
+  return kFacts;
 }
 
 bool mayAccess(const PathStatus& status, const Account& account, Access access) {
