@@ -22,6 +22,8 @@ step() { echo "--- $1: $(($(date +%s%N) / 1000000 - started)) ms"; }
 started=$(($(date +%s%N) / 1000000))
 DESTDIR=$staging cmake --install "$build" --prefix /usr >/dev/null
 step "installed into a staging tree"
+# /etc is the package's alone (the logs' rotation): an install under a prefix leaves it be.
+test ! -e "$staging/etc"
 # The library's directory is /usr/lib or Debian's multiarch one below it.
 library=$(find "$staging/usr/lib" -name libquorvan-kit.a)
 pkg_config_path=$(dirname "$library")/pkgconfig

@@ -6,10 +6,12 @@
 #include <span>
 
 #include "league/games_listing.h"
+#include "league/league_check.h"
 #include "league/league_config.h"
 #include "league/league_exchange.h"
 #include "league/league_files.h"
 #include "league/league_standings.h"
+#include "league/run_stamp.h"
 #include "platform/data_directory.h"
 
 namespace quorvan {
@@ -17,7 +19,7 @@ namespace quorvan {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: quorvan-league export | import | standings\n"
+    "Usage: quorvan-league export | import | standings | check\n"
     "       quorvan-league games [--board ADDRESS] [--since YYYY-MM-DD]\n"
     "\n"
     "  export     a member: packs the games finished here into a packet for the hub;\n"
@@ -29,6 +31,9 @@ constexpr const char* kUsage =
     "  games      the hub: the games it merged; a member: the games it sent; oldest\n"
     "             first. --board: those played on ADDRESS (zone:net/node); --since:\n"
     "             those finished from that day on (UTC)\n"
+    "  check [--timer-user NAME] [--binkd-user NAME]\n"
+    "             whether this board is set up for the league (users games and ftn\n"
+    "             unless named): \"all well\", or each fault and its fix\n"
     "  -h, --help this text; --version: the program's version\n"
     "\n"
     "The settings are league.cfg in QUORVAN_DATA, else in the working directory.\n";
@@ -64,6 +69,8 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
     return {0, kUsage, ""};
   if (words.size() == 1 && words[0] == "--version")
     return {0, "quorvan-league " + version + "\n", ""};
+  if (!words.empty() && words[0] == "check")
+    return runLeagueCheck({words.begin() + 1, words.end()}, dataDirectory, now);
   std::optional<GamesQuery> games;
   if (!words.empty() && words[0] == "games") {
     std::string problem;
@@ -73,7 +80,7 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
   } else if (words.size() != 1 ||
              (words[0] != "export" && words[0] != "import" && words[0] != "standings")) {
     LeagueToolOutcome usage =
-        failure(kLeagueUsage, "expected one of export, import, standings, games");
+        failure(kLeagueUsage, "expected one of export, import, standings, games, check");
     usage.err += kUsage;
     return usage;
   }
@@ -106,12 +113,16 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
   ExchangeResult result = command == "export"
                               ? exportLeague(read.config, dataDirectory, now, machineFiles())
                               : importLeague(read.config, dataDirectory, now);
-  if (!result.ok) {
-    LeagueToolOutcome outcome = failure(kLeagueFailed, result.problem);
-    outcome.out = lines(result.notes);
-    return outcome;
-  }
-  return {0, lines(result.notes), ""};
+  LeagueToolOutcome outcome{0, lines(result.notes), ""};
+  if (!result.ok)
+    outcome = {kLeagueFailed, lines(result.notes), "quorvan-league: " + result.problem + "\n"};
+  // For `check`: when the exchange last ran and how it ended.
+  const WriteResult stamped =
+      stampLeagueRun(dataDirectory, {now, command, result.ok ? "" : result.problem});
+  if (!stamped.ok())
+    outcome.err += "quorvan-league: " + leaguePath(dataDirectory, kRunStampName) + ": " +
+                   std::strerror(stamped.error) + "\n";
+  return outcome;
 }
 
 }  // namespace quorvan

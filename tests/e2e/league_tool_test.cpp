@@ -37,7 +37,7 @@ TEST(LeagueTool, HelpVersionAndWordsItDoesNotTake) {
   testing::TempDir here;
   Finished help = league(here, {"--help"});
   EXPECT_EQ(exitCode(help), 0);
-  EXPECT_EQ(help.out.rfind("Usage: quorvan-league export | import | standings\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: quorvan-league export | import | standings | check\n", 0), 0u);
   EXPECT_EQ(help.err, "");
   Finished version = league(here, {"--version"});
   EXPECT_EQ(exitCode(version), 0);
@@ -47,7 +47,9 @@ TEST(LeagueTool, HelpVersionAndWordsItDoesNotTake) {
     Finished wrong = league(here, words);
     EXPECT_EQ(exitCode(wrong), 2);
     EXPECT_EQ(
-        wrong.err.rfind("quorvan-league: expected one of export, import, standings, games\n", 0),
+        wrong.err.rfind(
+            "quorvan-league: expected one of export, import, standings, games, check
+", 0),
         0u);
   }
   EXPECT_TRUE(std::filesystem::is_empty(here.path()));
@@ -181,6 +183,38 @@ TEST(LeagueTool, RunByRootLeavesItsFilesToTheGroupAndShowsNamesEscaped) {
     EXPECT_EQ(info.st_gid, kGames) << path;
     EXPECT_EQ(info.st_mode & 0060, 0060u) << path;
   }
+}
+
+// check on the machine's own owners and modes, root as the timer's and binkd's user (who
+// exists everywhere): a board the exchange ran on is all well; a league file taken from the
+// group is one line on standard output, and the exit code says so.
+TEST(LeagueTool, CheckSaysAllWellOrTheFaultOnTheMachinesOwnFiles) {
+  testing::TempDir here, data, outbound, inbound;
+  ASSERT_EQ(::chmod(data.path().c_str(), 02775), 0);
+  ASSERT_EQ(::chmod(outbound.path().c_str(), 02770), 0);
+  ASSERT_EQ(::chmod(inbound.path().c_str(), 02770), 0);
+  data.write("league.cfg", settings("2:5020/2", "Member", outbound.path(), inbound.path()));
+  const std::vector<std::string> asMe = {"check", "--timer-user", "root", "--binkd-user", "root"};
+
+  Finished never = league(here, asMe, data.path());
+  EXPECT_EQ(exitCode(never), 1);
+  EXPECT_EQ(never.out.rfind("the league's exchange never ran here", 0), 0u) << never.out;
+
+  ASSERT_EQ(exitCode(league(here, {"export"}, data.path())), 0);
+  Finished well = league(here, asMe, data.path());
+  EXPECT_EQ(exitCode(well), 0) << well.out;
+  EXPECT_EQ(well.out.rfind("all well: 2:5020/2, a member of Test League", 0), 0u) << well.out;
+  EXPECT_EQ(well.err, "");
+
+  ASSERT_EQ(::chmod(data.file("LEAGUE.RUN").c_str(), 0644), 0);
+  Finished fault = league(here, asMe, data.path());
+  EXPECT_EQ(exitCode(fault), 1);
+  EXPECT_EQ(fault.out, data.file("LEAGUE.RUN") +
+                           " is not group-writable, so the doors and the timer of other users "
+                           "of the group cannot update it; fix: chmod g+rw " +
+                           data.file("LEAGUE.RUN") + "\n");
+  EXPECT_EQ(fault.err, "");
+  EXPECT_EQ(exitCode(league(here, {"check", "--now"}, data.path())), 2);
 }
 
 }  // namespace

@@ -80,9 +80,9 @@ struct PlantCase {
 
 // The door's own files of every kind, each where nothing was planted under its name.
 void writeDoorFiles(const fs::path& data) {
-  for (const char* name :
-       {"VESKAR.PLR", "VESKAR.LCK", "VESKAR.BAK", "JAMBRL.ERR", "VESKAR.PND-1", ".quorvan-tmp-1",
-        "LEAGUE.SPL", "LEAGUE.STD", "LEAGUE.LCK", "LEAGUE.LOG"}) {
+  for (const char* name : {"VESKAR.PLR", "VESKAR.LCK", "VESKAR.BAK", "JAMBRL.ERR", "VESKAR.PND-1",
+                           ".quorvan-tmp-1", "LEAGUE.SPL", "LEAGUE.STD", "LEAGUE.LCK", "LEAGUE.LOG",
+                           "LEAGUE.RUN", "JAMBRL.ERR.1", "LEAGUE.LOG.2.gz"}) {
     if (!fs::exists(fs::symlink_status(data / name)))
       writeFile(data / name, "the door's\n");
   }
@@ -153,8 +153,9 @@ TEST(PackagePurge, CompletesWhateverStandsUnderTheDoorsFileNames) {
        [](const fs::path& data, auto&) {
          writeFile(data / "league.cfg", "hub\n");
          writeFile(data / "VESKAR.PLR.copy", "");
+         writeFile(data / "JAMBRL.ERR.old", "");
        },
-       {"league.cfg", "VESKAR.PLR.copy"}},
+       {"league.cfg", "VESKAR.PLR.copy", "JAMBRL.ERR.old"}},
   };
   for (const PlantCase& c : kCases) {
     SCOPED_TRACE(c.what);
