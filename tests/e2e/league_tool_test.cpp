@@ -48,8 +48,7 @@ TEST(LeagueTool, HelpVersionAndWordsItDoesNotTake) {
     EXPECT_EQ(exitCode(wrong), 2);
     EXPECT_EQ(
         wrong.err.rfind(
-            "quorvan-league: expected one of export, import, standings, games, check
-", 0),
+            "quorvan-league: expected one of export, import, standings, games, check\n", 0),
         0u);
   }
   EXPECT_TRUE(std::filesystem::is_empty(here.path()));
