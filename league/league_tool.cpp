@@ -7,6 +7,8 @@
 #include "league/league_exchange.h"
 #include "league/league_files.h"
 #include "league/league_standings.h"
+#include "league/league_text.h"
+#include "league/season_change.h"
 #include "platform/data_directory.h"
 
 namespace quorvan {
@@ -14,7 +16,7 @@ namespace quorvan {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: quorvan-league export | import | standings\n"
+    "Usage: quorvan-league export | import | standings | new-season [NAME]\n"
     "\n"
     "  export     a member: packs the games finished here into a packet for the hub;\n"
     "             the hub: takes its own games into the standings and sends them to\n"
@@ -22,6 +24,10 @@ constexpr const char* kUsage =
     "  import     takes the league's packets from the mailer's secure inbound, and\n"
     "             writes the league bulletins league.cfg names\n"
     "  standings  prints the standings: place, score, caller and board, one line each\n"
+    "  new-season [NAME]\n"
+    "             the hub: ends the season under way, keeping its final standings as\n"
+    "             bulletins named after it, and starts the next (NAME: up to 36\n"
+    "             printable ASCII characters); the members follow at the next exchange\n"
     "  -h, --help this text; --version: the program's version\n"
     "\n"
     "The settings are league.cfg in QUORVAN_DATA, else in the working directory.\n";
@@ -35,6 +41,23 @@ std::string lines(const std::vector<std::string>& notes) {
   for (const std::string& note : notes)
     out += note + "\n";
   return out;
+}
+
+// new-season [NAME], the name as the standings keep it or refused.
+LeagueToolOutcome newSeasonCommand(const std::string& name, const LeagueConfig& config,
+                                   const std::string& dataDirectory, std::int64_t now) {
+  if (leagueName(name) != name || name.size() > kMaxSeasonName)
+    return failure(kLeagueUsage,
+                   "a season's name is printable ASCII, at most " +
+                       std::to_string(kMaxSeasonName) +
+                       " characters, with no blank at either end: " + shownName(name));
+  ExchangeResult result = startNewSeason(config, dataDirectory, now, name);
+  if (!result.ok) {
+    LeagueToolOutcome outcome = failure(kLeagueFailed, result.problem);
+    outcome.out = lines(result.notes);
+    return outcome;
+  }
+  return {0, lines(result.notes), ""};
 }
 
 }  // namespace
@@ -57,9 +80,11 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
     return {0, kUsage, ""};
   if (words.size() == 1 && words[0] == "--version")
     return {0, "quorvan-league " + version + "\n", ""};
-  if (words.size() != 1 ||
-      (words[0] != "export" && words[0] != "import" && words[0] != "standings")) {
-    LeagueToolOutcome usage = failure(kLeagueUsage, "expected one of export, import, standings");
+  const bool newSeason = !words.empty() && words[0] == "new-season" && words.size() <= 2;
+  if (!newSeason && (words.size() != 1 || (words[0] != "export" && words[0] != "import" &&
+                                           words[0] != "standings"))) {
+    LeagueToolOutcome usage =
+        failure(kLeagueUsage, "expected one of export, import, standings, new-season [NAME]");
     usage.err += kUsage;
     return usage;
   }
@@ -73,6 +98,8 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
     return outcome;
   }
   const std::string& command = words[0];
+  if (newSeason)
+    return newSeasonCommand(words.size() == 2 ? words[1] : "", read.config, dataDirectory, now);
   if (command == "standings") {
     const std::string path = leaguePath(dataDirectory, kStandingsFileName);
     Loaded<StandingsState> loaded = loadStandings(dataDirectory);
