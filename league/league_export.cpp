@@ -205,8 +205,8 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
                             "the final standings of the ended " + seasonTitle(ended->season),
                             result, files);
     if (int error = storeEndedSeason(dataDirectory, *ended, files); error != 0)
-      return failedWith(
-          result, leaguePath(dataDirectory, kEndedSeasonFileName) + ": " + errnoText(error));
+      return failedWith(result,
+                        leaguePath(dataDirectory, kEndedSeasonFileName) + ": " + errnoText(error));
   }
   const std::string currentProblem =
       sendStandings(config, kept.generation, serial, state, due, "the standings", result, files);

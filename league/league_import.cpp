@@ -228,8 +228,7 @@ class ImportRun {
   // A member: standings of another season than the one held. A newer season's replace the
   // standings, the season held ending (kept in LEAGUE.END and its bulletin pair); the
   // ended season's final standings replace those kept of it.
-  SeasonStep takeSeason(const std::string& name, const LeaguePacket& packet,
-                        StandingsState& next) {
+  SeasonStep takeSeason(const std::string& name, const LeaguePacket& packet, StandingsState& next) {
     // Standings of a hub whose quorvan predates seasons are of the season held.
     if (!packet.season || packet.season->start == next.season.start)
       return {SeasonStep::Kind::kSameSeason, ""};
@@ -249,10 +248,9 @@ class ImportRun {
       fresh.hubGeneration = next.hubGeneration;
       next = std::move(fresh);
       takeStandings(next, packet);
-      return {SeasonStep::Kind::kTaken, "took the standings " + std::to_string(packet.serial) +
-                                            " of " + seasonTitle(season) + " (" +
-                                            std::to_string(packet.games.size()) + " entries)" +
-                                            done};
+      return {SeasonStep::Kind::kTaken,
+              "took the standings " + std::to_string(packet.serial) + " of " + seasonTitle(season) +
+                  " (" + std::to_string(packet.games.size()) + " entries)" + done};
     }
     if (!ended_ || season.start != ended_->season.start) {
       seen(name, "not taken: standings of " + seasonTitle(season) +

@@ -46,10 +46,9 @@ std::string lines(const std::vector<std::string>& notes) {
 // new-season [NAME], the name as the standings keep it or refused.
 LeagueToolOutcome newSeasonCommand(const std::string& name, const LeagueConfig& config,
                                    const std::string& dataDirectory, std::int64_t now) {
-  if (leagueName(name) != name || name.size() > kMaxSeasonName)
+  if (leagueName(name) != name || name.starts_with(" ") || name.size() > kMaxSeasonName)
     return failure(kLeagueUsage,
-                   "a season's name is printable ASCII, at most " +
-                       std::to_string(kMaxSeasonName) +
+                   "a season's name is printable ASCII, at most " + std::to_string(kMaxSeasonName) +
                        " characters, with no blank at either end: " + shownName(name));
   ExchangeResult result = startNewSeason(config, dataDirectory, now, name);
   if (!result.ok) {
@@ -81,8 +80,8 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
   if (words.size() == 1 && words[0] == "--version")
     return {0, "quorvan-league " + version + "\n", ""};
   const bool newSeason = !words.empty() && words[0] == "new-season" && words.size() <= 2;
-  if (!newSeason && (words.size() != 1 || (words[0] != "export" && words[0] != "import" &&
-                                           words[0] != "standings"))) {
+  if (!newSeason && (words.size() != 1 ||
+                     (words[0] != "export" && words[0] != "import" && words[0] != "standings"))) {
     LeagueToolOutcome usage =
         failure(kLeagueUsage, "expected one of export, import, standings, new-season [NAME]");
     usage.err += kUsage;

@@ -42,9 +42,8 @@ std::optional<Season> parseSeasonFields(std::string_view text) {
     return std::nullopt;
   const std::size_t second = text.find(' ', first + 1);
   const auto number = parseDigits(text.substr(0, first));
-  const auto start = parseDigits(text.substr(first + 1, second == std::string_view::npos
-                                                            ? std::string_view::npos
-                                                            : second - first - 1));
+  const auto start = parseDigits(text.substr(
+      first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1));
   if (!number || *number == 0 || !start)
     return std::nullopt;
   Season season{.number = *number, .start = static_cast<std::int64_t>(*start), .name = {}};

@@ -34,10 +34,10 @@ std::string archiveSeason(const LeagueConfig& config, const std::string& dataDir
   const std::vector<StandingsEntry> entries = standingsEntries(ended.entries);
   const std::string ansi =
       config.bulletinAnsi.empty() ? leaguePath(dataDirectory, "LEAGUE.ANS") : config.bulletinAnsi;
-  const std::string plain = config.bulletinPlain.empty() ? leaguePath(dataDirectory, "LEAGUE.TXT")
-                                                         : config.bulletinPlain;
-  for (const auto& [bulletin, text] :
-       {std::pair{ansi, leagueAnsiBulletin(entries)}, std::pair{plain, leaguePlainBulletin(entries)}}) {
+  const std::string plain =
+      config.bulletinPlain.empty() ? leaguePath(dataDirectory, "LEAGUE.TXT") : config.bulletinPlain;
+  for (const auto& [bulletin, text] : {std::pair{ansi, leagueAnsiBulletin(entries)},
+                                       std::pair{plain, leaguePlainBulletin(entries)}}) {
     const std::string path = seasonArchivePath(bulletin, ended.season);
     if (WriteResult result = writeGroupFile(path, text, LinkRule::kTrustedOwners, files);
         !result.ok())
@@ -113,8 +113,8 @@ ExchangeResult startNewSeason(const LeagueConfig& config, const std::string& dat
         {}, loadProblem(dataDirectory, kStandingsFileName, standings.error, standings.damaged));
   Loaded<StandingsState> ended = loadEndedSeason(dataDirectory, files);
   if (!ended.ok())
-    return failedWith(
-        {}, loadProblem(dataDirectory, kEndedSeasonFileName, ended.error, ended.damaged));
+    return failedWith({},
+                      loadProblem(dataDirectory, kEndedSeasonFileName, ended.error, ended.damaged));
   StandingsState& old = standings.state;
   if (now <= old.season.start)
     return failedWith({}, seasonTitle(old.season) + " began at " + dateText(old.season.start) +
