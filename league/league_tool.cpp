@@ -16,7 +16,8 @@ namespace quorvan {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: quorvan-league export | import | standings | new-season [NAME]\n"
+    "Usage: quorvan-league export | import | standings\n"
+    "       quorvan-league new-season [NAME]\n"
     "\n"
     "  export     a member: packs the games finished here into a packet for the hub;\n"
     "             the hub: takes its own games into the standings and sends them to\n"
@@ -82,8 +83,7 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
   const bool newSeason = !words.empty() && words[0] == "new-season" && words.size() <= 2;
   if (!newSeason && (words.size() != 1 ||
                      (words[0] != "export" && words[0] != "import" && words[0] != "standings"))) {
-    LeagueToolOutcome usage =
-        failure(kLeagueUsage, "expected one of export, import, standings, new-season [NAME]");
+    LeagueToolOutcome usage = failure(kLeagueUsage, "expected one of export, import, standings");
     usage.err += kUsage;
     return usage;
   }
