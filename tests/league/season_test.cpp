@@ -179,6 +179,24 @@ TEST(LeagueSeasons, GamesCountInTheSeasonTheirEndTimeFallsIn) {
   }
 }
 
+TEST(LeagueSeasons, ArchivesAreNamedByTheSeasonsNumberAndTheLettersOfItsName) {
+  struct Case {
+    const char* bulletin;
+    Season season;
+    const char* archive;
+  };
+  const Case cases[] = {
+      {"/bbs/LEAGUE.ANS", {3, 1, "Winter Cup"}, "/bbs/LEAGUE-3-Winter-Cup.ANS"},
+      {"/bbs/LEAGUE.TXT", {12, 1, ""}, "/bbs/LEAGUE-12.TXT"},
+      {"/bbs/bull.d/LEAGUE", {2, 1, "Cup"}, "/bbs/bull.d/LEAGUE-2-Cup"},
+      {"/bbs/.league", {2, 1, "Cup"}, "/bbs/.league-2-Cup"},
+      {"LEAGUE.TXT", {2, 1, "../../etc/passwd"}, "LEAGUE-2-etc-passwd.TXT"},
+      {"/bbs/LEAGUE.TXT", {5, 1, "/ .. \\ *?"}, "/bbs/LEAGUE-5.TXT"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(seasonArchivePath(c.bulletin, c.season), c.archive) << c.bulletin;
+}
+
 TEST(LeagueSeasons, NewSeasonIsTheHubsAndNamesAreChecked) {
   testing::League league(1);
   Board& hub = league.hub();
