@@ -9,6 +9,7 @@
 #include "league/league_exchange.h"
 #include "league/league_files.h"
 #include "league/league_packet.h"
+#include "league/season_change.h"
 #include "platform/clock.h"
 
 namespace quorvan {
@@ -93,8 +94,56 @@ ExchangeResult exportMember(const LeagueConfig& config, const std::string& dataD
   return result;
 }
 
-// The hub: its own games join the standings (and `passed`), which then go to every member
-// that does not have them yet.
+// The members on the roster whose copy of `state` is older than it: after a change, all
+// of them; after a run that could not reach some, or with a member new on the roster,
+// those. Members no longer on the roster are forgotten.
+std::vector<FtnAddress> membersLacking(const LeagueConfig& config, StandingsState& state) {
+  std::map<std::string, std::uint64_t> sent;
+  std::vector<FtnAddress> due;
+  for (const FtnAddress& member : config.members) {
+    const auto held = state.sent.find(member.text());
+    const std::uint64_t version = held == state.sent.end() ? 0 : held->second;
+    sent[member.text()] = version;
+    if (version != state.version)
+      due.push_back(member);
+  }
+  state.sent = std::move(sent);
+  return due;
+}
+
+// `state` to each of `due`, under serials from `serial` on; each member reached is marked
+// sent. The first problem, or "".
+std::string sendStandings(const LeagueConfig& config, Generation generation, std::uint64_t& serial,
+                          StandingsState& state, const std::vector<FtnAddress>& due,
+                          const std::string& what, ExchangeResult& result, FileSystem& files) {
+  std::string problem;
+  for (const FtnAddress& member : due) {
+    LeaguePacket packet{.league = config.league,
+                        .kind = PacketKind::kStandings,
+                        .from = config.address,
+                        .to = member,
+                        .generation = generation,
+                        .serial = serial++,
+                        .games = state.entries,
+                        .season = state.season};
+    const std::string fileName = packetFileName(config.address, generation, packet.serial);
+    FlowAttach attach = attachFile(config.outbound, member, fileName, formatPacket(packet), files);
+    if (!attach.ok()) {
+      // The others still get theirs; this one gets them at the next export (under a
+      // serial of its own, whatever holds this one's name).
+      if (problem.empty())
+        problem = attachProblem(attach, config, member, fileName);
+      continue;
+    }
+    state.sent[member.text()] = state.version;
+    result.notes.push_back("sent " + what + " to " + member.text() + " in " + fileName);
+  }
+  return problem;
+}
+
+// The hub: its own games join the standings of the season they were played in, which then
+// go to every member that does not have them yet: the final standings of the season that
+// ended last first, then those of the season under way.
 ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDirectory,
                          std::int64_t now, std::vector<RecordedGame>& passed, FileSystem& files) {
   ExchangeResult result;
@@ -106,6 +155,16 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
   if (!standings.ok())
     return failedWith(
         result, loadProblem(dataDirectory, kStandingsFileName, standings.error, standings.damaged));
+  if (std::string problem = missingStandingsProblem(config, dataDirectory, standings, files);
+      !problem.empty())
+    return failedWith(result, problem);
+  Loaded<StandingsState> endedFile = loadEndedSeason(dataDirectory, files);
+  if (!endedFile.ok())
+    return failedWith(result, loadProblem(dataDirectory, kEndedSeasonFileName, endedFile.error,
+                                          endedFile.damaged));
+  std::optional<StandingsState> ended;
+  if (!endedFile.absent)
+    ended = std::move(endedFile.state);
   Spool& kept = spool.state;
   StandingsState& state = standings.state;
   if (!kept.games.empty()) {
@@ -113,30 +172,32 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
     for (const SpooledGame& game : kept.games)
       games.push_back(ownGame(config, kept.generation, game));
     std::vector<LeagueGame> fresh;
-    mergeGames(state, games, &fresh);
+    const SeasonMerge merge = mergeBySeason(state, ended, games, &fresh);
     // The standings first: were the spool's games kept after a failure, they would be
     // seen the next time and count once.
+    if (merge.endedChanged) {
+      if (int error = storeEndedSeason(dataDirectory, *ended, files); error != 0)
+        return failedWith(
+            result, leaguePath(dataDirectory, kEndedSeasonFileName) + ": " + errnoText(error));
+      std::vector<std::string> written;
+      if (std::string problem = archiveSeason(config, dataDirectory, *ended, written, files);
+          !problem.empty())
+        return failedWith(result, problem);
+    }
     if (int error = storeStandings(dataDirectory, state, files); error != 0)
       return failedWith(result,
                         leaguePath(dataDirectory, kStandingsFileName) + ": " + errnoText(error));
     for (const LeagueGame& game : fresh)
       passed.push_back(recordedGame(game, now, ""));
     result.notes.push_back("merged " + std::to_string(games.size()) + " games of this board");
+    for (std::string& note : seasonMergeNotes(merge, ended))
+      result.notes.push_back(std::move(note));
     kept.games.clear();
   }
-  // The members whose standings are older than these: after a change, all of them; after
-  // a run that could not reach some, or with a member new on the roster, those.
-  std::map<std::string, std::uint64_t> sent;
-  std::vector<FtnAddress> due;
-  for (const FtnAddress& member : config.members) {
-    const auto held = state.sent.find(member.text());
-    const std::uint64_t version = held == state.sent.end() ? 0 : held->second;
-    sent[member.text()] = version;
-    if (version != state.version)
-      due.push_back(member);
-  }
-  state.sent = std::move(sent);
-  if (due.empty()) {
+  const std::vector<FtnAddress> endedDue =
+      ended ? membersLacking(config, *ended) : std::vector<FtnAddress>{};
+  const std::vector<FtnAddress> due = membersLacking(config, state);
+  if (due.empty() && endedDue.empty()) {
     if (int error = storeSpool(dataDirectory, kept, files); error != 0)
       return failedWith(result,
                         leaguePath(dataDirectory, kSpoolFileName) + ": " + errnoText(error));
@@ -144,30 +205,22 @@ ExchangeResult exportHub(const LeagueConfig& config, const std::string& dataDire
     return result;
   }
   std::uint64_t serial = kept.nextPacket;
-  kept.nextPacket += due.size();
+  kept.nextPacket += due.size() + endedDue.size();
   if (int error = storeSpool(dataDirectory, kept, files); error != 0)
     return failedWith(result, leaguePath(dataDirectory, kSpoolFileName) + ": " + errnoText(error));
   std::string problem;
-  for (const FtnAddress& member : due) {
-    LeaguePacket packet{.league = config.league,
-                        .kind = PacketKind::kStandings,
-                        .from = config.address,
-                        .to = member,
-                        .generation = kept.generation,
-                        .serial = serial++,
-                        .games = state.entries};
-    const std::string fileName = packetFileName(config.address, kept.generation, packet.serial);
-    FlowAttach attach = attachFile(config.outbound, member, fileName, formatPacket(packet), files);
-    if (!attach.ok()) {
-      // The others still get theirs; this one gets them at the next export (under a
-      // serial of its own, whatever holds this one's name).
-      if (problem.empty())
-        problem = attachProblem(attach, config, member, fileName);
-      continue;
-    }
-    state.sent[member.text()] = state.version;
-    result.notes.push_back("sent the standings to " + member.text() + " in " + fileName);
+  if (ended) {
+    problem = sendStandings(config, kept.generation, serial, *ended, endedDue,
+                            "the final standings of the ended " + seasonTitle(ended->season),
+                            result, files);
+    if (int error = storeEndedSeason(dataDirectory, *ended, files); error != 0)
+      return failedWith(result,
+                        leaguePath(dataDirectory, kEndedSeasonFileName) + ": " + errnoText(error));
   }
+  const std::string currentProblem =
+      sendStandings(config, kept.generation, serial, state, due, "the standings", result, files);
+  if (problem.empty())
+    problem = currentProblem;
   if (int error = storeStandings(dataDirectory, state, files); error != 0)
     return failedWith(result,
                       leaguePath(dataDirectory, kStandingsFileName) + ": " + errnoText(error));

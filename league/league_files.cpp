@@ -31,8 +31,10 @@ Loaded<State> load(const std::string& path, std::size_t limit,
                    bool (*parse)(std::string_view, State&), State fresh, FileSystem& files) {
   Loaded<State> loaded{std::move(fresh)};
   FileRead read = readFile(path, limit, {}, LinkRule::kTrustedOwners, files);
-  if (read.status == ReadStatus::kNotOpened && read.error == ENOENT)
+  if (read.status == ReadStatus::kNotOpened && read.error == ENOENT) {
+    loaded.absent = true;
     return loaded;
+  }
   if (read.status == ReadStatus::kTooLarge)
     loaded.damaged = true;
   else if (!read.ok())
@@ -150,6 +152,7 @@ int storeSpool(const std::string& dataDirectory, const Spool& spool, FileSystem&
 std::string formatStandings(const StandingsState& state) {
   std::string out = std::string(kStandingsMagic) + kLineEnd;
   out += "version " + std::to_string(state.version) + kLineEnd;
+  out += "season " + seasonFields(state.season) + kLineEnd;
   for (Generation past : state.pastHubGenerations)
     out += "past " + past.text() + kLineEnd;
   if (state.hubGeneration)
@@ -178,6 +181,14 @@ bool parseStandings(std::string_view text, StandingsState& state) {
   state.version = version[0];
   for (std::size_t i = 2; i < lines.size(); ++i) {
     const std::string& line = lines[i];
+    // Standings written before seasons have none: they are of season 1.
+    if (!firstVersion && i == 2 && line.starts_with("season ")) {
+      auto season = parseSeasonFields(std::string_view(line).substr(7));
+      if (!season)
+        return false;
+      state.season = std::move(*season);
+      continue;
+    }
     if (!firstVersion && (line.starts_with("hub ") || line.starts_with("past "))) {
       const std::vector<std::string_view> parts = splitAt(line, ' ');
       auto generation = parts.size() == 2 ? parseGeneration(parts[1]) : std::nullopt;
@@ -229,6 +240,18 @@ Loaded<StandingsState> loadStandings(const std::string& dataDirectory, FileSyste
 int storeStandings(const std::string& dataDirectory, const StandingsState& state,
                    FileSystem& files) {
   return writeGroupFile(leaguePath(dataDirectory, kStandingsFileName), formatStandings(state),
+                        LinkRule::kTrustedOwners, files)
+      .error;
+}
+
+Loaded<StandingsState> loadEndedSeason(const std::string& dataDirectory, FileSystem& files) {
+  return load<StandingsState>(leaguePath(dataDirectory, kEndedSeasonFileName), kMaxStandingsSize,
+                              parseStandings, StandingsState{}, files);
+}
+
+int storeEndedSeason(const std::string& dataDirectory, const StandingsState& state,
+                     FileSystem& files) {
+  return writeGroupFile(leaguePath(dataDirectory, kEndedSeasonFileName), formatStandings(state),
                         LinkRule::kTrustedOwners, files)
       .error;
 }

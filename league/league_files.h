@@ -3,7 +3,9 @@
 //   LEAGUE.SPL  the spool: games finished here and not yet sent, with the spool's
 //               generation (drawn when the spool is made) and this board's next game
 //               serial and packet serial in it
-//   LEAGUE.STD  the standings, and what the hub has merged (to ignore replays)
+//   LEAGUE.STD  the standings of the season under way, and what the hub has merged (to
+//               ignore replays)
+//   LEAGUE.END  the same of the season that ended last: its final standings
 //   LEAGUE.LCK  the lock every change of the two above is made under
 //   LEAGUE.LOG  one line per packet import looked at, appended
 //   LEAGUE.BAD/ packets import refused, moved aside
@@ -19,6 +21,7 @@
 
 #include "league/generation.h"
 #include "league/league_packet.h"
+#include "league/season.h"
 #include "league/seen_games.h"
 #include "platform/descriptor.h"
 #include "platform/file_system.h"
@@ -27,6 +30,7 @@ namespace quorvan {
 
 inline constexpr const char* kSpoolFileName = "LEAGUE.SPL";
 inline constexpr const char* kStandingsFileName = "LEAGUE.STD";
+inline constexpr const char* kEndedSeasonFileName = "LEAGUE.END";
 inline constexpr const char* kLeagueLockName = "LEAGUE.LCK";
 inline constexpr const char* kLeagueLogName = "LEAGUE.LOG";
 inline constexpr const char* kBadPacketsName = "LEAGUE.BAD";
@@ -55,6 +59,8 @@ struct StandingsState {
   // The hub: how often its standings changed; a member: the serial of the hub's packet
   // that the standings are.
   std::uint64_t version = 0;
+  // The season the standings are of.
+  Season season;
   // The hub: the version it last sent to each member, by address.
   std::map<std::string, std::uint64_t> sent;
   std::vector<LeagueGame> entries;        // best first, at most kMaxStandings
@@ -73,6 +79,7 @@ struct Loaded {
   State state;
   int error = 0;         // errno when it could not be read
   bool damaged = false;  // read but not a file of its kind
+  bool absent = false;   // there was no file: the state is a fresh one
   bool ok() const { return error == 0 && !damaged; }
 };
 
@@ -93,6 +100,12 @@ Loaded<StandingsState> loadStandings(const std::string& dataDirectory,
                                      FileSystem& files = machineFiles());
 int storeStandings(const std::string& dataDirectory, const StandingsState& state,
                    FileSystem& files = machineFiles());
+// The season that ended last, in LEAGUE.END (the standings' form); absent before the first
+// season ends.
+Loaded<StandingsState> loadEndedSeason(const std::string& dataDirectory,
+                                       FileSystem& files = machineFiles());
+int storeEndedSeason(const std::string& dataDirectory, const StandingsState& state,
+                     FileSystem& files = machineFiles());
 
 // The games not seen before join the hub's standings: each is marked seen, and the best
 // game of each caller of each board is kept, the best kMaxStandings in all. The number of

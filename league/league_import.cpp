@@ -13,6 +13,7 @@
 #include "league/league_files.h"
 #include "league/league_packet.h"
 #include "league/league_text.h"
+#include "league/season_change.h"
 #include "platform/durable_files.h"
 #include "platform/files.h"
 
@@ -77,7 +78,16 @@ class ImportRun {
     if (!standings.ok())
       return failedWith(result_,
                         loadProblem(data_, kStandingsFileName, standings.error, standings.damaged));
+    if (std::string problem = missingStandingsProblem(config_, data_, standings, files_);
+        !problem.empty())
+      return failedWith(result_, problem);
     state_ = std::move(standings.state);
+    Loaded<StandingsState> ended = loadEndedSeason(data_, files_);
+    if (!ended.ok())
+      return failedWith(result_,
+                        loadProblem(data_, kEndedSeasonFileName, ended.error, ended.damaged));
+    if (!ended.absent)
+      ended_ = std::move(ended.state);
     std::vector<std::string> names;
     if (fileKind(config_.inbound) != FileKind::kDirectory)
       return failedWith(result_, "the inbound " + config_.inbound + " is not a directory");
@@ -152,27 +162,35 @@ class ImportRun {
       std::vector<LeagueGame> games = packet.games;
       for (LeagueGame& game : games)
         game.board = config_.boardName(game.address);
-      const std::size_t fresh = mergeGames(next, games, &freshGames);
-      if (fresh == 0) {
+      std::optional<StandingsState> ended = ended_;
+      const SeasonMerge merge = mergeBySeason(next, ended, games, &freshGames);
+      const std::vector<std::string> notes = seasonMergeNotes(merge, ended);
+      if (merge.current + merge.ended == 0 && notes.empty()) {
         seen(name, "seen before: all " + std::to_string(packet.games.size()) +
                        " games are merged already");
         return true;
       }
-      done = "merged " + std::to_string(fresh) + " new games of " +
+      // A game of the ended season changes its final standings, kept before the season's.
+      if (merge.endedChanged && !keepEnded(name, *ended))
+        return false;
+      ended_ = std::move(ended);
+      done = "merged " + std::to_string(merge.current + merge.ended) + " new games of " +
              std::to_string(packet.games.size()) + " from " + packet.from.text();
+      for (const std::string& note : notes)
+        done += "; " + note;
+    } else if (SeasonStep step = takeSeason(name, packet, next);
+               step.kind != SeasonStep::Kind::kSameSeason) {
+      if (step.kind != SeasonStep::Kind::kTaken)
+        return step.kind == SeasonStep::Kind::kDone;
+      done = std::move(step.done);
     } else {
       if (std::string old = outOfDate(next, packet); !old.empty()) {
         seen(name, old);
         return true;
       }
-      if (next.hubGeneration && *next.hubGeneration != packet.generation) {
-        next.pastHubGenerations.push_back(*next.hubGeneration);
-        if (next.pastHubGenerations.size() > kMaxPastHubGenerations)
-          next.pastHubGenerations.erase(next.pastHubGenerations.begin());
-      }
-      next.hubGeneration = packet.generation;
-      next.entries = packet.games;
-      next.version = packet.serial;
+      takeStandings(next, packet);
+      if (packet.season)
+        next.season = *packet.season;
       done = "took the standings " + std::to_string(packet.serial) + " (" +
              std::to_string(packet.games.size()) + " entries)";
     }
@@ -188,6 +206,94 @@ class ImportRun {
     removeFile(config_.inbound + "/" + name, files_);
     log(name, done);
     return true;
+  }
+
+  // The ended season's final standings stored and their bulletins written; false when the
+  // run must stop (the packet stays for the next run).
+  bool keepEnded(const std::string& name, const StandingsState& ended) {
+    std::string problem;
+    if (int error = storeEndedSeason(data_, ended, files_); error != 0)
+      problem = leaguePath(data_, kEndedSeasonFileName) + ": " + errnoText(error);
+    std::vector<std::string> written;
+    if (problem.empty())
+      problem = archiveSeason(config_, data_, ended, written, files_);
+    if (problem.empty())
+      return true;
+    log(name, "left in the inbound: " + problem);
+    result_ = failedWith(std::move(result_), problem);
+    return false;
+  }
+
+  // What a member made of standings of another season than the one held.
+  struct SeasonStep {
+    enum class Kind {
+      kSameSeason,  // of the season held: taken as ever
+      kTaken,       // a newer season's, now in `next`, to be stored; `done` says so
+      kDone,        // the ended season's, or of no use: logged and removed
+      kStop,        // a file could not be written: the run stops, the packet stays
+    } kind;
+    std::string done;
+  };
+
+  // A member: standings of another season than the one held. A newer season's replace the
+  // standings, the season held ending (kept in LEAGUE.END and its bulletin pair); the
+  // ended season's final standings replace those kept of it.
+  SeasonStep takeSeason(const std::string& name, const LeaguePacket& packet, StandingsState& next) {
+    // Standings of a hub whose quorvan predates seasons are of the season held.
+    if (!packet.season || packet.season->start == next.season.start)
+      return {SeasonStep::Kind::kSameSeason, ""};
+    const Season& season = *packet.season;
+    if (season.start > next.season.start) {
+      std::string done;
+      // Standings never taken (a new member) end no season.
+      if (next.version != 0 || !next.entries.empty()) {
+        if (!keepEnded(name, next))
+          return {SeasonStep::Kind::kStop, ""};
+        ended_ = next;
+        done = "; " + seasonTitle(next.season) + " ended";
+      }
+      StandingsState fresh;
+      fresh.season = season;
+      fresh.pastHubGenerations = next.pastHubGenerations;
+      fresh.hubGeneration = next.hubGeneration;
+      next = std::move(fresh);
+      takeStandings(next, packet);
+      return {SeasonStep::Kind::kTaken,
+              "took the standings " + std::to_string(packet.serial) + " of " + seasonTitle(season) +
+                  " (" + std::to_string(packet.games.size()) + " entries)" + done};
+    }
+    if (!ended_ || season.start != ended_->season.start) {
+      seen(name, "not taken: standings of " + seasonTitle(season) +
+                     ", which ended before the season held, " + seasonTitle(next.season));
+      return {SeasonStep::Kind::kDone, ""};
+    }
+    if (std::string old = outOfDate(*ended_, packet); !old.empty()) {
+      seen(name, old);
+      return {SeasonStep::Kind::kDone, ""};
+    }
+    StandingsState ended = *ended_;
+    ended.season = season;
+    takeStandings(ended, packet);
+    if (!keepEnded(name, ended))
+      return {SeasonStep::Kind::kStop, ""};
+    ended_ = std::move(ended);
+    // The standings held are not changed: nothing more to store.
+    removeFile(config_.inbound + "/" + name, files_);
+    log(name, "took the final standings " + std::to_string(packet.serial) + " of the ended " +
+                  seasonTitle(season) + " (" + std::to_string(packet.games.size()) + " entries)");
+    return {SeasonStep::Kind::kDone, ""};
+  }
+
+  // The hub's standings packet taken into `state`, its generation remembered.
+  static void takeStandings(StandingsState& state, const LeaguePacket& packet) {
+    if (state.hubGeneration && *state.hubGeneration != packet.generation) {
+      state.pastHubGenerations.push_back(*state.hubGeneration);
+      if (state.pastHubGenerations.size() > kMaxPastHubGenerations)
+        state.pastHubGenerations.erase(state.pastHubGenerations.begin());
+    }
+    state.hubGeneration = packet.generation;
+    state.entries = packet.games;
+    state.version = packet.serial;
   }
 
   // A member: why the hub's standings packet is older than the standings held, "" when it
@@ -272,6 +378,8 @@ class ImportRun {
   std::int64_t now_;
   FileSystem& files_;
   StandingsState state_;
+  // The season that ended last, when kept.
+  std::optional<StandingsState> ended_;
   ExchangeResult result_;
   // The games merged in this run, for the games record.
   std::vector<RecordedGame> merged_;

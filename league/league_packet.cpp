@@ -10,8 +10,9 @@ namespace quorvan {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-// The lines before the records: the magic, league, kind, from, to, generation, serial, count.
-constexpr std::size_t kHeaderLines = 8;
+// The lines before the records: the magic, league, kind, from, to, generation, serial,
+// (in version 3 standings) season, count.
+constexpr std::size_t kFirstHeaderLines = 8;
 
 std::string kindText(PacketKind kind) {
   return kind == PacketKind::kScores ? "scores" : "standings";
@@ -68,14 +69,17 @@ std::string gameLine(const LeagueGame& game) {
 }
 
 std::string formatPacket(const LeaguePacket& packet) {
+  const bool withSeason = packet.kind == PacketKind::kStandings && packet.season;
   std::string out;
-  out += std::string(kPacketMagic) + std::string(kLineEnd);
+  out += std::string(withSeason ? kSeasonPacketMagic : kPacketMagic) + std::string(kLineEnd);
   out += "league " + packet.league + std::string(kLineEnd);
   out += "kind " + kindText(packet.kind) + std::string(kLineEnd);
   out += "from " + packet.from.text() + std::string(kLineEnd);
   out += "to " + packet.to.text() + std::string(kLineEnd);
   out += "generation " + packet.generation.text() + std::string(kLineEnd);
   out += "serial " + std::to_string(packet.serial) + std::string(kLineEnd);
+  if (withSeason)
+    out += "season " + seasonFields(*packet.season) + std::string(kLineEnd);
   out += "count " + std::to_string(packet.games.size()) + std::string(kLineEnd);
   for (const LeagueGame& game : packet.games)
     out += gameLine(game) + std::string(kLineEnd);
@@ -91,9 +95,10 @@ PacketParse parsePacket(std::string_view bytes) {
   if (bytes.starts_with(std::string(kFirstVersionMagic) + std::string(kLineEnd)))
     return refused(
         "version 1 of the packet format, from a board whose quorvan is older than this one's: "
-        "this board takes version 2 only; the sender must upgrade");
-  if (bytes.substr(0, kPacketMagic.size() + kLineEnd.size()) !=
-      std::string(kPacketMagic) + std::string(kLineEnd))
+        "this board takes versions 2 and 3 only; the sender must upgrade");
+  const bool seasonVersion =
+      bytes.starts_with(std::string(kSeasonPacketMagic) + std::string(kLineEnd));
+  if (!seasonVersion && !bytes.starts_with(std::string(kPacketMagic) + std::string(kLineEnd)))
     return refused("a version of the packet format this program does not know");
 
   // Every line ends in CR LF; the last is the checksum's, over every byte before it.
@@ -114,7 +119,7 @@ PacketParse parsePacket(std::string_view bytes) {
     start = end + kLineEnd.size();
   }
   std::string_view crcText;
-  if (lines.size() < kHeaderLines + 1 || !headerValue(lines.back(), "crc", crcText))
+  if (lines.size() < kFirstHeaderLines + 1 || !headerValue(lines.back(), "crc", crcText))
     return refused("truncated: no checksum line");
   if (crcText != hex8(crc32(bytes.substr(0, lastStart))))
     return refused("the checksum does not match");
@@ -143,18 +148,27 @@ PacketParse parsePacket(std::string_view bytes) {
   if (!headerValue(lines[6], "serial", value) || !(serial = parseDigits(value)))
     return refused("line 7 is not the packet's serial");
   packet.serial = *serial;
-  if (!headerValue(lines[7], "count", value) || !(count = parseDigits(value, 6)))
-    return refused("line 8 is not the count of records");
+  // Version 3 standings name their season; its scores packets are version 2's.
+  const bool seasonLine = seasonVersion && packet.kind == PacketKind::kStandings;
+  const std::size_t headerLines = kFirstHeaderLines + (seasonLine ? 1 : 0);
+  if (seasonLine) {
+    if (!headerValue(lines[7], "season", value) || !(packet.season = parseSeasonFields(value)))
+      return refused("line 8 is not the standings' season");
+  }
+  if (lines.size() < headerLines + 1)
+    return refused("truncated: no count line");
+  if (!headerValue(lines[headerLines - 1], "count", value) || !(count = parseDigits(value, 6)))
+    return refused("line " + std::to_string(headerLines) + " is not the count of records");
   const std::size_t limit = packet.kind == PacketKind::kScores ? kMaxPacketRecords : kMaxStandings;
   if (*count > limit)
     return refused("more than " + std::to_string(limit) + " records");
-  if (*count != lines.size() - kHeaderLines - 1)
+  if (*count != lines.size() - headerLines - 1)
     return refused("the count says " + std::to_string(*count) + " records, the packet holds " +
-                   std::to_string(lines.size() - kHeaderLines - 1));
+                   std::to_string(lines.size() - headerLines - 1));
   packet.games.resize(*count);
   for (std::size_t i = 0; i < *count; ++i) {
-    if (!parseGameLine(lines[kHeaderLines + i], packet.games[i]))
-      return refused("line " + std::to_string(kHeaderLines + 1 + i) +
+    if (!parseGameLine(lines[headerLines + i], packet.games[i]))
+      return refused("line " + std::to_string(headerLines + 1 + i) +
                      " is not a well-formed record");
   }
   parse.ok = true;

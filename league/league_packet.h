@@ -1,16 +1,18 @@
 #pragma once
-// League packets, version 2 (docs/league-packets.md): the text a board sends another
-// through the mailer. A member sends its finished games to the hub (kind "scores"); the
-// hub sends the standings to every member (kind "standings").
+// League packets (docs/league-packets.md): the text a board sends another through the
+// mailer. A member sends its finished games to the hub (kind "scores", version 2); the
+// hub sends the standings to every member (kind "standings", version 3: version 2 with
+// the season's line).
 //
 // CR LF lines, printable ASCII with TAB between a record's fields:
-//   QUORVAN-LEAGUE 2
+//   QUORVAN-LEAGUE 2 | QUORVAN-LEAGUE 3
 //   league <league's name>
 //   kind scores | standings
 //   from <sender's address>
 //   to <addressee's address>
 //   generation <the sender's spool generation, 16 lowercase hex digits>
 //   serial <packet serial, unique per sender and generation>
+//   season <number> <start> [<name>]                      (version 3 standings only)
 //   count <records>
 //   game TAB score TAB time TAB address TAB generation TAB serial TAB board TAB name
 //                                                                       (count times)
@@ -25,10 +27,14 @@
 
 #include "league/generation.h"
 #include "league/league_config.h"
+#include "league/season.h"
 
 namespace quorvan {
 
+// Scores packets, and standings from a hub whose quorvan predates seasons.
 inline constexpr std::string_view kPacketMagic = "QUORVAN-LEAGUE 2";
+// Standings packets, which carry the season they are of.
+inline constexpr std::string_view kSeasonPacketMagic = "QUORVAN-LEAGUE 3";
 // The first line of the packets of the format before generations.
 inline constexpr std::string_view kFirstVersionMagic = "QUORVAN-LEAGUE 1";
 // A larger file is refused by its size, unread.
@@ -66,6 +72,8 @@ struct LeaguePacket {
   Generation generation{};  // the sender's
   std::uint64_t serial = 0;
   std::vector<LeagueGame> games;
+  // Standings: the season they are of (written as version 3); none in a version 2 packet.
+  std::optional<Season> season{};
   bool operator==(const LeaguePacket&) const = default;
 };
 
@@ -75,7 +83,7 @@ std::string gameLine(const LeagueGame& game);
 // The record of such a line, names cleaned; false when the line is not one.
 bool parseGameLine(std::string_view line, LeagueGame& game);
 
-// The packet's bytes.
+// The packet's bytes: version 3 for standings of a season, else version 2.
 std::string formatPacket(const LeaguePacket& packet);
 
 struct PacketParse {

@@ -82,15 +82,19 @@ std::string bulletin(const std::vector<StandingsEntry>& standings, Style style) 
 
 }  // namespace
 
+std::vector<StandingsEntry> standingsEntries(const std::vector<LeagueGame>& games) {
+  std::vector<StandingsEntry> standings;
+  for (const LeagueGame& game : games)
+    standings.push_back({game.name, game.score, game.board, game.address.text()});
+  return standings;
+}
+
 std::vector<StandingsEntry> readLeagueStandings(const std::string& dataDirectory,
                                                 FileSystem& files) {
   Loaded<StandingsState> loaded = loadStandings(dataDirectory, files);
-  std::vector<StandingsEntry> standings;
   if (!loaded.ok())
-    return standings;
-  for (const LeagueGame& game : loaded.state.entries)
-    standings.push_back({game.name, game.score, game.board, game.address.text()});
-  return standings;
+    return {};
+  return standingsEntries(loaded.state.entries);
 }
 
 std::string leagueAnsiBulletin(const std::vector<StandingsEntry>& standings) {

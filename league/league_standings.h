@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "league/league_packet.h"
 #include "platform/file_system.h"
 
 namespace quorvan {
@@ -14,6 +15,8 @@ struct StandingsEntry {
   std::string address;  // the board's FTN address as text
 };
 
+// The entries of standings as the bulletins show them.
+std::vector<StandingsEntry> standingsEntries(const std::vector<LeagueGame>& games);
 // The standings held in `dataDirectory`, best first; empty when there are none.
 std::vector<StandingsEntry> readLeagueStandings(const std::string& dataDirectory,
                                                 FileSystem& files = machineFiles());

@@ -11,7 +11,9 @@
 #include "league/league_exchange.h"
 #include "league/league_files.h"
 #include "league/league_standings.h"
+#include "league/league_text.h"
 #include "league/run_stamp.h"
+#include "league/season_change.h"
 #include "platform/data_directory.h"
 
 namespace quorvan {
@@ -21,6 +23,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: quorvan-league export | import | standings | check\n"
     "       quorvan-league games [--board ADDRESS] [--since YYYY-MM-DD]\n"
+    "       quorvan-league new-season [NAME]\n"
     "\n"
     "  export     a member: packs the games finished here into a packet for the hub;\n"
     "             the hub: takes its own games into the standings and sends them to\n"
@@ -34,6 +37,10 @@ constexpr const char* kUsage =
     "  check [--timer-user NAME] [--binkd-user NAME]\n"
     "             whether this board is set up for the league (users games and ftn\n"
     "             unless named): \"all well\", or each fault and its fix\n"
+    "  new-season [NAME]\n"
+    "             the hub: ends the season under way, keeping its final standings as\n"
+    "             bulletins named after it, and starts the next (NAME: up to 36\n"
+    "             printable ASCII characters); the members follow at the next exchange\n"
     "  -h, --help this text; --version: the program's version\n"
     "\n"
     "The settings are league.cfg in QUORVAN_DATA, else in the working directory.\n";
@@ -47,6 +54,22 @@ std::string lines(const std::vector<std::string>& notes) {
   for (const std::string& note : notes)
     out += note + "\n";
   return out;
+}
+
+// new-season [NAME], the name as the standings keep it or refused.
+LeagueToolOutcome newSeasonCommand(const std::string& name, const LeagueConfig& config,
+                                   const std::string& dataDirectory, std::int64_t now) {
+  if (leagueName(name) != name || name.starts_with(" ") || name.size() > kMaxSeasonName)
+    return failure(kLeagueUsage,
+                   "a season's name is printable ASCII, at most " + std::to_string(kMaxSeasonName) +
+                       " characters, with no blank at either end: " + shownName(name));
+  ExchangeResult result = startNewSeason(config, dataDirectory, now, name);
+  if (!result.ok) {
+    LeagueToolOutcome outcome = failure(kLeagueFailed, result.problem);
+    outcome.out = lines(result.notes);
+    return outcome;
+  }
+  return {0, lines(result.notes), ""};
 }
 
 }  // namespace
@@ -71,16 +94,17 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
     return {0, "quorvan-league " + version + "\n", ""};
   if (!words.empty() && words[0] == "check")
     return runLeagueCheck({words.begin() + 1, words.end()}, dataDirectory, now);
+  const bool newSeason = !words.empty() && words[0] == "new-season" && words.size() <= 2;
   std::optional<GamesQuery> games;
   if (!words.empty() && words[0] == "games") {
     std::string problem;
     games = parseGamesQuery(std::span(words).subspan(1), problem);
     if (!games)
       return {kLeagueUsage, "", "quorvan-league: " + problem + "\n" + kGamesUsage};
-  } else if (words.size() != 1 ||
-             (words[0] != "export" && words[0] != "import" && words[0] != "standings")) {
-    LeagueToolOutcome usage =
-        failure(kLeagueUsage, "expected one of export, import, standings, games, check");
+  } else if (!newSeason && (words.size() != 1 || (words[0] != "export" && words[0] != "import" &&
+                                                  words[0] != "standings"))) {
+    LeagueToolOutcome usage = failure(
+        kLeagueUsage, "expected one of export, import, standings, games, check, new-season");
     usage.err += kUsage;
     return usage;
   }
@@ -96,6 +120,8 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
   const std::string& command = words[0];
   if (games)
     return listGames(read.config, dataDirectory, *games);
+  if (newSeason)
+    return newSeasonCommand(words.size() == 2 ? words[1] : "", read.config, dataDirectory, now);
   if (command == "standings") {
     const std::string path = leaguePath(dataDirectory, kStandingsFileName);
     Loaded<StandingsState> loaded = loadStandings(dataDirectory);

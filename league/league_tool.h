@@ -3,6 +3,7 @@
 //   export      sends this board's games (a member) or the standings (the hub)
 //   import      takes the packets in the inbound, and writes the league bulletins
 //   standings   prints the standings, one line per place
+//   new-season  the hub: ends the season under way and starts the next
 // The settings are league.cfg in the data directory; without it nothing runs.
 #include <cstdint>
 #include <string>

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -126,8 +127,9 @@ class LeagueOverBinkd : public ::testing::Test {
   }
 
   // One round as the boards' timers and binkd make it: the members export and call the
-  // hub, the hub imports and exports, the members call again and import.
-  void exchange() {
+  // hub, the hub imports and exports, the members call again and import the packets the
+  // hub sent each (after a season change, the ended season's final standings as well).
+  void exchange(std::size_t standingsPackets = 1) {
     for (const BinkdNode* member : {east_, west_}) {
       Finished exported = league(*member, "export");
       ASSERT_EQ(exitCode(exported), 0) << member->name << ": " << exported.err;
@@ -149,7 +151,7 @@ class LeagueOverBinkd : public ::testing::Test {
 
     for (const BinkdNode* member : {east_, west_}) {
       call(*member);
-      EXPECT_EQ(filesIn(member->inbound()).size(), 1u) << network_->logs();
+      EXPECT_EQ(filesIn(member->inbound()).size(), standingsPackets) << network_->logs();
       Finished taken = league(*member, "import");
       ASSERT_EQ(exitCode(taken), 0) << member->name << ": " << taken.err;
       EXPECT_TRUE(filesIn(member->inbound()).empty()) << member->name;
@@ -210,6 +212,38 @@ TEST_F(LeagueOverBinkd, LaterRoundsCarryOnlyTheNewGames) {
   expectPlaces(standings, {{"ALICE", "East Board"}, {"BOB", "West Board"}, {"DAVE", "West Board"}});
   EXPECT_NE(lines(standings)[0].find("6100"), std::string::npos) << standings;
   EXPECT_EQ(standings.find("4300"), std::string::npos) << standings;
+}
+
+// The hub's sysop ends the season: every board keeps the final standings in the same
+// bulletin named after the season and shows the new season's; a game played before the
+// change and sent after it counts in the season it was played in.
+TEST_F(LeagueOverBinkd, ASeasonChangeReachesEveryBoard) {
+  ASSERT_EQ(recordLeagueGame(east_->data(), "ALICE", 4300, kFinished), 0);
+  ASSERT_EQ(recordLeagueGame(west_->data(), "BOB", 5200, kFinished + 60), 0);
+  ASSERT_NO_FATAL_FAILURE(exchange());
+  agreedStandings();
+
+  const Finished refused = runBinary(QUORVAN_LEAGUE_BINARY, east_->data(), {"new-season"},
+                                     {{"QUORVAN_DATA", east_->data()}});
+  EXPECT_EQ(exitCode(refused), 1);
+  EXPECT_NE(refused.err.find("new-season is run at the hub"), std::string::npos) << refused.err;
+  const Finished change = runBinary(QUORVAN_LEAGUE_BINARY, hub_->data(),
+                                    {"new-season", "Spring Cup"}, {{"QUORVAN_DATA", hub_->data()}});
+  ASSERT_EQ(exitCode(change), 0) << change.err;
+  EXPECT_NE(change.out.find("season 1 ended"), std::string::npos) << change.out;
+  EXPECT_NE(change.out.find("season 2 (Spring Cup) began"), std::string::npos) << change.out;
+
+  // DAVE's game ended before the change; CAROL's after it.
+  const auto now = static_cast<std::int64_t>(std::time(nullptr));
+  ASSERT_EQ(recordLeagueGame(west_->data(), "DAVE", 9000, now - 3600), 0);
+  ASSERT_EQ(recordLeagueGame(east_->data(), "CAROL", 700, now + 60), 0);
+  ASSERT_NO_FATAL_FAILURE(exchange(2));
+  expectPlaces(agreedStandings(), {{"CAROL", "East Board"}});
+  const std::string ended = readFile(hub_->data() + "/LEAGUE-1.TXT");
+  for (const char* shown : {"DAVE", "BOB", "ALICE"})
+    EXPECT_NE(ended.find(shown), std::string::npos) << shown << " in\n" << ended;
+  for (const BinkdNode* member : {east_, west_})
+    EXPECT_EQ(readFile(member->data() + "/LEAGUE-1.TXT"), ended) << member->name;
 }
 
 // A board that knows a member's address but not the link's password: binkd refuses its

@@ -48,7 +48,8 @@ TEST(LeagueTool, HelpVersionAndWordsItDoesNotTake) {
     EXPECT_EQ(exitCode(wrong), 2);
     EXPECT_EQ(
         wrong.err.rfind(
-            "quorvan-league: expected one of export, import, standings, games, check\n", 0),
+            "quorvan-league: expected one of export, import, standings, games, check, new-season\n",
+            0),
         0u);
   }
   EXPECT_TRUE(std::filesystem::is_empty(here.path()));

@@ -41,8 +41,7 @@ TEST(LeagueLostFiles, NewGamesAndStandingsAreNeverTakenForOldOnes) {
       {"a member's spool removed", false, kSpoolFileName, false},
       {"a member's spool damaged, then removed", false, kSpoolFileName, true},
       {"the hub's spool removed", true, kSpoolFileName, false},
-      {"the hub's standings removed", true, kStandingsFileName, false},
-      {"the hub's standings damaged, then removed", true, kStandingsFileName, true},
+      // The hub's standings lost are refused until the sysop acts (season_test.cpp).
   };
   for (const Case& c : cases) {
     testing::League league(1);
@@ -73,11 +72,8 @@ TEST(LeagueLostFiles, NewGamesAndStandingsAreNeverTakenForOldOnes) {
     ASSERT_EQ(taken.notes.size(), 1u) << c.what;
     EXPECT_NE(taken.notes[0].find("took the standings"), std::string::npos)
         << c.what << ": " << taken.notes[0];
-    // Lost standings at the hub lose what only they held; the member takes what the hub
-    // has now, never ignoring it.
-    const std::vector<std::string> expected = c.atHub && c.name == std::string(kStandingsFileName)
-                                                  ? std::vector<std::string>{"200 BOB"}
-                                                  : std::vector<std::string>{"200 BOB", "100 ANN"};
+    // The member takes what the hub has now, never ignoring it.
+    const std::vector<std::string> expected{"200 BOB", "100 ANN"};
     EXPECT_EQ(listing(hub), expected) << c.what;
     EXPECT_EQ(listing(one), expected) << c.what;
   }

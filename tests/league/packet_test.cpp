@@ -119,7 +119,7 @@ TEST(LeaguePacket, MalformedFormsAreRefusedWithTheirReason) {
        "ELF\x02\x01\x01",
        "not a league packet"},
       {"empty", "", "not a league packet"},
-      {"another version", replaced(pinned, "LEAGUE 2", "LEAGUE 3"), "version"},
+      {"another version", replaced(pinned, "LEAGUE 2", "LEAGUE 4"), "version"},
       {"the version before generations", replaced(pinned, "LEAGUE 2", "LEAGUE 1"),
        "version 1 of the packet format, from a board whose quorvan is older"},
       {"no generation line", resealed(replaced(pinned, "generation 5be3a1f09c0d2e47\r\n", "")),
@@ -181,6 +181,49 @@ TEST(LeaguePacket, FileNamesAreTheSendersGenerationsAndSerials) {
   EXPECT_FALSE(isPacketFileName("quorvan-league-2-5020-1-17.qlp.bad"));
   EXPECT_FALSE(isPacketFileName("0000ffff.pkt"));
   EXPECT_FALSE(isPacketFileName("quorvan-league-.qlp"));
+}
+
+TEST(LeaguePacket, StandingsCarryTheirSeasonInVersionThree) {
+  LeaguePacket standings = pinnedPacket();
+  standings.kind = PacketKind::kStandings;
+  standings.season = Season{.number = 3, .start = 1765000000, .name = "Winter Cup"};
+  const std::string bytes = formatPacket(standings);
+  EXPECT_TRUE(bytes.starts_with("QUORVAN-LEAGUE 3\r\n")) << bytes;
+  EXPECT_NE(bytes.find("\r\nserial 7\r\nseason 3 1765000000 Winter Cup\r\ncount 2\r\n"),
+            std::string::npos)
+      << bytes;
+  PacketParse parse = parsePacket(bytes);
+  ASSERT_TRUE(parse.ok) << parse.problem;
+  EXPECT_EQ(parse.packet, standings);
+  // A season with no name; scores never carry one and stay version 2.
+  standings.season->name.clear();
+  parse = parsePacket(formatPacket(standings));
+  ASSERT_TRUE(parse.ok) << parse.problem;
+  EXPECT_EQ(parse.packet, standings);
+  EXPECT_EQ(formatPacket(pinnedPacket()), kPinned);
+
+  struct Case {
+    const char* what;
+    std::string from, to;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"no season line", "season 3 1765000000 Winter Cup\r\n", "",
+       "line 8 is not the standings' season"},
+      {"season 0", "season 3 ", "season 0 ", "line 8"},
+      {"a signed start", "season 3 1765000000", "season 3 -1765000000", "line 8"},
+      {"a control in the name", "Winter Cup", "Winter\x01Cup", "printable"},
+      {"a season line in version 2", "QUORVAN-LEAGUE 3", "QUORVAN-LEAGUE 2",
+       "line 8 is not the count"},
+  };
+  standings.season->name = "Winter Cup";
+  const std::string good = formatPacket(standings);
+  for (const Case& c : cases) {
+    PacketParse refused = parsePacket(resealed(replaced(good, c.from, c.to)));
+    EXPECT_FALSE(refused.ok) << c.what;
+    EXPECT_NE(refused.problem.find(c.problem), std::string::npos)
+        << c.what << ": " << refused.problem;
+  }
 }
 
 }  // namespace
