@@ -80,9 +80,10 @@ struct PlantCase {
 
 // The door's own files of every kind, each where nothing was planted under its name.
 void writeDoorFiles(const fs::path& data) {
-  for (const char* name : {"VESKAR.PLR", "VESKAR.LCK", "VESKAR.BAK", "JAMBRL.ERR", "VESKAR.PND-1",
-                           ".quorvan-tmp-1", "LEAGUE.SPL", "LEAGUE.STD", "LEAGUE.LCK", "LEAGUE.LOG",
-                           "LEAGUE.RUN", "JAMBRL.ERR.1", "LEAGUE.LOG.2.gz"}) {
+  for (const char* name :
+       {"VESKAR.PLR", "VESKAR.LCK", "VESKAR.BAK", "JAMBRL.ERR", "VESKAR.PND-1", ".quorvan-tmp-1",
+        "LEAGUE.SPL", "LEAGUE.STD", "LEAGUE.END", "LEAGUE.MRG", "LEAGUE.SNT", "LEAGUE.LCK",
+        "LEAGUE.LOG", "LEAGUE.RUN", "JAMBRL.ERR.1", "LEAGUE.LOG.2.gz"}) {
     if (!fs::exists(fs::symlink_status(data / name)))
       writeFile(data / name, "the door's\n");
   }
