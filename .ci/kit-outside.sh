@@ -32,11 +32,10 @@ echo "the installed face: ${#headers[@]} headers, $(cat "${headers[@]}" | wc -l)
   "libquorvan-kit.a $(du -k "$library" | cut -f1) KiB," \
   "libquorvan-kit-testing.a $(du -k "$(dirname "$library")/libquorvan-kit-testing.a" | cut -f1) KiB"
 
-# Every example door, copied out of the tree: built with CMake, found through the staging
-# tree's prefix, and its tests run on the installed test kit; then built with pkg-config
-# alone, its file found in the staging tree and naming the staging tree from where it lies,
-# and its tests run again. No compiler cache: these are the cold builds an author's first
-# builds are.
+# Every example door, copied out of the tree, built with CMake, found through the staging
+# tree's prefix, and its tests run on the installed test kit. No compiler cache: these are
+# the cold builds an author's first builds are. (CI builds them again with pkg-config, and
+# runs their tests, from the installed package.)
 for example in examples/*/; do
   name=$(basename "$example")
   cp -r "$example" "$work/$name-cmake"
@@ -46,17 +45,17 @@ for example in examples/*/; do
   cmake --build "$work/$name-cmake/build" >/dev/null
   step "$name built with CMake and its tests (configure and build, cold)"
   ctest --test-dir "$work/$name-cmake/build" --output-on-failure >/dev/null
-  cp -r "$example" "$work/$name-pkg-config"
-  started=$(($(date +%s%N) / 1000000))
-  PKG_CONFIG_PATH=$pkg_config_path make -s -C "$work/$name-pkg-config" >/dev/null
-  step "$name built with pkg-config (cold)"
-  PKG_CONFIG_PATH=$pkg_config_path make -s -C "$work/$name-pkg-config" check >/dev/null
-  echo "$name: its tests passed on the installed test kit, built both ways"
+  echo "$name: its tests passed on the installed test kit"
 done
+# The pkg-config files name the staging tree from where they lie.
 pkg_config_flags=$(PKG_CONFIG_PATH=$pkg_config_path pkg-config --cflags --libs quorvan-kit-testing)
 [[ $pkg_config_flags == *"$pkg_config_path/"*"/include"* ]]
 [[ $pkg_config_flags == *"-lquorvan-kit-testing"*"-lquorvan-kit"* ]]
 [[ $pkg_config_flags != *"$tree/include"* ]]
+# With pkg-config alone, the hello door (the others are built so from the package).
+started=$(($(date +%s%N) / 1000000))
+PKG_CONFIG_PATH=$pkg_config_path make -s -C "$work/hello_door-cmake" hello_door >/dev/null
+step "hello_door built with pkg-config (cold)"
 
 # Run as a BBS runs it: a DOOR.SYS named by door.cfg, the caller's connection on standard
 # input and output (/FD, a socket pair), one answer typed. It exits 0 having written the
@@ -76,15 +75,21 @@ grep -q "Hello, JOHN, and welcome to Staging BBS." "$node/text"
 grep -q "So it is blue." "$node/text"
 grep -q $'\x1b\[1;31;40mJOHN' "$node/said"
 [[ -n $(find "$node/DOOR.SYS" -newermt 2001-01-01) ]]
-"$work/hello_door-pkg-config/hello_door" --version | grep -q "^hello_door 1.0$"
+"$work/hello_door-cmake/hello_door" --version | grep -q "^hello_door 1.0$"
 echo "the example door built outside the tree both ways, ran and wrote DOOR.SYS back"
 
-# The tree as a subproject: only the door and the kit's layers under it are built.
+# The tree as a subproject: its targets are there for the door's project, with their
+# include directories and the face's headers where a door finds them. The door's own sources
+# are compiled (linking it would build every layer of the kit once more, cold, for nothing
+# the tree's own build does not already link).
 cp -r tests/subproject "$work/subproject"
 started=$(($(date +%s%N) / 1000000))
 cmake -S "$work/subproject" -B "$work/subproject/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DQUORVAN_TREE="$tree" >/dev/null
-cmake --build "$work/subproject/build" --target door >/dev/null
-step "built a door on the tree as a subproject"
-"$work/subproject/build/door" --version | grep -q "^hello_door 1.0$"
+door_objects=$(ninja -C "$work/subproject/build" -t targets all |
+  grep -o '^CMakeFiles/door\.dir/[^:]*\.o')
+[[ $(wc -l <<<"$door_objects") -eq 2 ]]
+# shellcheck disable=SC2086 # one object file a word
+ninja -C "$work/subproject/build" $door_objects >/dev/null
+step "compiled a door on the tree as a subproject"
 [[ ! -e $work/subproject/build/quorvan/quorvan ]]
