@@ -232,28 +232,40 @@ bool parseStandings(std::string_view text, StandingsState& state) {
   return state.entries.size() <= kMaxStandings;
 }
 
+namespace {
+
+// The season under way's standings and the last ended season's final ones share a format.
+Loaded<StandingsState> loadStandingsFile(const std::string& dataDirectory, const char* name,
+                                         FileSystem& files) {
+  return load<StandingsState>(leaguePath(dataDirectory, name), kMaxStandingsSize, parseStandings,
+                              StandingsState{}, files);
+}
+
+int storeStandingsFile(const std::string& dataDirectory, const char* name,
+                       const StandingsState& state, FileSystem& files) {
+  return writeGroupFile(leaguePath(dataDirectory, name), formatStandings(state),
+                        LinkRule::kTrustedOwners, files)
+      .error;
+}
+
+}  // namespace
+
 Loaded<StandingsState> loadStandings(const std::string& dataDirectory, FileSystem& files) {
-  return load<StandingsState>(leaguePath(dataDirectory, kStandingsFileName), kMaxStandingsSize,
-                              parseStandings, StandingsState{}, files);
+  return loadStandingsFile(dataDirectory, kStandingsFileName, files);
 }
 
 int storeStandings(const std::string& dataDirectory, const StandingsState& state,
                    FileSystem& files) {
-  return writeGroupFile(leaguePath(dataDirectory, kStandingsFileName), formatStandings(state),
-                        LinkRule::kTrustedOwners, files)
-      .error;
+  return storeStandingsFile(dataDirectory, kStandingsFileName, state, files);
 }
 
 Loaded<StandingsState> loadEndedSeason(const std::string& dataDirectory, FileSystem& files) {
-  return load<StandingsState>(leaguePath(dataDirectory, kEndedSeasonFileName), kMaxStandingsSize,
-                              parseStandings, StandingsState{}, files);
+  return loadStandingsFile(dataDirectory, kEndedSeasonFileName, files);
 }
 
 int storeEndedSeason(const std::string& dataDirectory, const StandingsState& state,
                      FileSystem& files) {
-  return writeGroupFile(leaguePath(dataDirectory, kEndedSeasonFileName), formatStandings(state),
-                        LinkRule::kTrustedOwners, files)
-      .error;
+  return storeStandingsFile(dataDirectory, kEndedSeasonFileName, state, files);
 }
 
 std::size_t mergeGames(StandingsState& state, const std::vector<LeagueGame>& games,
