@@ -15,12 +15,7 @@ namespace {
 
 // "YYYY-MM-DD HH:MM", UTC.
 std::string minuteText(std::int64_t seconds) {
-  const auto time = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  char text[32] = "(no date)";
-  if (::gmtime_r(&time, &parts) != nullptr)
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &parts);
-  return text;
+  return utcTimeText(seconds, "%Y-%m-%d %H:%M").value_or("(no date)");
 }
 
 std::string firstLine(const LeagueConfig& config, const GamesQuery& query) {

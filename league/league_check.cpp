@@ -32,13 +32,7 @@ bool inGroup(const Account& account, gid_t group) {
 }
 
 std::string utcTime(std::int64_t time) {
-  const auto seconds = static_cast<std::time_t>(time);
-  std::tm parts{};
-  if (::gmtime_r(&seconds, &parts) == nullptr)
-    return std::to_string(time);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &parts);
-  return text;
+  return utcTimeText(time, "%Y-%m-%d %H:%M UTC").value_or(std::to_string(time));
 }
 
 std::string ago(std::int64_t seconds) {

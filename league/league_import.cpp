@@ -58,15 +58,6 @@ Verdict checkPacket(const LeagueConfig& config, const LeaguePacket& packet) {
   return {Verdict::Kind::kApply, ""};
 }
 
-std::string utcText(std::int64_t now) {
-  const std::time_t time = static_cast<std::time_t>(now);
-  std::tm parts{};
-  char text[32] = "";
-  if (::gmtime_r(&time, &parts) != nullptr)
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
-}
-
 class ImportRun {
  public:
   ImportRun(const LeagueConfig& config, const std::string& dataDirectory, std::int64_t now,
@@ -368,7 +359,7 @@ class ImportRun {
   // `name` is the file's in the inbound, whoever chose it: shown escaped.
   void log(const std::string& name, const std::string& what) {
     const std::string shown = shownName(name);
-    const std::string line = utcText(now_) + " " + shown + " " + what;
+    const std::string line = isoUtcText(now_) + " " + shown + " " + what;
     result_.notes.push_back(shown + ": " + what);
     appendToFile(leaguePath(data_, kLeagueLogName), line + "\n", NewFile::kGroupShared, files_);
   }

@@ -1,6 +1,7 @@
 #include "league/league_text.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "terminal/printable_name.h"
 
@@ -56,6 +57,20 @@ std::vector<std::string_view> splitAt(std::string_view text, char separator) {
       return parts;
     text.remove_prefix(at + 1);
   }
+}
+
+std::optional<std::string> utcTimeText(std::int64_t seconds, const char* format) {
+  const auto time = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  if (::gmtime_r(&time, &parts) == nullptr)
+    return std::nullopt;
+  char text[64] = "";
+  std::strftime(text, sizeof text, format, &parts);
+  return text;
+}
+
+std::string isoUtcText(std::int64_t seconds) {
+  return utcTimeText(seconds, "%Y-%m-%dT%H:%M:%SZ").value_or("");
 }
 
 }  // namespace quorvan

@@ -29,4 +29,9 @@ std::optional<std::uint64_t> parseDigits(std::string_view text, std::size_t maxD
 // `text` cut at every `separator`.
 std::vector<std::string_view> splitAt(std::string_view text, char separator);
 
+// `seconds` since 1970 as strftime's `format` puts it in UTC; nothing when out of range.
+std::optional<std::string> utcTimeText(std::int64_t seconds, const char* format);
+// "YYYY-MM-DDTHH:MM:SSZ", or "" when out of range: the time in the log and the notes.
+std::string isoUtcText(std::int64_t seconds);
+
 }  // namespace quorvan

@@ -1,23 +1,13 @@
 #include "league/season_change.h"
 
-#include <ctime>
-
 #include "league/exchange_steps.h"
 #include "league/league_standings.h"
+#include "league/league_text.h"
 #include "platform/files.h"
 
 namespace quorvan {
 
 namespace {
-
-std::string dateText(std::int64_t when) {
-  const std::time_t time = static_cast<std::time_t>(when);
-  std::tm parts{};
-  char text[32] = "";
-  if (::gmtime_r(&time, &parts) != nullptr)
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
-}
 
 std::string joined(const std::vector<std::string>& parts) {
   std::string text;
@@ -77,7 +67,7 @@ std::vector<std::string> seasonMergeNotes(const SeasonMerge& merge,
                     seasonTitle(ended->season) + ", in which they were played");
   for (const LeagueGame& game : merge.tooOld)
     notes.push_back("not counted: the game of " + game.name + " at " + game.address.text() +
-                    " (score " + std::to_string(game.score) + ", ended " + dateText(game.time) +
+                    " (score " + std::to_string(game.score) + ", ended " + isoUtcText(game.time) +
                     ") was played in a season before " +
                     (ended ? "the ended " + seasonTitle(ended->season) : "the one under way"));
   return notes;
@@ -117,7 +107,7 @@ ExchangeResult startNewSeason(const LeagueConfig& config, const std::string& dat
                       loadProblem(dataDirectory, kEndedSeasonFileName, ended.error, ended.damaged));
   StandingsState& old = standings.state;
   if (now <= old.season.start)
-    return failedWith({}, seasonTitle(old.season) + " began at " + dateText(old.season.start) +
+    return failedWith({}, seasonTitle(old.season) + " began at " + isoUtcText(old.season.start) +
                               ", not before now: check the clock");
   ExchangeResult result;
   // Numbers go on from the highest known, also when the standings were lost.
@@ -149,7 +139,7 @@ ExchangeResult startNewSeason(const LeagueConfig& config, const std::string& dat
   if (int error = storeStandings(dataDirectory, next, files); error != 0)
     return failedWith(result,
                       leaguePath(dataDirectory, kStandingsFileName) + ": " + errnoText(error));
-  result.notes.push_back(seasonTitle(next.season) + " began at " + dateText(now) +
+  result.notes.push_back(seasonTitle(next.season) + " began at " + isoUtcText(now) +
                          ": the members take its standings at the next exchange");
   if (problem = writeBulletins(config, dataDirectory, files); !problem.empty())
     return failedWith(result, problem);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/crlf_lines.h"
 #include "tests/e2e/door_harness.h"
 #include "tests/handoff/pcboard_fixtures.h"
 
@@ -41,12 +42,7 @@ std::string hourMinute(std::time_t when) {
   return text;
 }
 
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& line : lines)
-    out += line + "\r\n";
-  return out;
-}
+using testing::crlfLines;
 
 std::string int16Bytes(int value) {
   return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
@@ -156,7 +152,7 @@ Format usersSysFormat(std::int16_t version) {
   format.files = [version](const std::string& logon) {
     return std::map<std::string, std::string>{
         {"pcboard.sys", pcbSys(logon, 0, kAllowed)},
-        {"Pcboard.Dat", testing::crlf(testing::pcbDat("users", "0"))},
+        {"Pcboard.Dat", crlfLines(testing::pcbDat("users", "0"))},
         {"users", testing::usersFile(usersRecordFromUsersSys())},
         {"USERS.SYS", usersSys(version, "00:00")}};
   };
@@ -175,46 +171,47 @@ std::vector<Format> formats() {
       {.name = "DoorSys",
        .files =
            [](const std::string&) {
-             return std::map<std::string, std::string>{{"DOOR.SYS", crlf(doorSys("60"))}};
+             return std::map<std::string, std::string>{{"DOOR.SYS", crlfLines(doorSys("60"))}};
            },
        .dropFile = "DOOR.SYS",
        .back =
            [left](const std::string&, const Times& t) {
-             return std::map<std::string, std::string>{{"DOOR.SYS", crlf(doorSys(left(t)))}};
+             return std::map<std::string, std::string>{{"DOOR.SYS", crlfLines(doorSys(left(t)))}};
            }},
       {.name = "CallInfo",
        .files =
            [](const std::string& logon) {
              return std::map<std::string, std::string>{
-                 {"CALLINFO.BBS", crlf(callInfo(logon, "60", "0"))}};
+                 {"CALLINFO.BBS", crlfLines(callInfo(logon, "60", "0"))}};
            },
        .dropFile = "CALLINFO.BBS",
        .back =
            [left](const std::string& logon, const Times& t) {
              return std::map<std::string, std::string>{
-                 {"CALLINFO.BBS", crlf(callInfo(logon, left(t), std::to_string(t.on)))}};
+                 {"CALLINFO.BBS", crlfLines(callInfo(logon, left(t), std::to_string(t.on)))}};
            }},
       {.name = "DorInfo",
        .files =
            [](const std::string&) {
-             return std::map<std::string, std::string>{{"DORINFO1.DEF", crlf(dorInfo("60"))}};
+             return std::map<std::string, std::string>{{"DORINFO1.DEF", crlfLines(dorInfo("60"))}};
            },
        .dropFile = "DORINFO1.DEF",
        .back =
            [left](const std::string&, const Times& t) {
-             return std::map<std::string, std::string>{{"DORINFO1.DEF", crlf(dorInfo(left(t)))}};
+             return std::map<std::string, std::string>{
+                 {"DORINFO1.DEF", crlfLines(dorInfo(left(t)))}};
            }},
       {.name = "SfDoors",
        .files =
            [](const std::string& logon) {
              return std::map<std::string, std::string>{
-                 {"SFDOORS.DAT", crlf(sfDoors(minuteOf(logon), "60"))}};
+                 {"SFDOORS.DAT", crlfLines(sfDoors(minuteOf(logon), "60"))}};
            },
        .dropFile = "SFDOORS.DAT",
        .back =
            [left](const std::string& logon, const Times& t) {
              return std::map<std::string, std::string>{
-                 {"SFDOORS.DAT", crlf(sfDoors(minuteOf(logon), left(t)))}};
+                 {"SFDOORS.DAT", crlfLines(sfDoors(minuteOf(logon), left(t)))}};
            }},
       {.name = "UserInfo",
        .files =
@@ -225,7 +222,8 @@ std::vector<Format> formats() {
              beside[3] = "4";
              beside[9] = "DOORSYS NAME";
              return std::map<std::string, std::string>{
-                 {"door.sys", crlf(beside)}, {"USERINFO.DAT", crlf(userInfo(logon, "60"))}};
+                 {"door.sys", crlfLines(beside)},
+                 {"USERINFO.DAT", crlfLines(userInfo(logon, "60"))}};
            },
        .dropFile = "USERINFO.DAT",
        .back =
@@ -236,24 +234,25 @@ std::vector<Format> formats() {
              beside[3] = "4";
              beside[9] = "DOORSYS NAME";
              return std::map<std::string, std::string>{
-                 {"door.sys", crlf(beside)}, {"USERINFO.DAT", crlf(userInfo(logon, left(t)))}};
+                 {"door.sys", crlfLines(beside)},
+                 {"USERINFO.DAT", crlfLines(userInfo(logon, left(t)))}};
            }},
       {.name = "TriBbs",
        .files =
            [](const std::string&) {
-             return std::map<std::string, std::string>{{"TRIBBS.SYS", crlf(triBbs("60"))}};
+             return std::map<std::string, std::string>{{"TRIBBS.SYS", crlfLines(triBbs("60"))}};
            },
        .dropFile = "TRIBBS.SYS",
        .back =
            [left](const std::string&, const Times& t) {
-             return std::map<std::string, std::string>{{"TRIBBS.SYS", crlf(triBbs(left(t)))}};
+             return std::map<std::string, std::string>{{"TRIBBS.SYS", crlfLines(triBbs(left(t)))}};
            }},
       {.name = "PcbSys",
        .files =
            [](const std::string& logon) {
              return std::map<std::string, std::string>{
                  {"PCBOARD.SYS", pcbSys(logon, 0, kAllowed)},
-                 {"pcboard.dat", testing::crlf(testing::pcbDat("USERS", "0"))},
+                 {"pcboard.dat", crlfLines(testing::pcbDat("USERS", "0"))},
                  {"USERS", testing::usersFile(testing::usersRecord())}};
            },
        .dropFile = "PCBOARD.SYS",

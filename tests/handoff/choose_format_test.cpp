@@ -14,12 +14,12 @@
 namespace quorvan {
 namespace {
 
-using testing::crlf;
+using testing::crlfLines;
 using testing::DropRig;
 
 TEST(ConfigurationFile, LinesOneToFourAreTrimmedAndTheRestKeptForTheGame) {
   DropRig rig;
-  rig.dir.write("door.sys", crlf({"COM1:", "2400"}));
+  rig.dir.write("door.sys", crlfLines({"COM1:", "2400"}));
   rig.configure("door.sys", {"/bbs/bull.ans ", "/bbs/bull.asc", "third"});
   ASSERT_TRUE(rig.start());
   auto& s = rig.s();
@@ -52,7 +52,7 @@ TEST(ConfigurationFile, TokensAreSubstitutedAndThePathKeepsItsCase) {
   for (const auto& c : cases) {
     DropRig rig;
     rig.environment.values = c.environment;
-    rig.dir.write("door.cfg", crlf({c.line, "BBS", "A", "B"}));
+    rig.dir.write("door.cfg", crlfLines({c.line, "BBS", "A", "B"}));
     auto start = rig.visitStart();
     HandoffReading reading = handoffReadingOf(start);
     ASSERT_TRUE(readConfigurationFile(reading, rig.dir.file("door.cfg")).ok());
@@ -215,7 +215,7 @@ TEST(SysFileCheck, ADropFileDeepInTheTreeIsFound) {
   std::filesystem::create_directories(rig.dir.file(deep));
   const std::string name = deep + "/DOOR.SYS";
   ASSERT_GT(rig.dir.file(name).size(), 79u);
-  rig.dir.write(name, crlf({"COM1:", "2400"}));
+  rig.dir.write(name, crlfLines({"COM1:", "2400"}));
   rig.configure(name);
   ASSERT_TRUE(rig.start());
   EXPECT_EQ(rig.caller().dropFormat, DropFormat::kDoorSys);

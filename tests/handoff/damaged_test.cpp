@@ -19,7 +19,7 @@
 namespace quorvan {
 namespace {
 
-using testing::crlf;
+using testing::crlfLines;
 using testing::DropRig;
 
 std::vector<std::string> lines(std::size_t count, std::size_t index, const std::string& value,
@@ -46,34 +46,34 @@ struct Damaged {
 std::vector<Damaged> damagedFiles() {
   const std::string tooLong(40000, 'x');
   return {
-      {"DOOR.SYS", crlf(lines(52, 19, "99999")), 6, 3119},
-      {"DOOR.SYS", crlf(lines(52, 15, "3000000000")), 6, 3115},
-      {"DOOR.SYS", crlf(lines(52, 1, "CO")), 5, location::kDoorSysRead},
-      {"DOOR.SYS", crlf({"COM99999"}), 6, 3101},
-      {"DOOR.SYS", crlf(lines(52, 41, "-32769")), 6, 3141},
-      {"DOOR.SYS", crlf(twoBad(52, 15, 30)), 6, 3115},
-      {"DOOR.SYS", crlf(twoBad(52, 3, 4)), 6, 3103},
-      {"DOOR.SYS", crlf(lines(52, 10, tooLong)), 14, location::kDoorSysRead},
-      {"CALLINFO.BBS", crlf(lines(36, 29, "C")), 5, location::kCallInfoRead},
-      {"CALLINFO.BBS", crlf(lines(28, 1, "JOHN")), 5, location::kCallInfoRead},
-      {"CALLINFO.BBS", crlf(lines(36, 5, "40000")), 6, 2105},
-      {"DORINFO1.DEF", crlf(lines(13, 4, "")), 5, location::kDorInfoRead},
-      {"DORINFO1.DEF", crlf(lines(13, 12, "99999999999999999999")), 6, 4112},
-      {"SFDOORS.DAT", crlf(lines(33, 7, "32768")), 6, 12107},
-      {"SFDOORS.DAT", crlf(lines(33, 15, "99999999999")), 6, 12115},
-      {"SFDOORS.DAT", crlf(twoBad(33, 8, 11)), 6, 12108},
-      {"SFDOORS.DAT", crlf(twoBad(33, 24, 25)), 6, 12124},
-      {"SFDOORS.DAT", crlf(twoBad(33, 13, 14)), 6, 12113},
-      {"USERINFO.DAT", crlf(lines(19, 8, "70000")), 6, 7608},
+      {"DOOR.SYS", crlfLines(lines(52, 19, "99999")), 6, 3119},
+      {"DOOR.SYS", crlfLines(lines(52, 15, "3000000000")), 6, 3115},
+      {"DOOR.SYS", crlfLines(lines(52, 1, "CO")), 5, location::kDoorSysRead},
+      {"DOOR.SYS", crlfLines({"COM99999"}), 6, 3101},
+      {"DOOR.SYS", crlfLines(lines(52, 41, "-32769")), 6, 3141},
+      {"DOOR.SYS", crlfLines(twoBad(52, 15, 30)), 6, 3115},
+      {"DOOR.SYS", crlfLines(twoBad(52, 3, 4)), 6, 3103},
+      {"DOOR.SYS", crlfLines(lines(52, 10, tooLong)), 14, location::kDoorSysRead},
+      {"CALLINFO.BBS", crlfLines(lines(36, 29, "C")), 5, location::kCallInfoRead},
+      {"CALLINFO.BBS", crlfLines(lines(28, 1, "JOHN")), 5, location::kCallInfoRead},
+      {"CALLINFO.BBS", crlfLines(lines(36, 5, "40000")), 6, 2105},
+      {"DORINFO1.DEF", crlfLines(lines(13, 4, "")), 5, location::kDorInfoRead},
+      {"DORINFO1.DEF", crlfLines(lines(13, 12, "99999999999999999999")), 6, 4112},
+      {"SFDOORS.DAT", crlfLines(lines(33, 7, "32768")), 6, 12107},
+      {"SFDOORS.DAT", crlfLines(lines(33, 15, "99999999999")), 6, 12115},
+      {"SFDOORS.DAT", crlfLines(twoBad(33, 8, 11)), 6, 12108},
+      {"SFDOORS.DAT", crlfLines(twoBad(33, 24, 25)), 6, 12124},
+      {"SFDOORS.DAT", crlfLines(twoBad(33, 13, 14)), 6, 12113},
+      {"USERINFO.DAT", crlfLines(lines(19, 8, "70000")), 6, 7608},
       {"GTUSER.BBS", "A JOHN SMITH x 2400 ANSI 12-01-94 90 60:00\r\n", 5, location::kGtUserRead},
       {"GTUSER.BBS", "", 5, location::kGtUserRead},
       {"GTUSER.BBS", "A JOHN SMITH x 2400 ANSI 12-01-94 99999 60 20:00\r\n", 6, 4608},
-      {"TRIBBS.SYS", crlf(lines(18, 7, "123456")), 6, 7107},
-      {"TRIBBS.SYS", crlf(lines(18, 4, "9999999999")), 6, 7104},
-      {"DOOR32.SYS", crlf(lines(11, 2, "COM1", "2")), 6, 13102},
-      {"DOOR32.SYS", crlf(lines(11, 1, "9", "2")), 5, location::kDoor32SysRead},
-      {"DOOR32.SYS", crlf(lines(11, 9, "32768", "1")), 6, 13109},
-      {"DOOR32.SYS", crlf(lines(11, 5, tooLong, "1")), 14, location::kDoor32SysRead},
+      {"TRIBBS.SYS", crlfLines(lines(18, 7, "123456")), 6, 7107},
+      {"TRIBBS.SYS", crlfLines(lines(18, 4, "9999999999")), 6, 7104},
+      {"DOOR32.SYS", crlfLines(lines(11, 2, "COM1", "2")), 6, 13102},
+      {"DOOR32.SYS", crlfLines(lines(11, 1, "9", "2")), 5, location::kDoor32SysRead},
+      {"DOOR32.SYS", crlfLines(lines(11, 9, "32768", "1")), 6, 13109},
+      {"DOOR32.SYS", crlfLines(lines(11, 5, tooLong, "1")), 14, location::kDoor32SysRead},
   };
 }
 
@@ -108,7 +108,7 @@ TEST(DamagedDropFiles, OneLogLineAndTheFileUntouched) {
     DropRig rig;
     rig.dir.write(c.name, c.contents);
     if (std::string(c.name) == "USERINFO.DAT")
-      rig.dir.write("DOOR.SYS", crlf({"COM1:"}));
+      rig.dir.write("DOOR.SYS", crlfLines({"COM1:"}));
     rig.configure(c.name);
     EXPECT_FALSE(rig.start()) << c.name << " " << c.location;
     EXPECT_TRUE(rig.loggedOnce(c.code, c.location)) << c.name << " " << c.location;
@@ -127,7 +127,7 @@ TEST(DamagedDropFiles, TheParserReturnsTheFaultTheTrapLogs) {
 
 TEST(DamagedDropFiles, NoTemporaryFileIsLeftBehind) {
   DropRig rig;
-  rig.dir.write("DOOR.SYS", crlf({"COM1:", "2400"}));
+  rig.dir.write("DOOR.SYS", crlfLines({"COM1:", "2400"}));
   rig.configure("DOOR.SYS");
   ASSERT_TRUE(rig.start());
   // A write-back that cannot replace the file (its directory is gone) ends in the trap.

@@ -13,7 +13,7 @@
 namespace quorvan {
 namespace {
 
-using testing::crlf;
+using testing::crlfLines;
 using testing::DropRig;
 
 // A DOOR32.SYS as a BBS writes it for a telnet caller on descriptor 5.
@@ -31,7 +31,7 @@ std::vector<std::string> withLine(std::vector<std::string> lines, std::size_t n,
 
 TEST(Door32Sys, TheCallerAndTheirRecordAreRead) {
   DropRig rig;
-  rig.dir.write("door32.sys", crlf(door32Sys()));
+  rig.dir.write("door32.sys", crlfLines(door32Sys()));
   rig.configure("door32.sys");
   ASSERT_TRUE(rig.start());
   const CallerRecord& c = rig.caller();
@@ -77,7 +77,7 @@ TEST(Door32Sys, CommTypeNamesTheLine) {
   };
   for (const auto& c : cases) {
     DropRig rig;
-    rig.dir.write("DOOR32.SYS", crlf(c.lines));
+    rig.dir.write("DOOR32.SYS", crlfLines(c.lines));
     rig.configure("DOOR32.SYS");
     ASSERT_TRUE(rig.start()) << c.what;
     EXPECT_EQ(rig.caller().connectionHandle, c.handle) << c.what;
@@ -98,7 +98,7 @@ TEST(Door32Sys, EmulationSetsTheGraphics) {
   const Case cases[] = {{"0", false, "NG"}, {"1", true, "GR"}, {"2", true, "GR"},
                         {"3", true, "RIP"}, {"4", true, "GR"}, {"", false, "NG"}};
   for (const auto& c : cases) {
-    auto parsed = parseDoor32Sys(crlf(withLine(door32Sys(), 10, c.emulation)), {}, {});
+    auto parsed = parseDoor32Sys(crlfLines(withLine(door32Sys(), 10, c.emulation)), {}, {});
     ASSERT_TRUE(parsed.ok()) << c.emulation;
     const CallerRecord& caller = parsed.value().caller;
     EXPECT_EQ(caller.ansiOn, c.ansi) << c.emulation;
@@ -108,7 +108,8 @@ TEST(Door32Sys, EmulationSetsTheGraphics) {
 }
 
 TEST(Door32Sys, AShortFileLeavesTheRestEmpty) {
-  auto parsed = parseDoor32Sys(crlf({"2", "5", "38400", "BBS"}), {}, WallTime{1994, 1, 1, 9, 5, 0});
+  auto parsed =
+      parseDoor32Sys(crlfLines({"2", "5", "38400", "BBS"}), {}, WallTime{1994, 1, 1, 9, 5, 0});
   ASSERT_TRUE(parsed.ok());
   const CallerRecord& c = parsed.value().caller;
   EXPECT_EQ(c.connectionHandle, 5);
@@ -147,7 +148,7 @@ TEST(Door32Sys, ABadHandleOrCommTypeIsAFault) {
        badHandle},
   };
   for (const auto& c : cases) {
-    auto parsed = parseDoor32Sys(crlf(c.lines), {}, {});
+    auto parsed = parseDoor32Sys(crlfLines(c.lines), {}, {});
     ASSERT_FALSE(parsed.ok()) << c.what;
     EXPECT_EQ(parsed.fault(), c.fault) << c.what;
   }
@@ -155,7 +156,7 @@ TEST(Door32Sys, ABadHandleOrCommTypeIsAFault) {
 
 TEST(Door32Sys, ABadHandleEndsInTheErrorTrapWithTheFileUntouched) {
   DropRig rig;
-  const std::string contents = crlf(withLine(door32Sys(), 2, "-5"));
+  const std::string contents = crlfLines(withLine(door32Sys(), 2, "-5"));
   rig.dir.write("door32.sys", contents);
   rig.configure("door32.sys");
   EXPECT_FALSE(rig.start());
@@ -175,7 +176,7 @@ TEST(Door32Sys, AMissingFileIsReportedAtItsOwnLocation) {
 // for nothing.
 TEST(Door32Sys, NothingIsWrittenBack) {
   DropRig rig;
-  const std::string contents = crlf(door32Sys());
+  const std::string contents = crlfLines(door32Sys());
   rig.dir.write("door32.sys", contents);
   rig.configure("door32.sys");
   ASSERT_TRUE(rig.start());

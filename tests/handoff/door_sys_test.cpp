@@ -10,7 +10,7 @@
 namespace quorvan {
 namespace {
 
-using testing::crlf;
+using testing::crlfLines;
 using testing::DropRig;
 using testing::fullDoorSys;
 
@@ -27,7 +27,7 @@ TEST(DoorSys, PortLineDecidesALocalCall) {
                         {"COM", 0, "LOCAL", "COM"}};
   for (const auto& c : cases) {
     DropRig rig;
-    rig.dir.write("door.sys", crlf({c.line1, "9600"}));
+    rig.dir.write("door.sys", crlfLines({c.line1, "9600"}));
     rig.configure("door.sys");
     ASSERT_TRUE(rig.start()) << c.line1;
     EXPECT_EQ(rig.caller().comPort, c.comPort) << c.line1;
@@ -53,7 +53,7 @@ TEST(DoorSys, GraphicsAndDisplayLines) {
     std::vector<std::string> lines(20, "");
     lines[0] = "COM1:";
     lines[19] = c.line20;
-    rig.dir.write("DOOR.SYS", crlf(lines));
+    rig.dir.write("DOOR.SYS", crlfLines(lines));
     rig.configure("DOOR.SYS");
     ASSERT_TRUE(rig.start());
     EXPECT_EQ(rig.caller().graphicsMode, c.mode);
@@ -80,7 +80,7 @@ TEST(DoorSys, WrittenBackWith32Or33Or52Lines) {
       lines[32] = c.line33;
     if (c.linesRead >= 34)
       lines[33] = c.line34;
-    rig.dir.write("DOOR.SYS", crlf(lines));
+    rig.dir.write("DOOR.SYS", crlfLines(lines));
     rig.configure("DOOR.SYS");
     ASSERT_TRUE(rig.start());
     ASSERT_TRUE(rig.writeBack());
@@ -91,7 +91,7 @@ TEST(DoorSys, WrittenBackWith32Or33Or52Lines) {
 
 TEST(DoorSys, EmptyLogonTimeIsTheDoorsStart) {
   DropRig rig(WallTime{1994, 12, 13, 21, 7, 30});
-  rig.dir.write("DOOR.SYS", crlf({"COM1:", "2400"}));
+  rig.dir.write("DOOR.SYS", crlfLines({"COM1:", "2400"}));
   rig.configure("DOOR.SYS");
   ASSERT_TRUE(rig.start());
   EXPECT_EQ(rig.caller().logonTime, "21:07");
@@ -107,7 +107,7 @@ TEST(DoorSys, LogonTimeGoesBackInLine44OfAFullFile) {
   DropRig rig(WallTime{1994, 12, 13, 21, 7, 30});
   auto lines = fullDoorSys();
   lines[43] = "";
-  rig.dir.write("DOOR.SYS", crlf(lines));
+  rig.dir.write("DOOR.SYS", crlfLines(lines));
   rig.configure("DOOR.SYS");
   ASSERT_TRUE(rig.start());
   ASSERT_TRUE(rig.writeBack());
@@ -120,7 +120,7 @@ TEST(DoorSys, LogonTimeGoesBackInLine44OfAFullFile) {
 // The write-back takes the minutes left as the status line last worked them out.
 TEST(DoorSys, TenMinutesInTheDoorComeOffLine19) {
   DropRig rig(WallTime{1994, 12, 13, 10, 0, 0});
-  rig.dir.write("DOOR.SYS", crlf(fullDoorSys()));
+  rig.dir.write("DOOR.SYS", crlfLines(fullDoorSys()));
   rig.configure("DOOR.SYS");
   ASSERT_TRUE(rig.start());
   rig.s().visitClock.startAt(600);
@@ -146,7 +146,7 @@ TEST(DoorSys, AnEndOfFileByteInsideANameEndsNothing) {
   lines[9] =
       "JOHN\x1a"
       "DOE";
-  rig.dir.write("DOOR.SYS", testing::crlf(lines) + "\x1a");
+  rig.dir.write("DOOR.SYS", testing::crlfLines(lines) + "\x1a");
   rig.configure("DOOR.SYS");
   ASSERT_TRUE(rig.start());
   EXPECT_EQ(rig.caller().userName,

@@ -14,7 +14,7 @@
 namespace quorvan {
 namespace {
 
-using testing::crlf;
+using testing::crlfLines;
 using testing::dorInfo;
 using testing::DropRig;
 using testing::fullDoorSys;
@@ -81,7 +81,7 @@ TEST(DropFileAlone, NamesComeFromTheDropFileWhereItHasThem) {
   };
   for (const auto& c : cases) {
     DropRig rig;
-    rig.dir.write(c.file, crlf(c.lines));
+    rig.dir.write(c.file, crlfLines(c.lines));
     ASSERT_TRUE(startWith(rig, " " + rig.dir.file(c.file) + " ")) << c.file;
     const VisitConfig& config = rig.s().config;
     EXPECT_EQ(rig.caller().dropFormat, c.format) << c.file;
@@ -108,14 +108,14 @@ TEST(DropFileAlone, GtUserTakesThePortAndNodeDefaults) {
 
 TEST(DropFileAlone, DoorSysIsWrittenBackAndDoor32SysIsNot) {
   DropRig rig;
-  rig.dir.write("door.sys", crlf({"COM1:", "2400", "8", "1"}));
+  rig.dir.write("door.sys", crlfLines({"COM1:", "2400", "8", "1"}));
   ASSERT_TRUE(startWith(rig, rig.dir.file("door.sys")));
   rig.caller().userName = "CHANGED";
   ASSERT_TRUE(rig.writeBack());
   EXPECT_EQ(splitLines(rig.dir.read("door.sys"))[9], "CHANGED");
 
   DropRig alone;
-  const std::string contents = crlf({"1", "5", "19200", "BBS", "1", "JOHN SMITH"});
+  const std::string contents = crlfLines({"1", "5", "19200", "BBS", "1", "JOHN SMITH"});
   alone.dir.write("door32.sys", contents);
   ASSERT_TRUE(startWith(alone, alone.dir.file("door32.sys")));
   EXPECT_EQ(alone.caller().connectionHandle, 5);
@@ -134,7 +134,7 @@ TEST(DropFileAlone, AMissingDropFileIsReportedAsWhenConfigured) {
 // Any other name is a configuration file, as before: its names win over the drop file's.
 TEST(DropFileAlone, AnyOtherNameIsAConfigurationFile) {
   DropRig rig;
-  rig.dir.write("door32.sys", crlf({"2", "5", "38400", "Mystic BBS 1.12"}));
+  rig.dir.write("door32.sys", crlfLines({"2", "5", "38400", "Mystic BBS 1.12"}));
   rig.configure("door32.sys", {"BULL.ANS"});
   ASSERT_TRUE(startWith(rig, rig.dir.file("door.cfg")));
   EXPECT_EQ(rig.s().config.configPath, rig.dir.file("door.cfg"));
@@ -163,7 +163,7 @@ TEST(DropFileAlone, TriBbsKeepsItsOwnSysopLine) {
     DropRig rig;
     auto lines = triBbs();
     lines[17] = sysop;
-    rig.dir.write("TRIBBS.SYS", crlf(lines));
+    rig.dir.write("TRIBBS.SYS", crlfLines(lines));
     ASSERT_TRUE(startWith(rig, rig.dir.file("TRIBBS.SYS")));
     ASSERT_TRUE(rig.writeBack());
     EXPECT_EQ(splitLines(rig.dir.read("TRIBBS.SYS"))[17], sysop);
@@ -172,7 +172,7 @@ TEST(DropFileAlone, TriBbsKeepsItsOwnSysopLine) {
 
 TEST(DropFileAlone, AConfigurationFileNamedLikeADorInfoIsStillOne) {
   DropRig rig;
-  rig.dir.write("DORINFO1.DEF", crlf(dorInfo()));
+  rig.dir.write("DORINFO1.DEF", crlfLines(dorInfo()));
   rig.configure("DORINFO1.DEF");
   std::rename(rig.dir.file("door.cfg").c_str(), rig.dir.file("dorinfo.cfg").c_str());
   ASSERT_TRUE(startWith(rig, rig.dir.file("dorinfo.cfg")));

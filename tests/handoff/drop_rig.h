@@ -11,6 +11,7 @@
 #include "handoff/configuration_file.h"
 #include "handoff/write_back.h"
 #include "session/session_end.h"
+#include "testing/crlf_lines.h"
 #include "tests/support/rig.h"
 #include "visit/end.h"
 #include "visit/error_trap.h"
@@ -18,14 +19,6 @@
 #include "visit/start.h"
 
 namespace quorvan::testing {
-
-// Lines joined with CR LF after each, as a BBS writes them.
-inline std::string crlf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& line : lines)
-    out += line + "\r\n";
-  return out;
-}
 
 // A handoff step's fault shown as the visit shows it: the end of the program (SessionEnd)
 // for every fault but a write-back with nothing to write.
@@ -41,7 +34,7 @@ struct DropRig : Rig {
   void configure(const std::string& dropName, const std::vector<std::string>& more = {}) {
     std::vector<std::string> lines = {dir.file(dropName), "  Test BBS  ", " Sam ", " Sysop "};
     lines.insert(lines.end(), more.begin(), more.end());
-    dir.write("door.cfg", crlf(lines));
+    dir.write("door.cfg", crlfLines(lines));
   }
 
   // The configuration file, the drop file and the completion, as startVisit runs them.

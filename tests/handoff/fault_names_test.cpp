@@ -11,7 +11,7 @@
 namespace quorvan {
 namespace {
 
-using testing::crlf;
+using testing::crlfLines;
 using testing::DropRig;
 
 TEST(FaultNames, TheFileAtFaultFollowsTheLogLine) {
@@ -24,7 +24,7 @@ TEST(FaultNames, TheFileAtFaultFollowsTheLogLine) {
       {"no configuration file", [](DropRig&) {}, "door.cfg"},
       {"a configuration file of three lines",
        [](DropRig& rig) {
-         rig.dir.write("door.cfg", crlf({"a", "b", "c"}));
+         rig.dir.write("door.cfg", crlfLines({"a", "b", "c"}));
        },
        "door.cfg"},
       {"a drop file that is not there", [](DropRig& rig) { rig.configure("DOOR.SYS"); },

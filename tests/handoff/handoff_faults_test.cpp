@@ -16,7 +16,7 @@
 namespace quorvan {
 namespace {
 
-using testing::crlf;
+using testing::crlfLines;
 using testing::fullDoorSys;
 using testing::TempDir;
 
@@ -66,7 +66,7 @@ TEST(HandoffFaults, ReadingReturnsTheFaultAndTouchesNothingElse) {
     std::vector<std::string> lines = c.configuration;
     if (!lines.empty()) {
       lines[0] = dir.file(lines[0]);
-      dir.write("door.cfg", crlf(lines));
+      dir.write("door.cfg", crlfLines(lines));
     }
     Handed handed;
     HandoffResult read = readHandoff(handed.reading, dir.file("door.cfg"));
@@ -85,7 +85,7 @@ TEST(HandoffFaults, ReadingReturnsTheFaultAndTouchesNothingElse) {
 
 TEST(HandoffFaults, AWriteBackThatFailsSaysSoAndOneWithNoFormatOnlyWarns) {
   TempDir dir;
-  dir.write("DOOR.SYS", crlf(fullDoorSys()));
+  dir.write("DOOR.SYS", crlfLines(fullDoorSys()));
   Handed handed;
   ASSERT_TRUE(readHandoff(handed.reading, dir.file("DOOR.SYS")).ok());
 

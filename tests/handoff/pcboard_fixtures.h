@@ -80,7 +80,7 @@ inline std::vector<std::string> pcbDat(const std::string& usersPath, const std::
 struct PcbRig : DropRig {
   PcbRig() {
     dir.write("PCBOARD.SYS", pcbSysRecord());
-    dir.write("pcboard.dat", crlf(pcbDat(dir.file("USERS"), "0")));
+    dir.write("pcboard.dat", crlfLines(pcbDat(dir.file("USERS"), "0")));
     dir.write("users", usersFile(usersRecord()));
     configure("PCBOARD.SYS");
   }
@@ -117,7 +117,7 @@ inline std::string usersSysRecord(std::int16_t version, bool alias) {
 struct UsersSysRig : DropRig {
   explicit UsersSysRig(std::int16_t version, bool alias = true) {
     dir.write("pcboard.sys", pcbSysRecord());
-    dir.write("Pcboard.Dat", crlf(pcbDat(dir.file("users"), "0")));
+    dir.write("Pcboard.Dat", crlfLines(pcbDat(dir.file("users"), "0")));
     dir.write("users", usersFile(usersRecord()));
     dir.write("USERS.SYS", usersSysRecord(version, alias) + "trailing records");
     configure("USERS.SYS");

@@ -21,7 +21,7 @@ namespace quorvan {
 namespace {
 
 using testing::bytes;
-using testing::crlf;
+using testing::crlfLines;
 using testing::DropRig;
 using testing::pcbDat;
 using testing::PcbRig;
@@ -143,7 +143,7 @@ TEST(PcbSys, SysopFlagGraphicsAndNodeEdges) {
     pcb[11] = c.graphicsByte;
     pcb[111] = static_cast<char>(c.nodeByte);
     rig.dir.write("PCBOARD.SYS", pcb);
-    rig.dir.write("pcboard.dat", crlf(pcbDat(rig.dir.file("users"), c.line78)));
+    rig.dir.write("pcboard.dat", crlfLines(pcbDat(rig.dir.file("users"), c.line78)));
     ASSERT_TRUE(rig.start());
     EXPECT_EQ(rig.caller().sysopNext, c.sysopNext);
     EXPECT_EQ(rig.caller().colourOn, c.colour);
@@ -157,7 +157,7 @@ TEST(PcbSys, SysopFlagGraphicsAndNodeEdges) {
 
 TEST(PcbSys, PcbDatFromTheEnvironment) {
   PcbRig rig;
-  rig.dir.write("elsewhere.dat", crlf(pcbDat(rig.dir.file("users"), "-1")));
+  rig.dir.write("elsewhere.dat", crlfLines(pcbDat(rig.dir.file("users"), "-1")));
   rig.environment.values["PCBDAT"] = rig.dir.file("elsewhere.dat");
   ASSERT_TRUE(rig.start());
   EXPECT_EQ(rig.s().drop.pcbDatPath, rig.dir.file("elsewhere.dat"));
@@ -194,7 +194,7 @@ TEST(PcbSys, FaultsEndInTheErrorTrapWithNothingWritten) {
        [](PcbRig& r) {
          auto lines = pcbDat(r.dir.file("users"), "0");
          lines.resize(118);
-         r.dir.write("pcboard.dat", crlf(lines));
+         r.dir.write("pcboard.dat", crlfLines(lines));
        },
        62, location::kPcbDatRead},
       {"no users file", [](PcbRig& r) { std::remove(r.dir.file("users").c_str()); }, 53,
@@ -479,9 +479,9 @@ TEST(PcbRecords, FaultsAsValues) {
        faultOf(pcbSysRecordOf(pcbSysRecord().substr(0, 127))),
        {62, location::kPcbSysRead}},
       {"sound PCBOARD.SYS", faultOf(pcbSysRecordOf(pcbSysRecord() + "more")), {}},
-      {"short PCBOARD.DAT", faultOf(parsePcbDat(crlf(shortDat))), {62, location::kPcbDatRead}},
-      {"line 78 too large", faultOf(parsePcbDat(crlf(bigFlag))), {6, location::kPcbDatRead}},
-      {"a line too long", faultOf(parsePcbDat(crlf(longLine))), {14, location::kPcbDatRead}},
+      {"short PCBOARD.DAT", faultOf(parsePcbDat(crlfLines(shortDat))), {62, location::kPcbDatRead}},
+      {"line 78 too large", faultOf(parsePcbDat(crlfLines(bigFlag))), {6, location::kPcbDatRead}},
+      {"a line too long", faultOf(parsePcbDat(crlfLines(longLine))), {14, location::kPcbDatRead}},
       {"record 0", faultOf(usersRecordOffset(0)), {63, location::kUsersFileRead}},
       {"record past the end",
        faultOf(usersRecordOf(usersRecord().substr(0, 399))),

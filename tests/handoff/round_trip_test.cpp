@@ -13,7 +13,7 @@ namespace quorvan {
 namespace {
 
 using testing::callInfo;
-using testing::crlf;
+using testing::crlfLines;
 using testing::dorInfo;
 using testing::DropRig;
 using testing::fullDoorSys;
@@ -266,7 +266,7 @@ std::vector<RoundTrip> roundTrips() {
        .change = [](CallerRecord& c) { c.minutesLeft = 55; },
        .writtenLines = {{8, "55"}, {10, "10"}, {11, "0"}, {13, "0"}, {17, "0"}, {18, "0"}},
        .linesBack = 19,
-       .besideIt = {{"door.sys", crlf(doorSysBeside)}}},
+       .besideIt = {{"door.sys", crlfLines(doorSysBeside)}}},
       {.file = "TRIBBS.SYS",
        .lines = triBbs(),
        .read = {{"dropFormat", "TRIBBS.SYS"},
@@ -295,7 +295,7 @@ std::vector<RoundTrip> roundTrips() {
 TEST(TextFormats, ReadChangedAndWrittenBack) {
   for (const RoundTrip& trip : roundTrips()) {
     DropRig rig(trip.start);
-    rig.dir.write(trip.file, crlf(trip.lines));
+    rig.dir.write(trip.file, crlfLines(trip.lines));
     for (const auto& [name, contents] : trip.besideIt)
       rig.dir.write(name, contents);
     rig.configure(trip.file);
@@ -311,7 +311,7 @@ TEST(TextFormats, ReadChangedAndWrittenBack) {
       expected.resize(trip.linesBack);
     for (const auto& [line, value] : trip.writtenLines)
       expected[static_cast<std::size_t>(line - 1)] = value;
-    EXPECT_EQ(rig.dir.read(trip.file), crlf(expected)) << trip.file;
+    EXPECT_EQ(rig.dir.read(trip.file), crlfLines(expected)) << trip.file;
     for (const auto& [name, contents] : trip.besideIt)
       EXPECT_EQ(rig.dir.read(name), contents) << trip.file << " " << name;
     EXPECT_EQ(rig.errorLog(), "") << trip.file;

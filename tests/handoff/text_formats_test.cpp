@@ -12,7 +12,7 @@ namespace quorvan {
 namespace {
 
 using testing::callInfo;
-using testing::crlf;
+using testing::crlfLines;
 using testing::dorInfo;
 using testing::DropRig;
 using testing::sfDoors;
@@ -36,7 +36,7 @@ TEST(CallInfo, SpeedCodesBothWays) {
     auto lines = callInfo();
     lines[1] = c.code;
     lines[27] = c.line28;
-    rig.dir.write("CALLINFO.BBS", crlf(lines));
+    rig.dir.write("CALLINFO.BBS", crlfLines(lines));
     rig.configure("CALLINFO.BBS");
     ASSERT_TRUE(rig.start()) << c.code;
     EXPECT_EQ(rig.caller().connectSpeed, c.speed) << c.code;
@@ -52,7 +52,7 @@ TEST(CallInfo, PortNodeAndShortFiles) {
   lines.resize(30);
   lines[28] = "COM0";
   lines[5] = "MONO";
-  rig.dir.write("CALLINFO.BBS", crlf(lines));
+  rig.dir.write("CALLINFO.BBS", crlfLines(lines));
   rig.configure("CALLINFO.BBS");
   ASSERT_TRUE(rig.start());
   EXPECT_EQ(rig.caller().comPort, 0);
@@ -88,8 +88,8 @@ TEST(DorInfo, PortSpeedColourAndNodeEdges) {
   };
   for (const auto& c : cases) {
     DropRig rig;
-    rig.dir.write(c.file, crlf({"BBS", "A", "B", c.line4, c.line5, "0", "X", "Y", "Z", c.line10,
-                                "-5", "10"}));
+    rig.dir.write(c.file, crlfLines({"BBS", "A", "B", c.line4, c.line5, "0", "X", "Y", "Z",
+                                     c.line10, "-5", "10"}));
     rig.configure(c.file);
     ASSERT_TRUE(rig.start()) << c.file;
     EXPECT_EQ(rig.caller().comPort, c.port) << c.file;
@@ -127,7 +127,7 @@ TEST(SfDoors, LocalSpeedLogonTimeAndLineCount) {
     lines[4] = c.speed;
     lines[14] = c.seconds;
     lines[9] = c.line10;
-    rig.dir.write("SFDOORS.DAT", crlf(lines));
+    rig.dir.write("SFDOORS.DAT", crlfLines(lines));
     rig.configure("SFDOORS.DAT");
     ASSERT_TRUE(rig.start()) << c.speed;
     EXPECT_EQ(rig.caller().logonTime, c.logon) << c.speed;
@@ -145,7 +145,7 @@ TEST(SfDoors, LocalSpeedLogonTimeAndLineCount) {
 
 TEST(UserInfo, MissingDoorSysIsReportedAtItsLocation) {
   DropRig rig;
-  rig.dir.write("USERINFO.DAT", crlf({"JOHN"}));
+  rig.dir.write("USERINFO.DAT", crlfLines({"JOHN"}));
   rig.configure("USERINFO.DAT");
   EXPECT_FALSE(rig.start());
   EXPECT_TRUE(rig.loggedOnce(53, 30));
@@ -258,7 +258,7 @@ TEST(TriBbs, OnlyAnExactZeroIsLocal) {
     lines[12] = c.line13;
     lines[13] = c.line14;
     lines[17] = c.line18;
-    rig.dir.write("TRIBBS.SYS", crlf(lines));
+    rig.dir.write("TRIBBS.SYS", crlfLines(lines));
     rig.configure("TRIBBS.SYS");
     ASSERT_TRUE(rig.start());
     EXPECT_EQ(rig.caller().connectSpeed, c.connect);

@@ -19,7 +19,7 @@ namespace quorvan {
 namespace {
 
 using std::chrono::milliseconds;
-using testing::crlf;
+using testing::crlfLines;
 using testing::DropRig;
 
 struct Expiry {
@@ -44,7 +44,7 @@ std::string pcbSysMinutesLeft(const std::string& bytes) {
 std::function<void(DropRig&)> textFile(const std::string& name,
                                        const std::vector<std::string>& lines) {
   return [name, lines](DropRig& rig) {
-    rig.dir.write(name, crlf(lines));
+    rig.dir.write(name, crlfLines(lines));
     rig.configure(name);
   };
 }
@@ -52,7 +52,7 @@ std::function<void(DropRig&)> textFile(const std::string& name,
 std::function<void(DropRig&)> usersSys(std::int16_t version) {
   return [version](DropRig& rig) {
     rig.dir.write("pcboard.sys", testing::pcbSysRecord());
-    rig.dir.write("Pcboard.Dat", crlf(testing::pcbDat(rig.dir.file("users"), "0")));
+    rig.dir.write("Pcboard.Dat", crlfLines(testing::pcbDat(rig.dir.file("users"), "0")));
     rig.dir.write("users", testing::usersFile(testing::usersRecord()));
     rig.dir.write("USERS.SYS", testing::usersSysRecord(version, true));
     rig.configure("USERS.SYS");
@@ -75,7 +75,7 @@ std::vector<Expiry> expiries() {
       {"SFDOORS.DAT", textFile("SFDOORS.DAT", testing::sfDoors()), "SFDOORS.DAT", textLine(7)},
       {"USERINFO.DAT",
        [doorSysBeside, userInfo](DropRig& rig) {
-         rig.dir.write("door.sys", crlf(doorSysBeside));
+         rig.dir.write("door.sys", crlfLines(doorSysBeside));
          textFile("USERINFO.DAT", userInfo)(rig);
        },
        "USERINFO.DAT", textLine(8)},
@@ -83,7 +83,7 @@ std::vector<Expiry> expiries() {
       {"PCBOARD.SYS",
        [](DropRig& rig) {
          rig.dir.write("PCBOARD.SYS", testing::pcbSysRecord());
-         rig.dir.write("pcboard.dat", crlf(testing::pcbDat(rig.dir.file("USERS"), "0")));
+         rig.dir.write("pcboard.dat", crlfLines(testing::pcbDat(rig.dir.file("USERS"), "0")));
          rig.dir.write("users", testing::usersFile(testing::usersRecord()));
          rig.configure("PCBOARD.SYS");
        },

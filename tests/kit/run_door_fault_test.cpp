@@ -14,6 +14,7 @@
 
 #include "kit/run_door.h"
 #include "quorvan/kit.h"
+#include "testing/crlf_lines.h"
 #include "tests/support/rig.h"
 
 namespace quorvan::testing {
@@ -67,10 +68,7 @@ std::string localDoorSys() {
   door[9] = "JOHN DOE";
   door[18] = "60";
   door[19] = "GR";
-  std::string text;
-  for (const auto& line : door)
-    text += line + "\r\n";
-  return text;
+  return crlfLines(door);
 }
 
 TEST(RunDoorFault, AnExceptionFromTheVisitEndsInTheErrorTrap) {
