@@ -1,8 +1,7 @@
 #include "game/pacing.h"
 
-#include "visit/visit_wait.h"
-#include "game/game_state.h"
 #include "session/session.h"
+#include "visit/visit_wait.h"
 
 namespace quorvan {
 
@@ -15,9 +14,8 @@ MonoTime FramePacer::nextDeadline(MonoTime now) {
   return deadline_;
 }
 
-void waitForNextFrame(Session& session, FramePacer& pacer) {
-  // A slow line gets what it has room for, the turret and the torpedo's launch row first.
-  session.output.catchUp(kTorpedoLaunchRow, kTurretRow);
+void waitForNextFrame(Session& session, FramePacer& pacer, std::span<const ScreenPiece> pieces) {
+  session.output.catchUp(pieces);
   // What the wait shows (a warning, the goodbye) goes whole and in order.
   CallerOutput::Condensing waiting(session.output, false);
   waitUntil(session, pacer.nextDeadline(session.platform.clock.monoNow()));

@@ -4,8 +4,10 @@
 // 75 ms from the previous one, so the time a frame spends on output counts inside the
 // frame and play runs at the same speed on every machine and line.
 #include <chrono>
+#include <span>
 
 #include "platform/clock.h"
+#include "session/screen_pieces.h"
 
 namespace quorvan {
 
@@ -27,9 +29,10 @@ class FramePacer {
   bool anchored_ = false;
 };
 
-// waitForNextFrame: sends a slow line what it has room for of the screen's changes, shows
-// the local screen, waits for the next frame deadline, then runs the carrier check point
-// (a lost carrier or a hang-up during play ends the session here).
-void waitForNextFrame(Session& session, FramePacer& pacer);
+// waitForNextFrame: sends a slow line what it has room for of the screen's changes (the
+// frame's pieces, most urgent first), shows the local screen, waits for the next frame
+// deadline, then runs the carrier check point (a lost carrier or a hang-up during play
+// ends the session here).
+void waitForNextFrame(Session& session, FramePacer& pacer, std::span<const ScreenPiece> pieces);
 
 }  // namespace quorvan

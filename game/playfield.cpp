@@ -4,9 +4,10 @@
 #include <string_view>
 
 #include "display/clear.h"
-#include "visit/continue_prompt.h"
 #include "game/game.h"
+#include "game/playfield_pieces.h"
 #include "session/session.h"
+#include "visit/continue_prompt.h"
 
 namespace quorvan {
 
@@ -134,11 +135,15 @@ void showExplosion(Game& game, int row, int column, int width) {
   game.out.foreground = 4;
   game.out.row = row;
   game.out.column = column;
-  for (char c :
-       {glyph::kFullBlock, glyph::kDarkShade, glyph::kMediumShade, glyph::kLightShade, ' '}) {
+  constexpr char kFrames[] = {glyph::kFullBlock, glyph::kDarkShade, glyph::kMediumShade,
+                              glyph::kLightShade, ' '};
+  for (const char c : kFrames) {
     game.out.text = repeat(c, width);
     showInPlace(game.session.output, game.out);
-    waitForNextFrame(game.session, game.pacer);
+    // A slow line shows at least the explosion's first and last look.
+    const bool mustShow = c == glyph::kFullBlock || c == glyph::kLightShade;
+    waitForNextFrame(game.session, game.pacer,
+                     explosionPieces(game.state, ScreenArea::cells(row, column, width), mustShow));
   }
 }
 

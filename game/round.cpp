@@ -11,6 +11,7 @@
 #include "game/high_score_update.h"
 #include "game/league_offer.h"
 #include "game/playfield.h"
+#include "game/playfield_pieces.h"
 #include "session/session.h"
 
 namespace quorvan {
@@ -167,7 +168,7 @@ FrameResult playFrame(Game& game) {
   if (s.timeLeft < 0.8f)
     return FrameResult::kGameOver;
   s.timeLeft -= 0.1f;
-  waitForNextFrame(game.session, game.pacer);
+  waitForNextFrame(game.session, game.pacer, playfieldPieces(s));
   if (s.quota[0] == 0 && s.quota[1] == 0 && s.quota[2] == 0)
     return FrameResult::kLevelWon;
   if (s.torpedoesLeft < 1 && !s.torpedoInFlight)

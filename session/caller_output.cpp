@@ -18,9 +18,9 @@ void CallerOutput::send(std::string_view bytes) {
     sender_.send(bytes);
 }
 
-void CallerOutput::catchUp(int firstRow, int lastRow) {
+void CallerOutput::catchUp(std::span<const ScreenPiece> pieces) {
   if (reachesCaller())
-    sender_.catchUp(firstRow, lastRow);
+    sender_.catchUp(pieces);
 }
 
 }  // namespace quorvan

@@ -5,6 +5,7 @@
 // the sending at the line's pace (session/paced_sender.h). What the caller's terminal takes
 // (ANSI, colour, UTF-8) and whether a caller is on the line are the caller record's, which
 // the door's start fills.
+#include <span>
 #include <string_view>
 
 #include "dropformats/caller_record.h"
@@ -13,6 +14,7 @@
 #include "session/drawn_screens.h"
 #include "session/line_pace.h"
 #include "session/paced_sender.h"
+#include "session/screen_pieces.h"
 #include "terminal/local_screen.h"
 
 namespace quorvan {
@@ -67,9 +69,9 @@ class CallerOutput {
   // While the game draws a frame, it must never wait for the line: with condensing on,
   // what the line cannot take now is left out, and catchUp, at the frame's end, sends
   // the difference between the caller's screen and the door's as far as the line has
-  // room, the rows the caller's own keys change first. Any other output (a prompt, a
-  // warning, the goodbye) first brings the caller's screen up to date in full, so it
-  // arrives whole and in order. On a line that keeps up, every byte goes out as drawn.
+  // room, the frame's pieces whole and the most urgent first (session/screen_pieces.h). Any other
+  // output (a prompt, a warning, the goodbye) first brings the caller's screen up to date in full,
+  // so it arrives whole and in order. On a line that keeps up, every byte goes out as drawn.
   // Scoped: condensing is on (or off) while one lives, as it was before after.
   class Condensing {
    public:
@@ -84,7 +86,7 @@ class CallerOutput {
     CallerOutput& output_;
     bool was_;
   };
-  void catchUp(int firstRow, int lastRow);
+  void catchUp(std::span<const ScreenPiece> pieces);
   // Output was left out: the caller's screen is kept up to date by updates, until the
   // line has had room to spare for a while or other output brings it up to date in full.
   bool behind() const { return sender_.behind(); }

@@ -52,8 +52,10 @@ void PacedSender::send(std::string_view bytes) {
   std::string utf8;
   const std::string_view wire = encoded(bytes, utf8);
   if (!condensing_) {
-    if (behind_)
-      sendUpdate(1, kLastRow, static_cast<std::size_t>(-1));
+    if (behind_) {
+      takeKnownState();
+      sendCells(differingCells([](int, int) { return true; }), static_cast<std::size_t>(-1));
+    }
     behind_ = false;
   } else if (behind_ || wire.size() > frameRoom_) {
     // Left out: from here on the caller's screen is known only from what the updates send.
@@ -73,9 +75,22 @@ void PacedSender::send(std::string_view bytes) {
   putWire(wire);
 }
 
-std::size_t PacedSender::updateCost(int top, int bottom) {
+std::size_t PacedSender::updateCost(std::span<const CellPlace> cells) {
   copyScreen(sent_, priced_);
-  return updateScreen(priced_, picture_, top, bottom, static_cast<std::size_t>(-1)).bytes.size();
+  return updateCells(priced_, picture_, cells, static_cast<std::size_t>(-1)).bytes.size() +
+         (knownPending_ ? kKnownState.size() : 0);
+}
+
+template <typename Owned>
+std::vector<CellPlace> PacedSender::differingCells(Owned owned) const {
+  std::vector<CellPlace> cells;
+  for (int row = 1; row <= kLastRow; ++row) {
+    for (int column = 1; column <= LocalScreen::kColumns; ++column) {
+      if (owned(row, column) && !looksUpToDate(sent_.cell(row, column), picture_.cell(row, column)))
+        cells.push_back({row, column});
+    }
+  }
+  return cells;
 }
 
 void PacedSender::condense(bool on, bool reaches) {
@@ -89,21 +104,132 @@ void PacedSender::condense(bool on, bool reaches) {
     frameRoom_ = reaches ? roomNow() : 0;
 }
 
-void PacedSender::catchUp(int firstRow, int lastRow) {
-  if (!behind_)
+namespace {
+
+std::size_t cellIndex(int row, int column) {
+  return static_cast<std::size_t>(row - 1) * LocalScreen::kColumns +
+         static_cast<std::size_t>(column - 1);
+}
+
+bool knownPiece(const ScreenPiece& piece) {
+  return piece.id >= 0 && piece.id < kMostScreenPieces;
+}
+
+// The pieces in the order they go: one that must show, then those passed over as often as
+// their patience allows, then the rest, each group in the door's order.
+std::vector<std::size_t> sendingOrder(std::span<const ScreenPiece> pieces,
+                                      const std::array<int, kMostScreenPieces>& passedOver) {
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (knownPiece(pieces[i]))
+      order.push_back(i);
+  }
+  auto group = [&](std::size_t i) {
+    const ScreenPiece& piece = pieces[i];
+    if (piece.mustShow)
+      return 0;
+    return passedOver[static_cast<std::size_t>(piece.id)] >= piece.patience ? 1 : 2;
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return group(a) < group(b); });
+  return order;
+}
+
+}  // namespace
+
+PacedSender::Owners PacedSender::ownersOf(std::span<const ScreenPiece> pieces) const {
+  Owners owners;
+  owners.fill(-1);
+  auto claim = [&](const ScreenArea& area, int index) {
+    for (int row = std::max(area.top, 1); row <= std::min(area.bottom, kLastRow); ++row) {
+      for (int column = std::max(area.left, 1);
+           column <= std::min(area.right, LocalScreen::kColumns); ++column) {
+        int& owner = owners[cellIndex(row, column)];
+        if (owner < 0)
+          owner = index;
+      }
+    }
+  };
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (knownPiece(pieces[i]))
+      claim(pieces[i].area, static_cast<int>(i));
+  }
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (knownPiece(pieces[i]))
+      claim(shownAt_[static_cast<std::size_t>(pieces[i].id)], static_cast<int>(i));
+  }
+  return owners;
+}
+
+std::vector<CellPlace> PacedSender::pieceCells(const ScreenPiece& piece, int index,
+                                               const Owners& owners) const {
+  const ScreenArea& was = shownAt_[static_cast<std::size_t>(piece.id)];
+  std::vector<CellPlace> cells = differingCells([&](int row, int column) {
+    return owners[cellIndex(row, column)] == index &&
+           (piece.area.contains(row, column) || was.contains(row, column));
+  });
+  // Its old place is erased before it is drawn: at no moment does the caller's screen show
+  // more of it than it has.
+  std::stable_partition(cells.begin(), cells.end(), [&](CellPlace place) {
+    return picture_.cell(place.row, place.column).ch == ' ';
+  });
+  return cells;
+}
+
+void PacedSender::takeKnownState() {
+  // Known colours and a known cursor before the first update: the model takes them now,
+  // the terminal with the first bytes that go.
+  if (resync_) {
+    sent_.write(kKnownState);
+    resync_ = false;
+    knownPending_ = true;
+  }
+}
+
+void PacedSender::catchUp(std::span<const ScreenPiece> pieces) {
+  if (!behind_) {
+    // The frames went whole: every piece stands on the caller's screen as drawn.
+    for (const ScreenPiece& piece : pieces) {
+      if (knownPiece(piece)) {
+        shownAt_[static_cast<std::size_t>(piece.id)] = piece.area;
+        passedOver_[static_cast<std::size_t>(piece.id)] = 0;
+      }
+    }
     return;
+  }
+  takeKnownState();
   const std::size_t room = roomNow();
-  // The rows that go first go whole: a part of them (the trail a moving turret leaves)
-  // would spend the room on what the next frame changes again. The room builds up for
-  // them, as far as the line may hold.
-  const std::size_t cost =
-      updateCost(firstRow, lastRow) + (resync_ || knownPending_ ? kKnownState.size() : 0);
-  if (cost > 0 && cost > room && room < pace_.limit())
+  std::size_t left = room;
+  const Owners owners = ownersOf(pieces);
+  // Once a piece is passed over for want of room, the pieces after it wait too, so the
+  // room builds up for it; a piece too big for the line's whole room goes when the line
+  // has all of it.
+  bool waiting = false;
+  for (const std::size_t i : sendingOrder(pieces, passedOver_)) {
+    const ScreenPiece& piece = pieces[i];
+    const auto id = static_cast<std::size_t>(piece.id);
+    const std::vector<CellPlace> cells = pieceCells(piece, static_cast<int>(i), owners);
+    if (!cells.empty()) {
+      const std::size_t cost = updateCost(cells);
+      const bool fits = cost <= left || (left == room && room >= pace_.limit());
+      if (!piece.mustShow && (waiting || !fits)) {
+        waiting = true;
+        ++passedOver_[id];
+        continue;
+      }
+      left -= std::min(left, sendCells(cells, static_cast<std::size_t>(-1)).bytes);
+    }
+    shownAt_[id] = piece.area;
+    passedOver_[id] = 0;
+  }
+  if (waiting) {
+    spareCatchUps_ = 0;
     return;
-  const Sent first = sendUpdate(firstRow, lastRow, room);
-  if (!first.complete)
-    return;
-  const Sent rest = sendUpdate(1, kLastRow, room - first.bytes);
+  }
+  // What no piece holds goes cell by cell, as far as the room goes.
+  const Sent rest = sendCells(
+      differingCells([&](int row, int column) { return owners[cellIndex(row, column)] < 0; }),
+      left);
   // Frames go out as drawn again once the line has had room to spare for a while; until
   // then the updates go on, which cost less than the frames.
   spareCatchUps_ = rest.complete && room >= pace_.limit() ? spareCatchUps_ + 1 : 0;
@@ -113,18 +239,11 @@ void PacedSender::catchUp(int firstRow, int lastRow) {
   }
 }
 
-PacedSender::Sent PacedSender::sendUpdate(int top, int bottom, std::size_t budget) {
-  // Known colours and a known cursor before the first update: the model takes them now,
-  // the terminal with the first bytes that go.
-  if (resync_) {
-    sent_.write(kKnownState);
-    resync_ = false;
-    knownPending_ = true;
-  }
+PacedSender::Sent PacedSender::sendCells(std::span<const CellPlace> cells, std::size_t budget) {
   const std::size_t prefix = knownPending_ ? kKnownState.size() : 0;
   if (budget <= prefix)
     return {};
-  ScreenUpdate update = updateScreen(sent_, picture_, top, bottom, budget - prefix);
+  ScreenUpdate update = updateCells(sent_, picture_, cells, budget - prefix);
   if (update.bytes.empty())
     return {.bytes = 0, .complete = update.complete};
   std::string bytes(knownPending_ ? kKnownState : std::string_view());

@@ -4,16 +4,22 @@
 // in one write at its end, and what the line cannot take now is left out: from then on the
 // caller's screen is known only from what this sender sent, and catchUp sends the
 // difference between it and the door's picture (the shadow grid) as far as the line has
-// room, the rows the caller's own keys change first. The caller's output owns one.
+// room, piece by piece (session/screen_pieces.h), then the rest. The caller's output owns
+// one.
+#include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dropformats/caller_record.h"
 #include "line/caller_line.h"
 #include "platform/clock.h"
 #include "session/line_pace.h"
+#include "session/screen_pieces.h"
 #include "terminal/local_screen.h"
+#include "terminal/screen_update.h"
 
 namespace quorvan {
 
@@ -37,9 +43,11 @@ class PacedSender {
   // is asked of the line once, when a frame starts).
   void condense(bool on, bool reaches);
   bool condensing() const { return condensing_; }
-  // At a frame's end: the update of rows firstRow..lastRow first, whole, then of the rest,
-  // as far as the line has room.
-  void catchUp(int firstRow, int lastRow);
+  // At a frame's end, as far as the line has room: each of the frame's pieces whole or
+  // not at all (the most urgent first, a piece passed over too often ahead of them; one
+  // that must show whatever the room), its erasures before its drawing, and, when none
+  // is left waiting, the rest of the screen.
+  void catchUp(std::span<const ScreenPiece> pieces);
   // Output was left out: the caller's screen is kept up to date by updates, until the
   // line has had room to spare for a while or other output brings it up to date in full.
   bool behind() const { return behind_; }
@@ -50,21 +58,37 @@ class PacedSender {
   static constexpr MonoTime kLineHorizon = std::chrono::milliseconds(150);
 
  private:
+  // The rows the door's output uses; rows 24 and 25 are the sysop's.
+  static constexpr int kLastRow = 23;
   // Sends bytes as they cross the line, and notes them for the line's pace.
   void putWire(std::string_view wire);
   // The bytes as they cross the line: UTF-8 for a caller who takes it (kept in `utf8`),
   // else the bytes themselves.
   std::string_view encoded(std::string_view bytes, std::string& utf8) const;
-  // Sends the update of rows top..bottom that fits `budget` bytes: the bytes it used,
-  // and whether the rows now agree.
+  // Sends the update of `cells`, in their order, that fits `budget` bytes: the bytes it
+  // used, and whether the cells now agree.
   struct Sent {
     std::size_t bytes = 0;
     bool complete = false;
   };
-  Sent sendUpdate(int top, int bottom, std::size_t budget);
+  Sent sendCells(std::span<const CellPlace> cells, std::size_t budget);
   std::size_t roomNow() const;
-  // The bytes a full update of rows top..bottom would take now.
-  std::size_t updateCost(int top, int bottom);
+  // The bytes a full update of `cells` would take now.
+  std::size_t updateCost(std::span<const CellPlace> cells);
+  // The cells of rows 1..kLastRow where the caller's screen differs from the picture and
+  // `owner` (the piece holding the cell, -1 for none) says yes, row by row.
+  template <typename Owned>
+  std::vector<CellPlace> differingCells(Owned owned) const;
+  // Which of the pieces holds each cell: the first whose area has it now, else the first
+  // whose place on the caller's screen has it; -1 for none.
+  using Owners = std::array<int, static_cast<std::size_t>(kLastRow) * LocalScreen::kColumns>;
+  Owners ownersOf(std::span<const ScreenPiece> pieces) const;
+  // The cells that bring pieces[index] up to date: its erasures, then its drawing.
+  std::vector<CellPlace> pieceCells(const ScreenPiece& piece, int index,
+                                    const Owners& owners) const;
+  // The caller's cursor and colours become known, in the model now, on the line with the
+  // next bytes sent.
+  void takeKnownState();
 
   CallerLine& line_;
   Clock& clock_;
@@ -88,8 +112,10 @@ class PacedSender {
   bool resync_ = false;
   // The model has taken the known state; the terminal takes it with the next update.
   bool knownPending_ = false;
-  // The rows the door's output uses; rows 24 and 25 are the sysop's.
-  static constexpr int kLastRow = 23;
+  // Where each piece stands on the caller's screen, and the catch-ups in a row it was
+  // passed over.
+  std::array<ScreenArea, kMostScreenPieces> shownAt_{};
+  std::array<int, kMostScreenPieces> passedOver_{};
 };
 
 }  // namespace quorvan

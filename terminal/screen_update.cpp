@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "terminal/ansi_parser.h"
 #include "terminal/cp437_stand_ins.h"
@@ -108,9 +109,12 @@ class UpdatePlanner {
  public:
   explicit UpdatePlanner(LocalScreen& shown) : shown_(shown) {}
 
-  // The bytes that put `wanted` (already in its sent form) at row, column.
+  // The bytes that put `wanted` (already in its sent form) at row, column. A blank goes in
+  // the colour that is on when that shows the same.
   std::string bytesFor(int row, int column, Cell wanted) const {
     const std::uint8_t current = shown_.attribute();
+    if (looksUpToDate(Cell{wanted.ch, current}, wanted))
+      wanted.attr = current;
     const std::string colour = colourChange(current, wanted.attr);
     std::string best = absoluteMove(row, column) + colour;
     auto consider = [&best](std::string candidate) {
@@ -169,28 +173,55 @@ class UpdatePlanner {
   LocalScreen& shown_;
 };
 
-// A cell is up to date when it holds what is wanted, or what is sent for it.
-bool upToDate(Cell shown, Cell wanted) {
-  return shown == wanted || shown == sentCell(wanted);
-}
+constexpr std::uint8_t kBlank = ' ';
+// What of a blank's attribute shows: its background and blink.
+constexpr std::uint8_t kBlankLook = 0xF0;
 
 }  // namespace
 
+bool looksUpToDate(Cell shown, Cell wanted) {
+  if (shown == wanted || shown == sentCell(wanted))
+    return true;
+  return shown.ch == kBlank && wanted.ch == kBlank &&
+         (shown.attr & kBlankLook) == (wanted.attr & kBlankLook);
+}
+
 std::uint8_t sentCharacter(std::uint8_t ch) {
   return obeyedAsControl(ch) ? static_cast<std::uint8_t>(cp437AsciiLookAlike(ch)) : ch;
+}
+
+ScreenUpdate updateCells(LocalScreen& shown, const LocalScreen& wanted,
+                         std::span<const CellPlace> cells, std::size_t budget) {
+  // The cells as they were: writing a cell changes no cell after it, and each is compared
+  // before it is written.
+  const ScreenImage was = shown.save();
+  ScreenUpdate update;
+  UpdatePlanner planner(shown);
+  bool agree = true;
+  for (const CellPlace place : cells) {
+    const std::size_t at = static_cast<std::size_t>(place.row - 1) * LocalScreen::kColumns +
+                           static_cast<std::size_t>(place.column - 1);
+    const Cell want = wanted.cell(place.row, place.column);
+    if (looksUpToDate(was[at], want))
+      continue;
+    const std::string bytes = planner.bytesFor(place.row, place.column, sentCell(want));
+    if (update.bytes.size() + bytes.size() > budget)
+      return update;  // not complete: the rest waits for the next call
+    update.bytes += bytes;
+    shown.write(bytes);
+    agree = agree && looksUpToDate(shown.cell(place.row, place.column), want);
+  }
+  update.complete = agree;
+  return update;
 }
 
 ScreenUpdate updateScreen(LocalScreen& shown, const LocalScreen& wanted, int top, int bottom,
                           std::size_t budget) {
   top = std::max(top, 1);
   bottom = std::min(bottom, LocalScreen::kRows);
-  // The cells as they were: writing a cell changes no cell after it, and each is compared
-  // before it is written.
   const ScreenImage was = shown.save();
   const ScreenImage want = wanted.save();
-  ScreenUpdate update;
-  UpdatePlanner planner(shown);
-  bool agree = true;
+  std::vector<CellPlace> differ;
   for (int r = top; r <= bottom; ++r) {
     const std::size_t rowStart = static_cast<std::size_t>(r - 1) * LocalScreen::kColumns;
     if (std::equal(was.begin() + rowStart, was.begin() + rowStart + LocalScreen::kColumns,
@@ -198,19 +229,11 @@ ScreenUpdate updateScreen(LocalScreen& shown, const LocalScreen& wanted, int top
       continue;
     for (int c = 1; c <= LocalScreen::kColumns; ++c) {
       const std::size_t at = rowStart + static_cast<std::size_t>(c - 1);
-      if (upToDate(was[at], want[at]))
-        continue;
-      const Cell target = sentCell(want[at]);
-      const std::string bytes = planner.bytesFor(r, c, target);
-      if (update.bytes.size() + bytes.size() > budget)
-        return update;  // not complete: the rest waits for the next call
-      update.bytes += bytes;
-      shown.write(bytes);
-      agree = agree && shown.cell(r, c) == target;
+      if (!looksUpToDate(was[at], want[at]))
+        differ.push_back({r, c});
     }
   }
-  update.complete = agree;
-  return update;
+  return updateCells(shown, wanted, differ, budget);
 }
 
 }  // namespace quorvan

@@ -13,6 +13,7 @@
 // end in the same place, and the last cell of the bottom row never scrolls the screen.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "terminal/local_screen.h"
@@ -28,6 +29,18 @@ struct ScreenUpdate {
 // budget of at least this always makes progress.
 inline constexpr std::size_t kMostBytesForOneCell = 23;
 
+// A cell of the screen, by row and column from 1.
+struct CellPlace {
+  int row = 1;
+  int column = 1;
+  bool operator==(const CellPlace&) const = default;
+};
+
+// Whether a terminal cell showing `shown` looks as `wanted` does: the same cell, the
+// look-alike sent for it, or, for a blank, any blank on the same background and blink (a
+// blank's foreground never shows, so a blank is written in whatever colour is on).
+bool looksUpToDate(Cell shown, Cell wanted);
+
 // The bytes that make a terminal showing `shown` show `wanted` in rows top..bottom, at most
 // `budget` of them, whole cells only (a cell's move and colour bytes are never cut), in row
 // order from the top. `shown` is taken as the terminal's state (its cells, cursor and
@@ -35,6 +48,11 @@ inline constexpr std::size_t kMostBytesForOneCell = 23;
 // own interpreter, so a later call sends only what still differs.
 ScreenUpdate updateScreen(LocalScreen& shown, const LocalScreen& wanted, int top, int bottom,
                           std::size_t budget);
+
+// As updateScreen, for the cells listed, in the order listed (a cell already up to date
+// costs nothing); `complete` when every one of them now agrees.
+ScreenUpdate updateCells(LocalScreen& shown, const LocalScreen& wanted,
+                         std::span<const CellPlace> cells, std::size_t budget);
 
 // The byte a cell holding `ch` is sent as: the byte itself, except the six bytes the
 // interpreter obeys as controls (BEL, BS, LF, FF, CR, ESC), which only a direct cell write

@@ -26,13 +26,17 @@ void putText(LocalScreen& screen, int row, int column, const std::string& text,
 
 using Setup = void (*)(LocalScreen&);
 
-// Whether every cell of rows top..bottom shows what is wanted there, or what is sent for it.
+// Whether every cell of rows top..bottom shows what is wanted there, what is sent for it,
+// or, for a blank, a blank on the same background.
 bool agree(const LocalScreen& shown, const LocalScreen& wanted, int top, int bottom) {
   for (int r = top; r <= bottom; ++r) {
     for (int c = 1; c <= LocalScreen::kColumns; ++c) {
       const Cell want = wanted.cell(r, c);
       const Cell sent{sentCharacter(want.ch), want.attr};
-      if (shown.cell(r, c) != want && shown.cell(r, c) != sent)
+      const Cell is = shown.cell(r, c);
+      const bool blankAlike =
+          is.ch == ' ' && want.ch == ' ' && (is.attr & 0xF0) == (want.attr & 0xF0);
+      if (is != want && is != sent && !blankAlike)
         return false;
     }
   }

@@ -62,9 +62,9 @@ Played play(const char* speed, int frames, bool condensed, std::optional<std::si
         CallerOutput::Condensing drawing(output, condensed);
         drawFrame(output, frame);
       }
-      output.catchUp(22, 23);
-      played.mostSentInAFrame =
-          std::max(played.mostSentInAFrame, rig.line.sent().size() - before);
+      const ScreenPiece turretRows{.id = 0, .area = ScreenArea::rows(22, 23)};
+      output.catchUp({&turretRows, 1});
+      played.mostSentInAFrame = std::max(played.mostSentInAFrame, rig.line.sent().size() - before);
       behind = rig.callerScreen().rowText(23) == output.shadow().rowText(23) ? 0 : behind + 1;
       played.turretLongestBehind = std::max(played.turretLongestBehind, behind);
       rig.clock.advance(kFrame);
