@@ -116,7 +116,7 @@ bool knownPiece(const ScreenPiece& piece) {
 }
 
 // The pieces in the order they go: one that must show, then those passed over as often as
-// their patience allows, then the rest, each group in the door's order.
+// their patience allows (the longest past it first), then the rest in the door's order.
 std::vector<std::size_t> sendingOrder(std::span<const ScreenPiece> pieces,
                                       const std::array<int, kMostScreenPieces>& passedOver) {
   std::vector<std::size_t> order;
@@ -124,14 +124,20 @@ std::vector<std::size_t> sendingOrder(std::span<const ScreenPiece> pieces,
     if (knownPiece(pieces[i]))
       order.push_back(i);
   }
-  auto group = [&](std::size_t i) {
+  // Lower goes first: a piece that must show, one that never waits, then how far past its
+  // patience a piece is.
+  auto rank = [&](std::size_t i) {
     const ScreenPiece& piece = pieces[i];
     if (piece.mustShow)
-      return 0;
-    return passedOver[static_cast<std::size_t>(piece.id)] >= piece.patience ? 1 : 2;
+      return -2;
+    if (piece.patience == 0)
+      return -1;
+    const int past = passedOver[static_cast<std::size_t>(piece.id)] - piece.patience;
+    return past >= 0 ? kMostScreenPieces - std::min(past, kMostScreenPieces - 1)
+                     : 2 * kMostScreenPieces;
   };
   std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return group(a) < group(b); });
+                   [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
   return order;
 }
 

@@ -32,7 +32,7 @@ struct ScreenPiece {
   // Where the piece stands in this frame's picture; empty when it is gone.
   ScreenArea area;
   // Catch-ups the piece may be passed over (for want of room) before it goes ahead of the
-  // pieces named before it.
+  // pieces named before it (the longest overdue first); 0: it never waits behind another.
   int patience = 0;
   // This frame's look of the piece reaches the caller whatever the line's room (an
   // explosion's first frame: by the next it looks otherwise).

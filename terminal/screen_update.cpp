@@ -96,12 +96,30 @@ std::string absoluteMove(int row, int column) {
   return move;
 }
 
-std::string forwardMove(int count) {
+// ESC[nX, the count left out when it is 1.
+std::string relativeMove(int count, char direction) {
   std::string move = "\x1b[";
   if (count > 1)
     appendNumber(move, count);
-  move += 'C';
+  move += direction;
   return move;
+}
+
+std::string forwardMove(int count) {
+  return relativeMove(count, 'C');
+}
+
+// One column back is a backspace, which moves without erasing on every ANSI terminal (line
+// editing relies on it); more is ESC[nD.
+std::string backMove(int count) {
+  return count == 1 ? std::string("\b") : relativeMove(count, 'D');
+}
+
+// Up or down on the same column, never scrolling: ESC[nA or ESC[nB.
+std::string verticalMove(int from, int to) {
+  if (from == to)
+    return {};
+  return from > to ? relativeMove(from - to, 'A') : relativeMove(to - from, 'B');
 }
 
 // Chooses, for each cell that differs, the bytes that reach it and show it.
@@ -126,8 +144,11 @@ class UpdatePlanner {
     if (!shown_.wrapPending()) {
       const int fromRow = shown_.cursorRow();
       const int fromColumn = shown_.cursorColumn();
-      if (row == fromRow && column >= fromColumn)
-        consider(bridge("", fromColumn, row, column, current, wanted.attr, colour));
+      const std::string upOrDown = verticalMove(fromRow, row);
+      if (column >= fromColumn)
+        consider(bridge(upOrDown, fromColumn, row, column, current, wanted.attr, colour));
+      else
+        consider(upOrDown + backMove(fromColumn - column) + colour);
       if (row >= fromRow && lineFeedsSafe(fromRow, row)) {
         const std::string start = "\r" + std::string(static_cast<std::size_t>(row - fromRow), '\n');
         consider(bridge(start, 1, row, column, current, wanted.attr, colour));

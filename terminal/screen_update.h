@@ -5,12 +5,14 @@
 // this instead, as much of it as the line takes, and the next call sends what is left.
 //
 // The bytes are code page 437, as the game draws (the line encodes UTF-8 later). Cursor
-// moves used: ESC[r;cH (ESC[H for the top left), ESC[nC, CR, CR then LF (never where a
-// line feed could scroll), and the unchanged cells between two runs sent again when that
-// is shorter. Colours: only the SGR parameters that change, or ESC[0;...m when bright or
-// blink goes off (22 and 25 are not known to every terminal). Nothing is printed after a
-// character in column 80, so a terminal that wraps at once and one that defers the wrap
-// end in the same place, and the last cell of the bottom row never scrolls the screen.
+// moves used: ESC[r;cH (ESC[H for the top left), ESC[nA, ESC[nB, ESC[nC, ESC[nD, a
+// backspace for one column back, CR, CR then LF (never where a line feed could scroll),
+// and the unchanged cells between two runs sent again when that is shorter. A blank is
+// written in the colour that is on when its background and blink are the same. Colours: only the
+// SGR parameters that change, or ESC[0;...m when bright or blink goes off (22 and 25 are not known
+// to every terminal). Nothing is printed after a character in column 80, so a terminal that wraps
+// at once and one that defers the wrap end in the same place, and the last cell of the bottom row
+// never scrolls the screen.
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -166,6 +166,21 @@ const ExactCase kExactCases[] = {
        putText(s, 6, 1, "B");
      },
      1, 23, "\x1b[6;1HB"},
+    {"UpAndOneBackIsABackspace", [](LocalScreen& s) { s.setCursor(10, 20); },
+     [](LocalScreen& s) { putText(s, 8, 19, "X"); }, 1, 23, "\x1b[2A\bX"},
+    {"BackOnTheSameRow", [](LocalScreen& s) { s.setCursor(5, 30); },
+     [](LocalScreen& s) { putText(s, 5, 25, "X"); }, 1, 23, "\x1b[5DX"},
+    {"DownKeepsTheColumn", [](LocalScreen& s) { s.setCursor(5, 40); },
+     [](LocalScreen& s) { putText(s, 9, 40, "X"); }, 1, 23, "\x1b[4BX"},
+    // A blank's foreground never shows: it goes in the colour that is on.
+    {"BlankInTheColourThatIsOn",
+     [](LocalScreen& s) {
+       putText(s, 5, 10, "X", 0x0C);
+       s.setAttribute(0x0C);
+     },
+     [](LocalScreen& s) { putText(s, 5, 10, " ", 0x07); }, 1, 23, "\x1b[5;10H "},
+    {"BlankOnAnotherBackgroundTakesIt", [](LocalScreen& s) { putText(s, 5, 10, "X"); },
+     [](LocalScreen& s) { putText(s, 5, 10, " ", 0x17); }, 1, 23, "\x1b[5;10H\x1b[44m "},
     // ESC is obeyed, so it goes as its look-alike; the other low glyphs go as they are.
     {"ControlBytesAsLookAlikes", nullptr, [](LocalScreen& s) { putText(s, 5, 10, "\x1b\x01\x0d"); },
      1, 23, "\x1b[5;10H<\x01\x64"},
