@@ -26,8 +26,8 @@ struct ShotSeen {
 // A shot lasts from the screen first showing the turret's gun empty to it showing armed
 // again. Its rows seen are the rows (2-21) a torpedo cell showed on meanwhile; the rows it
 // flew are 10 (20 down to 2), or, when an explosion showed on lane R during the shot, 20
-// down to R. A hit whose explosion never reached the screen (the score rose, no explosion
-// seen) flew to the lane the vessel was last seen whole on.
+// down to R. A hit whose explosion never reached the screen (the score changed, no
+// explosion seen) flew to the lane the vessel was last seen whole on.
 class ShotWatch {
  public:
   void look(const LocalScreen& screen, const std::array<LaneView, 4>& lanes, long long score) {
@@ -55,7 +55,9 @@ class ShotWatch {
       return;
     inShot_ = false;
     int stoppedAt = explosionRow_;
-    if (stoppedAt == 0 && score > scoreAtStart_ && scoreAtStart_ >= 0)
+    // Only a hit changes the score during play (it is not drawn before the level's first
+    // hit, and a line drawing it part way shows a smaller number for a moment).
+    if (stoppedAt == 0 && score >= 0 && score != scoreAtStart_)
       stoppedAt = vesselRow_;
     if (stoppedAt == 0)
       stoppedAt = kTorpedoLastRow;
@@ -195,7 +197,7 @@ struct PlayfieldWatch {
   VesselWatch vessels;
   TornWatch torn;
 
-  // `score` is the status row's score (-1 when not shown); `now` seconds into play.
+  // `score` is the status row's score (-1 when not drawn); `now` seconds into play.
   void look(const LocalScreen& screen, long long score, double now) {
     std::array<LaneView, 4> lanes;
     for (std::size_t lane = 0; lane < lanes.size(); ++lane)
