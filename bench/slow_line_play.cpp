@@ -8,7 +8,10 @@
 // (units fallen a second of play, and as a share of the pace on the line with no limit),
 // the bytes a second and a frame (75 ms) the line carried during play, the delay from a
 // turn key to the first screen that shows the turret moving that way, the time from Q to
-// the whole another-mission prompt, and whether the closing lines arrived whole.
+// the whole another-mission prompt, and whether the closing lines arrived whole. A second
+// table gives what the caller saw of the playfield during play (bench/playfield_watch.h):
+// the torpedo's rows seen a shot against the rows it flew, how far the vessels on the
+// screen lagged the game, and the lanes torn by a vessel beside remains of its old place.
 //
 //   slow_line_play [seconds of play] [speeds...]
 //   (QUORVAN_DOOR=path measures another build of the door)
