@@ -8,7 +8,10 @@
 // (units fallen a second of play, and as a share of the pace on the line with no limit),
 // the bytes a second and a frame (75 ms) the line carried during play, the delay from a
 // turn key to the first screen that shows the turret moving that way, the time from Q to
-// the whole another-mission prompt, and whether the closing lines arrived whole.
+// the whole another-mission prompt, and whether the closing lines arrived whole. A second
+// table gives what the caller saw of the playfield during play (bench/playfield_watch.h):
+// the torpedo's rows seen a shot against the rows it flew, how far the vessels on the
+// screen lagged the game, and the lanes torn by a vessel beside remains of its old place.
 //
 //   slow_line_play [seconds of play] [speeds...]
 //   (QUORVAN_DOOR=path measures another build of the door)
@@ -27,14 +30,19 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/playfield_reading.h"
+#include "bench/playfield_watch.h"
 #include "bench/throttled_caller.h"
 
 namespace {
 
 using quorvan::LocalScreen;
 using quorvan::bench::doorUnderTest;
+using quorvan::bench::PlayfieldWatch;
+using quorvan::bench::ShotSeen;
 using quorvan::bench::SteadyClock;
 using quorvan::bench::ThrottledCaller;
+using quorvan::bench::turretShown;
 using namespace std::chrono_literals;
 
 // Where the game draws what the caller watches (game/playfield.cpp, game/visit.h).
@@ -46,9 +54,6 @@ constexpr int kScoreColumn = 9;       // a blank, the score's digits
 constexpr double kHoldSeconds = 5 * 0.075;
 // The door's own pace: a unit every 10 frames of 75 ms.
 constexpr double kDoorPace = 1.0 / (10 * 0.075);
-constexpr int kTurretRow = 23;
-constexpr char kTurretLeftEdge = '\xDD';  // the fifth of the turret's columns
-constexpr int kTurretLeftEdgeOffset = 4;
 constexpr int kPromptRow = 8;
 const std::string kPause = "to Continue";
 const std::string kTimerPlace = "\x1b[1;35f";  // every frame the door sends redraws the timer
@@ -88,6 +93,9 @@ struct Case {
   int lastMove = 0;      // +1 right, -1 left
   std::deque<TurnKey> pendingTurns;
   int turnsTyped = 0;
+  int firesTyped = 0;
+  // The torpedo's shots, the vessels' crossings and the torn lanes, during play.
+  PlayfieldWatch playfield;
   std::vector<double> keyDelaysMs;
   int lastTimer = -1;
   bool firstLevelOver = false;
@@ -135,12 +143,6 @@ int timerShown(const LocalScreen& screen) {
 // The score the status row shows, or -1 when the play screen is not up.
 long long scoreShown(const LocalScreen& screen) {
   return numberShown(screen, "Score:", kScoreColumn - 6, kScoreColumn);
-}
-
-// The turret's column (its left end) on row 23, or 0 when it is not drawn.
-int turretShown(const LocalScreen& screen) {
-  auto at = screen.rowText(kTurretRow).find(kTurretLeftEdge);
-  return at == std::string::npos ? 0 : static_cast<int>(at) + 1 - kTurretLeftEdgeOffset;
 }
 
 // Turn keys alternate, a fire key between two of them stopping the turret without
@@ -228,11 +230,13 @@ void quit(Case& c, SteadyClock::time_point now) {
   c.quitTyped = now;
   c.bytesAtQuit = c.caller->received().size();
   c.stage = Stage::kQuitting;
+  c.playfield.finish(seconds(now - c.playStart));
 }
 
 void typeNextKey(Case& c, SteadyClock::time_point now) {
   if (c.slot++ % 4 == 3) {
     c.caller->type(" ");
+    ++c.firesTyped;
   } else {
     c.lastTurn = -c.lastTurn;
     c.caller->type(c.lastTurn > 0 ? ">" : "<");
@@ -308,8 +312,11 @@ void takeAndWatch(Case& c, SteadyClock::time_point now) {
   if (c.stage == Stage::kEntering || c.stage == Stage::kPlaying || c.stage == Stage::kQuitting) {
     watchTurret(c, now);
     // The timer's pace is taken over the play itself.
-    if (c.stage == Stage::kPlaying)
+    if (c.stage == Stage::kPlaying) {
       watchTimer(c, now);
+      const LocalScreen& screen = c.caller->screen();
+      c.playfield.look(screen, scoreShown(screen), seconds(now - c.playStart));
+    }
   }
 }
 
@@ -436,6 +443,71 @@ std::string exitText(int status) {
   return "signal " + std::to_string(WTERMSIG(status));
 }
 
+// The shot at `share` of the way from the fewest rows seen (against the rows flown) to
+// the most, as "seen/flown"; "-" with no shots.
+std::string seenOfFlown(std::vector<ShotSeen> shots, double share) {
+  if (shots.empty())
+    return "-";
+  std::sort(shots.begin(), shots.end(), [](const ShotSeen& a, const ShotSeen& b) {
+    return a.rowsSeen * b.rowsFlown < b.rowsSeen * a.rowsFlown;
+  });
+  auto at = static_cast<std::size_t>(share * static_cast<double>(shots.size() - 1) + 0.5);
+  return std::to_string(shots[at].rowsSeen) + "/" + std::to_string(shots[at].rowsFlown);
+}
+
+// The second table: what the caller saw of the torpedo and the vessels during play.
+void printPlayfieldReport(const std::vector<Case>& cases) {
+  std::printf("\n%-11s | %-33s | %-24s | %-14s | %s\n", "line", "torpedo rows seen a shot",
+              "vessel lag (ms)", "torn lanes", "during play");
+  std::printf("%-11s | %5s %5s %6s %6s %7s | %9s %7s %6s | %5s %8s | %s\n", "", "fired", "shots",
+              "median", "fewest", ">=half", "crossings", "longest", "median", "count", "longest",
+              "bytes/s");
+  for (const Case& c : cases) {
+    if (c.quitTyped == SteadyClock::time_point{}) {
+      std::printf("%-11s | never reached play\n", c.name.c_str());
+      continue;
+    }
+    // Torpedo: the shots the screen showed (gun empty to armed again), of the fire keys
+    // typed; the median and the fewest of rows seen against rows flown, and the share of
+    // shots seen on at least half their rows.
+    const auto& shots = c.playfield.shots.shots();
+    const auto halfSeen = std::count_if(shots.begin(), shots.end(), [](const ShotSeen& shot) {
+      return 2 * shot.rowsSeen >= shot.rowsFlown;
+    });
+    char half[16] = "-";
+    if (!shots.empty())
+      std::snprintf(half, sizeof half, "%.0f%%",
+                    100.0 * static_cast<double>(halfSeen) / static_cast<double>(shots.size()));
+    // Vessels: over the crossings of two or more whole sightings, the longest lag of any
+    // and the median of each crossing's longest.
+    const auto& lags = c.playfield.vessels.longestLags();
+    // Torn lanes: how many torn states showed, and the longest one stood.
+    const auto& torn = c.playfield.torn;
+    const double playSeconds = seconds(c.quitTyped - c.playStart);
+    const double bytesPerSecond =
+        static_cast<double>(c.bytesAtQuit - c.bytesAtPlayStart) / playSeconds;
+    std::printf("%-11s | %5d %5zu %6s %6s %7s | %9zu %7.0f %6.0f | %5d %8.0f | %.0f\n",
+                c.name.c_str(), c.firesTyped, shots.size(), seenOfFlown(shots, 0.5).c_str(),
+                seenOfFlown(shots, 0.0).c_str(), half, lags.size(), 1000 * percentile(lags, 1.0),
+                1000 * percentile(lags, 0.5), torn.count(), 1000 * torn.longest(), bytesPerSecond);
+  }
+  std::printf(
+      "torpedo rows seen a shot: a shot runs from the screen first showing the turret's gun\n"
+      "empty to it showing armed again; its rows seen are the rows 2-21 a torpedo cell showed\n"
+      "on meanwhile, its rows flown 10, or 20 down to the lane an explosion showed on (a hit\n"
+      "whose explosion never showed: down to the lane the vessel was last seen whole on).\n"
+      "fired: fire keys typed; >=half: the shots seen on at least half their rows.\n"
+      "vessel lag: for each crossing (the whole sightings of one vessel moving one way), the\n"
+      "longest time a sighting stood after the game had moved the vessel there, the game's\n"
+      "time taken from the crossing's least delayed sighting: the line's base delay is left\n"
+      "out, and a screen showing every frame shows 75. longest over all crossings; median of\n"
+      "each crossing's longest.\n"
+      "torn lanes: a lane showing more cells than its vessel is wide, two kinds of vessel, or\n"
+      "cells with a gap (the torpedo not counted, nor a lane while an explosion shows on it);\n"
+      "count of torn states, and the longest time one stood, from the sample it was first\n"
+      "seen in to the sample it was gone in.\n");
+}
+
 void printReport(const std::vector<Case>& cases, std::chrono::seconds play, double wallSeconds) {
   double fastPace = 0;
   for (const Case& c : cases) {
@@ -492,6 +564,7 @@ void printReport(const std::vector<Case>& cases, std::chrono::seconds play, doub
       "the timer's pace is taken over the first level.\n"
       "less hits' holds: the hits the caller saw, and the timer's pace against the play time\n"
       "less their holds, as a share of the door's 1.333.\n");
+  printPlayfieldReport(cases);
 }
 
 }  // namespace
