@@ -19,6 +19,18 @@ recipe() {
     /^```/ { inside = 1 }' "$guide"
 }
 
+# Every ```sh block of the section under the heading that starts with $1, one after another.
+recipes() {
+  awk -v heading="$1" '
+    index($0, heading) == 1 { found = 1; next }
+    !found { next }
+    inside && /^```$/ { inside = 0; shell = 0; next }
+    inside { if (shell) print; next }
+    /^#/ { exit }
+    /^```sh$/ { inside = 1; shell = 1; next }
+    /^```/ { inside = 1 }' "$guide"
+}
+
 # The $2-th block of text (``` with no language: a file's lines) of the section under the
 # heading that starts with $1.
 text_block() {
@@ -58,13 +70,13 @@ ensure_base() {
 }
 
 # A container's tree NAME, copied from $2 (default the fresh Debian), with the package
-# in /root/build as the guide's install line expects it.
+# $deb in /root/build as the guide's install line expects it.
 make_tree() {
   local name=$1 from=${2:-$base}
   mkdir "$trees/$name"
   cp -a "$from/." "$trees/$name/"
   mkdir -p "$trees/$name/root/build"
-  cp "$deb" "$trees/$name/root/build/"
+  cp "${deb:?}" "$trees/$name/root/build/"
   echo "$name" >"$trees/$name/etc/hostname"
   # What Debian's installer writes (debootstrap writes none): off the host's network, the
   # name localhost is known only from here.
