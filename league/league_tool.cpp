@@ -30,7 +30,8 @@ constexpr const char* kUsage =
     "             the members that lack them. Packets go into the mailer's outbound.\n"
     "  import     takes the league's packets from the mailer's secure inbound, and\n"
     "             writes the league bulletins league.cfg names\n"
-    "  standings  prints the standings: place, score, caller and board, one line each\n"
+    "  standings  prints the league and the season, then the standings: place,\n"
+    "             score, caller and board, one line each\n"
     "  games      the hub: the games it merged; a member: the games it sent; oldest\n"
     "             first. --board: those played on ADDRESS (zone:net/node); --since:\n"
     "             those finished from that day on (UTC)\n"
@@ -74,10 +75,10 @@ LeagueToolOutcome newSeasonCommand(const std::string& name, const LeagueConfig& 
 
 }  // namespace
 
-std::string standingsListing(const std::string& dataDirectory) {
-  std::string out;
+std::string standingsListing(const std::string& league, const StandingsState& standings) {
+  std::string out = league + ", " + seasonTitle(standings.season) + "\n";
   std::size_t place = 0;
-  for (const StandingsEntry& entry : readLeagueStandings(dataDirectory)) {
+  for (const StandingsEntry& entry : standingsEntries(standings.entries)) {
     char head[32];
     std::snprintf(head, sizeof head, "%3zu  %9lld  ", ++place, entry.score);
     out += head + entry.name + "  " + entry.board + "\n";
@@ -129,12 +130,16 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
       return failure(kLeagueFailed, path + " is damaged");
     if (loaded.error != 0)
       return failure(kLeagueFailed, path + ": " + std::strerror(loaded.error));
-    std::string listing = standingsListing(dataDirectory);
-    if (listing.empty())
+    if (loaded.absent)
       return {0, "",
               "quorvan-league: no standings yet: " + path +
                   " holds the league's games once the first has been exchanged\n"};
-    return {0, std::move(listing), ""};
+    // A season just begun has no games yet: the title says which season it is.
+    LeagueToolOutcome listing{0, standingsListing(read.config.league, loaded.state), ""};
+    if (loaded.state.entries.empty())
+      listing.err = "quorvan-league: no games yet in " + seasonTitle(loaded.state.season) +
+                    ": they join at the next exchange\n";
+    return listing;
   }
   ExchangeResult result = command == "export"
                               ? exportLeague(read.config, dataDirectory, now, machineFiles())

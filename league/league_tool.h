@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "league/league_files.h"
+
 namespace quorvan {
 
 struct LeagueToolOutcome {
@@ -28,8 +30,10 @@ LeagueToolOutcome runLeagueTool(const std::vector<std::string>& words,
                                 const std::string& dataDirectory, std::int64_t now,
                                 const std::string& version);
 
-// The standings as `standings` prints them: the place right-aligned in three columns, the
-// score in nine, the caller and the board, two blanks between.
-std::string standingsListing(const std::string& dataDirectory);
+// The standings as `standings` prints them: a first line naming the league and the season
+// ("Harbour League, season 2 (Spring Cup)"), then one line per place: the place
+// right-aligned in three columns, the score in nine, the caller and the board, two blanks
+// between.
+std::string standingsListing(const std::string& league, const StandingsState& standings);
 
 }  // namespace quorvan

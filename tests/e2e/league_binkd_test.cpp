@@ -73,14 +73,18 @@ void expectAttachments(const BinkdNode& board, const std::string& flow) {
   }
 }
 
-// Every caller on a place of its own, with the board the game was played on.
-void expectPlaces(const std::string& standings,
+constexpr const char* kFirstSeason = "Loopback League, season 1";
+
+// The standings' title (the league and its season), then every caller on a place of its
+// own, with the board the game was played on.
+void expectPlaces(const std::string& standings, const std::string& title,
                   const std::vector<std::pair<std::string, std::string>>& expected) {
-  const std::vector<std::string> places = lines(standings);
-  ASSERT_EQ(places.size(), expected.size()) << standings;
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    EXPECT_NE(places[i].find(expected[i].first), std::string::npos) << places[i];
-    EXPECT_NE(places[i].find(expected[i].second), std::string::npos) << places[i];
+  const std::vector<std::string> shown = lines(standings);
+  ASSERT_EQ(shown.size(), expected.size() + 1) << standings;
+  EXPECT_EQ(shown[0], title);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NE(shown[i + 1].find(expected[i].first), std::string::npos) << shown[i + 1];
+    EXPECT_NE(shown[i + 1].find(expected[i].second), std::string::npos) << shown[i + 1];
   }
 }
 
@@ -190,7 +194,7 @@ TEST_F(LeagueOverBinkd, GamesOnBothMembersReachEveryBoardsStandings) {
   ASSERT_EQ(recordLeagueGame(hub_->data(), "CAROL", 3100, kFinished + 120), 0);
   ASSERT_NO_FATAL_FAILURE(exchange());
   const std::string standings = agreedStandings();
-  expectPlaces(standings,
+  expectPlaces(standings, kFirstSeason,
                {{"BOB", "West Board"}, {"ALICE", "East Board"}, {"CAROL", "Harbour Hub"}});
   const std::string bulletin = readFile(east_->data() + "/LEAGUE.TXT");
   for (const char* shown : {"ALICE", "BOB", "CAROL", "East Board", "West Board"})
@@ -203,14 +207,15 @@ TEST_F(LeagueOverBinkd, LaterRoundsCarryOnlyTheNewGames) {
   ASSERT_EQ(recordLeagueGame(east_->data(), "ALICE", 4300, kFinished), 0);
   ASSERT_EQ(recordLeagueGame(west_->data(), "BOB", 5200, kFinished + 60), 0);
   ASSERT_NO_FATAL_FAILURE(exchange());
-  expectPlaces(agreedStandings(), {{"BOB", "West Board"}, {"ALICE", "East Board"}});
+  expectPlaces(agreedStandings(), kFirstSeason, {{"BOB", "West Board"}, {"ALICE", "East Board"}});
 
   ASSERT_EQ(recordLeagueGame(east_->data(), "ALICE", 6100, kFinished + 3600), 0);
   ASSERT_EQ(recordLeagueGame(west_->data(), "DAVE", 800, kFinished + 3660), 0);
   ASSERT_NO_FATAL_FAILURE(exchange());
   const std::string standings = agreedStandings();
-  expectPlaces(standings, {{"ALICE", "East Board"}, {"BOB", "West Board"}, {"DAVE", "West Board"}});
-  EXPECT_NE(lines(standings)[0].find("6100"), std::string::npos) << standings;
+  expectPlaces(standings, kFirstSeason,
+               {{"ALICE", "East Board"}, {"BOB", "West Board"}, {"DAVE", "West Board"}});
+  EXPECT_NE(lines(standings)[1].find("6100"), std::string::npos) << standings;
   EXPECT_EQ(standings.find("4300"), std::string::npos) << standings;
 }
 
@@ -238,7 +243,8 @@ TEST_F(LeagueOverBinkd, ASeasonChangeReachesEveryBoard) {
   ASSERT_EQ(recordLeagueGame(west_->data(), "DAVE", 9000, now - 3600), 0);
   ASSERT_EQ(recordLeagueGame(east_->data(), "CAROL", 700, now + 60), 0);
   ASSERT_NO_FATAL_FAILURE(exchange(2));
-  expectPlaces(agreedStandings(), {{"CAROL", "East Board"}});
+  expectPlaces(agreedStandings(), "Loopback League, season 2 (Spring Cup)",
+               {{"CAROL", "East Board"}});
   const std::string ended = readFile(hub_->data() + "/LEAGUE-1.TXT");
   for (const char* shown : {"DAVE", "BOB", "ALICE"})
     EXPECT_NE(ended.find(shown), std::string::npos) << shown << " in\n" << ended;
@@ -269,7 +275,7 @@ TEST_F(LeagueOverBinkd, AnImpostorWithoutTheLinksPasswordDeliversNothing) {
   ASSERT_EQ(exitCode(league(*hub_, "import")), 0);
   Finished atHub = league(*hub_, "standings");
   ASSERT_EQ(exitCode(atHub), 0) << atHub.err;
-  expectPlaces(atHub.out, {{"BOB", "West Board"}});
+  expectPlaces(atHub.out, kFirstSeason, {{"BOB", "West Board"}});
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST(LeagueTool, ExportImportAndStandingsThroughTheProgram) {
   EXPECT_EQ(taken.out, packet + ": merged 1 new games of 1 from 2:5020/2\n");
   Finished standings = league(here, {"standings"}, hub.path());
   EXPECT_EQ(exitCode(standings), 0);
-  EXPECT_EQ(standings.out, "  1        500  ANN  Member One\n");
+  EXPECT_EQ(standings.out, "Test League, season 1\n  1        500  ANN  Member One\n");
 
   hub.write("LEAGUE.STD", "damaged");
   Finished damaged = league(here, {"import"}, hub.path());

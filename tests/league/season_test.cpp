@@ -226,6 +226,44 @@ TEST(LeagueSeasons, NewSeasonIsTheHubsAndNamesAreChecked) {
   EXPECT_EQ(loadStandings(hub.data_path()).state.season.name, "Cup 2027");
 }
 
+// `standings` names the league and the season its places are of, so a sysop sees whether a
+// member has followed the hub's change; a season just begun says it has no games yet.
+TEST(LeagueSeasons, StandingsNameTheSeasonTheyAreOf) {
+  testing::League league(1);
+  Board& hub = league.hub();
+  Board& one = league.member(1);
+  auto standings = [](const Board& board) {
+    return runLeagueTool({"standings"}, board.data_path(), kNow + 100, "1");
+  };
+  recordLeagueGame(one.data_path(), "ANN", 500, kNow);
+  testing::exported(one);
+  league.deliver(one, hub);
+  testing::imported(hub);
+  testing::exported(hub);
+  league.deliver(hub, one);
+  testing::imported(one);
+  for (const Board* board : {&hub, &one}) {
+    const LeagueToolOutcome shown = standings(*board);
+    EXPECT_EQ(shown.out, "Test League, season 1\n  1        500  ANN  Member 1\n") << board->name;
+    EXPECT_EQ(shown.err, "") << board->name;
+  }
+
+  startSeasonAt(hub, kNow + 20, "Spring Cup");
+  const LeagueToolOutcome begun = standings(hub);
+  EXPECT_EQ(begun.exitCode, 0);
+  EXPECT_EQ(begun.out, "Test League, season 2 (Spring Cup)\n");
+  EXPECT_EQ(begun.err,
+            "quorvan-league: no games yet in season 2 (Spring Cup): they join at the next "
+            "exchange\n");
+  EXPECT_EQ(standings(one).out.rfind("Test League, season 1\n", 0), 0u)
+      << "a member shows the season it holds until it hears of the change";
+
+  testing::exported(hub);
+  league.deliver(hub, one);
+  testing::imported(one);
+  EXPECT_EQ(standings(one).out, begun.out);
+}
+
 TEST(LeagueSeasons, AHubWithoutItsStandingsRefusesUntilANewSeason) {
   for (const bool damagedFirst : {false, true}) {
     testing::League league(2);
