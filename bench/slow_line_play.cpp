@@ -2,7 +2,9 @@
 // caller whose line drains at the case's speed (bench/throttled_caller.h), all cases side
 // by side. A caller pages through the opening, then types a turn key every 400 ms ('>' and
 // '<' in turn, a space to fire in every fourth slot), quits with Q after the play time,
-// declines another mission and the high scores, and waits for the door to exit.
+// declines another mission and the high scores, and waits for the door to exit. With
+// "aim" first, the caller plays as one who aims: a turn key, a space 300 ms later (firing
+// stops the turret), and the turret held still for 1.2 s while the torpedo flies.
 //
 // Printed per case, from what the caller's screen showed: the count-down timer's pace
 // (units fallen a second of play, and as a share of the pace on the line with no limit),
@@ -13,7 +15,7 @@
 // the torpedo's rows seen a shot against the rows it flew, how far the vessels on the
 // screen lagged the game, and the lanes torn by a vessel beside remains of its old place.
 //
-//   slow_line_play [seconds of play] [speeds...]
+//   slow_line_play [aim] [seconds of play] [speeds...]
 //   (QUORVAN_DOOR=path measures another build of the door)
 //
 // A speed is bits a second (the DOOR.SYS names the same), "fast" (no limit; its DOOR.SYS
@@ -61,6 +63,10 @@ const std::string kAnotherMission = "Accept Another Mission Y/n:";
 const std::string kSeeHighScores = "Would You Like To See The High Scores:";
 const std::string kClosing = "and Returning You To:";
 constexpr auto kKeyInterval = 400ms;
+// The aiming caller's turn, then its shot and the watch while the torpedo flies.
+constexpr auto kAimTurn = 300ms;
+constexpr auto kAimWatch = 1200ms;
+bool aiming = false;
 constexpr double kFrameSeconds = 0.075;
 // The timer's pace is taken from this far into play on.
 constexpr double kSettleSeconds = 5.0;
@@ -234,7 +240,9 @@ void quit(Case& c, SteadyClock::time_point now) {
 }
 
 void typeNextKey(Case& c, SteadyClock::time_point now) {
-  if (c.slot++ % 4 == 3) {
+  const bool fire = aiming ? c.slot % 2 == 1 : c.slot % 4 == 3;
+  ++c.slot;
+  if (fire) {
     c.caller->type(" ");
     ++c.firesTyped;
   } else {
@@ -243,7 +251,10 @@ void typeNextKey(Case& c, SteadyClock::time_point now) {
     c.pendingTurns.push_back({now, c.lastTurn});
     ++c.turnsTyped;
   }
-  c.nextKey += kKeyInterval;
+  if (!aiming)
+    c.nextKey += kKeyInterval;
+  else
+    c.nextKey += fire ? kAimWatch : kAimTurn;
 }
 
 void advancePlaying(Case& c, SteadyClock::time_point now, std::chrono::seconds play) {
@@ -571,6 +582,11 @@ void printReport(const std::vector<Case>& cases, std::chrono::seconds play, doub
 
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
+  if (argc > 1 && std::string_view(argv[1]) == "aim") {
+    aiming = true;
+    --argc;
+    ++argv;
+  }
   const std::chrono::seconds play(argc > 1 ? std::atoi(argv[1]) : 20);
   std::vector<std::string> words;
   for (int i = 2; i < argc; ++i)
@@ -578,7 +594,7 @@ int main(int argc, char** argv) {
   if (words.empty())
     words = {"2400", "9600", "19200", "38400", "9600:38400", "fast"};
   if (play.count() <= 0) {
-    std::fprintf(stderr, "usage: slow_line_play [seconds of play] [speeds...]\n");
+    std::fprintf(stderr, "usage: slow_line_play [aim] [seconds of play] [speeds...]\n");
     return 2;
   }
 

@@ -7,6 +7,7 @@ namespace quorvan {
 
 namespace {
 
+// Each piece's number, which is also its place in the list.
 enum PieceId : int { kTurretPiece, kTorpedoPiece, kVesselPiece, kStatusPiece };
 
 constexpr int kStatusBottomRow = 2;
@@ -24,9 +25,9 @@ PlayfieldPieces playfieldPieces(const GameState& state) {
                               static_cast<int>(vesselBlank(state.vesselType).size()));
   return {{
       {.id = kTurretPiece, .area = ScreenArea::rows(kTorpedoLaunchRow, kTurretRow), .patience = 0},
-      {.id = kTorpedoPiece, .area = torpedo, .patience = 1},
+      {.id = kTorpedoPiece, .area = torpedo, .patience = 0},
       {.id = kVesselPiece, .area = vessel, .patience = 3},
-      {.id = kStatusPiece, .area = ScreenArea::rows(1, kStatusBottomRow), .patience = 6},
+      {.id = kStatusPiece, .area = ScreenArea::rows(1, kStatusBottomRow), .patience = 9},
   }};
 }
 

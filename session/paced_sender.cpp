@@ -1,6 +1,11 @@
 #include "session/paced_sender.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 #include "terminal/cp437.h"
 #include "terminal/screen_update.h"
@@ -117,30 +122,6 @@ bool knownPiece(const ScreenPiece& piece) {
 
 // The pieces in the order they go: one that must show, then those passed over as often as
 // their patience allows (the longest past it first), then the rest in the door's order.
-std::vector<std::size_t> sendingOrder(std::span<const ScreenPiece> pieces,
-                                      const std::array<int, kMostScreenPieces>& passedOver) {
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (knownPiece(pieces[i]))
-      order.push_back(i);
-  }
-  // Lower goes first: a piece that must show, one that never waits, then how far past its
-  // patience a piece is.
-  auto rank = [&](std::size_t i) {
-    const ScreenPiece& piece = pieces[i];
-    if (piece.mustShow)
-      return -2;
-    if (piece.patience == 0)
-      return -1;
-    const int past = passedOver[static_cast<std::size_t>(piece.id)] - piece.patience;
-    return past >= 0 ? kMostScreenPieces - std::min(past, kMostScreenPieces - 1)
-                     : 2 * kMostScreenPieces;
-  };
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
-  return order;
-}
-
 }  // namespace
 
 PacedSender::Owners PacedSender::ownersOf(std::span<const ScreenPiece> pieces) const {
@@ -192,7 +173,23 @@ void PacedSender::takeKnownState() {
   }
 }
 
+int PacedSender::catchUpsToFit(std::size_t cost, std::size_t room) const {
+  if (cost <= room)
+    return 0;
+  // What the line drains between two catch-ups, at the pace they come.
+  const double interval =
+      std::chrono::duration<double>(
+          std::clamp(sinceLastCatchUp_, kShortestCatchUpInterval, kLongestCatchUpInterval))
+          .count();
+  const double perCatchUp = pace_.bytesPerSecond() > 0 ? pace_.bytesPerSecond() * interval
+                                                       : static_cast<double>(pace_.limit()) / 2;
+  return static_cast<int>(std::ceil(static_cast<double>(cost - room) / std::max(1.0, perCatchUp)));
+}
+
 void PacedSender::catchUp(std::span<const ScreenPiece> pieces) {
+  const MonoTime now = clock_.monoNow();
+  sinceLastCatchUp_ = now - lastCatchUp_;
+  lastCatchUp_ = now;
   if (!behind_) {
     // The frames went whole: every piece stands on the caller's screen as drawn.
     for (const ScreenPiece& piece : pieces) {
@@ -205,26 +202,54 @@ void PacedSender::catchUp(std::span<const ScreenPiece> pieces) {
   }
   takeKnownState();
   const std::size_t room = roomNow();
-  std::size_t left = room;
   const Owners owners = ownersOf(pieces);
-  // Once a piece is passed over for want of room, the pieces after it wait too, so the
-  // room builds up for it; a piece too big for the line's whole room goes when the line
-  // has all of it.
-  bool waiting = false;
-  for (const std::size_t i : sendingOrder(pieces, passedOver_)) {
+  // Each piece with something to send, and how soon it must go: the catch-ups it may
+  // still be passed over (its patience less the times it was), less those the line needs
+  // to make room for it. The piece whose wait runs out first goes first, the door's order
+  // between equals; before them all one that must show, then one that never waits.
+  struct Due {
+    std::size_t index;
+    std::vector<CellPlace> cells;
+    std::size_t cost;
+    int slack;
+  };
+  std::vector<Due> due;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
     const ScreenPiece& piece = pieces[i];
+    if (!knownPiece(piece))
+      continue;
     const auto id = static_cast<std::size_t>(piece.id);
-    const std::vector<CellPlace> cells = pieceCells(piece, static_cast<int>(i), owners);
-    if (!cells.empty()) {
-      const std::size_t cost = updateCost(cells);
-      const bool fits = cost <= left || (left == room && room >= pace_.limit());
-      if (!piece.mustShow && (waiting || !fits)) {
-        waiting = true;
-        ++passedOver_[id];
-        continue;
-      }
-      left -= std::min(left, sendCells(cells, static_cast<std::size_t>(-1)).bytes);
+    std::vector<CellPlace> cells = pieceCells(piece, static_cast<int>(i), owners);
+    if (cells.empty()) {
+      shownAt_[id] = piece.area;
+      passedOver_[id] = 0;
+      continue;
     }
+    const std::size_t cost = updateCost(cells);
+    int slack = piece.patience - passedOver_[id] - catchUpsToFit(cost, room);
+    if (piece.patience == 0)
+      slack = std::numeric_limits<int>::min() + 1;
+    if (piece.mustShow)
+      slack = std::numeric_limits<int>::min();
+    due.push_back({i, std::move(cells), cost, slack});
+  }
+  std::stable_sort(due.begin(), due.end(),
+                   [](const Due& a, const Due& b) { return a.slack < b.slack; });
+  // Once a piece does not fit, the pieces after it wait, so the room builds up for it; a
+  // piece too big for the line's whole room goes when the line has all of it.
+  std::size_t left = room;
+  bool waiting = false;
+  for (const Due& next : due) {
+    const ScreenPiece& piece = pieces[next.index];
+    const auto id = static_cast<std::size_t>(piece.id);
+    const bool fits = next.cost <= left || (left == room && room >= pace_.limit());
+    if (!piece.mustShow && (waiting || !fits)) {
+      waiting = true;
+      ++passedOver_[id];
+      continue;
+    }
+    // The pieces sent before it may have sent some of its cells (where areas meet).
+    left -= std::min(left, sendCells(next.cells, static_cast<std::size_t>(-1)).bytes);
     shownAt_[id] = piece.area;
     passedOver_[id] = 0;
   }

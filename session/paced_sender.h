@@ -86,6 +86,8 @@ class PacedSender {
   // The cells that bring pieces[index] up to date: its erasures, then its drawing.
   std::vector<CellPlace> pieceCells(const ScreenPiece& piece, int index,
                                     const Owners& owners) const;
+  // The catch-ups the line needs before `cost` bytes fit, `room` fitting now.
+  int catchUpsToFit(std::size_t cost, std::size_t room) const;
   // The caller's cursor and colours become known, in the model now, on the line with the
   // next bytes sent.
   void takeKnownState();
@@ -116,6 +118,11 @@ class PacedSender {
   // passed over.
   std::array<ScreenArea, kMostScreenPieces> shownAt_{};
   std::array<int, kMostScreenPieces> passedOver_{};
+  // When the last catch-up came, and how long before it the one before.
+  MonoTime lastCatchUp_{};
+  MonoTime sinceLastCatchUp_{};
+  static constexpr MonoTime kShortestCatchUpInterval = std::chrono::milliseconds(10);
+  static constexpr MonoTime kLongestCatchUpInterval = std::chrono::milliseconds(500);
 };
 
 }  // namespace quorvan

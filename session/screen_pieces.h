@@ -31,8 +31,9 @@ struct ScreenPiece {
   int id = 0;
   // Where the piece stands in this frame's picture; empty when it is gone.
   ScreenArea area;
-  // Catch-ups the piece may be passed over (for want of room) before it goes ahead of the
-  // pieces named before it (the longest overdue first); 0: it never waits behind another.
+  // Catch-ups the piece may be passed over for want of room: the piece whose patience runs
+  // out first goes first, counting the catch-ups the line needs to make room for it. 0: it
+  // goes before every other (but one that must show), and the others wait for its room.
   int patience = 0;
   // This frame's look of the piece reaches the caller whatever the line's room (an
   // explosion's first frame: by the next it looks otherwise).

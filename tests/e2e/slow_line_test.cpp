@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "bench/throttled_caller.h"
 #include "game/visit.h"
@@ -99,6 +100,68 @@ TEST_P(SlowLine, PlayKeepsTheCallersScreenWholeAndTheVisitEndsAsAnyVisit) {
     const int status = caller.reap(10s);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
+}
+
+// The rows 2-21 where the caller's screen shows a torpedo cell (0 when none shows).
+int torpedoRowShown(const ThrottledCaller& caller) {
+  for (int row = 2; row <= 21; ++row) {
+    if (caller.screen().rowText(row).find('\xBA') != std::string::npos)
+      return row;
+  }
+  return 0;
+}
+
+// At 2400 bps a caller who holds the turret still and fires sees the torpedo climb: each
+// shot shows on several rows, each higher than the one before.
+TEST(SlowLineTorpedo, AtTwentyFourHundredACallerSeesTheTorpedoClimb) {
+  ThrottledCaller caller(0);
+  ASSERT_TRUE(caller.start(QUORVAN_BINARY, 2400, "climb"));
+  std::size_t answered = 0;
+  for (int pause = 0; pause < 3; ++pause) {
+    ASSERT_TRUE(pumpUntil(
+        caller,
+        [&] { return caller.received().find("to Continue", answered) != std::string::npos; }, 20s));
+    answered = caller.received().find("to Continue", answered) + 1;
+    caller.type("\r");
+  }
+  ASSERT_TRUE(pumpUntil(
+      caller, [&] { return rowHas(caller, 23, "\xCE"); }, 20s));
+  caller.setBitsPerSecond(2400);
+  // The level's first screen drains before the first shot.
+  pumpUntil(
+      caller, [] { return false; }, 3s);
+  int shotsSeenClimbing = 0;
+  for (int shot = 0; shot < 3; ++shot) {
+    caller.type(" ");
+    std::vector<int> rows;
+    bool climbing = true;
+    const auto watchEnd = SteadyClock::now() + 1500ms;
+    while (SteadyClock::now() < watchEnd) {
+      pumpUntil(
+          caller, [] { return false; }, 10ms);
+      const int row = torpedoRowShown(caller);
+      if (row == 0 || (!rows.empty() && rows.back() == row))
+        continue;
+      climbing = climbing && (rows.empty() || row < rows.back());
+      rows.push_back(row);
+    }
+    EXPECT_TRUE(climbing) << "shot " << shot;
+    shotsSeenClimbing += climbing && rows.size() >= 3 ? 1 : 0;
+  }
+  EXPECT_GE(shotsSeenClimbing, 2);
+  caller.setBitsPerSecond(0);
+  caller.type("Q");
+  ASSERT_TRUE(pumpUntil(
+      caller, [&] { return rowHas(caller, 8, kAnotherGameQuestion); }, 30s));
+  caller.type("N");
+  ASSERT_TRUE(pumpUntil(
+      caller, [&] { return caller.received().find(kHighScoreQuestion) != std::string::npos; },
+      20s));
+  caller.type("N");
+  ASSERT_TRUE(pumpUntil(
+      caller, [&] { return !caller.open(); }, 30s));
+  const int status = caller.reap(10s);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, SlowLine,

@@ -79,7 +79,7 @@ std::vector<ScreenPiece> drawScene(CallerOutput& output, int frame, bool twoVess
     draw(output, torpedo, kTorpedoColumn, std::string(1, kTorpedoCell), 12);
     torpedoArea = ScreenArea::cells(torpedo, kTorpedoColumn, 1);
   }
-  pieces.push_back({.id = kTorpedo, .area = torpedoArea, .patience = 1});
+  pieces.push_back({.id = kTorpedo, .area = torpedoArea, .patience = 0});
 
   const Vessel& east = kEastbound;
   ScreenArea eastArea;
@@ -109,7 +109,7 @@ std::vector<ScreenPiece> drawScene(CallerOutput& output, int frame, bool twoVess
   }
 
   draw(output, 1, 35, std::to_string(99 - frame / 10) + " ", 15);
-  pieces.push_back({.id = kStatus, .area = ScreenArea::rows(1, 2), .patience = 6});
+  pieces.push_back({.id = kStatus, .area = ScreenArea::rows(1, 2), .patience = 9});
   return pieces;
 }
 
@@ -238,10 +238,10 @@ TEST(ScreenPieceUpdates, TheCallerCanFollowTheTorpedoAndNoVesselTearsOrFallsFarB
     int mostFramesBehind;  // of a vessel
   };
   // At 2400 bps the line carries some 18 bytes a frame, about one piece's worth; the game
-  // has one vessel at a time.
+  // has one vessel at a time. A second vessel shares the room the first leaves.
   const Case cases[] = {
       {"2400", false, 5, 6}, {"4800", false, 9, 2}, {"9600", false, 10, 1}, {"19200", false, 10, 1},
-      {"2400", true, 4, 8},  {"4800", true, 7, 4},  {"9600", true, 10, 1},  {"19200", true, 10, 1},
+      {"2400", true, 5, 10}, {"4800", true, 8, 4},  {"9600", true, 10, 1},  {"19200", true, 10, 1},
   };
   for (const Case& c : cases) {
     const std::string scene = std::string(c.speed) + (c.twoVessels ? ", two vessels" : "");
