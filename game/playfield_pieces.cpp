@@ -24,8 +24,8 @@ PlayfieldPieces playfieldPieces(const GameState& state) {
           : ScreenArea::cells(state.vesselRow, state.vesselColumn,
                               static_cast<int>(vesselBlank(state.vesselType).size()));
   return {{
-      {.id = kTurretPiece, .area = ScreenArea::rows(kTorpedoLaunchRow, kTurretRow), .patience = 0},
-      {.id = kTorpedoPiece, .area = torpedo, .patience = 0},
+      {.id = kTurretPiece, .area = ScreenArea::rows(kTorpedoLaunchRow, kTurretRow), .leads = true},
+      {.id = kTorpedoPiece, .area = torpedo, .leads = true},
       {.id = kVesselPiece, .area = vessel, .patience = 3},
       {.id = kStatusPiece, .area = ScreenArea::rows(1, kStatusBottomRow), .patience = 9},
   }};

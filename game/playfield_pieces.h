@@ -1,11 +1,11 @@
 #pragma once
 // The pieces of the play screen, as a slow line's updates send them. The turret (with the
 // torpedo's launch row), which the caller's own keys move, and the torpedo in flight, which
-// the caller aims by, never wait behind the others. The vessel (or its explosion) may be
-// passed over three catch-ups and the status rows nine before they go ahead. On a 2400 bps
+// the caller aims by, go first. The vessel (or its explosion) may be passed over three
+// catch-ups and the status rows nine before they go ahead of each other. On a 2400 bps
 // line a turret move (some 34 bytes) takes two frames' worth of the line: while the turret
 // keeps moving, the vessel and the status rows get what it leaves; while the caller holds
-// it still to aim, the torpedo shows on most of its rows and the vessel glides.
+// it still to aim, the torpedo shows on most of its rows and the vessel follows.
 #include <array>
 
 #include "session/screen_pieces.h"

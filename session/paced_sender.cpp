@@ -120,6 +120,15 @@ bool knownPiece(const ScreenPiece& piece) {
   return piece.id >= 0 && piece.id < kMostScreenPieces;
 }
 
+// The index among `pieces` of the piece with the id, or -1.
+int indexOfPiece(std::span<const ScreenPiece> pieces, int id) {
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (pieces[i].id == id)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
 // The pieces in the order they go: one that must show, then those passed over as often as
 // their patience allows (the longest past it first), then the rest in the door's order.
 }  // namespace
@@ -127,40 +136,75 @@ bool knownPiece(const ScreenPiece& piece) {
 PacedSender::Owners PacedSender::ownersOf(std::span<const ScreenPiece> pieces) const {
   Owners owners;
   owners.fill(-1);
-  auto claim = [&](const ScreenArea& area, int index) {
+  // The index of the piece with the id, among those of this frame.
+  std::array<int, kMostScreenPieces> indexOf{};
+  indexOf.fill(-1);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (knownPiece(pieces[i]) && indexOf[static_cast<std::size_t>(pieces[i].id)] < 0)
+      indexOf[static_cast<std::size_t>(pieces[i].id)] = static_cast<int>(i);
+  }
+  for (std::size_t i = pieces.size(); i-- > 0;) {
+    if (!knownPiece(pieces[i]))
+      continue;
+    const ScreenArea& area = pieces[i].area;
     for (int row = std::max(area.top, 1); row <= std::min(area.bottom, kLastRow); ++row) {
       for (int column = std::max(area.left, 1);
-           column <= std::min(area.right, LocalScreen::kColumns); ++column) {
-        int& owner = owners[cellIndex(row, column)];
-        if (owner < 0)
-          owner = index;
-      }
+           column <= std::min(area.right, LocalScreen::kColumns); ++column)
+        owners[cellIndex(row, column)] = static_cast<int>(i);
     }
-  };
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (knownPiece(pieces[i]))
-      claim(pieces[i].area, static_cast<int>(i));
   }
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (knownPiece(pieces[i]))
-      claim(shownAt_[static_cast<std::size_t>(pieces[i].id)], static_cast<int>(i));
+  // A cell no piece stands on now belongs to the piece the caller sees there, which erases
+  // it with the rest of its old place.
+  for (std::size_t at = 0; at < owners.size(); ++at) {
+    if (owners[at] < 0 && shownBy_[at] >= 0)
+      owners[at] = indexOf[static_cast<std::size_t>(shownBy_[at])];
   }
   return owners;
 }
 
-std::vector<CellPlace> PacedSender::pieceCells(const ScreenPiece& piece, int index,
-                                               const Owners& owners) const {
-  const ScreenArea& was = shownAt_[static_cast<std::size_t>(piece.id)];
-  std::vector<CellPlace> cells = differingCells([&](int row, int column) {
-    return owners[cellIndex(row, column)] == index &&
-           (piece.area.contains(row, column) || was.contains(row, column));
-  });
+std::vector<CellPlace> PacedSender::pieceCells(int index, const Owners& owners) const {
+  std::vector<CellPlace> cells =
+      differingCells([&](int row, int column) { return owners[cellIndex(row, column)] == index; });
   // Its old place is erased before it is drawn: at no moment does the caller's screen show
   // more of it than it has.
   std::stable_partition(cells.begin(), cells.end(), [&](CellPlace place) {
     return picture_.cell(place.row, place.column).ch == ' ';
   });
   return cells;
+}
+
+void PacedSender::noteShown(const ScreenPiece& piece, int index, const Owners& owners) {
+  for (int row = 1; row <= kLastRow; ++row) {
+    for (int column = 1; column <= LocalScreen::kColumns; ++column) {
+      const std::size_t at = cellIndex(row, column);
+      if (owners[at] == index)
+        shownBy_[at] = piece.area.contains(row, column) ? piece.id : -1;
+    }
+  }
+}
+
+std::vector<std::size_t> PacedSender::partlyCovered(
+    std::span<const ScreenPiece> pieces, std::size_t index,
+    const std::vector<std::vector<CellPlace>>& cellsOf) const {
+  std::array<bool, kCells> written{};
+  for (const CellPlace place : cellsOf[index])
+    written[cellIndex(place.row, place.column)] = true;
+  // Pieces by id: whether the update writes on one of its cells, and whether it leaves one.
+  std::array<bool, kMostScreenPieces> hit{};
+  std::array<bool, kMostScreenPieces> left{};
+  for (std::size_t at = 0; at < kCells; ++at) {
+    const int shown = shownBy_[at];
+    if (shown < 0 || shown == pieces[index].id)
+      continue;
+    (written[at] ? hit : left)[static_cast<std::size_t>(shown)] = true;
+  }
+  std::vector<std::size_t> covered;
+  for (int id = 0; id < kMostScreenPieces; ++id) {
+    const int other = indexOfPiece(pieces, id);
+    if (other >= 0 && hit[static_cast<std::size_t>(id)] && left[static_cast<std::size_t>(id)])
+      covered.push_back(static_cast<std::size_t>(other));
+  }
+  return covered;
 }
 
 void PacedSender::takeKnownState() {
@@ -190,25 +234,34 @@ void PacedSender::catchUp(std::span<const ScreenPiece> pieces) {
   const MonoTime now = clock_.monoNow();
   sinceLastCatchUp_ = now - lastCatchUp_;
   lastCatchUp_ = now;
+  const Owners owners = ownersOf(pieces);
   if (!behind_) {
     // The frames went whole: every piece stands on the caller's screen as drawn.
-    for (const ScreenPiece& piece : pieces) {
-      if (knownPiece(piece)) {
-        shownAt_[static_cast<std::size_t>(piece.id)] = piece.area;
-        passedOver_[static_cast<std::size_t>(piece.id)] = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (knownPiece(pieces[i])) {
+        noteShown(pieces[i], static_cast<int>(i), owners);
+        passedOver_[static_cast<std::size_t>(pieces[i].id)] = 0;
       }
     }
     return;
   }
   takeKnownState();
   const std::size_t room = roomNow();
-  const Owners owners = ownersOf(pieces);
+  std::vector<std::vector<CellPlace>> cellsOf(pieces.size());
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (knownPiece(pieces[i]))
+      cellsOf[i] = pieceCells(static_cast<int>(i), owners);
+  }
   // Each piece with something to send, and how soon it must go: the catch-ups it may
   // still be passed over (its patience less the times it was), less those the line needs
   // to make room for it. The piece whose wait runs out first goes first, the door's order
-  // between equals; before them all one that must show, then one that never waits.
+  // between equals; before them all one that must show, then one that leads.
   struct Due {
     std::size_t index;
+    // Pieces the caller's screen shows, not up to date, on cells this one changes: they
+    // go first in the same write, or a later erasure of this one would leave a hole in
+    // them.
+    std::vector<std::size_t> with;
     std::vector<CellPlace> cells;
     std::size_t cost;
     int slack;
@@ -219,19 +272,26 @@ void PacedSender::catchUp(std::span<const ScreenPiece> pieces) {
     if (!knownPiece(piece))
       continue;
     const auto id = static_cast<std::size_t>(piece.id);
-    std::vector<CellPlace> cells = pieceCells(piece, static_cast<int>(i), owners);
-    if (cells.empty()) {
-      shownAt_[id] = piece.area;
+    if (cellsOf[i].empty()) {
+      noteShown(piece, static_cast<int>(i), owners);
       passedOver_[id] = 0;
       continue;
     }
-    const std::size_t cost = updateCost(cells);
-    int slack = piece.patience - passedOver_[id] - catchUpsToFit(cost, room);
-    if (piece.patience == 0)
-      slack = std::numeric_limits<int>::min() + 1;
+    Due next{.index = i, .with = {}, .cells = {}, .cost = 0, .slack = 0};
+    for (const std::size_t other : partlyCovered(pieces, i, cellsOf)) {
+      if (!cellsOf[other].empty())
+        next.with.push_back(other);
+    }
+    for (const std::size_t other : next.with)
+      next.cells.insert(next.cells.end(), cellsOf[other].begin(), cellsOf[other].end());
+    next.cells.insert(next.cells.end(), cellsOf[i].begin(), cellsOf[i].end());
+    next.cost = updateCost(next.cells);
+    next.slack = piece.patience - passedOver_[id] - catchUpsToFit(next.cost, room);
+    if (piece.leads)
+      next.slack = std::numeric_limits<int>::min() + 1;
     if (piece.mustShow)
-      slack = std::numeric_limits<int>::min();
-    due.push_back({i, std::move(cells), cost, slack});
+      next.slack = std::numeric_limits<int>::min();
+    due.push_back(std::move(next));
   }
   std::stable_sort(due.begin(), due.end(),
                    [](const Due& a, const Due& b) { return a.slack < b.slack; });
@@ -239,19 +299,26 @@ void PacedSender::catchUp(std::span<const ScreenPiece> pieces) {
   // piece too big for the line's whole room goes when the line has all of it.
   std::size_t left = room;
   bool waiting = false;
+  std::vector<bool> sent(pieces.size(), false);
   for (const Due& next : due) {
+    if (sent[next.index])
+      continue;
     const ScreenPiece& piece = pieces[next.index];
-    const auto id = static_cast<std::size_t>(piece.id);
     const bool fits = next.cost <= left || (left == room && room >= pace_.limit());
     if (!piece.mustShow && (waiting || !fits)) {
       waiting = true;
-      ++passedOver_[id];
+      ++passedOver_[static_cast<std::size_t>(piece.id)];
       continue;
     }
-    // The pieces sent before it may have sent some of its cells (where areas meet).
+    // Cells already sent with another piece cost nothing now.
     left -= std::min(left, sendCells(next.cells, static_cast<std::size_t>(-1)).bytes);
-    shownAt_[id] = piece.area;
-    passedOver_[id] = 0;
+    std::vector<std::size_t> went = next.with;
+    went.push_back(next.index);
+    for (const std::size_t i : went) {
+      noteShown(pieces[i], static_cast<int>(i), owners);
+      passedOver_[static_cast<std::size_t>(pieces[i].id)] = 0;
+      sent[i] = true;
+    }
   }
   if (waiting) {
     spareCatchUps_ = 0;

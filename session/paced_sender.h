@@ -79,13 +79,20 @@ class PacedSender {
   // `owner` (the piece holding the cell, -1 for none) says yes, row by row.
   template <typename Owned>
   std::vector<CellPlace> differingCells(Owned owned) const;
-  // Which of the pieces holds each cell: the first whose area has it now, else the first
-  // whose place on the caller's screen has it; -1 for none.
-  using Owners = std::array<int, static_cast<std::size_t>(kLastRow) * LocalScreen::kColumns>;
+  // Which of the pieces (by index) holds each cell of rows 1..kLastRow: the first whose
+  // area has it now, else the one the caller's screen shows there; -1 for none.
+  static constexpr std::size_t kCells = static_cast<std::size_t>(kLastRow) * LocalScreen::kColumns;
+  using Owners = std::array<int, kCells>;
   Owners ownersOf(std::span<const ScreenPiece> pieces) const;
   // The cells that bring pieces[index] up to date: its erasures, then its drawing.
-  std::vector<CellPlace> pieceCells(const ScreenPiece& piece, int index,
-                                    const Owners& owners) const;
+  std::vector<CellPlace> pieceCells(int index, const Owners& owners) const;
+  // The pieces the caller's screen shows that pieces[index]'s update would write on in
+  // part: drawn into and later erased from, they would be left with a hole.
+  std::vector<std::size_t> partlyCovered(std::span<const ScreenPiece> pieces, std::size_t index,
+                                         const std::vector<std::vector<CellPlace>>& cellsOf) const;
+  // pieces[index]'s cells went to the caller: the caller's screen shows it on those of
+  // its area, and no piece on the others.
+  void noteShown(const ScreenPiece& piece, int index, const Owners& owners);
   // The catch-ups the line needs before `cost` bytes fit, `room` fitting now.
   int catchUpsToFit(std::size_t cost, std::size_t room) const;
   // The caller's cursor and colours become known, in the model now, on the line with the
@@ -114,10 +121,15 @@ class PacedSender {
   bool resync_ = false;
   // The model has taken the known state; the terminal takes it with the next update.
   bool knownPending_ = false;
-  // Where each piece stands on the caller's screen, and the catch-ups in a row it was
-  // passed over.
-  std::array<ScreenArea, kMostScreenPieces> shownAt_{};
+  // The piece (by id) the caller's screen shows on each cell, -1 for none; and the
+  // catch-ups in a row each piece was passed over.
+  std::array<int, kCells> shownBy_ = noPieces();
   std::array<int, kMostScreenPieces> passedOver_{};
+  static constexpr std::array<int, kCells> noPieces() {
+    std::array<int, kCells> cells{};
+    cells.fill(-1);
+    return cells;
+  }
   // When the last catch-up came, and how long before it the one before.
   MonoTime lastCatchUp_{};
   MonoTime sinceLastCatchUp_{};

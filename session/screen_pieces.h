@@ -32,9 +32,11 @@ struct ScreenPiece {
   // Where the piece stands in this frame's picture; empty when it is gone.
   ScreenArea area;
   // Catch-ups the piece may be passed over for want of room: the piece whose patience runs
-  // out first goes first, counting the catch-ups the line needs to make room for it. 0: it
-  // goes before every other (but one that must show), and the others wait for its room.
+  // out first goes first, counting the catch-ups the line needs to make room for it.
   int patience = 0;
+  // The piece goes before every other (but one that must show), and the others wait for
+  // its room: what the caller's own keys move.
+  bool leads = false;
   // This frame's look of the piece reaches the caller whatever the line's room (an
   // explosion's first frame: by the next it looks otherwise).
   bool mustShow = false;

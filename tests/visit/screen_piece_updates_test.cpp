@@ -65,7 +65,7 @@ void draw(CallerOutput& output, int row, int column, const std::string& text, in
 // the scene has two).
 std::vector<ScreenPiece> drawScene(CallerOutput& output, int frame, bool twoVessels) {
   std::vector<ScreenPiece> pieces;
-  pieces.push_back({.id = kTurret, .area = ScreenArea::rows(22, 23), .patience = 0});
+  pieces.push_back({.id = kTurret, .area = ScreenArea::rows(22, 23), .leads = true});
   // The turret moves now and then, as a caller's keys would move it.
   const int turret = 30 + 4 * ((frame / 8) % 3);
   draw(output, 23, 20, std::string(30, ' '), 7);
@@ -79,7 +79,7 @@ std::vector<ScreenPiece> drawScene(CallerOutput& output, int frame, bool twoVess
     draw(output, torpedo, kTorpedoColumn, std::string(1, kTorpedoCell), 12);
     torpedoArea = ScreenArea::cells(torpedo, kTorpedoColumn, 1);
   }
-  pieces.push_back({.id = kTorpedo, .area = torpedoArea, .patience = 0});
+  pieces.push_back({.id = kTorpedo, .area = torpedoArea, .leads = true});
 
   const Vessel& east = kEastbound;
   ScreenArea eastArea;
@@ -238,9 +238,11 @@ TEST(ScreenPieceUpdates, TheCallerCanFollowTheTorpedoAndNoVesselTearsOrFallsFarB
     int mostFramesBehind;  // of a vessel
   };
   // At 2400 bps the line carries some 18 bytes a frame, about one piece's worth; the game
-  // has one vessel at a time. A second vessel shares the room the first leaves.
+  // has one vessel at a time. While a torpedo flies and the turret moves, both of which go
+  // first, a vessel falls up to seven frames behind; a second vessel shares the room the
+  // first leaves.
   const Case cases[] = {
-      {"2400", false, 5, 6}, {"4800", false, 9, 2}, {"9600", false, 10, 1}, {"19200", false, 10, 1},
+      {"2400", false, 5, 7}, {"4800", false, 9, 2}, {"9600", false, 10, 1}, {"19200", false, 10, 1},
       {"2400", true, 5, 10}, {"4800", true, 8, 4},  {"9600", true, 10, 1},  {"19200", true, 10, 1},
   };
   for (const Case& c : cases) {
@@ -253,6 +255,54 @@ TEST(ScreenPieceUpdates, TheCallerCanFollowTheTorpedoAndNoVesselTearsOrFallsFarB
     EXPECT_EQ(watched.framesLeftTorn, 0) << scene;
     EXPECT_TRUE(watched.explosionFirstLookShown) << scene;
     EXPECT_TRUE(watched.explosionLastLookShown) << scene;
+  }
+}
+
+// The caller's screen shows the vessel late, over the torpedo's column, when the torpedo
+// climbs through that lane (in the door's picture the vessel has gone on past it). The
+// torpedo must not be drawn into the late vessel and then erased from it, which would leave
+// a hole in the vessel until the vessel's own update comes: the vessel goes with it.
+TEST(ScreenPieceUpdates, ATorpedoLeavesNoHoleInAVesselShownLate) {
+  const std::string vessel = "<=####=>";
+  for (const int wait : {50, 75, 100, 125, 150, 175, 200, 250}) {
+    Rig rig;
+    rig.remoteCaller();
+    rig.caller().connectSpeed = "2400";
+    rig.s().recordComplete();
+    CallerOutput& output = rig.s().output;
+    int vesselWas = 35;
+    int torpedoWas = 0;
+    auto frame = [&](int torpedoRow, int vesselColumn) {
+      {
+        CallerOutput::Condensing drawing(output, true);
+        if (torpedoWas != 0)
+          draw(output, torpedoWas, kTorpedoColumn, " ", 7);
+        draw(output, torpedoRow, kTorpedoColumn, std::string(1, kTorpedoCell), 12);
+        draw(output, 6, vesselWas, std::string(8, ' '), 7);
+        draw(output, 6, vesselColumn, vessel, 11);
+      }
+      torpedoWas = torpedoRow;
+      vesselWas = vesselColumn;
+      const std::vector<ScreenPiece> pieces = {
+          {.id = kTorpedo, .area = ScreenArea::cells(torpedoRow, kTorpedoColumn, 1)},
+          {.id = kEastVessel, .area = ScreenArea::cells(6, vesselColumn, 8), .patience = 9},
+      };
+      output.catchUp(pieces);
+      const LaneCells lane = laneCells(rig.callerScreen(), 6);
+      EXPECT_TRUE(lane.count == 0 || (lane.count == 8 && lane.oneRun))
+          << "after " << wait << " ms, torpedo at row " << torpedoRow << ": ["
+          << rig.callerScreen().rowText(6) << "]";
+    };
+    // Both shown: the vessel over the torpedo's column, the torpedo below its lane.
+    rig.clock.advance(std::chrono::seconds(1));
+    frame(8, 35);
+    rig.clock.advance(std::chrono::seconds(1));
+    frame(8, 35);
+    // The vessel jumps on past the column; the torpedo climbs through its lane and on.
+    for (const int row : {6, 4, 2}) {
+      rig.clock.advance(std::chrono::milliseconds(wait));
+      frame(row, 45 + 2 * (8 - row));
+    }
   }
 }
 
