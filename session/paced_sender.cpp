@@ -207,6 +207,33 @@ std::vector<std::size_t> PacedSender::partlyCovered(
   return covered;
 }
 
+std::vector<CellPlace> PacedSender::unitCells(
+    std::span<const ScreenPiece> pieces, std::size_t index, const std::vector<std::size_t>& with,
+    const std::vector<std::vector<CellPlace>>& cellsOf) const {
+  // The piece's erasures, then its cells over the others' late images, which take those
+  // images' place at once; then the others, erasures before drawing; then the rest of the
+  // piece. No piece ever shows more of itself than it has, and a late image's cells do not
+  // stand beside the others' new places while the write crosses a slow line.
+  std::vector<CellPlace> erasures, over, drawing;
+  for (const CellPlace place : cellsOf[index]) {
+    const int shown = shownBy_[cellIndex(place.row, place.column)];
+    const bool overOther = shown >= 0 && shown != pieces[index].id &&
+                           std::any_of(with.begin(), with.end(), [&](std::size_t other) {
+                             return pieces[other].id == shown;
+                           });
+    if (picture_.cell(place.row, place.column).ch == ' ')
+      erasures.push_back(place);
+    else
+      (overOther ? over : drawing).push_back(place);
+  }
+  std::vector<CellPlace> cells = std::move(erasures);
+  cells.insert(cells.end(), over.begin(), over.end());
+  for (const std::size_t other : with)
+    cells.insert(cells.end(), cellsOf[other].begin(), cellsOf[other].end());
+  cells.insert(cells.end(), drawing.begin(), drawing.end());
+  return cells;
+}
+
 void PacedSender::takeKnownState() {
   // Known colours and a known cursor before the first update: the model takes them now,
   // the terminal with the first bytes that go.
@@ -282,9 +309,7 @@ void PacedSender::catchUp(std::span<const ScreenPiece> pieces) {
       if (!cellsOf[other].empty())
         next.with.push_back(other);
     }
-    for (const std::size_t other : next.with)
-      next.cells.insert(next.cells.end(), cellsOf[other].begin(), cellsOf[other].end());
-    next.cells.insert(next.cells.end(), cellsOf[i].begin(), cellsOf[i].end());
+    next.cells = unitCells(pieces, i, next.with, cellsOf);
     next.cost = updateCost(next.cells);
     next.slack = piece.patience - passedOver_[id] - catchUpsToFit(next.cost, room);
     if (piece.leads)

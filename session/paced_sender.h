@@ -90,6 +90,11 @@ class PacedSender {
   // part: drawn into and later erased from, they would be left with a hole.
   std::vector<std::size_t> partlyCovered(std::span<const ScreenPiece> pieces, std::size_t index,
                                          const std::vector<std::vector<CellPlace>>& cellsOf) const;
+  // The cells of pieces[index]'s update with the pieces it takes along, in the order they
+  // go.
+  std::vector<CellPlace> unitCells(std::span<const ScreenPiece> pieces, std::size_t index,
+                                   const std::vector<std::size_t>& with,
+                                   const std::vector<std::vector<CellPlace>>& cellsOf) const;
   // pieces[index]'s cells went to the caller: the caller's screen shows it on those of
   // its area, and no piece on the others.
   void noteShown(const ScreenPiece& piece, int index, const Owners& owners);

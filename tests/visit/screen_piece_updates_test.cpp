@@ -270,9 +270,12 @@ TEST(ScreenPieceUpdates, ATorpedoLeavesNoHoleInAVesselShownLate) {
     rig.caller().connectSpeed = "2400";
     rig.s().recordComplete();
     CallerOutput& output = rig.s().output;
+    LocalScreen caller;
+    caller.write(rig.line.sent());
     int vesselWas = 35;
     int torpedoWas = 0;
     auto frame = [&](int torpedoRow, int vesselColumn) {
+      const std::size_t before = rig.line.sent().size();
       {
         CallerOutput::Condensing drawing(output, true);
         if (torpedoWas != 0)
@@ -288,6 +291,11 @@ TEST(ScreenPieceUpdates, ATorpedoLeavesNoHoleInAVesselShownLate) {
           {.id = kEastVessel, .area = ScreenArea::cells(6, vesselColumn, 8), .patience = 9},
       };
       output.catchUp(pieces);
+      // While the write crosses the line, no more of the vessel than it has shows.
+      Watched watched;
+      watchBytes(caller, rig.line.sent().substr(before), watched);
+      EXPECT_EQ(watched.bytesShowingTooMuch, 0)
+          << "after " << wait << " ms, torpedo at row " << torpedoRow;
       const LaneCells lane = laneCells(rig.callerScreen(), 6);
       EXPECT_TRUE(lane.count == 0 || (lane.count == 8 && lane.oneRun))
           << "after " << wait << " ms, torpedo at row " << torpedoRow << ": ["
@@ -304,6 +312,52 @@ TEST(ScreenPieceUpdates, ATorpedoLeavesNoHoleInAVesselShownLate) {
       frame(row, 45 + 2 * (8 - row));
     }
   }
+}
+
+// The torpedo climbs into a lane where the caller still sees the vessel's old place, over
+// the torpedo's column: its cell there takes the place of that late vessel cell before the
+// vessel is drawn anew, so the lane never shows the new vessel beside a cell of the old.
+TEST(ScreenPieceUpdates, ATorpedoTakesTheLateVesselsCellBeforeTheVesselIsDrawnAnew) {
+  Rig rig;
+  rig.remoteCaller();
+  rig.caller().connectSpeed = "2400";
+  rig.s().recordComplete();
+  CallerOutput& output = rig.s().output;
+  LocalScreen caller;
+  caller.write(rig.line.sent());
+  const std::string vessel = "<=####=>";
+  auto frame = [&](int torpedoWas, int torpedoRow, int vesselWas, int vesselColumn) {
+    const std::size_t before = rig.line.sent().size();
+    {
+      CallerOutput::Condensing drawing(output, true);
+      // More than the line takes in a frame: from here on the caller gets updates.
+      draw(output, 15, 1, std::string(79, '.'), 7);
+      draw(output, 6, vesselWas, std::string(8, ' '), 7);
+      draw(output, 6, vesselColumn, vessel, 11);
+      if (torpedoWas != 0)
+        draw(output, torpedoWas, kTorpedoColumn, " ", 7);
+      draw(output, torpedoRow, kTorpedoColumn, std::string(1, kTorpedoCell), 12);
+    }
+    const std::vector<ScreenPiece> pieces = {
+        {.id = kTorpedo, .area = ScreenArea::cells(torpedoRow, kTorpedoColumn, 1), .leads = true},
+        {.id = kEastVessel, .area = ScreenArea::cells(6, vesselColumn, 8), .patience = 3},
+    };
+    output.catchUp(pieces);
+    Watched watched;
+    watchBytes(caller, rig.line.sent().substr(before), watched);
+    return watched.bytesShowingTooMuch;
+  };
+  rig.clock.advance(std::chrono::seconds(1));
+  frame(0, 8, 35, 35);
+  rig.clock.advance(std::chrono::seconds(1));
+  frame(0, 8, 35, 35);
+  ASSERT_EQ(caller.rowText(6).substr(34, 8), vessel);
+  ASSERT_EQ(caller.cell(8, kTorpedoColumn).ch, static_cast<std::uint8_t>(kTorpedoCell));
+  // The vessel has gone on past the column; the torpedo climbs into the lane.
+  rig.clock.advance(std::chrono::seconds(1));
+  EXPECT_EQ(frame(8, 6, 35, 45), 0);
+  EXPECT_EQ(caller.rowText(6).substr(44, 8), vessel) << caller.rowText(6);
+  EXPECT_EQ(caller.cell(6, kTorpedoColumn).ch, static_cast<std::uint8_t>(kTorpedoCell));
 }
 
 }  // namespace
