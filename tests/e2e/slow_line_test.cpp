@@ -130,21 +130,32 @@ TEST(SlowLineTorpedo, AtTwentyFourHundredACallerSeesTheTorpedoClimb) {
   // The level's first screen drains before the first shot.
   pumpUntil(
       caller, [] { return false; }, 3s);
+  // The gun on the ground row shows armed while no torpedo flies.
+  auto armed = [&] { return rowHas(caller, 23, "\xCE"); };
   int shotsSeenClimbing = 0;
   for (int shot = 0; shot < 3; ++shot) {
+    // The last shot is over on the caller's screen before the next is fired.
+    ASSERT_TRUE(pumpUntil(
+        caller, [&] { return armed() && torpedoRowShown(caller) == 0; }, 10s))
+        << "shot " << shot;
     caller.type(" ");
+    ASSERT_TRUE(pumpUntil(
+        caller, [&] { return !armed(); }, 5s))
+        << "shot " << shot;
+    // The rows the torpedo shows on until the gun is armed again, each higher than the last.
     std::vector<int> rows;
     bool climbing = true;
-    const auto watchEnd = SteadyClock::now() + 1500ms;
-    while (SteadyClock::now() < watchEnd) {
-      pumpUntil(
-          caller, [] { return false; }, 10ms);
-      const int row = torpedoRowShown(caller);
-      if (row == 0 || (!rows.empty() && rows.back() == row))
-        continue;
-      climbing = climbing && (rows.empty() || row < rows.back());
-      rows.push_back(row);
-    }
+    pumpUntil(
+        caller,
+        [&] {
+          if (const int row = torpedoRowShown(caller);
+              row != 0 && (rows.empty() || rows.back() != row)) {
+            climbing = climbing && (rows.empty() || row < rows.back());
+            rows.push_back(row);
+          }
+          return armed();
+        },
+        5s);
     EXPECT_TRUE(climbing) << "shot " << shot;
     shotsSeenClimbing += climbing && rows.size() >= 3 ? 1 : 0;
   }
