@@ -146,6 +146,21 @@ int torpedoCellsShown(const LocalScreen& screen) {
   return cells;
 }
 
+// A remote caller on a line that names `speed`, and the caller's screen as the bytes sent
+// so far left it.
+struct CallerOnALine {
+  explicit CallerOnALine(const char* speed) {
+    rig.remoteCaller();
+    rig.caller().connectSpeed = speed;
+    rig.s().recordComplete();
+    screen.write(rig.line.sent());
+  }
+  CallerOutput& output() { return rig.s().output; }
+
+  Rig rig;
+  LocalScreen screen;
+};
+
 struct Watched {
   std::vector<int> rowsSeenPerShot;
   int mostFramesBehind = 0;  // how far a vessel on the caller's screen lagged its own place
@@ -189,13 +204,10 @@ int framesBehind(const LocalScreen& caller, const Vessel& vessel, int frame) {
 }
 
 Watched playScene(const char* speed, int frames, bool twoVessels) {
-  Rig rig;
-  rig.remoteCaller();
-  rig.caller().connectSpeed = speed;
-  rig.s().recordComplete();
-  CallerOutput& output = rig.s().output;
-  LocalScreen caller;
-  caller.write(rig.line.sent());
+  CallerOnALine line(speed);
+  Rig& rig = line.rig;
+  CallerOutput& output = line.output();
+  LocalScreen& caller = line.screen;
   Watched watched;
   std::vector<int> rowsSeen(kShots.size(), 0);
   for (int frame = 0; frame < frames; ++frame) {
@@ -265,13 +277,10 @@ TEST(ScreenPieceUpdates, TheCallerCanFollowTheTorpedoAndNoVesselTearsOrFallsFarB
 TEST(ScreenPieceUpdates, ATorpedoLeavesNoHoleInAVesselShownLate) {
   const std::string vessel = "<=####=>";
   for (const int wait : {50, 75, 100, 125, 150, 175, 200, 250}) {
-    Rig rig;
-    rig.remoteCaller();
-    rig.caller().connectSpeed = "2400";
-    rig.s().recordComplete();
-    CallerOutput& output = rig.s().output;
-    LocalScreen caller;
-    caller.write(rig.line.sent());
+    CallerOnALine line("2400");
+    Rig& rig = line.rig;
+    CallerOutput& output = line.output();
+    LocalScreen& caller = line.screen;
     int vesselWas = 35;
     int torpedoWas = 0;
     auto frame = [&](int torpedoRow, int vesselColumn) {
@@ -318,13 +327,10 @@ TEST(ScreenPieceUpdates, ATorpedoLeavesNoHoleInAVesselShownLate) {
 // the torpedo's column: its cell there takes the place of that late vessel cell before the
 // vessel is drawn anew, so the lane never shows the new vessel beside a cell of the old.
 TEST(ScreenPieceUpdates, ATorpedoTakesTheLateVesselsCellBeforeTheVesselIsDrawnAnew) {
-  Rig rig;
-  rig.remoteCaller();
-  rig.caller().connectSpeed = "2400";
-  rig.s().recordComplete();
-  CallerOutput& output = rig.s().output;
-  LocalScreen caller;
-  caller.write(rig.line.sent());
+  CallerOnALine line("2400");
+  Rig& rig = line.rig;
+  CallerOutput& output = line.output();
+  LocalScreen& caller = line.screen;
   const std::string vessel = "<=####=>";
   auto frame = [&](int torpedoWas, int torpedoRow, int vesselWas, int vesselColumn) {
     const std::size_t before = rig.line.sent().size();
