@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "league/games_record.h"
 #include "league/league_files.h"
@@ -71,6 +72,27 @@ std::optional<std::int64_t> parseDay(std::string_view text) {
   return std::chrono::sys_seconds(std::chrono::sys_days(date)).time_since_epoch().count();
 }
 
+namespace {
+
+// An option's value, taken once: given twice, or a value that does not parse, is the
+// problem.
+template <typename Value>
+bool takeOnce(std::optional<Value>& into, std::optional<Value> parsed, const std::string& option,
+              const std::string& takes, const std::string& value, std::string& problem) {
+  if (into) {
+    problem = option + " given twice";
+    return false;
+  }
+  if (!parsed) {
+    problem = option + " takes " + takes + ", not " + shownName(value);
+    return false;
+  }
+  into = std::move(parsed);
+  return true;
+}
+
+}  // namespace
+
 std::optional<GamesQuery> parseGamesQuery(std::span<const std::string> words,
                                           std::string& problem) {
   GamesQuery query;
@@ -85,28 +107,14 @@ std::optional<GamesQuery> parseGamesQuery(std::span<const std::string> words,
       return std::nullopt;
     }
     const std::string& value = words[i + 1];
-    if (option == "--board") {
-      if (query.board) {
-        problem = "--board given twice";
-        return std::nullopt;
-      }
-      query.board = parseFtnAddress(value);
-      if (!query.board) {
-        problem = "--board takes an address zone:net/node, not " + shownName(value);
-        return std::nullopt;
-      }
-    } else {
-      if (query.since) {
-        problem = "--since given twice";
-        return std::nullopt;
-      }
-      query.since = parseDay(value);
-      if (!query.since) {
-        problem = "--since takes a day YYYY-MM-DD, not " + shownName(value);
-        return std::nullopt;
-      }
+    const bool taken = option == "--board" ? takeOnce(query.board, parseFtnAddress(value), option,
+                                                      "an address zone:net/node", value, problem)
+                                           : takeOnce(query.since, parseDay(value), option,
+                                                      "a day YYYY-MM-DD", value, problem);
+    if (!taken)
+      return std::nullopt;
+    if (option == "--since")
       query.sinceText = value;
-    }
   }
   return query;
 }

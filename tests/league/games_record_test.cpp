@@ -189,6 +189,32 @@ TEST(LeagueGames, WordsTheCommandDoesNotTakeAreRefusedWithItsUsage) {
   EXPECT_TRUE(std::filesystem::is_empty(here.path()));
 }
 
+TEST(LeagueGames, ARefusedOptionSaysWhatItTakes) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"--board", "2:5020"}, "--board takes an address zone:net/node, not 2:5020"},
+      {{"--board", "2:5020/2", "--board", "2:5020/3"}, "--board given twice"},
+      {{"--since", "2025-13-01"}, "--since takes a day YYYY-MM-DD, not 2025-13-01"},
+      {{"--since", "2025-12-01", "--since", "2025-12-02"}, "--since given twice"},
+      {{"--since"}, "--since needs a value"},
+  };
+  for (const Case& c : cases) {
+    std::string problem;
+    EXPECT_EQ(parseGamesQuery(c.words, problem), std::nullopt) << c.problem;
+    EXPECT_EQ(problem, c.problem);
+  }
+  std::string problem;
+  const std::vector<std::string> both = {"--since", "2025-12-06", "--board", "2:5020/2"};
+  const std::optional<GamesQuery> query = parseGamesQuery(both, problem);
+  ASSERT_TRUE(query.has_value()) << problem;
+  EXPECT_EQ(query->since, parseDay("2025-12-06"));
+  EXPECT_EQ(query->sinceText, "2025-12-06");
+  EXPECT_TRUE(query->board.has_value());
+}
+
 TEST(LeagueGames, DaysAreTakenAsMidnightUtc) {
   EXPECT_EQ(parseDay("2025-12-06"), kNow - (5 * 3600 + 46 * 60 + 40));
   EXPECT_EQ(parseDay("1970-01-01"), 0);
