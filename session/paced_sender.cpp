@@ -129,8 +129,6 @@ int indexOfPiece(std::span<const ScreenPiece> pieces, int id) {
   return -1;
 }
 
-// The pieces in the order they go: one that must show, then those passed over as often as
-// their patience allows (the longest past it first), then the rest in the door's order.
 }  // namespace
 
 PacedSender::Owners PacedSender::ownersOf(std::span<const ScreenPiece> pieces) const {

@@ -4,7 +4,6 @@
 // caller's screen is brought up to date piece by piece: each piece whole or not at all, its
 // old place erased in the same write, the most urgent first. A piece passed over too often
 // goes ahead of the others, so none is starved.
-#include <algorithm>
 
 namespace quorvan {
 
